@@ -1,0 +1,13 @@
+#include "frame/CheckCGC.h"
+
+namespace {
+
+// The blank and every character from "-" to "9": "-", ".", "/" and the digits.
+bool PermitidoCGC(QChar c) { return c == u' ' || (c >= u'-' && c <= u'9'); }
+
+constexpr int Pesos1[] = {6, 7, 8, 9, 2, 3, 4, 5, 6, 7, 8, 9};
+constexpr int Pesos2[] = {5, 6, 7, 8, 9, 2, 3, 4, 5, 6, 7, 8, 9};
+
+}  // namespace
+
+bool TCheckCGC::ValidaNumero(const QString& Texto) const { return ConfereDigitos(Texto, PermitidoCGC, Pesos1, Pesos2); }

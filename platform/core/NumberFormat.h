@@ -1,0 +1,25 @@
+#pragma once
+// Numbers as text, with the fixed Brazilian separators: the comma for
+// decimals and the dot for thousands. Every amount written to a file or
+// compared as text goes through FormatFloat, so that it rounds one way:
+// the value to 15 significant digits first, then half away from zero.
+
+#include <QString>
+
+// Masks: "0" and "#" digit places, "." the decimal point, "," anywhere in
+// the integer part for thousands groups, literal text before and after the
+// digits (quoted or not). The integer part is never cut.
+QString FormatFloat(const QString& mask, double value);
+
+// The value rounded to the decimals as FormatFloat rounds it.
+double RoundTo(double value, int decimals);
+
+// Shortest text of up to 15 significant digits ("1234,5", "1E20").
+QString FloatToStr(double value);
+
+// Raise EConvertError on text that is no number.
+double StrToFloat(const QString& text);
+int StrToInt(const QString& text);
+qint64 StrToInt64(const QString& text);
+double StrToFloatDef(const QString& text, double fallback);
+int StrToIntDef(const QString& text, int fallback);

@@ -1,0 +1,42 @@
+#pragma once
+// The one way bank and print files are written and return files read:
+// Windows-1252 text, CR LF after every line written (the last one too);
+// lines read end at CR LF, LF or CR.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+class TTextFile {
+public:
+    TTextFile() = default;
+    TTextFile(const TTextFile&) = delete;
+    TTextFile& operator=(const TTextFile&) = delete;
+    ~TTextFile();
+
+    // Raise EInOutError naming the path when the file cannot be opened.
+    void Rewrite(const QString& path);
+    void Reset(const QString& path);
+
+    void Write(const QString& text);
+    void WriteLn(const QString& line = QString());
+    QString ReadLn();
+    bool Eof() const;
+
+    // Flushes what was written; raises EInOutError when the disk refuses it.
+    void Close();
+
+    bool IsOpen() const { return mode_ != Mode::Closed; }
+    const QString& FileName() const { return path_; }
+
+private:
+    enum class Mode { Closed, Reading, Writing };
+    void RequireMode(Mode mode, const char* operation) const;
+    [[noreturn]] void Fail(const QString& action) const;
+
+    Mode mode_ = Mode::Closed;
+    QString path_;
+    QFile file_;
+    QByteArray content_;  // the whole file when reading
+    qsizetype position_ = 0;
+};

@@ -1,0 +1,100 @@
+#include "platform/core/Exceptions.h"
+#include "platform/core/NumberFormat.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FormatCase {
+    const char* mask;
+    double value;
+    const char* expected;
+};
+
+TEST(FormatFloat, RoundsAndFormatsLikeThePlatform) {
+    const FormatCase cases[] = {
+        // halves round away from zero once the value is taken to 15 digits
+        {"0.00", 2.675, "2,68"},
+        {"0.00", 1.005, "1,01"},
+        {"0.00", 0.285, "0,29"},
+        {"0.00", -0.005, "-0,01"},
+        {"0", 2.5, "3"},
+        {"0", -2.5, "-3"},
+        {"0", 0.49999, "0"},
+        {"0.0000", 1.23456, "1,2346"},
+        // zero, and a negative that rounds to zero, carry no sign
+        {"0.00", 0, "0,00"},
+        {"0.00", -0.001, "0,00"},
+        // thousands groups wherever the comma stands in the integer part
+        {"#,##0.00", 1234567.891, "1.234.567,89"},
+        {"###,###,##0.00", 1234.5, "1.234,50"},
+        {"###,###,##0.00", 0.5, "0,50"},
+        {"#,###,##0.00", 1e9, "1.000.000.000,00"},
+        {"#,##0.00", -1234.5, "-1.234,50"},
+        {",0.00", 999.999, "1.000,00"},
+        {"##,###,##0.00", 12.3, "12,30"},
+        // optional decimals
+        {"0.##", 1.5, "1,5"},
+        {"0.##", 2, "2"},
+        // zero patterns, amounts in cents, and values too long for the pattern
+        {"000000000000000", 123456, "000000000123456"},
+        {"000000000000000", 1234.56 * 100, "000000000123456"},
+        {"000000000000000", 0.29 * 100, "000000000000029"},
+        {"00", 7, "07"},
+        {"00", 123, "123"},
+        {"000000000000000", 1234567890123456789.0, "1234567890123460000"},
+        // literal text around the digits
+        {"R$ #,##0.00", 5, "R$ 5,00"},
+        {"0.00' %'", 12.5, "12,50 %"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatFloat(QString::fromUtf8(c.mask), c.value), QString::fromUtf8(c.expected))
+            << c.mask << " " << c.value;
+}
+
+TEST(RoundTo, RoundsTheWayFormatFloatDoes) {
+    EXPECT_DOUBLE_EQ(RoundTo(2.675, 2), 2.68);
+    EXPECT_DOUBLE_EQ(RoundTo(-0.005, 2), -0.01);
+    EXPECT_DOUBLE_EQ(RoundTo(1234.56 * 100, 0), 123456);
+    EXPECT_DOUBLE_EQ(RoundTo(0.004, 2), 0);
+}
+
+TEST(FloatToStr, GivesTheShortestTextOfFifteenDigits) {
+    const std::pair<double, const char*> cases[] = {
+        {1234.5, "1234,5"}, {0.1 + 0.2, "0,3"},       {-2, "-2"},
+        {0, "0"},           {123456789012345.0, "123456789012345"},
+        {1e15, "1E15"},     {1e20, "1E20"},           {0.0001, "0,0001"},
+        {0.000015, "1,5E-5"},
+    };
+    for (const auto& [value, expected] : cases) EXPECT_EQ(FloatToStr(value), QString::fromUtf8(expected)) << value;
+}
+
+TEST(StrToFloat, ReadsTheDecimalCommaAndRejectsTheRest) {
+    EXPECT_DOUBLE_EQ(StrToFloat("1234,5"), 1234.5);
+    EXPECT_DOUBLE_EQ(StrToFloat(" -3,25 "), -3.25);
+    EXPECT_DOUBLE_EQ(StrToFloat("1E3"), 1000);
+    EXPECT_DOUBLE_EQ(StrToFloat("+7"), 7);
+    for (const char* bad : {"1.234,5", "1.5", "abc", "", "1,2,3", "1e", "12a", "-"})
+        EXPECT_THROW(StrToFloat(QString::fromUtf8(bad)), EConvertError) << bad;
+    EXPECT_DOUBLE_EQ(StrToFloatDef("x", -1), -1);
+    try {
+        StrToFloat("abc");
+    } catch (const EConvertError& e) {
+        EXPECT_TRUE(e.Message().contains("'abc'"));
+    }
+}
+
+TEST(StrToInt, ReadsSignedIntegersWithinRange) {
+    EXPECT_EQ(StrToInt("42"), 42);
+    EXPECT_EQ(StrToInt(" -7 "), -7);
+    EXPECT_EQ(StrToInt("+3"), 3);
+    EXPECT_EQ(StrToInt("-2147483648"), -2147483647 - 1);
+    EXPECT_EQ(StrToInt64("9223372036854775807"), 9223372036854775807LL);
+    for (const char* bad : {"4,2", "", "x", "2147483648", "--1", "+", "1 2"})
+        EXPECT_THROW(StrToInt(QString::fromUtf8(bad)), EConvertError) << bad;
+    EXPECT_THROW(StrToInt64("9223372036854775808"), EConvertError);
+    EXPECT_EQ(StrToIntDef("x", 9), 9);
+}
+
+}  // namespace
