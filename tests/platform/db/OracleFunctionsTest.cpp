@@ -1,0 +1,3 @@
+#include "platform/db/sqlite/OracleFunctions.h"
+
+#include <gtest/gtest.h>
