@@ -1,0 +1,95 @@
+#include "hostsim/HostDatabase.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/sqlite/OracleServer.h"
+#include "platform/db/sqlite/SqliteConnection.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+namespace {
+
+THostSession& SessionOf(sqlite3_context* ctx) { return *static_cast<THostSession*>(sqlite3_user_data(ctx)); }
+
+QString TextArg(sqlite3_value* v) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))); }
+
+void Fail(sqlite3_context* ctx, const QString& message) {
+    sqlite3_result_error(ctx, message.toUtf8().constData(), -1);
+}
+
+using TPackageFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+struct TPackageEntry {
+    const char* name;
+    int args;
+    TPackageFunction function;
+};
+
+const TPackageEntry Packages[] = {
+    {"TORVA$PKG_TORVA$GET_EMPRESA", 0,
+     [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_double(ctx, SessionOf(ctx).empresa); }},
+    {"TORVA$PKG_TORVA$SET_EMPRESA", 1,
+     [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+         SessionOf(ctx).empresa = sqlite3_value_double(argv[0]);
+         sqlite3_result_null(ctx);
+     }},
+    {"TORVA$PKG_TORVA$GET_NO_INSERT", 0,
+     [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, SessionOf(ctx).noInsert); }},
+    {"TORVA$PKG_TORVA$GET_NO_UPDATE", 0,
+     [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, SessionOf(ctx).noUpdate); }},
+    {"TORVA$PKG_TORVA$GET_NO_DELETE", 0,
+     [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, SessionOf(ctx).noDelete); }},
+    {"TORVA$SET_NLS_PARAMETERS", 0, [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }},
+    // The user's message of a database error: the text after its "ORA-nnnnn: " code.
+    {"TORVA$PKG_ERRO$MENSAGEM_ERRO", 1,
+     [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+         QString text = TextArg(argv[0]);
+         if (text.startsWith(QStringLiteral("ORA-")) && text.indexOf(u':') > 0) text = text.mid(text.indexOf(u':') + 1).trimmed();
+         const QByteArray utf8 = text.toUtf8();
+         sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+     }},
+    {"SET_ROLE", 2,
+     [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+         const QString& expected = SessionOf(ctx).rolePassword;
+         if (TextArg(argv[0]).compare(QStringLiteral("TORVA_USER"), Qt::CaseInsensitive) != 0)
+             return Fail(ctx, QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(TextArg(argv[0])));
+         if (expected.isEmpty() || TextArg(argv[1]) != expected)
+             return Fail(ctx, QStringLiteral("ORA-01979: missing or invalid password for role 'TORVA_USER'"));
+         sqlite3_result_null(ctx);
+     }},
+};
+
+void RunScript(sqlite3* db, const QString& resource) {
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly)) throw EDatabaseError(QStringLiteral("Script não encontrado: %1").arg(resource));
+    if (sqlite3_exec(db, file.readAll().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        RaiseSqliteError(db, resource);
+}
+
+}  // namespace
+
+THostSession& RegisterHostPackages(sqlite3* db) {
+    auto* session = new THostSession;
+    sqlite3_create_function_v2(db, "HOST$SESSION", 0, SQLITE_UTF8, session, nullptr, nullptr, nullptr,
+                               [](void* p) { delete static_cast<THostSession*>(p); });
+    for (const auto& p : Packages) sqlite3_create_function(db, p.name, p.args, SQLITE_UTF8, session, p.function, nullptr, nullptr);
+    return *session;
+}
+
+std::unique_ptr<THostDatabase> THostDatabase::Create(const QString& folder) {
+    Q_INIT_RESOURCE(hostsim_schema);
+    std::unique_ptr<THostDatabase> host(new THostDatabase);
+    host->db_ = OpenOracleDatabase(folder);
+    host->session_ = &RegisterHostPackages(host->db_);
+    for (const QString& schema : OracleSchemas()) {
+        const QString script = QStringLiteral(":/hostsim/schema/%1.sql").arg(schema);
+        if (QFile::exists(script)) RunScript(host->db_, script);
+    }
+    return host;
+}
+
+THostDatabase::~THostDatabase() { sqlite3_close_v2(db_); }
+
+void THostDatabase::Exec(const QString& sql) {
+    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqliteError(db_, sql);
+}

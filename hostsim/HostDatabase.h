@@ -1,0 +1,41 @@
+#pragma once
+// The host's database on SQLite: the product's schemas with their tables,
+// and the host's packages as functions of the connection. It is what the
+// host hands the plug-in.
+
+#include "host/TarveloHostConnection.h"
+
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+// What the host's packages keep for a session.
+struct THostSession {
+    double empresa = 1;
+    int noInsert = 0, noUpdate = 0, noDelete = 0;
+    QString rolePassword;  // the deployment's setting; no role is granted without it
+};
+
+class THostDatabase {
+public:
+    // An empty folder gives a database in memory. The schema is created
+    // where it is missing.
+    static std::unique_ptr<THostDatabase> Create(const QString& folder = {});
+    ~THostDatabase();
+
+    sqlite3* Handle() const { return db_; }
+    TarveloHostConnection Connection() const { return {"sqlite3", db_}; }
+    THostSession& Session() { return *session_; }
+    // Runs statements of SQLite's own dialect, for setting up data.
+    void Exec(const QString& sql);
+
+private:
+    THostDatabase() = default;
+    sqlite3* db_ = nullptr;
+    THostSession* session_ = nullptr;  // owned by the connection
+};
+
+// Registers the host's packages on a connection; the session lives as long
+// as the connection.
+THostSession& RegisterHostPackages(sqlite3* db);

@@ -1,0 +1,20 @@
+-- The product's common schema: the session table the host fills for the
+-- library, the configuration row and the work table of IN-clause lists.
+CREATE TABLE IF NOT EXISTS TORVA.TORVA_SESSION (
+    NAME    VARCHAR2(100) NOT NULL,
+    N_VALUE NUMBER,
+    C_VALUE VARCHAR2(4000)
+);
+
+CREATE TABLE IF NOT EXISTS TORVA.CONFIG_TORVA (
+    VALIDAR_CNPJ_CPF       VARCHAR2(1),
+    PLANO_CONTAS_UNIFICADO NUMBER(1),
+    MOEDA_ESTRANGEIRA1     NUMBER(10)
+);
+
+CREATE TABLE IF NOT EXISTS TORVA.CLAUSULA_IN (
+    CHAVE    NUMBER(9) NOT NULL,
+    NUMERO   NUMBER,
+    DATA     DATE,
+    CARACTER VARCHAR2(4000)
+);

@@ -1,0 +1,722 @@
+#include "platform/db/DataSet.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/NumberFormat.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr size_t ArenaBlock = 256 * 1024;
+
+[[noreturn]] void Fail(const QString& message) { throw EDatabaseError(message); }
+
+bool IsNumber(TColumnKind k) { return k == TColumnKind::Integer || k == TColumnKind::Real; }
+
+// The field a declared Oracle column type gives.
+TFieldDef FromDeclaredType(const QString& name, const QString& declared) {
+    static const QRegularExpression pattern(QStringLiteral(R"(^\s*([A-Z0-9_ ]+?)\s*(?:\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)"));
+    const auto m = pattern.match(declared.toUpper());
+    const QString type = m.hasMatch() ? m.captured(1) : QString();
+    const int precision = m.captured(2).toInt();
+    const int scale = m.captured(3).toInt();
+    TFieldDef def{name, TFieldType::ftUnknown, 0, false};
+    if (type.contains(u"CHAR") || type == u"TEXT" || type == u"CLOB" || type == u"LONG") {
+        def.dataType = TFieldType::ftString;
+        def.size = precision;
+    } else if (type == u"NUMBER" || type == u"NUMERIC" || type == u"DECIMAL" || type == u"FLOAT" || type == u"REAL") {
+        const bool whole = type == u"NUMBER" && precision > 0 && precision <= 9 && scale == 0;
+        def.dataType = whole ? TFieldType::ftInteger : TFieldType::ftFloat;
+    } else if (type.startsWith(u"INT") || type == u"SMALLINT") {
+        def.dataType = TFieldType::ftInteger;
+    } else if (type == u"DATE" || type == u"TIMESTAMP") {
+        def.dataType = TFieldType::ftDateTime;
+    } else if (type == u"BLOB" || type == u"LONG RAW" || type == u"RAW") {
+        def.dataType = TFieldType::ftBlob;
+    }
+    return def;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- arena
+
+const char* TDataSet::TArena::Store(QByteArrayView bytes) {
+    const size_t n = size_t(bytes.size());
+    if (n > capacity_ - used_) {
+        capacity_ = std::max(ArenaBlock, n);
+        blocks_.push_back(std::make_unique<char[]>(capacity_));
+        used_ = 0;
+    }
+    char* p = blocks_.back().get() + used_;
+    if (n) std::memcpy(p, bytes.data(), n);
+    used_ += n;
+    return p;
+}
+
+// ---------------------------------------------------------------- fields
+
+const TDataCell& TField::Cell() const { return dataset_->CurrentCell(index_); }
+
+void TField::Store(const TDataCell& c) { dataset_->StoreCell(index_, c); }
+
+bool TField::IsNull() const { return Cell().kind == TColumnKind::Null; }
+
+namespace {
+
+QString RawText(const TDataCell& c) { return QString::fromUtf8(c.p, c.size); }
+
+bool TextIsTrue(QStringView text) {
+    const QChar first = text.isEmpty() ? QChar() : text[0].toUpper();
+    return first == u'T' || first == u'Y' || first == u'S' || first == u'1';
+}
+
+}  // namespace
+
+QString TField::StringOf(const TDataCell& c) const {
+    switch (c.kind) {
+    case TColumnKind::Null: return {};
+    case TColumnKind::Blob: return QString::fromLatin1(c.p, c.size);
+    default: break;
+    }
+    switch (def_.dataType) {
+    case TFieldType::ftInteger: return QString::number(IntegerOf(c));
+    case TFieldType::ftFloat: return FloatToStr(FloatOf(c));
+    case TFieldType::ftDate: return DateToStr(DateTimeOf(c));
+    case TFieldType::ftDateTime: return DateTimeToStr(DateTimeOf(c));
+    case TFieldType::ftBoolean: return BooleanOf(c) ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return c.kind == TColumnKind::Integer ? QString::number(c.i)
+               : c.kind == TColumnKind::Real  ? FloatToStr(c.d)
+                                              : RawText(c);
+    }
+}
+
+double TField::FloatOf(const TDataCell& c) const {
+    switch (c.kind) {
+    case TColumnKind::Null: return 0;
+    case TColumnKind::Integer: return double(c.i);
+    case TColumnKind::Real: return c.d;
+    default: return StrToFloat(RawText(c));
+    }
+}
+
+qint64 TField::IntegerOf(const TDataCell& c) const {
+    switch (c.kind) {
+    case TColumnKind::Null: return 0;
+    case TColumnKind::Integer: return c.i;
+    case TColumnKind::Real: return std::llround(c.d);
+    default: return StrToInt64(RawText(c));
+    }
+}
+
+TDateTime TField::DateTimeOf(const TDataCell& c) const {
+    return c.kind == TColumnKind::Text ? StrToDateTime(RawText(c)) : FloatOf(c);
+}
+
+bool TField::BooleanOf(const TDataCell& c) const {
+    return c.kind == TColumnKind::Text ? TextIsTrue(RawText(c)) : FloatOf(c) != 0;
+}
+
+QVariant TField::ValueOf(const TDataCell& c) const {
+    if (c.kind == TColumnKind::Null) return {};
+    switch (def_.dataType) {
+    case TFieldType::ftInteger: return IntegerOf(c);
+    case TFieldType::ftFloat: return FloatOf(c);
+    case TFieldType::ftDate:
+    case TFieldType::ftDateTime: {
+        const TDateTime v = DateTimeOf(c);
+        return QDateTime(ToQDate(v), ToQTime(v));
+    }
+    case TFieldType::ftBoolean: return BooleanOf(c);
+    case TFieldType::ftBlob: return QByteArray(c.p, c.size);
+    default: return StringOf(c);
+    }
+}
+
+QString TField::AsString() const { return StringOf(Cell()); }
+double TField::AsFloat() const { return FloatOf(Cell()); }
+qint64 TField::AsInteger() const { return IntegerOf(Cell()); }
+TDateTime TField::AsDateTime() const { return DateTimeOf(Cell()); }
+bool TField::AsBoolean() const { return BooleanOf(Cell()); }
+QVariant TField::Value() const { return ValueOf(Cell()); }
+
+QByteArray TField::AsBytes() const {
+    const auto& c = Cell();
+    if (c.kind == TColumnKind::Text || c.kind == TColumnKind::Blob) return QByteArray(c.p, c.size);
+    return AsString().toUtf8();
+}
+
+QVariant TField::OldValue() const {
+    const TDataCell* old = dataset_->OldCells();
+    return old ? ValueOf(old[index_]) : QVariant();
+}
+
+QString TField::DisplayText() const {
+    if (IsNull() || DisplayFormat.isEmpty()) return AsString();
+    switch (def_.dataType) {
+    case TFieldType::ftInteger:
+    case TFieldType::ftFloat: return FormatFloat(DisplayFormat, AsFloat());
+    case TFieldType::ftDate:
+    case TFieldType::ftDateTime: return FormatDateTime(DisplayFormat, AsDateTime());
+    default: return AsString();
+    }
+}
+
+void TField::SetAsString(const QString& v) {
+    if (v.isEmpty() && def_.dataType != TFieldType::ftBlob) return Clear();
+    switch (def_.dataType) {
+    case TFieldType::ftInteger: return SetAsInteger(StrToInt64(v));
+    case TFieldType::ftFloat: return SetAsFloat(StrToFloat(v));
+    case TFieldType::ftDate:
+    case TFieldType::ftDateTime: return SetAsDateTime(StrToDateTime(v));
+    case TFieldType::ftBoolean: return SetAsBoolean(TextIsTrue(v));
+    case TFieldType::ftBlob: return SetAsBytes(v.toLatin1());
+    default: Store(dataset_->TextCell(def_.size > 0 ? v.left(def_.size) : v));
+    }
+}
+
+void TField::SetAsInteger(qint64 v) {
+    if (def_.dataType == TFieldType::ftString) return SetAsString(QString::number(v));
+    if (def_.dataType != TFieldType::ftInteger) return SetAsFloat(double(v));
+    TDataCell cell;
+    cell.kind = TColumnKind::Integer;
+    cell.i = v;
+    Store(cell);
+}
+
+void TField::SetAsFloat(double v) {
+    switch (def_.dataType) {
+    case TFieldType::ftString: return SetAsString(FloatToStr(v));
+    case TFieldType::ftInteger: return SetAsInteger(std::llround(v));
+    case TFieldType::ftBoolean: return SetAsBoolean(v != 0);
+    case TFieldType::ftDate: v = DateOf(v); break;
+    default: break;
+    }
+    TDataCell cell;
+    cell.kind = TColumnKind::Real;
+    cell.d = v;
+    Store(cell);
+}
+
+void TField::SetAsDateTime(TDateTime v) {
+    if (def_.dataType == TFieldType::ftString) return SetAsString(DateTimeToStr(v));
+    SetAsFloat(v);
+}
+
+void TField::SetAsBoolean(bool v) {
+    if (def_.dataType == TFieldType::ftString) return SetAsString(v ? QStringLiteral("True") : QStringLiteral("False"));
+    TDataCell cell;
+    cell.kind = TColumnKind::Integer;
+    cell.i = v ? 1 : 0;
+    Store(cell);
+}
+
+void TField::SetAsBytes(const QByteArray& v) {
+    TDataCell cell;
+    cell.kind = TColumnKind::Blob;
+    cell.p = dataset_->arena_.Store(v);
+    cell.size = quint32(v.size());
+    Store(cell);
+}
+
+void TField::SetValue(const QVariant& v) {
+    if (v.isNull()) return Clear();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return SetAsInteger(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return SetAsFloat(v.toDouble());
+    case QMetaType::Bool: return SetAsBoolean(v.toBool());
+    case QMetaType::QDate: return SetAsDateTime(FromQDate(v.toDate()));
+    case QMetaType::QDateTime: return SetAsDateTime(FromQDateTime(v.toDateTime()));
+    case QMetaType::QByteArray: return SetAsBytes(v.toByteArray());
+    default: return SetAsString(v.toString());
+    }
+}
+
+void TField::Clear() { Store(TDataCell()); }
+
+// ---------------------------------------------------------------- dataset
+
+TDataSet::TDataSet() = default;
+TDataSet::~TDataSet() = default;
+
+void TDataSet::Open() {
+    if (Active()) return;
+    fields_.clear();
+    fieldIndex_.clear();
+    try {
+        OpenCursor();
+    } catch (...) {
+        Close();
+        throw;
+    }
+    for (auto& f : fields_) {
+        if (f->def_.dataType != TFieldType::ftUnknown) continue;
+        f->def_.dataType = TFieldType::ftString;
+        for (const auto& row : rows_) {
+            const TColumnKind kind = cells_[row.cells + f->index_].kind;
+            if (kind == TColumnKind::Null) continue;
+            f->def_.dataType = IsNumber(kind) ? TFieldType::ftFloat
+                               : kind == TColumnKind::Blob ? TFieldType::ftBlob
+                                                           : TFieldType::ftString;
+            break;
+        }
+    }
+    state_ = TDataSetState::dsBrowse;
+    visibleCount_ = int(rows_.size());
+    CalculateAll();
+    SetCurrent(NextVisible(-1, 1), false);
+    bof_ = true;
+    if (AfterOpen) AfterOpen(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void TDataSet::Close() {
+    state_ = TDataSetState::dsInactive;
+    rows_.clear();
+    cells_.clear();
+    cells_.shrink_to_fit();
+    arena_ = TArena();
+    editBackup_.clear();
+    current_ = -1;
+    visibleCount_ = 0;
+    eof_ = bof_ = true;
+    CloseCursor();
+}
+
+void TDataSet::DefineFields(const TDbStatement& statement) {
+    for (int i = 0; i < statement.ColumnCount(); ++i) {
+        QString name = statement.ColumnName(i);
+        for (int n = 1; fieldIndex_.contains(name.toUpper()); ++n) name = statement.ColumnName(i) + u'_' + QString::number(n);
+        const auto declared = std::find_if(FieldDefs.begin(), FieldDefs.end(), [&](const TFieldDef& d) {
+            return !d.calculated && d.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (declared != FieldDefs.end()) {
+            TFieldDef def = *declared;
+            def.name = name;
+            AddField(def);
+        } else {
+            AddField(FromDeclaredType(name, statement.DeclaredType(i)));
+        }
+    }
+    for (const auto& def : FieldDefs) {
+        if (def.calculated) AddField(def);
+        else if (!fieldIndex_.contains(def.name.toUpper()))
+            Fail(QStringLiteral("%1: campo '%2' não encontrado").arg(Name, def.name));
+    }
+}
+
+void TDataSet::AddField(TFieldDef def) {
+    const int index = int(fields_.size());
+    fieldIndex_.insert(def.name.toUpper(), index);
+    fields_.push_back(std::make_unique<TField>(*this, index, std::move(def)));
+}
+
+void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
+    const size_t first = NewRowCells();
+    const int columns = statement.ColumnCount();
+    for (int i = 0; i < columns; ++i) {
+        TCell& cell = cells_[first + i];
+        cell.kind = statement.Kind(i);
+        switch (cell.kind) {
+        case TColumnKind::Integer: cell.i = statement.Integer(i); break;
+        case TColumnKind::Real: cell.d = statement.Real(i); break;
+        case TColumnKind::Text:
+        case TColumnKind::Blob: {
+            const QByteArrayView bytes = statement.Bytes(i);
+            if (cell.kind == TColumnKind::Text && bytes.isEmpty()) {
+                cell.kind = TColumnKind::Null;  // the empty text is null, as in Oracle
+                break;
+            }
+            cell.p = arena_.Store(bytes);
+            cell.size = quint32(bytes.size());
+            break;
+        }
+        case TColumnKind::Null: break;
+        }
+    }
+    rows_.push_back(TRow{first, -1, nextId_++});
+}
+
+size_t TDataSet::NewRowCells() {
+    const size_t first = cells_.size();
+    cells_.resize(first + fields_.size());
+    return first;
+}
+
+TField* TDataSet::FindField(const QString& name) {
+    const auto it = fieldIndex_.constFind(name.toUpper());
+    return it == fieldIndex_.cend() ? nullptr : fields_[*it].get();
+}
+
+TField& TDataSet::FieldByName(const QString& name) {
+    if (TField* f = FindField(name)) return *f;
+    Fail(QStringLiteral("%1: campo '%2' não encontrado").arg(Name, name));
+}
+
+// ---------------------------------------------------------------- navigation
+
+int TDataSet::NextVisible(int from, int step) const {
+    for (int i = from + step; i >= 0 && i < int(rows_.size()); i += step)
+        if (rows_[i].status != TUpdateStatus::usDeleted) return i;
+    return -1;
+}
+
+void TDataSet::SetCurrent(int row, bool scrolled) {
+    current_ = row;
+    eof_ = bof_ = row < 0;
+    if (scrolled && AfterScroll) AfterScroll(*this);
+}
+
+void TDataSet::First() {
+    RequireBrowse("First");
+    SetCurrent(NextVisible(-1, 1), true);
+    bof_ = true;
+}
+
+void TDataSet::Last() {
+    RequireBrowse("Last");
+    SetCurrent(NextVisible(int(rows_.size()), -1), true);
+    eof_ = true;
+}
+
+void TDataSet::Next() {
+    RequireBrowse("Next");
+    const int next = current_ < 0 ? -1 : NextVisible(current_, 1);
+    if (next < 0) {
+        eof_ = true;
+        return;
+    }
+    SetCurrent(next, true);
+}
+
+void TDataSet::Prior() {
+    RequireBrowse("Prior");
+    const int prior = current_ < 0 ? -1 : NextVisible(current_, -1);
+    if (prior < 0) {
+        bof_ = true;
+        return;
+    }
+    SetCurrent(prior, true);
+}
+
+int TDataSet::RecNo() const {
+    if (current_ < 0) return 0;
+    int n = 0;
+    for (int i = 0; i <= current_; ++i)
+        if (rows_[i].status != TUpdateStatus::usDeleted) ++n;
+    return n;
+}
+
+TBookmark TDataSet::GetBookmark() const {
+    RequireActive();
+    return current_ < 0 ? 0 : rows_[current_].id;
+}
+
+bool TDataSet::BookmarkValid(TBookmark bookmark) const {
+    return std::any_of(rows_.begin(), rows_.end(), [&](const TRow& r) {
+        return r.id == bookmark && r.status != TUpdateStatus::usDeleted;
+    });
+}
+
+void TDataSet::GotoBookmark(TBookmark bookmark) {
+    RequireBrowse("GotoBookmark");
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        if (rows_[i].id == bookmark && rows_[i].status != TUpdateStatus::usDeleted) return SetCurrent(i, true);
+    }
+    Fail(QStringLiteral("%1: registro não encontrado").arg(Name));
+}
+
+bool TDataSet::Locate(const QString& keyFields, const QVariantList& values, TLocateOptions options) {
+    RequireBrowse("Locate");
+    std::vector<TField*> keys;
+    for (const QString& name : keyFields.split(u';', Qt::SkipEmptyParts)) keys.push_back(&FieldByName(name.trimmed()));
+    if (keys.size() != size_t(values.size())) Fail(QStringLiteral("Locate: um valor para cada campo"));
+    const int saved = current_;
+    const auto cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int row = NextVisible(-1, 1); row >= 0; row = NextVisible(row, 1)) {
+        current_ = row;
+        bool match = true;
+        for (size_t k = 0; k < keys.size() && match; ++k) {
+            const QVariant& want = values[k];
+            const TField& f = *keys[k];
+            if (want.isNull()) match = f.IsNull();
+            else if (f.IsNull()) match = false;
+            else if (f.DataType() == TFieldType::ftString || want.typeId() == QMetaType::QString) {
+                const QString text = f.AsString();
+                const QString wanted = want.toString();
+                match = options.partialKey ? text.startsWith(wanted, cs) : text.compare(wanted, cs) == 0;
+            } else {
+                TParam wanted;
+                wanted.SetValue(want);
+                match = f.AsFloat() == wanted.AsFloat();
+            }
+        }
+        if (match) {
+            SetCurrent(row, true);
+            return true;
+        }
+    }
+    current_ = saved;
+    return false;
+}
+
+// ---------------------------------------------------------------- editing
+
+void TDataSet::RequireActive() const {
+    if (!Active()) Fail(QStringLiteral("%1: operação não permitida num conjunto de dados fechado").arg(Name));
+}
+
+void TDataSet::RequireEditing() const {
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert && state_ != TDataSetState::dsCalcFields)
+        Fail(QStringLiteral("%1: conjunto de dados não está em modo de edição ou inserção").arg(Name));
+}
+
+void TDataSet::RequireModifiable() const {
+    if (!CachedUpdates) Fail(QStringLiteral("%1: não é possível modificar um conjunto de dados somente leitura").arg(Name));
+}
+
+void TDataSet::RequireBrowse(const char*) {
+    RequireActive();
+    CheckBrowseMode();
+}
+
+void TDataSet::CheckBrowseMode() {
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
+    if (modified_) Post();
+    else Cancel();
+}
+
+TDataSet::TCell* TDataSet::CurrentCells() { return &cells_[rows_.at(current_).cells]; }
+const TDataSet::TCell* TDataSet::CurrentCells() const { return &cells_[rows_.at(current_).cells]; }
+
+const TDataSet::TCell& TDataSet::CurrentCell(int field) const {
+    static const TCell null;
+    if (current_ < 0) return null;
+    return CurrentCells()[field];
+}
+
+
+const TDataSet::TCell* TDataSet::OldCells() const {
+    if (current_ < 0) return nullptr;
+    const TRow& row = rows_[current_];
+    if (row.original >= 0) return &cells_[size_t(row.original)];
+    if (row.status == TUpdateStatus::usInserted || state_ == TDataSetState::dsInsert) return nullptr;
+    if (state_ == TDataSetState::dsEdit) return editBackup_.data();
+    return CurrentCells();
+}
+
+void TDataSet::StoreCell(int field, TCell cell) {
+    RequireActive();
+    RequireEditing();
+    if (current_ < 0) Fail(QStringLiteral("%1: nenhum registro corrente").arg(Name));
+    CurrentCells()[field] = cell;
+    if (state_ != TDataSetState::dsCalcFields) modified_ = true;
+}
+
+TDataSet::TCell TDataSet::TextCell(const QString& text) {
+    TCell cell;
+    if (text.isEmpty()) return cell;
+    const QByteArray utf8 = text.toUtf8();
+    cell.kind = TColumnKind::Text;
+    cell.p = arena_.Store(utf8);
+    cell.size = quint32(utf8.size());
+    return cell;
+}
+
+void TDataSet::Edit() {
+    RequireActive();
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return;
+    RequireModifiable();
+    if (IsEmpty()) return Append();
+    editBackup_.assign(CurrentCells(), CurrentCells() + fields_.size());
+    state_ = TDataSetState::dsEdit;
+    modified_ = false;
+}
+
+void TDataSet::InsertRow(int position) {
+    const size_t cells = NewRowCells();
+    rows_.insert(rows_.begin() + position, TRow{cells, -1, nextId_++, TUpdateStatus::usInserted});
+    ++visibleCount_;
+    state_ = TDataSetState::dsInsert;
+    modified_ = false;
+    SetCurrent(position, false);
+    if (AfterInsert) AfterInsert(*this);
+}
+
+void TDataSet::Insert() {
+    RequireActive();
+    CheckBrowseMode();
+    RequireModifiable();
+    InsertRow(current_ < 0 ? int(rows_.size()) : current_);
+}
+
+void TDataSet::Append() {
+    RequireActive();
+    CheckBrowseMode();
+    RequireModifiable();
+    InsertRow(int(rows_.size()));
+    eof_ = true;
+}
+
+void TDataSet::Post() {
+    RequireActive();
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
+    if (BeforePost) BeforePost(*this);
+    TRow& row = rows_[current_];
+    if (state_ == TDataSetState::dsEdit && row.status == TUpdateStatus::usUnmodified) {
+        row.original = qint64(cells_.size());
+        cells_.insert(cells_.end(), editBackup_.begin(), editBackup_.end());
+        rows_[current_].status = TUpdateStatus::usModified;
+    }
+    state_ = TDataSetState::dsBrowse;
+    editBackup_.clear();
+    modified_ = false;
+    CalculateRow();
+    if (AfterPost) AfterPost(*this);
+}
+
+void TDataSet::Cancel() {
+    if (state_ == TDataSetState::dsEdit) {
+        std::copy(editBackup_.begin(), editBackup_.end(), CurrentCells());
+    } else if (state_ == TDataSetState::dsInsert) {
+        const int row = current_;
+        RemoveRow(row);
+        --visibleCount_;
+        current_ = NeighbourOf(row, true);
+    } else {
+        return;
+    }
+    state_ = TDataSetState::dsBrowse;
+    editBackup_.clear();
+    modified_ = false;
+    SetCurrent(current_, false);
+}
+
+void TDataSet::RemoveRow(int row) { rows_.erase(rows_.begin() + row); }
+
+// The row that becomes current when the one at `row` goes: the next, or
+// else the previous.
+int TDataSet::NeighbourOf(int row, bool removed) const {
+    const int next = NextVisible(removed ? row - 1 : row, 1);
+    return next >= 0 ? next : NextVisible(row, -1);
+}
+
+void TDataSet::Delete() {
+    RequireActive();
+    if (state_ == TDataSetState::dsInsert) return Cancel();
+    if (state_ == TDataSetState::dsEdit) Cancel();
+    if (IsEmpty()) Fail(QStringLiteral("%1: não é possível excluir de um conjunto de dados vazio").arg(Name));
+    RequireModifiable();
+    if (BeforeDelete) BeforeDelete(*this);
+    const int row = current_;
+    const bool removed = rows_[row].status == TUpdateStatus::usInserted;
+    if (removed) RemoveRow(row);
+    else rows_[row].status = TUpdateStatus::usDeleted;
+    --visibleCount_;
+    SetCurrent(NeighbourOf(row, removed), false);
+    if (AfterDelete) AfterDelete(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+// ---------------------------------------------------------------- cached updates
+
+bool TDataSet::UpdatesPending() const {
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [](const TRow& r) { return r.status != TUpdateStatus::usUnmodified; });
+}
+
+TUpdateStatus TDataSet::UpdateStatus() const {
+    return current_ < 0 ? TUpdateStatus::usUnmodified : rows_[current_].status;
+}
+
+void TDataSet::ApplyUpdates() {
+    RequireActive();
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) Post();
+    const int saved = current_;
+    try {
+        for (int i = 0; i < int(rows_.size()); ++i) {
+            const TUpdateStatus status = rows_[i].status;
+            if (status == TUpdateStatus::usUnmodified) continue;
+            current_ = i;
+            ApplyRecord(status == TUpdateStatus::usModified   ? TUpdateKind::ukModify
+                        : status == TUpdateStatus::usInserted ? TUpdateKind::ukInsert
+                                                              : TUpdateKind::ukDelete);
+        }
+    } catch (...) {
+        current_ = saved;
+        throw;
+    }
+    current_ = saved;
+}
+
+void TDataSet::CommitUpdates() {
+    RequireActive();
+    const TBookmark at = GetBookmark();
+    std::erase_if(rows_, [](const TRow& r) { return r.status == TUpdateStatus::usDeleted; });
+    for (auto& r : rows_) {
+        r.status = TUpdateStatus::usUnmodified;
+        r.original = -1;
+    }
+    current_ = -1;
+    for (int i = 0; i < int(rows_.size()); ++i)
+        if (rows_[i].id == at) current_ = i;
+    if (current_ < 0) current_ = NextVisible(-1, 1);
+    SetCurrent(current_, false);
+}
+
+void TDataSet::RestoreOriginal(TRow& row) {
+    if (row.original >= 0)
+        std::copy_n(cells_.begin() + row.original, fields_.size(), cells_.begin() + qint64(row.cells));
+    row.original = -1;
+    row.status = TUpdateStatus::usUnmodified;
+}
+
+void TDataSet::RecountVisible() {
+    visibleCount_ = int(std::count_if(rows_.begin(), rows_.end(),
+                                      [](const TRow& r) { return r.status != TUpdateStatus::usDeleted; }));
+}
+
+void TDataSet::CancelUpdates() {
+    RequireActive();
+    Cancel();
+    const TBookmark at = current_ < 0 ? 0 : rows_[current_].id;
+    std::erase_if(rows_, [](const TRow& r) { return r.status == TUpdateStatus::usInserted; });
+    for (auto& r : rows_) RestoreOriginal(r);
+    RecountVisible();
+    int row = -1;
+    for (int i = 0; i < int(rows_.size()); ++i)
+        if (rows_[i].id == at) row = i;
+    SetCurrent(row >= 0 ? row : NextVisible(-1, 1), false);
+}
+
+// ---------------------------------------------------------------- calculated fields
+
+void TDataSet::CalculateRow() {
+    if (!OnCalcFields || current_ < 0) return;
+    const TDataSetState saved = state_;
+    state_ = TDataSetState::dsCalcFields;
+    for (auto& f : fields_)
+        if (f->Calculated()) CurrentCells()[f->Index()] = TCell();
+    try {
+        OnCalcFields(*this);
+    } catch (...) {
+        state_ = saved;
+        throw;
+    }
+    state_ = saved;
+}
+
+void TDataSet::CalculateAll() {
+    if (!OnCalcFields || std::none_of(fields_.begin(), fields_.end(), [](const auto& f) { return f->Calculated(); }))
+        return;
+    for (current_ = 0; current_ < int(rows_.size()); ++current_) CalculateRow();
+    current_ = -1;
+}

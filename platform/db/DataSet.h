@@ -1,0 +1,236 @@
+#pragma once
+// A dataset holds every row of its result in a client buffer: the current
+// value of each field, the fetched value of a changed row and a status per
+// row, so that cached changes can be applied, kept or thrown away.
+
+#include "platform/db/Driver.h"
+#include "platform/db/Params.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDataSet;
+
+// One value of the buffer; texts and blobs point into the dataset's arena.
+struct TDataCell {
+    TColumnKind kind = TColumnKind::Null;
+    quint32 size = 0;
+    union {
+        qint64 i;
+        double d;
+        const char* p;
+    };
+    TDataCell() : i(0) {}
+};
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
+enum class TUpdateStatus : quint8 { usUnmodified, usModified, usInserted, usDeleted };
+enum class TUpdateKind { ukModify, ukInsert, ukDelete };
+
+struct TLocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;
+};
+
+// A field its owner declares before opening, as persistent fields were:
+// its type and size win over what the database says.
+struct TFieldDef {
+    QString name;
+    TFieldType dataType = TFieldType::ftString;
+    int size = 0;
+    bool calculated = false;
+};
+
+class TField {
+public:
+    TField(TDataSet& dataset, int index, TFieldDef def) : dataset_(&dataset), index_(index), def_(std::move(def)) {}
+
+    const QString& FieldName() const { return def_.name; }
+    TFieldType DataType() const { return def_.dataType; }
+    int Size() const { return def_.size; }
+    int Index() const { return index_; }
+    bool Calculated() const { return def_.calculated; }
+    TDataSet& DataSet() const { return *dataset_; }
+
+    // What grids and reports show.
+    QString DisplayLabel;
+    QString DisplayFormat;
+    bool Visible = true;
+
+    bool IsNull() const;
+    // Null reads as the empty text, 0 or false.
+    QString AsString() const;
+    qint64 AsInteger() const;
+    double AsFloat() const;
+    TDateTime AsDateTime() const;
+    bool AsBoolean() const;
+    QByteArray AsBytes() const;
+    QVariant Value() const;  // dates as QDateTime, null as an invalid variant
+    QVariant OldValue() const;
+    QString DisplayText() const;
+
+    // The dataset must be in edit or insert (or computing its calculated
+    // fields). Text into a number or date field is parsed (EConvertError);
+    // text longer than the field's size is cut to it.
+    void SetAsString(const QString& v);
+    void SetAsInteger(qint64 v);
+    void SetAsFloat(double v);
+    void SetAsDateTime(TDateTime v);
+    void SetAsBoolean(bool v);
+    void SetAsBytes(const QByteArray& v);
+    void SetValue(const QVariant& v);
+    void Clear();
+
+private:
+    friend class TDataSet;
+    const TDataCell& Cell() const;
+    // The cell read through this field's type.
+    QString StringOf(const TDataCell& c) const;
+    double FloatOf(const TDataCell& c) const;
+    qint64 IntegerOf(const TDataCell& c) const;
+    TDateTime DateTimeOf(const TDataCell& c) const;
+    bool BooleanOf(const TDataCell& c) const;
+    QVariant ValueOf(const TDataCell& c) const;
+    void Store(const TDataCell& c);
+
+    TDataSet* dataset_;
+    int index_;
+    TFieldDef def_;
+};
+
+using TBookmark = qint64;
+using TDataSetEvent = std::function<void(TDataSet&)>;
+
+class TDataSet {
+public:
+    TDataSet();
+    virtual ~TDataSet();
+    TDataSet(const TDataSet&) = delete;
+    TDataSet& operator=(const TDataSet&) = delete;
+
+    QString Name;
+
+    TDataSetEvent AfterOpen, AfterInsert, BeforePost, AfterPost, BeforeDelete, AfterDelete, AfterScroll,
+        OnCalcFields;
+
+    void Open();
+    void Close();
+    bool Active() const { return state_ != TDataSetState::dsInactive; }
+    TDataSetState State() const { return state_; }
+
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    int RecordCount() const { return visibleCount_; }
+    bool IsEmpty() const { return visibleCount_ == 0; }
+    int RecNo() const;  // from 1; 0 when empty
+    TBookmark GetBookmark() const;
+    bool BookmarkValid(TBookmark bookmark) const;
+    void GotoBookmark(TBookmark bookmark);
+    // keyFields separated by ";", one value each.
+    bool Locate(const QString& keyFields, const QVariantList& values, TLocateOptions options = {});
+
+    std::vector<TFieldDef> FieldDefs;
+    int FieldCount() const { return int(fields_.size()); }
+    TField& Fields(int i) { return *fields_.at(i); }
+    TField* FindField(const QString& name);
+    TField& FieldByName(const QString& name);
+
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+
+    bool CachedUpdates = false;
+    bool UpdatesPending() const;
+    TUpdateStatus UpdateStatus() const;
+    void ApplyUpdates();
+    void CommitUpdates();
+    void CancelUpdates();
+
+    // Kept for the callers that pair them; the buffer has no controls to hold.
+    void DisableControls() { ++controlsDisabled_; }
+    void EnableControls() { --controlsDisabled_; }
+
+protected:
+    // Supplies the rows: the descendant calls DefineFields once, then
+    // AppendFetchedRow for each row of its statement.
+    virtual void OpenCursor() = 0;
+    // Writes one cached change to the database, with the dataset positioned
+    // on its row.
+    virtual void ApplyRecord(TUpdateKind kind) = 0;
+    // Called when the dataset closes.
+    virtual void CloseCursor() {}
+
+    void DefineFields(const TDbStatement& statement);
+    void AppendFetchedRow(const TDbStatement& statement);
+
+private:
+    friend class TField;
+
+    using TCell = TDataCell;
+
+    // Texts and blobs of the buffer; blocks never move.
+    class TArena {
+    public:
+        const char* Store(QByteArrayView bytes);
+
+    private:
+        std::vector<std::unique_ptr<char[]>> blocks_;
+        size_t used_ = 0, capacity_ = 0;
+    };
+
+    struct TRow {
+        size_t cells;         // first cell in cells_
+        qint64 original = -1; // first fetched cell of a changed row
+        TBookmark id;
+        TUpdateStatus status = TUpdateStatus::usUnmodified;
+    };
+
+    void AddField(TFieldDef def);
+    void RequireActive() const;
+    void RequireEditing() const;
+    void RequireModifiable() const;
+    void RequireBrowse(const char* operation);
+    TCell* CurrentCells();
+    const TCell* CurrentCells() const;
+    const TCell* OldCells() const;
+    const TCell& CurrentCell(int field) const;
+    void StoreCell(int field, TCell cell);
+    TCell TextCell(const QString& text);
+    size_t NewRowCells();
+    void InsertRow(int position);
+    void SetCurrent(int row, bool scrolled);
+    int NextVisible(int from, int step) const;
+    void CalculateRow();
+    void CalculateAll();
+    void RestoreOriginal(TRow& row);
+    void CheckBrowseMode();
+    void RemoveRow(int row);
+    int NeighbourOf(int row, bool removed) const;
+    void RecountVisible();
+
+    TDataSetState state_ = TDataSetState::dsInactive;
+    std::vector<std::unique_ptr<TField>> fields_;
+    QHash<QString, int> fieldIndex_;  // upper-case names
+    std::vector<TCell> cells_;
+    std::vector<TRow> rows_;  // in their order, deleted ones too
+    TArena arena_;
+    std::vector<TCell> editBackup_;
+    int current_ = -1;
+    int visibleCount_ = 0;
+    TBookmark nextId_ = 1;
+    bool eof_ = true, bof_ = true;
+    bool modified_ = false;
+    int controlsDisabled_ = 0;
+};

@@ -1,0 +1,96 @@
+#include "platform/db/Database.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/sqlite/SqliteConnection.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<TDatabase*>& Registry() {
+    static std::vector<TDatabase*> databases;
+    return databases;
+}
+
+QString ParamValue(const QStringList& params, const QString& name) {
+    for (const QString& p : params) {
+        const qsizetype eq = p.indexOf(u'=');
+        if (eq > 0 && p.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0) return p.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+}  // namespace
+
+TDatabase::TDatabase(const QString& databaseName) : name_(databaseName) { Registry().push_back(this); }
+
+TDatabase::~TDatabase() {
+    std::erase(Registry(), this);
+    if (handle_) DetachHandle();
+}
+
+TDatabase* TDatabase::Find(const QString& databaseName) {
+    for (TDatabase* db : Registry())
+        if (db->name_.compare(databaseName, Qt::CaseInsensitive) == 0) return db;
+    return nullptr;
+}
+
+TDatabase& TDatabase::ByName(const QString& databaseName) {
+    if (TDatabase* db = Find(databaseName)) return *db;
+    throw EDatabaseError(QStringLiteral("Banco de dados '%1' não encontrado").arg(databaseName));
+}
+
+void TDatabase::SetParams(const QStringList& params) {
+    if (Connected())
+        throw EDatabaseError(
+            QStringLiteral("%1: os parâmetros só podem ser trocados com o banco desconectado").arg(name_));
+    params_ = params;
+}
+
+void TDatabase::AdoptHandle(const TarveloHostConnection* handle) {
+    if (!handle || !handle->handle) return DetachHandle();
+    if (QLatin1String(handle->driver ? handle->driver : "") != QLatin1String("sqlite3"))
+        throw EDatabaseError(QStringLiteral("%1: driver de conexão desconhecido '%2'")
+                                 .arg(name_, QString::fromUtf8(handle->driver ? handle->driver : "")));
+    if (Connected()) Close();
+    connection_ = TSqliteConnection::Borrow(static_cast<sqlite3*>(handle->handle));
+    hostHandle_ = *handle;
+    handle_ = true;
+}
+
+void TDatabase::DetachHandle() {
+    if (!handle_) return;
+    connection_.reset();
+    handle_ = false;
+    hostHandle_ = {};
+}
+
+void TDatabase::Open() {
+    if (Connected()) return;
+    const QString folder = ParamValue(params_, QStringLiteral("SERVER NAME"));
+    if (folder.isEmpty()) throw EDatabaseError(QStringLiteral("%1: parâmetro SERVER NAME não informado").arg(name_));
+    connection_ = TSqliteConnection::Open(folder);
+    if (AfterConnect) AfterConnect(*this);
+}
+
+void TDatabase::Close() {
+    if (handle_) return DetachHandle();
+    connection_.reset();
+}
+
+TDbConnection& TDatabase::Connection() const {
+    if (!connection_) throw EDatabaseError(QStringLiteral("%1: banco de dados não conectado").arg(name_));
+    return *connection_;
+}
+
+bool TDatabase::InTransaction() const { return connection_ && connection_->InTransaction(); }
+void TDatabase::StartTransaction() { Connection().StartTransaction(); }
+void TDatabase::Commit() { Connection().Commit(); }
+void TDatabase::Rollback() { Connection().Rollback(); }
+
+void TDatabase::RegisterDataSet(TDataSet* dataSet) {
+    if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end()) dataSets_.push_back(dataSet);
+}
+
+void TDatabase::UnregisterDataSet(TDataSet* dataSet) { std::erase(dataSets_, dataSet); }

@@ -1,0 +1,68 @@
+#pragma once
+// A database component: found by its name without regard to case, bound
+// either to a connection the host hands over (borrowed, never closed) or to
+// one it opens itself from its parameters.
+
+#include "host/TarveloHostConnection.h"
+#include "platform/db/Driver.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDataSet;
+
+class TDatabase {
+public:
+    explicit TDatabase(const QString& databaseName);
+    ~TDatabase();
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+
+    static TDatabase* Find(const QString& databaseName);
+    // Raises EDatabaseError when no database has the name.
+    static TDatabase& ByName(const QString& databaseName);
+
+    const QString& DatabaseName() const { return name_; }
+    QString DriverName = QStringLiteral("ORACLE");
+
+    const QStringList& Params() const { return params_; }
+    // Only while no connection is bound.
+    void SetParams(const QStringList& params);
+
+    // Binds the host's open connection without running AfterConnect.
+    void AdoptHandle(const TarveloHostConnection* handle);
+    // Lets go of a borrowed connection without closing it.
+    void DetachHandle();
+    const TarveloHostConnection* Handle() const { return handle_ ? &hostHandle_ : nullptr; }
+
+    // An own connection, from the parameter "SERVER NAME" (the database
+    // folder); runs AfterConnect.
+    void Open();
+    void Close();
+    bool Connected() const { return connection_ != nullptr; }
+    std::function<void(TDatabase&)> AfterConnect;
+
+    bool InTransaction() const;
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+
+    int DataSetCount() const { return int(dataSets_.size()); }
+    TDataSet& DataSets(int i) const { return *dataSets_.at(i); }
+    void RegisterDataSet(TDataSet* dataSet);
+    void UnregisterDataSet(TDataSet* dataSet);
+
+    // Raises EDatabaseError when not connected.
+    TDbConnection& Connection() const;
+
+private:
+    QString name_;
+    QStringList params_;
+    std::unique_ptr<TDbConnection> connection_;
+    bool handle_ = false;
+    TarveloHostConnection hostHandle_{};
+    std::vector<TDataSet*> dataSets_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// What the datasets need of a database connection. Statements come with
+// their parameters already numbered ("?1", "?2", ...).
+
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+enum class TColumnKind : quint8 { Null, Integer, Real, Text, Blob };
+
+class TDbStatement {
+public:
+    virtual ~TDbStatement() = default;
+    // Positions count from 1; a position the statement lacks is ignored.
+    virtual void Bind(int position, const QVariant& value) = 0;
+    // Runs the statement to its next row; false when there is none.
+    virtual bool Step() = 0;
+    virtual int ColumnCount() const = 0;
+    virtual QString ColumnName(int column) const = 0;
+    virtual QString DeclaredType(int column) const = 0;
+    // The current row's value: its kind, then the one reading that fits it
+    // (text as UTF-8).
+    virtual TColumnKind Kind(int column) const = 0;
+    virtual qint64 Integer(int column) const = 0;
+    virtual double Real(int column) const = 0;
+    virtual QByteArrayView Bytes(int column) const = 0;
+    virtual qint64 RowsAffected() const = 0;
+};
+
+class TDbConnection {
+public:
+    virtual ~TDbConnection() = default;
+    virtual std::unique_ptr<TDbStatement> Prepare(const QString& sql) = 0;
+    virtual bool InTransaction() const = 0;
+    virtual void StartTransaction() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+};

@@ -1,0 +1,106 @@
+#include "platform/db/Params.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/NumberFormat.h"
+
+namespace {
+
+bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+
+}  // namespace
+
+void TParam::SetValue(const QVariant& v) {
+    // Dates travel as TDateTime numbers.
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
+        const bool dateOnly = v.typeId() == QMetaType::QDate;
+        Value_ = dateOnly ? FromQDate(v.toDate()) : FromQDateTime(v.toDateTime());
+        if (DataType == TFieldType::ftUnknown) DataType = dateOnly ? TFieldType::ftDate : TFieldType::ftDateTime;
+        return;
+    }
+    Value_ = v;
+    if (DataType != TFieldType::ftUnknown || v.isNull()) return;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: DataType = TFieldType::ftInteger; break;
+    case QMetaType::Double:
+    case QMetaType::Float: DataType = TFieldType::ftFloat; break;
+    case QMetaType::Bool: DataType = TFieldType::ftBoolean; break;
+    case QMetaType::QByteArray: DataType = TFieldType::ftBlob; break;
+    default: DataType = TFieldType::ftString; break;
+    }
+}
+
+QString TParam::AsString() const {
+    if (IsNull()) return {};
+    switch (DataType) {
+    case TFieldType::ftFloat: return FloatToStr(Value_.toDouble());
+    case TFieldType::ftDate: return DateToStr(Value_.toDouble());
+    case TFieldType::ftDateTime: return DateTimeToStr(Value_.toDouble());
+    default: return Value_.toString();
+    }
+}
+
+double TParam::AsFloat() const {
+    if (IsNull()) return 0;
+    if (Value_.typeId() == QMetaType::QString) return StrToFloat(Value_.toString());
+    return Value_.toDouble();
+}
+
+qint64 TParam::AsInteger() const {
+    if (IsNull()) return 0;
+    if (Value_.typeId() == QMetaType::QString) return StrToInt64(Value_.toString());
+    return Value_.toLongLong();
+}
+
+TParam* TParams::FindParam(const QString& name) {
+    for (auto& p : items_)
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0) return &p;
+    return nullptr;
+}
+
+TParam& TParams::ParamByName(const QString& name) {
+    if (TParam* p = FindParam(name)) return *p;
+    throw EDatabaseError(QStringLiteral("Parâmetro '%1' não encontrado").arg(name));
+}
+
+void TParams::AssignValues(const TParams& other) {
+    for (auto& p : items_) {
+        for (const auto& o : other.items_) {
+            if (p.Name.compare(o.Name, Qt::CaseInsensitive) != 0) continue;
+            p = o;
+            break;
+        }
+    }
+}
+
+TParsedSql ParseSqlParams(const QString& sql) {
+    TParsedSql parsed;
+    QString& out = parsed.text;
+    out.reserve(sql.size());
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? sql.size() - 1 : end;
+            out += QStringView(sql).mid(i, stop - i + 1);
+            i = stop;
+        } else if (c == u':' && i + 1 < sql.size() && sql[i + 1] == u':') {
+            out += u':';
+            ++i;
+        } else if (c == u':' && i + 1 < sql.size() && IsNameChar(sql[i + 1])) {
+            qsizetype end = i + 1;
+            while (end < sql.size() && IsNameChar(sql[end])) ++end;
+            const QString name = sql.mid(i + 1, end - i - 1);
+            qsizetype index = 0;
+            while (index < parsed.names.size() && parsed.names[index].compare(name, Qt::CaseInsensitive) != 0) ++index;
+            if (index == parsed.names.size()) parsed.names << name;
+            out += u'?' + QString::number(index + 1);
+            i = end - 1;
+        } else {
+            out += c;
+        }
+    }
+    return parsed;
+}

@@ -1,0 +1,107 @@
+#include "platform/db/Query.h"
+
+#include "platform/core/Exceptions.h"
+
+TQuery::TQuery() { SQL.OnChange = [this] { SqlChanged(); }; }
+
+TQuery::TQuery(const QString& databaseName) : TQuery() { DatabaseName = databaseName; }
+
+TQuery::~TQuery() { Close(); }
+
+void TQuery::SqlChanged() {
+    Close();
+    parsed_ = ParseSqlParams(SQL.Text());
+    TParams fresh;
+    for (const QString& name : parsed_.names) fresh.Add(name);
+    fresh.AssignValues(Params);
+    Params = std::move(fresh);
+}
+
+QVariant BindValue(const TParam& param) {
+    const QVariant& v = param.Value();
+    if (v.isNull()) return {};
+    switch (param.DataType) {
+    case TFieldType::ftInteger: return param.AsInteger();
+    case TFieldType::ftFloat:
+    case TFieldType::ftDate:
+    case TFieldType::ftDateTime: return param.AsFloat();
+    case TFieldType::ftBoolean: return v.toBool() ? 1 : 0;
+    case TFieldType::ftBlob: return v.toByteArray();
+    default: {
+        const QString text = param.AsString();
+        return text.isEmpty() ? QVariant() : QVariant(text);  // the empty text is null, as in Oracle
+    }
+    }
+}
+
+namespace {
+
+std::unique_ptr<TDbStatement> Prepared(TDatabase& database, const TParsedSql& sql, const TParams& params) {
+    auto statement = database.Connection().Prepare(sql.text);
+    for (int i = 0; i < params.Count(); ++i) statement->Bind(i + 1, BindValue(params[i]));
+    return statement;
+}
+
+}  // namespace
+
+qint64 ExecuteWithParams(TDatabase& database, const TParsedSql& sql, const TParams& params) {
+    auto statement = Prepared(database, sql, params);
+    while (statement->Step()) {
+    }
+    return statement->RowsAffected();
+}
+
+std::unique_ptr<TDbStatement> TQuery::PrepareAndBind() const {
+    if (parsed_.text.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("%1: comando SQL vazio").arg(Name));
+    return Prepared(Database(), parsed_, Params);
+}
+
+void TQuery::OpenCursor() {
+    auto statement = PrepareAndBind();
+    bool more = statement->Step();
+    if (statement->ColumnCount() == 0)
+        throw EDatabaseError(QStringLiteral("%1: o comando não retorna registros").arg(Name));
+    DefineFields(*statement);
+    for (; more; more = statement->Step()) AppendFetchedRow(*statement);
+    registeredWith_ = &Database();
+    registeredWith_->RegisterDataSet(this);
+}
+
+void TQuery::CloseCursor() {
+    if (registeredWith_) registeredWith_->UnregisterDataSet(this);
+    registeredWith_ = nullptr;
+}
+
+void TQuery::ExecSQL() {
+    Close();
+    rowsAffected_ = ExecuteWithParams(Database(), parsed_, Params);
+}
+
+void TQuery::ApplyRecord(TUpdateKind kind) {
+    if (UpdateObject) UpdateObject->Apply(kind, *this);
+}
+
+TSqlLines& TUpdateSQL::SQL(TUpdateKind kind) {
+    switch (kind) {
+    case TUpdateKind::ukModify: return ModifySQL;
+    case TUpdateKind::ukInsert: return InsertSQL;
+    default: return DeleteSQL;
+    }
+}
+
+void TUpdateSQL::Apply(TUpdateKind kind, TQuery& query) {
+    const TParsedSql sql = ParseSqlParams(SQL(kind).Text());
+    if (sql.text.trimmed().isEmpty()) return;
+    TParams params;
+    for (const QString& name : sql.names) {
+        params.Add(name);
+        const bool old = name.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive);
+        const TField& field = query.FieldByName(old ? name.mid(4) : name);
+        TParam& p = params[params.Count() - 1];
+        p.DataType = field.DataType() == TFieldType::ftUnknown ? TFieldType::ftString : field.DataType();
+        p.SetValue(old ? field.OldValue() : field.Value());
+    }
+    const qint64 rows = ExecuteWithParams(query.Database(), sql, params);
+    if (rows >= 0 && rows != 1)
+        throw EDatabaseError(QStringLiteral("%1: falha na atualização (%2 registros afetados)").arg(query.Name).arg(rows));
+}

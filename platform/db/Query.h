@@ -1,0 +1,54 @@
+#pragma once
+// A statement on a database: Open fetches every row into the dataset's
+// buffer, ExecSQL runs it; with cached updates an update object writes the
+// buffer's changes back.
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqlLines.h"
+
+class TQuery;
+
+// The statements that write a query's cached changes: ":OLD_name" takes
+// the fetched value of a field, ":name" its current value.
+class TUpdateSQL {
+public:
+    TSqlLines ModifySQL, InsertSQL, DeleteSQL;
+    TSqlLines& SQL(TUpdateKind kind);
+    void Apply(TUpdateKind kind, TQuery& query);
+};
+
+class TQuery : public TDataSet {
+public:
+    TQuery();
+    explicit TQuery(const QString& databaseName);
+    ~TQuery() override;
+
+    QString DatabaseName = QStringLiteral("Data_Base");
+    TSqlLines SQL;
+    TParams Params;
+    TParam& ParamByName(const QString& name) { return Params.ParamByName(name); }
+    TUpdateSQL* UpdateObject = nullptr;
+
+    void ExecSQL();
+    qint64 RowsAffected() const { return rowsAffected_; }
+    TDatabase& Database() const { return TDatabase::ByName(DatabaseName); }
+
+protected:
+    void OpenCursor() override;
+    void CloseCursor() override;
+    void ApplyRecord(TUpdateKind kind) override;
+
+private:
+    void SqlChanged();
+    std::unique_ptr<TDbStatement> PrepareAndBind() const;
+
+    TParsedSql parsed_;
+    qint64 rowsAffected_ = 0;
+    TDatabase* registeredWith_ = nullptr;
+};
+
+// Runs a statement text with its parameters on a database; the value of
+// a parameter is the variant's. Returns the rows affected, -1 for a block.
+qint64 ExecuteWithParams(TDatabase& database, const TParsedSql& sql, const TParams& params);
+QVariant BindValue(const TParam& param);

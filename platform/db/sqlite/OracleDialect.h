@@ -1,0 +1,32 @@
+#pragma once
+// Translation of the Oracle statements the system sends into SQLite's
+// dialect. A construct it does not know raises EDatabaseError naming it.
+
+#include <QSet>
+#include <QString>
+#include <vector>
+
+// What the translation needs to know of the database: the functions that
+// may be called without parentheses (the packages' functions), by their
+// dotted upper-case Oracle names.
+struct TDialectCatalog {
+    QSet<QString> functions;
+};
+
+struct TTranslatedStatement {
+    enum class Kind { Sql, Commit, Rollback };
+    Kind kind = Kind::Sql;
+    QString sql;
+};
+
+// One statement, or the statements of an anonymous block in their order.
+struct TTranslation {
+    std::vector<TTranslatedStatement> statements;
+    bool block = false;
+};
+
+TTranslation TranslateOracle(const QString& sql, const TDialectCatalog& catalog);
+
+// The SQLite name under which an Oracle function of dotted name is
+// registered: "TORVA.PKG_TORVA.GET_EMPRESA" -> "TORVA$PKG_TORVA$GET_EMPRESA".
+QString SqliteFunctionName(const QString& oracleName);

@@ -1,0 +1,143 @@
+#include "platform/db/sqlite/OracleServer.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/sqlite/OracleDialect.h"
+#include "platform/db/sqlite/OracleFunctions.h"
+#include "platform/db/sqlite/SqliteConnection.h"
+
+#include <QDir>
+#include <QHash>
+#include <sqlite3.h>
+
+namespace {
+
+// What a session of the server keeps: its user and the last value each
+// sequence gave it. The values given survive a rollback, so that a
+// sequence never gives one twice.
+struct TServerSession {
+    QByteArray user;
+    QHash<QString, qint64> given;
+};
+
+void Exec(sqlite3* db, const QString& sql) {
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        RaiseSqliteError(db, sql);
+}
+
+QString TextArg(sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))).trimmed().toUpper();
+}
+
+void SysDate(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_double(ctx, Now()); }
+
+void User(sqlite3_context* ctx, int, sqlite3_value**) {
+    const auto* session = static_cast<TServerSession*>(sqlite3_user_data(ctx));
+    sqlite3_result_text(ctx, session->user.constData(), int(session->user.size()), SQLITE_TRANSIENT);
+}
+
+void NextVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* session = static_cast<TServerSession*>(sqlite3_user_data(ctx));
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    const QString name = TextArg(argv[0]);
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(db, "SELECT LAST_VALUE, INCREMENT_BY FROM main.SEQUENCES WHERE NAME = ?1", -1, &read, nullptr);
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(read, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(read) != SQLITE_ROW) {
+        sqlite3_finalize(read);
+        sqlite3_result_error(ctx, QStringLiteral("ORA-02289: sequence does not exist: %1").arg(name).toUtf8().constData(), -1);
+        return;
+    }
+    const qint64 increment = sqlite3_column_int64(read, 1);
+    const qint64 value = std::max(sqlite3_column_int64(read, 0), session->given.value(name, 0)) + increment;
+    sqlite3_finalize(read);
+    sqlite3_stmt* write = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE main.SEQUENCES SET LAST_VALUE = ?2 WHERE NAME = ?1", -1, &write, nullptr);
+    sqlite3_bind_text(write, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(write, 2, value);
+    const int rc = sqlite3_step(write);
+    sqlite3_finalize(write);
+    if (rc != SQLITE_DONE) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+        return;
+    }
+    session->given.insert(name, value);
+    sqlite3_result_int64(ctx, value);
+}
+
+void CurrVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto* session = static_cast<TServerSession*>(sqlite3_user_data(ctx));
+    const QString name = TextArg(argv[0]);
+    const auto it = session->given.constFind(name);
+    if (it == session->given.cend()) {
+        const QString message = QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session").arg(name);
+        sqlite3_result_error(ctx, message.toUtf8().constData(), -1);
+        return;
+    }
+    sqlite3_result_int64(ctx, *it);
+}
+
+void InstallServer(sqlite3* db, const QString& user) {
+    auto* session = new TServerSession{user.toUpper().toUtf8(), {}};
+    sqlite3_create_function_v2(db, "ORACLE$SESSION", 0, SQLITE_UTF8, session, nullptr, nullptr, nullptr,
+                               [](void* p) { delete static_cast<TServerSession*>(p); });
+    sqlite3_create_function(db, "SYSDATE", 0, SQLITE_UTF8, nullptr, SysDate, nullptr, nullptr);
+    sqlite3_create_function(db, "USER", 0, SQLITE_UTF8, session, User, nullptr, nullptr);
+    sqlite3_create_function(db, "NEXTVAL", 1, SQLITE_UTF8, session, NextVal, nullptr, nullptr);
+    sqlite3_create_function(db, "CURRVAL", 1, SQLITE_UTF8, session, CurrVal, nullptr, nullptr);
+    RegisterOracleFunctions(db);
+    Exec(db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS main.DUAL (DUMMY VARCHAR2(1))"));
+    Exec(db, QStringLiteral("INSERT INTO main.DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM main.DUAL)"));
+    Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS main.SEQUENCES (NAME TEXT PRIMARY KEY, "
+                            "LAST_VALUE INTEGER NOT NULL DEFAULT 0, INCREMENT_BY INTEGER NOT NULL DEFAULT 1)"));
+}
+
+}  // namespace
+
+const QStringList& OracleSchemas() {
+    static const QStringList schemas{"TORVA",     "TORVA_FIN", "TORVA_MAT",  "TORVA_FIS",
+                                     "TORVA_VEN", "TORVA_GER", "TORVA_COOP", "TORVA_RH"};
+    return schemas;
+}
+
+sqlite3* OpenOracleDatabase(const QString& folder, const QString& user) {
+    const bool inMemory = folder.isEmpty();
+    const QDir dir(folder);
+    if (!inMemory && !dir.exists() && !QDir().mkpath(folder))
+        throw EDatabaseError(QStringLiteral("Não foi possível criar a pasta do banco de dados: %1").arg(folder));
+    auto file = [&](const QString& name) {
+        return inMemory ? QStringLiteral(":memory:") : dir.filePath(name + QStringLiteral(".db"));
+    };
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file(QStringLiteral("MAIN")).toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+        throw EDatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(folder, message));
+    }
+    try {
+        for (const QString& schema : OracleSchemas())
+            Exec(db, QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(QString(file(schema)).replace(QStringLiteral("'"), QStringLiteral("''")), schema));
+        InstallServer(db, user);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    return db;
+}
+
+QSet<QString> RegisteredPackageFunctions(sqlite3* db) {
+    QSet<QString> names;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT DISTINCT name FROM pragma_function_list WHERE name LIKE '%$%'", -1, &stmt,
+                           nullptr) != SQLITE_OK)
+        RaiseSqliteError(db, QString());
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toUpper();
+        if (!name.startsWith(QStringLiteral("ORACLE$"))) names.insert(QString(name).replace(u'$', u'.'));
+    }
+    sqlite3_finalize(stmt);
+    return names;
+}

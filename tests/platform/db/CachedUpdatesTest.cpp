@@ -1,0 +1,173 @@
+#include "platform/core/Exceptions.h"
+#include "support/HostDb.h"
+
+namespace {
+
+class CachedUpdatesTest : public HostDbTest {
+protected:
+    CachedUpdatesTest() {
+        host->Exec(
+            "CREATE TABLE TORVA.ITEM (ID NUMBER(5) PRIMARY KEY, NOME VARCHAR2(20));"
+            "CREATE TABLE TORVA.ITEM_LOG (ID NUMBER(5), NOME VARCHAR2(20));"
+            "INSERT INTO TORVA.ITEM VALUES (1, 'um'), (2, 'dois'), (3, 'tres');");
+        update.ModifySQL.Add("UPDATE TORVA.ITEM SET ID = :ID, NOME = :NOME WHERE ID = :OLD_ID");
+        update.InsertSQL.Add("INSERT INTO TORVA.ITEM_LOG (ID, NOME) VALUES (:ID, :NOME)");
+        update.DeleteSQL.Add("DELETE TORVA.ITEM WHERE ID = :OLD_ID");
+        items = Query({"SELECT ID, NOME FROM TORVA.ITEM ORDER BY ID"});
+        items->CachedUpdates = true;
+        items->UpdateObject = &update;
+        items->Open();
+    }
+
+    QString Names(const QString& table) {
+        auto q = Query({"SELECT NOME FROM TORVA." + table + " ORDER BY ID"});
+        q->Open();
+        QStringList names;
+        for (; !q->Eof(); q->Next()) names << q->Fields(0).AsString();
+        return names.join(',');
+    }
+
+    QString BufferNames() {
+        QStringList names;
+        for (items->First(); !items->Eof(); items->Next()) names << items->FieldByName("NOME").AsString();
+        return names.join(',');
+    }
+
+    void Rename(int id, const char* name) {
+        ASSERT_TRUE(items->Locate("ID", {id}));
+        items->Edit();
+        items->FieldByName("NOME").SetAsString(name);
+        items->Post();
+    }
+
+    TUpdateSQL update;
+    std::unique_ptr<TQuery> items;
+};
+
+TEST_F(CachedUpdatesTest, ChangesStayInTheCacheUntilApplied) {
+    Rename(2, "DOIS");
+    ASSERT_TRUE(items->Locate("ID", {3}));
+    items->Delete();
+    items->Append();
+    items->FieldByName("ID").SetAsInteger(9);
+    items->FieldByName("NOME").SetAsString("nove");
+    items->Post();
+    EXPECT_TRUE(items->UpdatesPending());
+    EXPECT_EQ(items->RecordCount(), 3);
+    EXPECT_EQ(Names("ITEM"), "um,dois,tres");
+
+    database.StartTransaction();
+    items->ApplyUpdates();
+    database.Commit();
+    EXPECT_EQ(Names("ITEM"), "um,DOIS");
+    EXPECT_EQ(Names("ITEM_LOG"), "nove");  // an insert may write another table
+    EXPECT_TRUE(items->UpdatesPending());  // applying keeps the cache
+    items->CommitUpdates();
+    EXPECT_FALSE(items->UpdatesPending());
+    EXPECT_EQ(BufferNames(), "um,DOIS,nove");
+}
+
+TEST_F(CachedUpdatesTest, ApplyPostsTheRowBeingEditedWithItsHandlers) {
+    QStringList events;
+    items->BeforePost = [&](TDataSet& d) { events << "before:" + d.FieldByName("NOME").AsString(); };
+    items->AfterPost = [&](TDataSet&) { events << "after"; };
+    items->Edit();
+    items->FieldByName("NOME").SetAsString("UM");
+    items->ApplyUpdates();
+    EXPECT_EQ(events, (QStringList{"before:UM", "after"}));
+    EXPECT_EQ(Names("ITEM"), "UM,dois,tres");
+}
+
+TEST_F(CachedUpdatesTest, CancelThrowsEveryChangeAwayAndBringsDeletedRowsBack) {
+    Rename(1, "UM");
+    ASSERT_TRUE(items->Locate("ID", {2}));
+    items->Delete();
+    items->Insert();
+    items->FieldByName("NOME").SetAsString("novo");
+    items->Post();
+    EXPECT_EQ(BufferNames(), "UM,novo,tres");
+    items->CancelUpdates();
+    EXPECT_FALSE(items->UpdatesPending());
+    EXPECT_EQ(BufferNames(), "um,dois,tres");
+    EXPECT_EQ(items->RecordCount(), 3);
+}
+
+TEST_F(CachedUpdatesTest, TheModifyStatementCanBeReplacedAtRunTime) {
+    update.ModifySQL.Clear();
+    update.ModifySQL.Add("UPDATE DUAL SET DUMMY = DUMMY");
+    Rename(1, "UM");
+    items->ApplyUpdates();
+    items->CommitUpdates();
+    EXPECT_EQ(Names("ITEM"), "um,dois,tres");
+    EXPECT_EQ(BufferNames(), "UM,dois,tres");
+}
+
+TEST_F(CachedUpdatesTest, AStatementThatMissesItsRowFails) {
+    host->Exec("DELETE FROM TORVA.ITEM WHERE ID = 1");
+    Rename(1, "UM");
+    EXPECT_THROW(items->ApplyUpdates(), EDatabaseError);
+    EXPECT_TRUE(items->UpdatesPending());
+}
+
+TEST_F(CachedUpdatesTest, WithoutStatementsTheQueryIsAnInMemoryTable) {
+    items->UpdateObject = nullptr;
+    Rename(1, "UM");
+    items->Append();
+    items->FieldByName("NOME").SetAsString("extra");
+    items->ApplyUpdates();
+    items->CommitUpdates();
+    EXPECT_EQ(Names("ITEM"), "um,dois,tres");
+    EXPECT_EQ(BufferNames(), "UM,dois,tres,extra");
+}
+
+TEST_F(CachedUpdatesTest, EventsRunAroundInsertDeleteAndScroll) {
+    QStringList events;
+    items->AfterInsert = [&](TDataSet&) { events << "insert"; };
+    items->BeforeDelete = [&](TDataSet& d) { events << "before delete " + d.FieldByName("NOME").AsString(); };
+    items->AfterDelete = [&](TDataSet& d) { events << "after delete " + d.FieldByName("NOME").AsString(); };
+    items->AfterScroll = [&](TDataSet&) { events << "scroll"; };
+    items->Next();
+    items->Delete();
+    items->Insert();
+    items->Cancel();
+    EXPECT_EQ(events, (QStringList{"scroll", "before delete dois", "after delete tres", "scroll", "insert"}));
+}
+
+TEST_F(CachedUpdatesTest, CalculatedFieldsAreComputedPerRow) {
+    auto q = Query({"SELECT ID, NOME FROM TORVA.ITEM ORDER BY ID"});
+    q->FieldDefs.push_back({"ROTULO", TFieldType::ftString, 30, true});
+    q->OnCalcFields = [](TDataSet& d) {
+        d.FieldByName("ROTULO").SetAsString(d.FieldByName("ID").AsString() + "-" + d.FieldByName("NOME").AsString());
+    };
+    q->CachedUpdates = true;
+    q->Open();
+    q->Last();
+    EXPECT_EQ(q->FieldByName("ROTULO").AsString(), "3-tres");
+    q->Edit();
+    q->FieldByName("NOME").SetAsString("TRES");
+    q->Post();
+    EXPECT_EQ(q->FieldByName("ROTULO").AsString(), "3-TRES");
+}
+
+TEST_F(CachedUpdatesTest, TransactionsCommitRollBackAndAreJoinedByBlocks) {
+    EXPECT_FALSE(database.InTransaction());
+    database.StartTransaction();
+    EXPECT_THROW(database.StartTransaction(), EDatabaseError);
+    Query({"UPDATE TORVA.ITEM SET NOME = 'x'"})->ExecSQL();
+    database.Rollback();
+    EXPECT_EQ(Names("ITEM"), "um,dois,tres");
+
+    database.StartTransaction();
+    auto block = Query({"Begin ", "INSERT INTO TORVA.ITEM_LOG (ID, NOME) ", " VALUES (:ID, :NOME); ", " COMMIT; ", "End; "});
+    block->ParamByName("ID").SetAsFloat(5);
+    block->ParamByName("NOME").SetAsString("log");
+    block->ExecSQL();
+    EXPECT_FALSE(database.InTransaction());  // the block's COMMIT ended it
+    EXPECT_EQ(Names("ITEM_LOG"), "log");
+
+    // outside a transaction every statement commits on its own
+    Query({"DELETE TORVA.ITEM WHERE ID = 3"})->ExecSQL();
+    EXPECT_EQ(Names("ITEM"), "um,dois");
+}
+
+}  // namespace

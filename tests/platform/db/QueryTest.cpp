@@ -1,0 +1,133 @@
+#include "platform/core/Exceptions.h"
+#include "support/HostDb.h"
+
+namespace {
+
+class QueryTest : public HostDbTest {
+protected:
+    QueryTest() {
+        host->Exec(
+            "CREATE TABLE TORVA.PESSOA (CODIGO NUMBER(5) PRIMARY KEY, NOME VARCHAR2(10), VALOR NUMBER(15,2), "
+            "NASCIMENTO DATE);"
+            "INSERT INTO TORVA.PESSOA VALUES (1, 'Ana', 10.5, 46371), (2, 'Bruno', NULL, 46371.5), "
+            "(3, NULL, 3, NULL);");
+    }
+
+    std::unique_ptr<TQuery> Pessoas() {
+        auto q = Query({"SELECT codigo, nome, valor, nascimento", "  FROM torva.pessoa", " ORDER BY codigo"});
+        q->Open();
+        return q;
+    }
+
+    int Count(const QString& where = "1 = 1") {
+        return Scalar("SELECT COUNT(*) FROM TORVA.PESSOA WHERE " + where).toInt();
+    }
+};
+
+TEST_F(QueryTest, SqlTextIsAListOfLinesAndAChangeClosesAndReparses) {
+    auto q = Query({"SELECT codigo FROM torva.pessoa", "WHERE codigo = :codigo"});
+    q->ParamByName("CODIGO").SetAsInteger(2);
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->SQL.IndexOf("WHERE codigo = :codigo"), 1);
+
+    q->SQL.Insert(1, "/* filtro */");
+    EXPECT_FALSE(q->Active());
+    EXPECT_EQ(q->Params.Count(), 1);
+    EXPECT_EQ(q->ParamByName("codigo").AsInteger(), 2);  // the value survives the change
+    q->SQL.Delete(2);
+    EXPECT_EQ(q->Params.Count(), 0);
+    q->SQL.Add("WHERE codigo > :minimo OR codigo = :MINIMO");
+    q->ParamByName("minimo").SetAsFloat(2);
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 2);
+    EXPECT_EQ(q->SQL.Text(), "SELECT codigo FROM torva.pessoa\n/* filtro */\nWHERE codigo > :minimo OR codigo = :MINIMO");
+}
+
+TEST_F(QueryTest, OpenFetchesEveryRowForNavigationAndBookmarks) {
+    auto q = Pessoas();
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_TRUE(q->Bof());
+    QStringList codes;
+    for (q->First(); !q->Eof(); q->Next()) codes << q->FieldByName("Codigo").AsString();
+    EXPECT_EQ(codes, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(q->FieldByName("codigo").AsInteger(), 3);  // Next at the end stays on the last row
+
+    q->Prior();
+    const TBookmark second = q->GetBookmark();
+    q->Last();
+    EXPECT_TRUE(q->Eof());
+    q->GotoBookmark(second);
+    EXPECT_EQ(q->RecNo(), 2);
+
+    EXPECT_TRUE(q->Locate("NOME", {"bruno"}, {.caseInsensitive = true}));
+    EXPECT_EQ(q->FieldByName("CODIGO").AsInteger(), 2);
+    EXPECT_TRUE(q->Locate("codigo;valor", {3, 3.0}));
+    EXPECT_FALSE(q->Locate("nome", {"Zé"}));
+    EXPECT_EQ(q->FieldByName("CODIGO").AsInteger(), 3);
+    EXPECT_THROW(q->FieldByName("nada"), EDatabaseError);
+
+    auto empty = Query({"SELECT * FROM torva.pessoa WHERE 1 = 0"});
+    empty->Open();
+    EXPECT_TRUE(empty->Eof() && empty->Bof() && empty->IsEmpty());
+    EXPECT_EQ(empty->FieldByName("nome").AsString(), "");
+}
+
+TEST_F(QueryTest, TypedGettersConvertAsThePlatformDoes) {
+    auto q = Pessoas();
+    TField& nome = q->FieldByName("nome");
+    TField& valor = q->FieldByName("valor");
+    TField& nascimento = q->FieldByName("nascimento");
+    EXPECT_EQ(q->FieldByName("codigo").DataType(), TFieldType::ftInteger);
+    EXPECT_EQ(nome.DataType(), TFieldType::ftString);
+    EXPECT_EQ(nome.Size(), 10);
+    EXPECT_EQ(valor.DataType(), TFieldType::ftFloat);
+    EXPECT_EQ(nascimento.DataType(), TFieldType::ftDateTime);
+
+    EXPECT_EQ(valor.AsString(), "10,5");
+    EXPECT_EQ(nascimento.AsString(), "15/12/2026");
+    q->Next();
+    EXPECT_TRUE(valor.IsNull());
+    EXPECT_DOUBLE_EQ(valor.AsFloat(), 0);
+    EXPECT_EQ(valor.AsString(), "");
+    EXPECT_EQ(nascimento.AsString(), "15/12/2026 12:00:00");
+    EXPECT_EQ(nascimento.Value(), QVariant(QDateTime(QDate(2026, 12, 15), QTime(12, 0))));
+    q->Next();
+    EXPECT_TRUE(nome.IsNull());
+    EXPECT_FALSE(nascimento.AsBoolean());
+    EXPECT_EQ(nome.AsString(), "");
+}
+
+TEST_F(QueryTest, ExpressionColumnsTakeTheirTypeFromTheirValues) {
+    auto q = Query({"SELECT codigo * 2 dobro, nome || '!' grito, NULL nada FROM torva.pessoa WHERE codigo = 1"});
+    q->FieldDefs.push_back({"NADA", TFieldType::ftDateTime, 0, false});
+    q->Open();
+    EXPECT_EQ(q->FieldByName("DOBRO").DataType(), TFieldType::ftFloat);
+    EXPECT_EQ(q->FieldByName("GRITO").AsString(), "Ana!");
+    EXPECT_EQ(q->FieldByName("NADA").DataType(), TFieldType::ftDateTime);
+}
+
+TEST_F(QueryTest, WritingFieldsParsesTextAndKeepsTheSize) {
+    auto q = Pessoas();
+    EXPECT_THROW(q->FieldByName("nome").SetAsString("x"), EDatabaseError);  // not in edit
+    q->CachedUpdates = false;
+    EXPECT_THROW(q->Edit(), EDatabaseError);  // a query without cached updates is read-only
+    q->CachedUpdates = true;
+    q->Edit();
+    EXPECT_THROW(q->FieldByName("valor").SetAsString("1.234,5"), EConvertError);
+    q->FieldByName("valor").SetAsString("1234,5");
+    EXPECT_DOUBLE_EQ(q->FieldByName("valor").AsFloat(), 1234.5);
+    EXPECT_THROW(q->FieldByName("codigo").SetAsString("abc"), EConvertError);
+    q->FieldByName("nome").SetAsString("Nome comprido demais");
+    EXPECT_EQ(q->FieldByName("nome").AsString(), "Nome compr");
+    q->FieldByName("nascimento").SetAsString("01/02/2026");
+    EXPECT_DOUBLE_EQ(q->FieldByName("nascimento").AsDateTime(), EncodeDate(2026, 2, 1));
+    q->FieldByName("nome").SetAsString("");
+    EXPECT_TRUE(q->FieldByName("nome").IsNull());
+    EXPECT_EQ(q->FieldByName("nome").OldValue(), QVariant("Ana"));
+    q->Cancel();
+    EXPECT_EQ(q->FieldByName("nome").AsString(), "Ana");
+    EXPECT_FALSE(q->UpdatesPending());
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// A fresh host database in memory with "Data_Base" bound to it.
+
+#include "hostsim/HostDatabase.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+class HostDbTest : public ::testing::Test {
+protected:
+    HostDbTest() {
+        const TarveloHostConnection connection = host->Connection();
+        database.AdoptHandle(&connection);
+    }
+
+    // A query on "Data_Base" with the statement's lines.
+    std::unique_ptr<TQuery> Query(const QStringList& lines) {
+        auto q = std::make_unique<TQuery>(QStringLiteral("Data_Base"));
+        for (const QString& line : lines) q->SQL.Add(line);
+        return q;
+    }
+
+    // The first column of the first row, as text.
+    QString Scalar(const QString& sql) {
+        auto q = Query({sql});
+        q->Open();
+        return q->Fields(0).AsString();
+    }
+
+    std::unique_ptr<THostDatabase> host = THostDatabase::Create();
+    TDatabase database{QStringLiteral("Data_Base")};
+};
