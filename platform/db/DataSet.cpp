@@ -10,14 +10,16 @@
 
 namespace {
 
-constexpr size_t ArenaBlock = 256 * 1024;
+// Blocks grow from small, so that a one-row lookup stays cheap.
+constexpr size_t FirstArenaBlock = 1024;
+constexpr size_t LargestArenaBlock = 256 * 1024;
 
 [[noreturn]] void Fail(const QString& message) { throw EDatabaseError(message); }
 
 bool IsNumber(TColumnKind k) { return k == TColumnKind::Integer || k == TColumnKind::Real; }
 
 // The field a declared Oracle column type gives.
-TFieldDef FromDeclaredType(const QString& name, const QString& declared) {
+TFieldDef ReadDeclaredType(const QString& name, const QString& declared) {
     static const QRegularExpression pattern(QStringLiteral(R"(^\s*([A-Z0-9_ ]+?)\s*(?:\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)"));
     const auto m = pattern.match(declared.toUpper());
     const QString type = m.hasMatch() ? m.captured(1) : QString();
@@ -40,6 +42,15 @@ TFieldDef FromDeclaredType(const QString& name, const QString& declared) {
     return def;
 }
 
+TFieldDef FromDeclaredType(const QString& name, const QString& declared) {
+    static QHash<QString, TFieldDef> known;
+    auto it = known.find(declared);
+    if (it == known.end()) it = known.insert(declared, ReadDeclaredType(QString(), declared));
+    TFieldDef def = *it;
+    def.name = name;
+    return def;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- arena
@@ -47,8 +58,9 @@ TFieldDef FromDeclaredType(const QString& name, const QString& declared) {
 const char* TDataSet::TArena::Store(QByteArrayView bytes) {
     const size_t n = size_t(bytes.size());
     if (n > capacity_ - used_) {
-        capacity_ = std::max(ArenaBlock, n);
-        blocks_.push_back(std::make_unique<char[]>(capacity_));
+        const size_t grown = capacity_ ? std::min(capacity_ * 2, LargestArenaBlock) : FirstArenaBlock;
+        capacity_ = std::max(grown, n);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
         used_ = 0;
     }
     char* p = blocks_.back().get() + used_;

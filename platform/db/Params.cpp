@@ -79,28 +79,34 @@ TParsedSql ParseSqlParams(const QString& sql) {
     TParsedSql parsed;
     QString& out = parsed.text;
     out.reserve(sql.size());
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
+    const QStringView text(sql);
+    qsizetype copied = 0;  // text before this position is already in out
+    auto flush = [&](qsizetype upTo) {
+        out += text.mid(copied, upTo - copied);
+        copied = upTo;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (c == u'\'' || c == u'"') {
-            const qsizetype end = sql.indexOf(c, i + 1);
-            const qsizetype stop = end < 0 ? sql.size() - 1 : end;
-            out += QStringView(sql).mid(i, stop - i + 1);
-            i = stop;
-        } else if (c == u':' && i + 1 < sql.size() && sql[i + 1] == u':') {
-            out += u':';
-            ++i;
-        } else if (c == u':' && i + 1 < sql.size() && IsNameChar(sql[i + 1])) {
+            const qsizetype end = text.indexOf(c, i + 1);
+            i = end < 0 ? text.size() - 1 : end;
+        } else if (c == u':' && i + 1 < text.size() && text[i + 1] == u':') {
+            flush(i + 1);
+            copied = ++i + 1;
+        } else if (c == u':' && i + 1 < text.size() && IsNameChar(text[i + 1])) {
+            flush(i);
             qsizetype end = i + 1;
-            while (end < sql.size() && IsNameChar(sql[end])) ++end;
-            const QString name = sql.mid(i + 1, end - i - 1);
+            while (end < text.size() && IsNameChar(text[end])) ++end;
+            const QStringView name = text.mid(i + 1, end - i - 1);
             qsizetype index = 0;
-            while (index < parsed.names.size() && parsed.names[index].compare(name, Qt::CaseInsensitive) != 0) ++index;
-            if (index == parsed.names.size()) parsed.names << name;
-            out += u'?' + QString::number(index + 1);
+            while (index < parsed.names.size() && name.compare(parsed.names[index], Qt::CaseInsensitive) != 0) ++index;
+            if (index == parsed.names.size()) parsed.names << name.toString();
+            out += u'?';
+            out += QString::number(index + 1);
+            copied = end;
             i = end - 1;
-        } else {
-            out += c;
         }
     }
+    flush(text.size());
     return parsed;
 }

@@ -10,11 +10,18 @@ TQuery::~TQuery() { Close(); }
 
 void TQuery::SqlChanged() {
     Close();
+    parsedCurrent_ = false;
+}
+
+TParams& TQuery::Params() {
+    if (parsedCurrent_) return params_;
     parsed_ = ParseSqlParams(SQL.Text());
     TParams fresh;
     for (const QString& name : parsed_.names) fresh.Add(name);
-    fresh.AssignValues(Params);
-    Params = std::move(fresh);
+    fresh.AssignValues(params_);
+    params_ = std::move(fresh);
+    parsedCurrent_ = true;
+    return params_;
 }
 
 QVariant BindValue(const TParam& param) {
@@ -42,18 +49,22 @@ std::unique_ptr<TDbStatement> Prepared(TDatabase& database, const TParsedSql& sq
     return statement;
 }
 
+qint64 RunToEnd(TDbStatement& statement) {
+    while (statement.Step()) {
+    }
+    return statement.RowsAffected();
+}
+
 }  // namespace
 
 qint64 ExecuteWithParams(TDatabase& database, const TParsedSql& sql, const TParams& params) {
-    auto statement = Prepared(database, sql, params);
-    while (statement->Step()) {
-    }
-    return statement->RowsAffected();
+    return RunToEnd(*Prepared(database, sql, params));
 }
 
-std::unique_ptr<TDbStatement> TQuery::PrepareAndBind() const {
+std::unique_ptr<TDbStatement> TQuery::PrepareAndBind() {
+    const TParams& params = Params();
     if (parsed_.text.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("%1: comando SQL vazio").arg(Name));
-    return Prepared(Database(), parsed_, Params);
+    return Prepared(Database(), parsed_, params);
 }
 
 void TQuery::OpenCursor() {
@@ -74,7 +85,7 @@ void TQuery::CloseCursor() {
 
 void TQuery::ExecSQL() {
     Close();
-    rowsAffected_ = ExecuteWithParams(Database(), parsed_, Params);
+    rowsAffected_ = RunToEnd(*PrepareAndBind());
 }
 
 void TQuery::ApplyRecord(TUpdateKind kind) {

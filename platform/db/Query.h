@@ -26,8 +26,10 @@ public:
 
     QString DatabaseName = QStringLiteral("Data_Base");
     TSqlLines SQL;
-    TParams Params;
-    TParam& ParamByName(const QString& name) { return Params.ParamByName(name); }
+    // The parameters of the text; a change of the text keeps the values of
+    // the names it still has.
+    TParams& Params();
+    TParam& ParamByName(const QString& name) { return Params().ParamByName(name); }
     TUpdateSQL* UpdateObject = nullptr;
 
     void ExecSQL();
@@ -41,9 +43,11 @@ protected:
 
 private:
     void SqlChanged();
-    std::unique_ptr<TDbStatement> PrepareAndBind() const;
+    std::unique_ptr<TDbStatement> PrepareAndBind();
 
     TParsedSql parsed_;
+    TParams params_;
+    bool parsedCurrent_ = true;
     qint64 rowsAffected_ = 0;
     TDatabase* registeredWith_ = nullptr;
 };

@@ -33,10 +33,10 @@ TEST_F(QueryTest, SqlTextIsAListOfLinesAndAChangeClosesAndReparses) {
 
     q->SQL.Insert(1, "/* filtro */");
     EXPECT_FALSE(q->Active());
-    EXPECT_EQ(q->Params.Count(), 1);
+    EXPECT_EQ(q->Params().Count(), 1);
     EXPECT_EQ(q->ParamByName("codigo").AsInteger(), 2);  // the value survives the change
     q->SQL.Delete(2);
-    EXPECT_EQ(q->Params.Count(), 0);
+    EXPECT_EQ(q->Params().Count(), 0);
     q->SQL.Add("WHERE codigo > :minimo OR codigo = :MINIMO");
     q->ParamByName("minimo").SetAsFloat(2);
     q->Open();
