@@ -70,7 +70,9 @@ void RunScript(sqlite3* db, const QString& resource) {
 
 THostSession& RegisterHostPackages(sqlite3* db) {
     auto* session = new THostSession;
-    sqlite3_create_function_v2(db, "HOST$SESSION", 0, SQLITE_UTF8, session, nullptr, nullptr, nullptr,
+    // The session lives as long as this function: the connection frees it.
+    sqlite3_create_function_v2(db, "HOST$SESSION", 0, SQLITE_UTF8, session,
+                               [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }, nullptr, nullptr,
                                [](void* p) { delete static_cast<THostSession*>(p); });
     for (const auto& p : Packages) sqlite3_create_function(db, p.name, p.args, SQLITE_UTF8, session, p.function, nullptr, nullptr);
     return *session;
@@ -85,6 +87,7 @@ std::unique_ptr<THostDatabase> THostDatabase::Create(const QString& folder) {
         const QString script = QStringLiteral(":/hostsim/schema/%1.sql").arg(schema);
         if (QFile::exists(script)) RunScript(host->db_, script);
     }
+    AddOracleColumnChecks(host->db_);
     return host;
 }
 

@@ -80,7 +80,9 @@ void CurrVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void InstallServer(sqlite3* db, const QString& user) {
     auto* session = new TServerSession{user.toUpper().toUtf8(), {}};
-    sqlite3_create_function_v2(db, "ORACLE$SESSION", 0, SQLITE_UTF8, session, nullptr, nullptr, nullptr,
+    // The session lives as long as this function: the connection frees it.
+    sqlite3_create_function_v2(db, "ORACLE$SESSION", 0, SQLITE_UTF8, session,
+                               [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }, nullptr, nullptr,
                                [](void* p) { delete static_cast<TServerSession*>(p); });
     sqlite3_create_function(db, "SYSDATE", 0, SQLITE_UTF8, nullptr, SysDate, nullptr, nullptr);
     sqlite3_create_function(db, "USER", 0, SQLITE_UTF8, session, User, nullptr, nullptr);
@@ -126,6 +128,53 @@ sqlite3* OpenOracleDatabase(const QString& folder, const QString& user) {
         throw;
     }
     return db;
+}
+
+namespace {
+
+QStringList Column(sqlite3* db, const QString& sql, int column) {
+    QStringList values;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) RaiseSqliteError(db, sql);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
+    sqlite3_finalize(stmt);
+    return values;
+}
+
+// The statements a trigger on a table runs for its new row.
+QString ColumnChecks(sqlite3* db, const QString& schema, const QString& table) {
+    const QStringList names = Column(db, QStringLiteral("PRAGMA %1.table_info(\"%2\")").arg(schema, table), 1);
+    const QStringList types = Column(db, QStringLiteral("PRAGMA %1.table_info(\"%2\")").arg(schema, table), 2);
+    QStringList numbers, dates;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString type = types[i].toUpper();
+        if (type.startsWith(u"NUMBER") || type.startsWith(u"INT") || type.startsWith(u"FLOAT")) numbers << names[i];
+        if (type == u"DATE") dates << names[i];
+    }
+    QString body;
+    for (const QString& n : numbers)
+        body += QStringLiteral("SELECT RAISE(ABORT, 'ORA-01722: invalid number') WHERE typeof(NEW.\"%1\") = 'text';").arg(n);
+    for (const QString& d : dates)
+        body += QStringLiteral("UPDATE \"%1\" SET \"%2\" = TO_DATE(\"%2\") WHERE rowid = NEW.rowid AND typeof(\"%2\") = 'text';")
+                    .arg(table, d);
+    return body;
+}
+
+}  // namespace
+
+void AddOracleColumnChecks(sqlite3* db) {
+    for (const QString& schema : OracleSchemas()) {
+        const QStringList tables = Column(
+            db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'").arg(schema), 0);
+        for (const QString& table : tables) {
+            const QString body = ColumnChecks(db, schema, table);
+            if (body.isEmpty()) continue;
+            for (const char* event : {"INSERT", "UPDATE"})
+                Exec(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1.\"%2$ORACLE_%3\" AFTER %3 ON \"%2\" BEGIN %4 END")
+                             .arg(schema, table, QLatin1String(event), body));
+        }
+    }
 }
 
 QSet<QString> RegisteredPackageFunctions(sqlite3* db) {

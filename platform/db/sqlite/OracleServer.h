@@ -15,5 +15,11 @@ const QStringList& OracleSchemas();
 // handle (sqlite3_close_v2).
 sqlite3* OpenOracleDatabase(const QString& folder, const QString& user = QStringLiteral("TORVA"));
 
+// Makes the tables of the schemas take values as Oracle's columns do: text
+// written into a number column must be a number ("ORA-01722"), text written
+// into a date column is read as a "dd/mm/yyyy" date. Run after the tables
+// are created; tables made later need another call.
+void AddOracleColumnChecks(sqlite3* db);
+
 // Dotted upper-case names of the packages' functions on the connection.
 QSet<QString> RegisteredPackageFunctions(sqlite3* db);

@@ -1,0 +1,120 @@
+#include "platform/core/Exceptions.h"
+#include "support/HostDb.h"
+
+#include "platform/db/sqlite/OracleServer.h"
+
+namespace {
+
+class DialectTest : public HostDbTest {
+protected:
+    DialectTest() {
+        host->Exec(
+            "CREATE TABLE TORVA_FIN.TITULO (SEQUENCIAL NUMBER(10) PRIMARY KEY, NOME VARCHAR2(30), "
+            "VALOR NUMBER(15,2), VENCIMENTO DATE);"
+            "INSERT INTO TORVA_FIN.TITULO VALUES (10, 'Beta', 5, 46371), (20, 'alfa', 7.5, 46372), "
+            "(30, 'Ágil', NULL, NULL);"
+            "INSERT INTO main.SEQUENCES (NAME, LAST_VALUE) VALUES ('TORVA_FIN.SEQ_TITULO', 100);");
+        AddOracleColumnChecks(host->Handle());
+    }
+
+    QStringList Column(const QString& sql, int column = 0) {
+        auto q = Query({sql});
+        q->Open();
+        QStringList values;
+        for (; !q->Eof(); q->Next()) values << q->Fields(column).AsString();
+        return values;
+    }
+
+    QString Error(const QString& sql) {
+        try {
+            Query({sql})->ExecSQL();
+        } catch (const EDatabaseError& e) {
+            return e.Message();
+        }
+        return QStringLiteral("no error");
+    }
+};
+
+TEST_F(DialectTest, PseudoColumnsAndResultNames) {
+    SetClock([] { return EncodeDate(2026, 12, 15) + 0.5; });
+    auto q = Query({"SELECT SYSDATE \"Data\", user \"USER\", trunc(sysdate) - 1 ontem, nome apelido FROM dual, "
+                    "torva_fin.titulo WHERE sequencial = 10"});
+    q->Open();
+    SetClock({});
+    EXPECT_DOUBLE_EQ(q->FieldByName("Data").AsDateTime(), EncodeDate(2026, 12, 15) + 0.5);
+    EXPECT_EQ(q->Fields(0).FieldName(), "Data");  // a quoted name keeps its case
+    EXPECT_EQ(q->Fields(1).AsString(), "TORVA");
+    EXPECT_EQ(q->Fields(2).FieldName(), "ONTEM");  // others come out in upper case
+    EXPECT_DOUBLE_EQ(q->Fields(2).AsFloat(), EncodeDate(2026, 12, 14));
+    EXPECT_EQ(q->Fields(3).FieldName(), "APELIDO");
+}
+
+TEST_F(DialectTest, RownumNumbersRowsBeforeTheOrderBy) {
+    EXPECT_EQ(Column("SELECT rownum, sequencial FROM torva_fin.titulo ORDER BY sequencial DESC"),
+              (QStringList{"3", "2", "1"}));
+    EXPECT_EQ(Column("SELECT rownum, sequencial FROM torva_fin.titulo WHERE sequencial = 20"), (QStringList{"1"}));
+}
+
+TEST_F(DialectTest, SequencesNeverGiveAValueTwice) {
+    EXPECT_EQ(Scalar("SELECT TORVA_FIN.SEQ_TITULO.NEXTVAL SEQUENCIAL FROM DUAL"), "101");
+    database.StartTransaction();
+    Query({"INSERT INTO TORVA_FIN.TITULO (SEQUENCIAL, NOME) VALUES (torva_fin.seq_titulo.nextval, 'x')"})->ExecSQL();
+    EXPECT_EQ(Scalar("SELECT TORVA_FIN.SEQ_TITULO.CURRVAL FROM DUAL"), "102");
+    database.Rollback();
+    EXPECT_EQ(Scalar("SELECT TORVA_FIN.SEQ_TITULO.NEXTVAL FROM DUAL"), "103");
+    EXPECT_TRUE(Error("SELECT TORVA_FIN.SEQ_NADA.NEXTVAL FROM DUAL").contains("ORA-02289"));
+}
+
+TEST_F(DialectTest, PackageFunctionsAndBlocks) {
+    EXPECT_EQ(Scalar("select TORVA.PKG_TORVA.Get_Empresa EMPRESA from dual"), "1");
+    EXPECT_EQ(Scalar("SELECT NVL(torva.pkg_torva.get_NO_INSERT,0) NO_INSERT from DUAL"), "0");
+    auto set = Query({"BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:empresa); END;"});
+    set->ParamByName("empresa").SetAsFloat(7);
+    set->ExecSQL();
+    EXPECT_EQ(Scalar("select TORVA.PKG_TORVA.GET_EMPRESA() from dual"), "7");
+    Query({"BEGIN TORVA.SET_NLS_PARAMETERS; END;"})->ExecSQL();
+    Query({"BEGIN  DELETE TORVA_FIN.TITULO WHERE SEQUENCIAL = 10;  DELETE TORVA_FIN.TITULO WHERE SEQUENCIAL = 20;END;"})
+        ->ExecSQL();
+    EXPECT_EQ(Column("SELECT sequencial FROM torva_fin.titulo"), (QStringList{"30"}));
+    EXPECT_TRUE(Error("BEGIN TORVA.PKG_NADA.FAZ; END;").contains("TORVA$PKG_NADA$FAZ"));
+}
+
+TEST_F(DialectTest, TheRoleStatementChecksThePasswordOfTheHost) {
+    host->Session().rolePassword = "SENHA123";
+    Query({"SET ROLE TORVA_USER IDENTIFIED BY SENHA123"})->ExecSQL();
+    EXPECT_TRUE(Error("SET ROLE TORVA_USER IDENTIFIED BY ERRADA").contains("ORA-01979"));
+}
+
+TEST_F(DialectTest, TextComparisonsAreCaseSensitiveAndTheEmptyTextIsNull) {
+    EXPECT_EQ(Column("SELECT nome FROM torva_fin.titulo WHERE nome LIKE 'a%'"), (QStringList{"alfa"}));
+    EXPECT_EQ(Column("SELECT nome FROM torva_fin.titulo WHERE nome = ''"), QStringList());
+    EXPECT_EQ(Column("SELECT nvl('', 'vazio') FROM dual"), (QStringList{"vazio"}));
+}
+
+TEST_F(DialectTest, TextBoundAgainstNumberAndDateColumnsIsConverted) {
+    auto find = Query({"SELECT nome FROM torva_fin.titulo WHERE sequencial = :1"});
+    find->ParamByName("1").SetAsString("20");
+    find->Open();
+    EXPECT_EQ(find->Fields(0).AsString(), "alfa");
+
+    auto insert = Query({"INSERT INTO torva_fin.titulo (sequencial, valor, vencimento) VALUES (:s, :v, :d)"});
+    insert->ParamByName("s").SetAsString("40");
+    insert->ParamByName("v").SetAsString("12.5");
+    insert->ParamByName("d").SetAsString("01/02/2026");
+    insert->ExecSQL();
+    EXPECT_EQ(Scalar("SELECT vencimento FROM torva_fin.titulo WHERE sequencial = 40"), "01/02/2026");
+    EXPECT_TRUE(Error("INSERT INTO torva_fin.titulo (sequencial) VALUES ('abc')").contains("ORA-01722"));
+}
+
+TEST_F(DialectTest, UnknownConstructsFailNamingThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"SELECT level FROM dual CONNECT BY level < 3", "CONNECT"},
+        {"SELECT t.nome FROM torva_fin.titulo t, dual d WHERE t.nome = d.dummy(+)", "(+)"},
+        {"DECLARE x NUMBER; BEGIN NULL; END;", "DECLARE"},
+        {"MERGE INTO torva_fin.titulo USING dual ON (1 = 1)", "MERGE"},
+        {"SELECT rowid FROM dual", "ROWID"},
+    };
+    for (const auto& [sql, construct] : cases) EXPECT_TRUE(Error(sql).contains(construct)) << sql << ": " << Error(sql).toStdString();
+}
+
+}  // namespace
