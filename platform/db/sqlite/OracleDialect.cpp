@@ -2,7 +2,11 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <algorithm>
+
 namespace {
+
+// ---------------------------------------------------------------- tokens
 
 enum class TokKind { Space, Comment, String, Quoted, Word, Number, Param, Punct };
 
@@ -23,6 +27,29 @@ using Tokens = std::vector<Token>;
 bool IsWordStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
 
+qsizetype EndOfQuoted(const QString& sql, qsizetype from, QChar quote) {
+    qsizetype j = from;
+    for (;;) {
+        while (j < sql.size() && sql[j] != quote) ++j;
+        if (j + 1 < sql.size() && sql[j + 1] == quote) {
+            j += 2;
+            continue;
+        }
+        return std::min(j + 1, sql.size());
+    }
+}
+
+qsizetype EndOfNumber(const QString& sql, qsizetype j) {
+    const qsizetype n = sql.size();
+    while (j < n && (sql[j].isDigit() || sql[j] == u'.')) ++j;
+    const bool exponent = j + 1 < n && (sql[j] == u'E' || sql[j] == u'e') &&
+                          (sql[j + 1].isDigit() || ((sql[j + 1] == u'+' || sql[j + 1] == u'-') && j + 2 < n && sql[j + 2].isDigit()));
+    if (!exponent) return j;
+    j += 2;
+    while (j < n && sql[j].isDigit()) ++j;
+    return j;
+}
+
 // Words come out in upper case, as Oracle reads names that are not quoted.
 Tokens Tokenize(const QString& sql) {
     Tokens tokens;
@@ -30,7 +57,7 @@ Tokens Tokenize(const QString& sql) {
     for (qsizetype i = 0; i < n;) {
         const QChar c = sql[i];
         qsizetype j = i + 1;
-        TokKind kind;
+        TokKind kind = TokKind::Punct;
         if (c.isSpace()) {
             while (j < n && sql[j].isSpace()) ++j;
             kind = TokKind::Space;
@@ -42,26 +69,13 @@ Tokens Tokenize(const QString& sql) {
             while (j < n && sql[j] != u'\n') ++j;
             kind = TokKind::Comment;
         } else if (c == u'\'' || c == u'"') {
-            for (;;) {
-                while (j < n && sql[j] != c) ++j;
-                if (j + 1 < n && sql[j + 1] == c) {
-                    j += 2;
-                    continue;
-                }
-                break;
-            }
-            j = std::min(j + 1, n);
+            j = EndOfQuoted(sql, j, c);
             kind = c == u'\'' ? TokKind::String : TokKind::Quoted;
         } else if (IsWordStart(c)) {
             while (j < n && IsWordChar(sql[j])) ++j;
             kind = TokKind::Word;
         } else if (c.isDigit() || (c == u'.' && j < n && sql[j].isDigit())) {
-            while (j < n && (sql[j].isDigit() || sql[j] == u'.')) ++j;
-            if (j < n && (sql[j] == u'E' || sql[j] == u'e') && j + 1 < n &&
-                (sql[j + 1].isDigit() || ((sql[j + 1] == u'+' || sql[j + 1] == u'-') && j + 2 < n && sql[j + 2].isDigit()))) {
-                j += 2;
-                while (j < n && sql[j].isDigit()) ++j;
-            }
+            j = EndOfNumber(sql, j);
             kind = TokKind::Number;
         } else if (c == u'?') {
             while (j < n && sql[j].isDigit()) ++j;
@@ -69,7 +83,6 @@ Tokens Tokenize(const QString& sql) {
         } else {
             static const QStringList pairs{"||", "<=", ">=", "<>", "!=", ":="};
             if (j < n && pairs.contains(sql.mid(i, 2))) ++j;
-            kind = TokKind::Punct;
         }
         QString text = sql.mid(i, j - i);
         if (kind == TokKind::Word) text = text.toUpper();
@@ -79,27 +92,25 @@ Tokens Tokenize(const QString& sql) {
     return tokens;
 }
 
-QString Join(const Tokens& tokens, size_t from = 0, size_t to = SIZE_MAX) {
-    QString out;
-    for (size_t i = from; i < std::min(to, tokens.size()); ++i) out += tokens[i].text;
-    return out;
-}
+Token Word(const QString& text) { return {TokKind::Word, text}; }
+Token Punct(const char* text) { return {TokKind::Punct, QString::fromLatin1(text)}; }
+Token Blank() { return {TokKind::Space, QStringLiteral(" ")}; }
 
-// Index of the next significant token from i on, or tokens.size().
-size_t Next(const Tokens& t, size_t i) {
+size_t NextSignificant(const Tokens& t, size_t i) {
     while (i < t.size() && !t[i].Significant()) ++i;
     return i;
 }
 
-size_t Prev(const Tokens& t, size_t i) {
-    while (i > 0) {
-        --i;
-        if (t[i].Significant()) return i;
-    }
+size_t PrevSignificant(const Tokens& t, size_t i) {
+    while (i > 0)
+        if (t[--i].Significant()) return i;
     return SIZE_MAX;
 }
 
-// A dotted name starting at i: its parts and the index after it.
+QString Literal(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+// ---------------------------------------------------------------- names
+
 struct DottedName {
     QStringList parts;
     size_t end;
@@ -114,97 +125,379 @@ DottedName ReadDotted(const Tokens& t, size_t i) {
     return name;
 }
 
-Token Word(const QString& text) { return {TokKind::Word, text}; }
-Token Punct(const char* text) { return {TokKind::Punct, QString::fromLatin1(text)}; }
-
-class StatementTranslator {
-public:
-    StatementTranslator(const TDialectCatalog& catalog, const QString& sql) : catalog_(catalog), sql_(sql) {}
-
-    QString Translate(const Tokens& in) {
-        Tokens out;
-        RejectUnknown(in);
-        for (size_t i = 0; i < in.size(); ++i) {
-            const Token& tok = in[i];
-            if (tok.kind == TokKind::String && tok.text == QLatin1String("''")) {
-                out.push_back(Word(QStringLiteral("NULL")));  // the empty text is null in Oracle
-                continue;
-            }
-            if (tok.kind != TokKind::Word) {
-                out.push_back(tok);
-                continue;
-            }
-            const size_t prev = Prev(in, i);
-            if (prev != SIZE_MAX && in[prev].IsPunct(".")) {
-                out.push_back(tok);
-                continue;
-            }
-            if (tok.Is("DELETE")) {
-                out.push_back(tok);
-                const size_t next = Next(in, i + 1);
-                if (next < in.size() && !in[next].Is("FROM")) {
-                    out.push_back({TokKind::Space, QStringLiteral(" ")});
-                    out.push_back(Word(QStringLiteral("FROM")));
-                }
-                continue;
-            }
-            if (tok.Is("MINUS")) {
-                out.push_back(Word(QStringLiteral("EXCEPT")));
-                continue;
-            }
-            const DottedName name = ReadDotted(in, i);
-            const size_t after = Next(in, name.end);
-            // "INSERT INTO schema.table (columns" names a table, not a call.
-            const bool call = after < in.size() && in[after].IsPunct("(") && !(prev != SIZE_MAX && in[prev].Is("INTO"));
-            const QString dotted = name.parts.join(u'.');
-            if (name.parts.size() >= 2 && (name.parts.last() == u"NEXTVAL" || name.parts.last() == u"CURRVAL")) {
-                const QString sequence = name.parts.mid(0, name.parts.size() - 1).join(u'.');
-                out.push_back(Word(name.parts.last()));
-                out.push_back(Punct("("));
-                out.push_back({TokKind::String, u'\'' + sequence + u'\''});
-                out.push_back(Punct(")"));
-                i = name.end - 1;
-            } else if (name.parts.size() >= 2 && (call || catalog_.functions.contains(dotted))) {
-                out.push_back(Word(SqliteFunctionName(dotted)));
-                if (!call) {
-                    out.push_back(Punct("("));
-                    out.push_back(Punct(")"));
-                }
-                i = name.end - 1;
-            } else if (name.parts.size() == 1 && !call && (tok.Is("SYSDATE") || tok.Is("USER"))) {
-                out.push_back(tok);
-                out.push_back(Punct("("));
-                out.push_back(Punct(")"));
-            } else if (name.parts.size() == 1 && tok.Is("ROWNUM")) {
-                out.push_back(Word(QStringLiteral("ROW_NUMBER() OVER ()")));
-            } else {
-                for (size_t k = i; k < name.end; ++k) out.push_back(in[k]);
-                i = name.end - 1;
-            }
+// Names, pseudo-columns, sequences and package calls; the empty text as
+// null; DELETE without FROM.
+Tokens TranslateWords(const Tokens& in, const TDialectCatalog& catalog) {
+    Tokens out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const Token& tok = in[i];
+        if (tok.kind == TokKind::String && tok.text == QLatin1String("''")) {
+            out.push_back(Word(QStringLiteral("NULL")));
+            continue;
         }
-        return Join(out);
+        const size_t prev = PrevSignificant(in, i);
+        if (tok.kind != TokKind::Word || (prev != SIZE_MAX && in[prev].IsPunct("."))) {
+            out.push_back(tok);
+            continue;
+        }
+        if (tok.Is("DELETE")) {
+            out.push_back(tok);
+            const size_t next = NextSignificant(in, i + 1);
+            if (next < in.size() && !in[next].Is("FROM")) out.insert(out.end(), {Blank(), Word(QStringLiteral("FROM"))});
+            continue;
+        }
+        const DottedName name = ReadDotted(in, i);
+        const size_t after = NextSignificant(in, name.end);
+        // "INSERT INTO schema.table (columns" names a table, not a call.
+        const bool call = after < in.size() && in[after].IsPunct("(") && !(prev != SIZE_MAX && in[prev].Is("INTO"));
+        const QString dotted = name.parts.join(u'.');
+        const QString& last = name.parts.last();
+        if (name.parts.size() >= 2 && (last == u"NEXTVAL" || last == u"CURRVAL")) {
+            const QString sequence = name.parts.mid(0, name.parts.size() - 1).join(u'.');
+            out.insert(out.end(), {Word(last), Punct("("), {TokKind::String, Literal(sequence)}, Punct(")")});
+        } else if (name.parts.size() >= 2 && (call || catalog.functions.contains(dotted))) {
+            out.push_back(Word(SqliteFunctionName(dotted)));
+            if (!call) out.insert(out.end(), {Punct("("), Punct(")")});
+        } else if (name.parts.size() == 1 && !call && (tok.Is("SYSDATE") || tok.Is("USER"))) {
+            out.insert(out.end(), {tok, Punct("("), Punct(")")});
+        } else {
+            out.insert(out.end(), in.begin() + qsizetype(i), in.begin() + qsizetype(name.end));
+        }
+        i = name.end - 1;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- structure
+
+// A token, or a parenthesised group of nodes.
+struct Node {
+    Token token;
+    std::vector<Node> children;
+    bool group = false;
+
+    bool Significant() const { return group || token.Significant(); }
+    bool Is(const char* w) const { return !group && token.Is(w); }
+    bool IsPunct(const char* p) const { return !group && token.IsPunct(p); }
+    // "(+)", the outer-join marker.
+    bool IsOuterMarker() const {
+        if (!group) return false;
+        int plus = 0, other = 0;
+        for (const Node& c : children) {
+            if (c.IsPunct("+")) ++plus;
+            else if (c.Significant()) ++other;
+        }
+        return plus == 1 && other == 0;
+    }
+};
+
+using Nodes = std::vector<Node>;
+
+Nodes BuildTree(const Tokens& tokens, size_t& i, bool nested, const QString& sql) {
+    Nodes nodes;
+    while (i < tokens.size()) {
+        const Token& t = tokens[i++];
+        if (t.IsPunct("(")) {
+            Node g{t, BuildTree(tokens, i, true, sql), true};
+            nodes.push_back(std::move(g));
+        } else if (t.IsPunct(")")) {
+            if (nested) return nodes;
+            Unsupported(QStringLiteral("parêntese sem par"), sql);
+        } else {
+            nodes.push_back({t, {}, false});
+        }
+    }
+    if (nested) Unsupported(QStringLiteral("parêntese sem par"), sql);
+    return nodes;
+}
+
+void Flatten(const Nodes& nodes, QString& out) {
+    for (const Node& n : nodes) {
+        if (!n.group) {
+            out += n.token.text;
+            continue;
+        }
+        out += u'(';
+        Flatten(n.children, out);
+        out += u')';
+    }
+}
+
+Node WordNode(const QString& w) { return {Word(w), {}, false}; }
+Node BlankNode() { return {Blank(), {}, false}; }
+
+void Append(Nodes& to, const Nodes& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+// Splits nodes at top-level separators (commas, or the AND of a WHERE,
+// leaving the AND of a BETWEEN alone).
+std::vector<Nodes> SplitAt(const Nodes& nodes, const char* separator) {
+    std::vector<Nodes> parts(1);
+    bool between = false;
+    for (const Node& n : nodes) {
+        if (n.Is("BETWEEN")) between = true;
+        const bool split = separator[0] == ',' ? n.IsPunct(",") : n.Is(separator);
+        if (split && !(between && n.Is("AND"))) {
+            parts.emplace_back();
+            continue;
+        }
+        if (between && n.Is("AND")) between = false;
+        parts.back().push_back(n);
+    }
+    return parts;
+}
+
+Nodes JoinParts(const std::vector<Nodes>& parts, const Node& separator) {
+    Nodes out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) Append(out, {BlankNode(), separator, BlankNode()});
+        Append(out, parts[i]);
+    }
+    return out;
+}
+
+const Node And = {Word(QStringLiteral("AND")), {}, false};
+const Node Comma = {Punct(","), {}, false};
+
+QString FirstWord(const Nodes& nodes) {
+    for (const Node& n : nodes)
+        if (n.Significant()) return n.group ? QString() : n.token.text;
+    return {};
+}
+
+QString LastWord(const Nodes& nodes) {
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        if (it->Significant()) return !it->group && it->token.kind == TokKind::Word ? it->token.text : QString();
+    return {};
+}
+
+class StructureTranslator {
+public:
+    explicit StructureTranslator(const QString& sql) : sql_(sql) {}
+
+    void Translate(Nodes& nodes) {
+        for (Node& n : nodes)
+            if (n.group) Translate(n.children);
+        if (FirstWord(nodes) == u"UPDATE") UpdateAlias(nodes);
+        TranslateSelects(nodes);
+        for (Node& n : nodes)
+            if (n.Is("ROWNUM")) n = WordNode(QStringLiteral("ROW_NUMBER() OVER ()"));
+            else if (n.IsOuterMarker()) Unsupported(QStringLiteral("(+)"), sql_);
     }
 
 private:
-    void RejectUnknown(const Tokens& t) {
-        static const char* unknown[] = {"CONNECT", "MERGE", "DECLARE", "ROWID", "LEVEL", "PRIOR"};
-        for (size_t i = 0; i < t.size(); ++i) {
-            for (const char* word : unknown)
-                if (t[i].Is(word)) Unsupported(t[i].text, sql_);
-            if (t[i].IsPunct("(") ) {
-                const size_t plus = Next(t, i + 1);
-                const size_t close = plus < t.size() ? Next(t, plus + 1) : plus;
-                if (plus < t.size() && t[plus].IsPunct("+") && close < t.size() && t[close].IsPunct(")"))
-                    Unsupported(QStringLiteral("(+)"), sql_);
+    // The SELECT branches of this level, split at the set operators.
+    void TranslateSelects(Nodes& nodes) {
+        Nodes out;
+        Nodes branch;
+        bool inSelect = false;
+        auto flush = [&] {
+            if (inSelect) TranslateBranch(branch);
+            Append(out, branch);
+            branch.clear();
+        };
+        for (const Node& n : nodes) {
+            if (n.Is("UNION") || n.Is("INTERSECT") || n.Is("EXCEPT") || n.Is("MINUS")) {
+                flush();
+                out.push_back(n.Is("MINUS") ? WordNode(QStringLiteral("EXCEPT")) : n);
+                inSelect = false;
+                continue;
+            }
+            if (n.Is("SELECT") && !inSelect) {
+                flush();
+                inSelect = true;
+            }
+            branch.push_back(n);
+        }
+        flush();
+        nodes = std::move(out);
+    }
+
+    struct Clauses {
+        size_t from = SIZE_MAX, where = SIZE_MAX, tail = SIZE_MAX, order = SIZE_MAX;
+    };
+
+    static Clauses FindClauses(const Nodes& b) {
+        Clauses c;
+        c.tail = b.size();
+        for (size_t i = 0; i < b.size(); ++i) {
+            if (b[i].Is("FROM") && c.from == SIZE_MAX) c.from = i;
+            else if (b[i].Is("WHERE") && c.where == SIZE_MAX && c.from != SIZE_MAX) c.where = i;
+            else if ((b[i].Is("GROUP") || b[i].Is("HAVING") || b[i].Is("ORDER")) && c.tail == b.size()) c.tail = i;
+            if (b[i].Is("ORDER")) c.order = i;
+        }
+        return c;
+    }
+
+    void TranslateBranch(Nodes& branch) {
+        const Clauses c = FindClauses(branch);
+        if (c.from == SIZE_MAX || c.where == SIZE_MAX) return;
+        const Nodes head(branch.begin(), branch.begin() + qsizetype(c.from) + 1);
+        Nodes fromList(branch.begin() + qsizetype(c.from) + 1, branch.begin() + qsizetype(c.where));
+        const Nodes whereList(branch.begin() + qsizetype(c.where) + 1, branch.begin() + qsizetype(c.tail));
+        const Nodes tail(branch.begin() + qsizetype(c.tail), branch.end());
+
+        std::vector<Nodes> conditions = SplitAt(whereList, "AND");
+        Nodes limit;
+        TakeRownumLimit(conditions, limit);
+        const bool outer = OuterJoins(fromList, conditions);
+        if (!outer && limit.empty()) return;
+
+        Nodes rebuilt = head;
+        Append(rebuilt, fromList);
+        if (!conditions.empty()) {
+            Append(rebuilt, {BlankNode(), WordNode(QStringLiteral("WHERE")), BlankNode()});
+            Append(rebuilt, JoinParts(conditions, And));
+            rebuilt.push_back(BlankNode());
+        }
+        if (limit.empty()) {
+            Append(rebuilt, tail);
+        } else {
+            // ROWNUM limits the rows before they are ordered.
+            const size_t order = c.order == SIZE_MAX ? tail.size() : c.order - c.tail;
+            Append(rebuilt, Nodes(tail.begin(), tail.begin() + qsizetype(order)));
+            Append(rebuilt, {BlankNode(), WordNode(QStringLiteral("LIMIT")), BlankNode()});
+            Append(rebuilt, limit);
+            if (order < tail.size()) {
+                Nodes wrapped{WordNode(QStringLiteral("SELECT * FROM ")), Node{Punct("("), rebuilt, true}, BlankNode()};
+                Append(wrapped, UnqualifiedOrder(Nodes(tail.begin() + qsizetype(order), tail.end())));
+                rebuilt = std::move(wrapped);
+            }
+        }
+        branch = std::move(rebuilt);
+    }
+
+    // "ROWNUM <= n", "ROWNUM < n" or "ROWNUM = 1" among the conditions.
+    void TakeRownumLimit(std::vector<Nodes>& conditions, Nodes& limit) {
+        for (auto it = conditions.begin(); it != conditions.end(); ++it) {
+            std::vector<const Node*> s;
+            for (const Node& n : *it)
+                if (n.Significant()) s.push_back(&n);
+            if (s.size() < 3 || !s[0]->Is("ROWNUM")) continue;
+            const QString op = s[1]->group ? QString() : s[1]->token.text;
+            if (op != u"<=" && op != u"<" && op != u"=") Unsupported(QStringLiteral("ROWNUM ") + op, sql_);
+            Nodes value(it->begin() + (s[2] - it->data()), it->end());
+            if (op == u"<") {
+                limit = {Node{Punct("("), value, true}, WordNode(QStringLiteral(" - 1"))};
+            } else if (op == u"=") {
+                limit = {WordNode(QStringLiteral("CASE WHEN ")), Node{Punct("("), value, true},
+                         WordNode(QStringLiteral(" = 1 THEN 1 ELSE 0 END"))};
+            } else {
+                limit = value;
+            }
+            conditions.erase(it);
+            return;
+        }
+    }
+
+    static Nodes UnqualifiedOrder(Nodes order) {
+        Nodes out;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i + 1 < order.size() && !order[i].group && order[i].token.kind == TokKind::Word && order[i + 1].IsPunct(".")) {
+                ++i;
+                continue;
+            }
+            out.push_back(order[i]);
+        }
+        return out;
+    }
+
+    // Oracle's "a.x = b.y (+)": b becomes a LEFT JOIN on its conditions.
+    bool OuterJoins(Nodes& fromList, std::vector<Nodes>& conditions) {
+        QHash<QString, std::vector<Nodes>> joinsOf;
+        for (auto it = conditions.begin(); it != conditions.end();) {
+            const QString alias = OuterAlias(*it);
+            if (alias.isEmpty()) {
+                ++it;
+                continue;
+            }
+            joinsOf[alias].push_back(*it);
+            it = conditions.erase(it);
+        }
+        if (joinsOf.isEmpty()) return false;
+        for (const Nodes& cond : conditions)
+            for (const Node& n : cond)
+                if (n.Is("OR")) Unsupported(QStringLiteral("(+) com OR"), sql_);
+        const std::vector<Nodes> items = SplitAt(fromList, ",");
+        std::vector<Nodes> inner;
+        Nodes joins;
+        for (const Nodes& item : items) {
+            const QString alias = LastWord(item);
+            if (!joinsOf.contains(alias)) {
+                inner.push_back(item);
+                continue;
+            }
+            Append(joins, {BlankNode(), WordNode(QStringLiteral("LEFT JOIN"))});
+            Append(joins, item);
+            Append(joins, {BlankNode(), WordNode(QStringLiteral("ON")), BlankNode()});
+            Append(joins, JoinParts(joinsOf.take(alias), And));
+        }
+        if (!joinsOf.isEmpty()) Unsupported(QStringLiteral("(+) de ") + joinsOf.keys().join(u','), sql_);
+        Nodes rebuilt = JoinParts(inner, Comma);
+        Append(rebuilt, joins);
+        rebuilt.push_back(BlankNode());
+        fromList = std::move(rebuilt);
+        return true;
+    }
+
+    // The alias marked "(+)" in a condition, with the marker taken out.
+    QString OuterAlias(Nodes& condition) {
+        for (size_t i = 0; i < condition.size(); ++i) {
+            if (!condition[i].IsOuterMarker()) continue;
+            size_t col = i;
+            while (col > 0 && !condition[col - 1].Significant()) --col;
+            if (col < 3 || !condition[col - 2].IsPunct(".")) Unsupported(QStringLiteral("(+)"), sql_);
+            const QString alias = condition[col - 3].token.text;
+            condition.erase(condition.begin() + qsizetype(i));
+            return alias;
+        }
+        return {};
+    }
+
+    // "UPDATE table alias SET alias.column = ...": SQLite wants "AS alias"
+    // and bare column names to set.
+    void UpdateAlias(Nodes& nodes) {
+        size_t i = 0;
+        while (i < nodes.size() && !nodes[i].Is("UPDATE")) ++i;
+        auto next = [&](size_t from) {
+            while (from < nodes.size() && !nodes[from].Significant()) ++from;
+            return from;
+        };
+        size_t name = next(i + 1);
+        while (name + 2 < nodes.size() && nodes[name + 1].IsPunct(".")) name += 2;
+        const size_t alias = next(name + 1);
+        if (alias >= nodes.size() || nodes[alias].group || nodes[alias].token.kind != TokKind::Word ||
+            nodes[alias].Is("SET"))
+            return;
+        const QString aliasName = nodes[alias].token.text;
+        nodes.insert(nodes.begin() + qsizetype(alias), {WordNode(QStringLiteral("AS")), BlankNode()});
+        for (size_t k = alias + 2; k + 2 < nodes.size() && !nodes[k].Is("WHERE"); ++k) {
+            if (nodes[k].token.text == aliasName && nodes[k + 1].IsPunct(".") && !nodes[k].group) {
+                const size_t after = next(k + 3);
+                if (after < nodes.size() && nodes[after].IsPunct("="))
+                    nodes.erase(nodes.begin() + qsizetype(k), nodes.begin() + qsizetype(k) + 2);
             }
         }
     }
 
-    const TDialectCatalog& catalog_;
     const QString& sql_;
 };
 
-// Statements of a block body, split at the semicolons outside parentheses.
+QString TranslateStatement(const Tokens& tokens, const TDialectCatalog& catalog, const QString& sql) {
+    static const char* unknown[] = {"CONNECT", "MERGE", "DECLARE", "ROWID", "LEVEL", "PRIOR"};
+    for (const Token& t : tokens)
+        for (const char* word : unknown)
+            if (t.Is(word)) Unsupported(t.text, sql);
+    const Tokens words = TranslateWords(tokens, catalog);
+    size_t at = 0;
+    Nodes tree = BuildTree(words, at, false, sql);
+    StructureTranslator(sql).Translate(tree);
+    QString out;
+    Flatten(tree, out);
+    return out;
+}
+
+// ---------------------------------------------------------------- blocks
+
 std::vector<Tokens> SplitStatements(const Tokens& t, size_t from, size_t to) {
     std::vector<Tokens> statements(1);
     int depth = 0;
@@ -223,39 +516,66 @@ std::vector<Tokens> SplitStatements(const Tokens& t, size_t from, size_t to) {
     return statements;
 }
 
+// COMMIT or ROLLBACK alone, in a block or as a statement of its own.
+bool TransactionStatement(const Tokens& s, TTranslatedStatement& out) {
+    const size_t first = NextSignificant(s, 0);
+    if (first >= s.size() || NextSignificant(s, first + 1) != s.size()) return false;
+    if (s[first].Is("COMMIT")) out = {TTranslatedStatement::Kind::Commit, {}};
+    else if (s[first].Is("ROLLBACK")) out = {TTranslatedStatement::Kind::Rollback, {}};
+    else return false;
+    return true;
+}
+
 TTranslatedStatement TranslateBlockStatement(const Tokens& s, const TDialectCatalog& catalog, const QString& sql) {
-    const size_t first = Next(s, 0);
+    TTranslatedStatement transaction;
+    if (TransactionStatement(s, transaction)) return transaction;
+    const size_t first = NextSignificant(s, 0);
     const Token& head = s[first];
-    const size_t second = Next(s, first + 1);
-    if (head.Is("COMMIT") && second == s.size()) return {TTranslatedStatement::Kind::Commit, {}};
-    if (head.Is("ROLLBACK") && second == s.size()) return {TTranslatedStatement::Kind::Rollback, {}};
-    if (head.Is("NULL") && second == s.size()) return {TTranslatedStatement::Kind::Sql, QStringLiteral("SELECT NULL")};
+    if (head.Is("NULL") && NextSignificant(s, first + 1) == s.size())
+        return {TTranslatedStatement::Kind::Sql, QStringLiteral("SELECT NULL")};
+    if (head.Is("IF") || head.Is("FOR") || head.Is("LOOP") || head.Is("WHILE") || head.Is("EXCEPTION"))
+        Unsupported(head.text, sql);
     static const char* sqlHeads[] = {"SELECT", "INSERT", "UPDATE", "DELETE"};
-    const bool isSql = std::any_of(std::begin(sqlHeads), std::end(sqlHeads), [&](const char* w) { return head.Is(w); });
-    StatementTranslator translator(catalog, sql);
-    if (isSql) return {TTranslatedStatement::Kind::Sql, translator.Translate(s)};
+    if (std::any_of(std::begin(sqlHeads), std::end(sqlHeads), [&](const char* w) { return head.Is(w); }))
+        return {TTranslatedStatement::Kind::Sql, TranslateStatement(s, catalog, sql)};
     // A procedure call, with or without its arguments.
     if (head.kind != TokKind::Word) Unsupported(head.text, sql);
     const DottedName name = ReadDotted(s, first);
-    Tokens call(s.begin() + first, s.end());
-    QString translated = translator.Translate(call);
-    if (name.parts.size() == 1 && Next(s, name.end) == s.size()) translated += QStringLiteral("()");
-    return {TTranslatedStatement::Kind::Sql, QStringLiteral("SELECT ") + translated};
+    if (NextSignificant(s, name.end) == s.size())
+        return {TTranslatedStatement::Kind::Sql, QStringLiteral("SELECT %1()").arg(SqliteFunctionName(name.parts.join(u'.')))};
+    return {TTranslatedStatement::Kind::Sql,
+            QStringLiteral("SELECT ") + TranslateStatement(Tokens(s.begin() + qsizetype(first), s.end()), catalog, sql)};
 }
 
-QString Literal(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
+TTranslation TranslateBlock(const Tokens& tokens, size_t first, const TDialectCatalog& catalog, const QString& sql) {
+    size_t end = tokens.size();
+    for (;;) {
+        const size_t last = PrevSignificant(tokens, end);
+        if (last == SIZE_MAX || last <= first) Unsupported(QStringLiteral("bloco sem END"), sql);
+        end = last;
+        if (tokens[last].IsPunct(";")) continue;
+        if (!tokens[last].Is("END")) Unsupported(QStringLiteral("bloco sem END"), sql);
+        break;
+    }
+    TTranslation translation;
+    translation.block = true;
+    for (const Tokens& s : SplitStatements(tokens, first + 1, end))
+        translation.statements.push_back(TranslateBlockStatement(s, catalog, sql));
+    return translation;
+}
 
 // "SET ROLE name IDENTIFIED BY password": the host's database checks it.
 TTranslation SetRole(const Tokens& t, size_t first, const QString& sql) {
     std::vector<size_t> at;
-    for (size_t i = Next(t, first + 1); i < t.size(); i = Next(t, i + 1)) at.push_back(i);
+    for (size_t i = NextSignificant(t, first + 1); i < t.size(); i = NextSignificant(t, i + 1)) at.push_back(i);
     if (at.size() < 5 || !t[at[0]].Is("ROLE") || !t[at[2]].Is("IDENTIFIED") || !t[at[3]].Is("BY"))
         Unsupported(QStringLiteral("SET"), sql);
-    const QString password = Join(t, at[4]).trimmed();
+    QString password;
+    for (size_t i = at[4]; i < t.size(); ++i) password += t[i].text;
     TTranslation translation;
     translation.statements.push_back(
         {TTranslatedStatement::Kind::Sql,
-         QStringLiteral("SELECT SET_ROLE(%1, %2)").arg(Literal(t[at[1]].text), Literal(password))});
+         QStringLiteral("SELECT SET_ROLE(%1, %2)").arg(Literal(t[at[1]].text), Literal(password.trimmed()))});
     return translation;
 }
 
@@ -265,29 +585,16 @@ QString SqliteFunctionName(const QString& oracleName) { return QString(oracleNam
 
 TTranslation TranslateOracle(const QString& sql, const TDialectCatalog& catalog) {
     const Tokens tokens = Tokenize(sql);
-    TTranslation translation;
-    const size_t first = Next(tokens, 0);
-    if (first < tokens.size() && tokens[first].Is("BEGIN")) {
-        size_t end = tokens.size();
-        while (end > first) {
-            const size_t last = Prev(tokens, end);
-            if (last == SIZE_MAX) break;
-            if (tokens[last].IsPunct(";")) {
-                end = last;
-                continue;
-            }
-            if (tokens[last].Is("END")) end = last;
-            else Unsupported(QStringLiteral("bloco sem END"), sql);
-            break;
-        }
-        translation.block = true;
-        for (const Tokens& s : SplitStatements(tokens, first + 1, end))
-            translation.statements.push_back(TranslateBlockStatement(s, catalog, sql));
-        return translation;
+    const size_t first = NextSignificant(tokens, 0);
+    if (first < tokens.size()) {
+        const Token& head = tokens[first];
+        if (head.Is("BEGIN")) return TranslateBlock(tokens, first, catalog, sql);
+        if (head.Is("SET")) return SetRole(tokens, first, sql);
+        if (head.Is("ALTER") || head.Is("DECLARE")) Unsupported(head.text, sql);
     }
-    if (first < tokens.size() && tokens[first].Is("SET")) return SetRole(tokens, first, sql);
-    if (first < tokens.size() && (tokens[first].Is("DECLARE") || tokens[first].Is("ALTER")))
-        Unsupported(tokens[first].text, sql);
-    translation.statements.push_back({TTranslatedStatement::Kind::Sql, StatementTranslator(catalog, sql).Translate(tokens)});
+    TTranslation translation;
+    TTranslatedStatement transaction;
+    if (TransactionStatement(tokens, transaction)) translation.statements.push_back(transaction);
+    else translation.statements.push_back({TTranslatedStatement::Kind::Sql, TranslateStatement(tokens, catalog, sql)});
     return translation;
 }
