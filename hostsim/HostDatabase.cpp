@@ -39,6 +39,8 @@ const TPackageEntry Packages[] = {
      [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, SessionOf(ctx).noUpdate); }},
     {"TORVA$PKG_TORVA$GET_NO_DELETE", 0,
      [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, SessionOf(ctx).noDelete); }},
+    // Every company is open to the demo's user.
+    {"TORVA$PERMISSAO_EMPRESA", 1, [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, 1); }},
     {"TORVA$SET_NLS_PARAMETERS", 0, [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }},
     // The user's message of a database error: the text after its "ORA-nnnnn: " code.
     {"TORVA$PKG_ERRO$MENSAGEM_ERRO", 1,

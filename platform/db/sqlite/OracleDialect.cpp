@@ -107,6 +107,13 @@ size_t PrevSignificant(const Tokens& t, size_t i) {
     return SIZE_MAX;
 }
 
+// "(+)" at i: the outer-join marker, not the arguments of a call.
+bool OuterMarkerAt(const Tokens& t, size_t i) {
+    const size_t plus = NextSignificant(t, i + 1);
+    const size_t close = plus < t.size() ? NextSignificant(t, plus + 1) : plus;
+    return t[i].IsPunct("(") && plus < t.size() && t[plus].IsPunct("+") && close < t.size() && t[close].IsPunct(")");
+}
+
 QString Literal(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
 // ---------------------------------------------------------------- names
@@ -149,7 +156,8 @@ Tokens TranslateWords(const Tokens& in, const TDialectCatalog& catalog) {
         const DottedName name = ReadDotted(in, i);
         const size_t after = NextSignificant(in, name.end);
         // "INSERT INTO schema.table (columns" names a table, not a call.
-        const bool call = after < in.size() && in[after].IsPunct("(") && !(prev != SIZE_MAX && in[prev].Is("INTO"));
+        const bool call = after < in.size() && in[after].IsPunct("(") && !OuterMarkerAt(in, after) &&
+                          !(prev != SIZE_MAX && in[prev].Is("INTO"));
         const QString dotted = name.parts.join(u'.');
         const QString& last = name.parts.last();
         if (name.parts.size() >= 2 && (last == u"NEXTVAL" || last == u"CURRVAL")) {
@@ -277,6 +285,7 @@ public:
     void Translate(Nodes& nodes) {
         for (Node& n : nodes)
             if (n.group) Translate(n.children);
+        ConcatChains(nodes);
         if (FirstWord(nodes) == u"UPDATE") UpdateAlias(nodes);
         TranslateSelects(nodes);
         for (Node& n : nodes)
@@ -285,6 +294,96 @@ public:
     }
 
 private:
+    static bool IsOperand(const Node& n) {
+        if (n.group) return true;
+        switch (n.token.kind) {
+        case TokKind::String:
+        case TokKind::Quoted:
+        case TokKind::Number:
+        case TokKind::Param: return true;
+        case TokKind::Word: return !IsKeyword(n.token.text);
+        default: return false;
+        }
+    }
+
+    static bool IsKeyword(const QString& w) {
+        static const QSet<QString> keywords{"SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "CASE", "WHEN", "THEN",
+                                            "ELSE", "END", "ON", "BY", "SET", "AS", "IN", "LIKE", "BETWEEN", "IS",
+                                            "DISTINCT", "ALL", "UNION", "HAVING", "VALUES", "ORDER", "GROUP"};
+        return keywords.contains(w);
+    }
+
+    static bool IsArithmetic(const Node& n, bool additive) {
+        return n.IsPunct("*") || n.IsPunct("/") || (additive && (n.IsPunct("+") || n.IsPunct("-")));
+    }
+
+    // The primary that ends just before `end` (a name, a call, a literal, a
+    // group), or `end` when there is none.
+    static size_t PrimaryBefore(const Nodes& nodes, size_t end) {
+        size_t i = end;
+        while (i > 0 && !nodes[i - 1].Significant()) --i;
+        if (i == 0 || !IsOperand(nodes[i - 1])) return end;
+        --i;
+        const bool group = nodes[i].group;
+        if (group && i > 0 && !nodes[i - 1].group && nodes[i - 1].token.kind == TokKind::Word &&
+            !IsKeyword(nodes[i - 1].token.text))
+            --i;  // a call
+        while (i >= 2 && nodes[i - 1].IsPunct(".") && nodes[i - 2].token.kind == TokKind::Word) i -= 2;
+        return i;
+    }
+
+    static size_t PrimaryAfter(const Nodes& nodes, size_t begin) {
+        size_t i = begin;
+        while (i < nodes.size() && !nodes[i].Significant()) ++i;
+        if (i < nodes.size() && (nodes[i].IsPunct("-") || nodes[i].IsPunct("+"))) ++i;
+        while (i < nodes.size() && !nodes[i].Significant()) ++i;
+        if (i >= nodes.size() || !IsOperand(nodes[i])) return begin;
+        const bool word = !nodes[i].group && nodes[i].token.kind == TokKind::Word;
+        ++i;
+        while (word && i + 1 < nodes.size() && nodes[i].IsPunct(".") && nodes[i + 1].token.kind == TokKind::Word) i += 2;
+        if (word && i < nodes.size() && nodes[i].group) ++i;  // a call
+        return i;
+    }
+
+    // Oracle's "a || b" treats NULL as the empty text; SQLite's gives NULL.
+    // Each chain becomes one call. || binds like + and -, after * and /.
+    static void ConcatChains(Nodes& nodes) {
+        for (size_t op = 0; op < nodes.size(); ++op) {
+            if (!nodes[op].IsPunct("||")) continue;
+            size_t begin = PrimaryBefore(nodes, op);
+            for (;;) {
+                size_t k = begin;
+                while (k > 0 && !nodes[k - 1].Significant()) --k;
+                if (k == 0 || !IsArithmetic(nodes[k - 1], true)) break;
+                const size_t before = PrimaryBefore(nodes, k - 1);
+                if (before == k - 1) break;
+                begin = before;
+            }
+            std::vector<Nodes> operands{Nodes(nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(op))};
+            size_t end = op;
+            while (end < nodes.size() && nodes[end].IsPunct("||")) {
+                size_t stop = PrimaryAfter(nodes, end + 1);
+                for (;;) {
+                    size_t k = stop;
+                    while (k < nodes.size() && !nodes[k].Significant()) ++k;
+                    if (k >= nodes.size() || !IsArithmetic(nodes[k], false)) break;
+                    const size_t after = PrimaryAfter(nodes, k + 1);
+                    if (after == k + 1) break;
+                    stop = after;
+                }
+                operands.emplace_back(nodes.begin() + qsizetype(end) + 1, nodes.begin() + qsizetype(stop));
+                end = stop;
+                while (end < nodes.size() && !nodes[end].Significant() && end + 1 < nodes.size() &&
+                       nodes[end + 1].IsPunct("||"))
+                    ++end;
+            }
+            Node call{Punct("("), JoinParts(operands, Comma), true};
+            nodes.erase(nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(end));
+            nodes.insert(nodes.begin() + qsizetype(begin), {WordNode(QStringLiteral("ORACLE$CONCAT")), call});
+            op = begin + 1;
+        }
+    }
+
     // The SELECT branches of this level, split at the set operators.
     void TranslateSelects(Nodes& nodes) {
         Nodes out;
@@ -357,6 +456,9 @@ private:
             Append(rebuilt, Nodes(tail.begin(), tail.begin() + qsizetype(order)));
             Append(rebuilt, {BlankNode(), WordNode(QStringLiteral("LIMIT")), BlankNode()});
             Append(rebuilt, limit);
+            // An OFFSET keeps SQLite from merging the limit with the outer
+            // ordering, which would pick other rows.
+            rebuilt.push_back(WordNode(QStringLiteral(" OFFSET 0")));
             if (order < tail.size()) {
                 Nodes wrapped{WordNode(QStringLiteral("SELECT * FROM ")), Node{Punct("("), rebuilt, true}, BlankNode()};
                 Append(wrapped, UnqualifiedOrder(Nodes(tail.begin() + qsizetype(order), tail.end())));
@@ -404,6 +506,9 @@ private:
     // Oracle's "a.x = b.y (+)": b becomes a LEFT JOIN on its conditions.
     bool OuterJoins(Nodes& fromList, std::vector<Nodes>& conditions) {
         QHash<QString, std::vector<Nodes>> joinsOf;
+        const bool anyOr = std::any_of(conditions.begin(), conditions.end(), [](const Nodes& c) {
+            return std::any_of(c.begin(), c.end(), [](const Node& n) { return n.Is("OR"); });
+        });
         for (auto it = conditions.begin(); it != conditions.end();) {
             const QString alias = OuterAlias(*it);
             if (alias.isEmpty()) {
@@ -414,9 +519,7 @@ private:
             it = conditions.erase(it);
         }
         if (joinsOf.isEmpty()) return false;
-        for (const Nodes& cond : conditions)
-            for (const Node& n : cond)
-                if (n.Is("OR")) Unsupported(QStringLiteral("(+) com OR"), sql_);
+        if (anyOr) Unsupported(QStringLiteral("(+) com OR"), sql_);
         const std::vector<Nodes> items = SplitAt(fromList, ",");
         std::vector<Nodes> inner;
         Nodes joins;

@@ -1,5 +1,658 @@
 #include "platform/db/sqlite/OracleFunctions.h"
 
+#include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/NumberFormat.h"
+
 #include <sqlite3.h>
 
-void RegisterOracleFunctions(sqlite3*) {}
+#include <QByteArray>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace {
+
+// Failures carry Oracle's own message, so that the system reports what the
+// host's database would have said.
+class OracleError : public std::runtime_error {
+public:
+    explicit OracleError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+[[noreturn]] void Fail(const QString& message) { throw OracleError(message); }
+[[noreturn]] void InvalidNumber() { Fail(QStringLiteral("ORA-01722: invalid number")); }
+[[noreturn]] void Unsupported(const char* function, const QString& format) {
+    Fail(QStringLiteral("%1: unsupported format '%2'").arg(QLatin1String(function), format));
+}
+
+// Past this many decimals rounding leaves every double as it is.
+constexpr int MaxDecimals = 340;
+// The session's NLS_DATE_FORMAT, as the host sets it.
+constexpr const char* SessionDateFormat = "DD/MM/YYYY";
+
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// SQLite keeps whole numbers as 64-bit integers, which hold the 18- and
+// 19-digit figures of the bank files exactly; they stay integers here.
+struct Number {
+    bool whole = false;
+    qint64 integer = 0;
+    double real = 0;
+
+    double Real() const { return whole ? double(integer) : real; }
+    bool operator==(const Number& other) const {
+        return whole && other.whole ? integer == other.integer : Real() == other.Real();
+    }
+};
+
+Number FromInteger(qint64 value) { return {true, value, 0}; }
+
+Number FromReal(double value) {
+    if (!std::isfinite(value)) Fail(QStringLiteral("ORA-01426: numeric overflow"));
+    return {false, 0, value};
+}
+
+// |value| in decimal digits, rounded as FormatFloat rounds: 15 significant
+// digits, then half away from zero to `decimals` places; '#' places drop
+// their trailing zeros, '0' places keep them.
+struct Digits {
+    bool negative = false;  // never for a value that rounds to zero
+    QString integer;        // empty when the integer part is zero
+    QString fraction;
+};
+
+Digits ToDigits(double value, int decimals, char16_t place) {
+    QString mask = QStringLiteral("0");
+    if (decimals > 0) mask += u'.' + QString(decimals, QChar(place));
+    QString text = FormatFloat(mask, value);
+    Digits digits;
+    digits.negative = text.startsWith(u'-');
+    if (digits.negative) text.remove(0, 1);
+    const qsizetype comma = text.indexOf(u',');
+    digits.integer = comma < 0 ? text : text.left(comma);
+    if (digits.integer == u"0") digits.integer.clear();
+    if (comma >= 0) digits.fraction = text.mid(comma + 1);
+    return digits;
+}
+
+Digits ToDigits(const Number& number, int decimals) {
+    if (!number.whole) return ToDigits(number.real, decimals, u'0');
+    Digits digits;
+    digits.negative = number.integer < 0;
+    digits.integer = QString::number(number.integer);
+    if (digits.negative) digits.integer.remove(0, 1);
+    if (digits.integer == u"0") digits.integer.clear();
+    digits.fraction = QString(decimals, u'0');
+    return digits;
+}
+
+double ToDouble(const Digits& digits) {
+    // no negative zero
+    if (digits.integer.isEmpty() && digits.fraction.count(u'0') == digits.fraction.size()) return 0;
+    const QString text = (digits.negative ? QStringLiteral("-") : QString()) + digits.integer + u'.' + digits.fraction;
+    return text.toDouble();
+}
+
+// As Oracle writes a number without a mask: "1234.5", ".5", "-.5".
+QString PlainText(const Number& number) {
+    if (number.whole) return QString::number(number.integer);
+    const Digits digits = ToDigits(number.real, MaxDecimals, u'#');
+    if (digits.integer.isEmpty() && digits.fraction.isEmpty()) return QStringLiteral("0");
+    QString text = (digits.negative ? QStringLiteral("-") : QString()) + digits.integer;
+    if (!digits.fraction.isEmpty()) text += u'.' + digits.fraction;
+    // Oracle turns to scientific notation past 64 characters.
+    if (text.size() > 64) Fail(QStringLiteral("TO_CHAR: unsupported number %1").arg(number.real, 0, 'g', 15));
+    return text;
+}
+
+// TO_NUMBER's reading: blanks around, a sign, digits with one '.' (the
+// session's decimal character) and an exponent.
+Number ParseNumber(const QString& raw) {
+    const QString text = raw.trimmed();
+    qsizetype i = 0;
+    auto sign = [&] {
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+    };
+    auto digits = [&] {
+        const qsizetype start = i;
+        while (i < text.size() && IsDigit(text[i])) ++i;
+        return i - start;
+    };
+    sign();
+    qsizetype mantissa = digits();
+    const bool point = i < text.size() && text[i] == u'.';
+    if (point) {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) InvalidNumber();
+    const bool exponent = i < text.size() && (text[i] == u'e' || text[i] == u'E');
+    if (exponent) {
+        ++i;
+        sign();
+        if (digits() == 0) InvalidNumber();
+    }
+    if (i != text.size()) InvalidNumber();
+    if (!point && !exponent) {
+        bool fits = false;
+        const qint64 value = text.toLongLong(&fits);
+        if (fits) return FromInteger(value);
+    }
+    return FromReal(text.toDouble());
+}
+
+// Number masks: '9' a digit, blank when it is a leading zero; '0' a digit
+// always written, with zeros from it to the point; FM in front drops the
+// padding and the trailing zeros of '9' decimals. Without FM the text is as
+// wide as the mask plus the sign's place, blank for a positive number.
+struct NumberMask {
+    bool fill = false;
+    QString integer;  // the places before the point
+    bool point = false;
+    QString fraction;
+
+    qsizetype Width() const { return 1 + integer.size() + (point ? 1 : 0) + fraction.size(); }
+};
+
+std::optional<NumberMask> ParseNumberMask(const QString& text) {
+    NumberMask mask;
+    QStringView rest(text);
+    if (rest.startsWith(u"FM", Qt::CaseInsensitive)) {
+        mask.fill = true;
+        rest = rest.mid(2);
+    }
+    for (const QChar c : rest) {
+        if (c == u'.' && !mask.point) mask.point = true;
+        else if (c == u'9' || c == u'0') (mask.point ? mask.fraction : mask.integer) += c;
+        else return std::nullopt;
+    }
+    if (mask.integer.isEmpty() && mask.fraction.isEmpty()) return std::nullopt;
+    return mask;
+}
+
+QString FormatNumber(const NumberMask& mask, const Number& number) {
+    const Digits digits = ToDigits(number, int(mask.fraction.size()));
+    if (digits.integer.size() > mask.integer.size()) return QString(mask.Width(), u'#');
+    const qsizetype leading = mask.integer.size() - digits.integer.size();
+    const qsizetype firstZero = mask.integer.indexOf(u'0');
+    QString integer;
+    if (firstZero >= 0 && firstZero < leading) integer = QString(leading - firstZero, u'0');
+    integer += digits.integer;
+    // Oracle writes a zero integer part only where no decimals follow it.
+    if (integer.isEmpty() && mask.fraction.isEmpty()) integer = QStringLiteral("0");
+    QString fraction = digits.fraction;
+    if (mask.fill) {
+        const qsizetype kept = mask.fraction.lastIndexOf(u'0') + 1;
+        while (fraction.size() > kept && fraction.endsWith(u'0')) fraction.chop(1);
+    }
+    QString text = (digits.negative ? QStringLiteral("-") : QString()) + integer;
+    if (mask.point) text += u'.' + fraction;
+    return mask.fill ? text : text.rightJustified(mask.Width(), u' ');
+}
+
+// Checks the text against the mask's places before reading it.
+Number ParseNumber(const QString& text, const NumberMask& mask) {
+    QString body = text.trimmed();
+    if (body.startsWith(u'-') || body.startsWith(u'+')) body.remove(0, 1);
+    const qsizetype point = body.indexOf(u'.');
+    const qsizetype integerDigits = point < 0 ? body.size() : point;
+    const qsizetype fractionDigits = point < 0 ? 0 : body.size() - point - 1;
+    if ((point >= 0 && !mask.point) || integerDigits > mask.integer.size() || fractionDigits > mask.fraction.size() ||
+        body.contains(u'e', Qt::CaseInsensitive))
+        InvalidNumber();
+    return ParseNumber(text);
+}
+
+// Truncation toward zero at `places` decimals (tens, hundreds... when
+// negative), on the 15 significant digits the platform keeps.
+double Truncated(double value, int places) {
+    Digits digits = ToDigits(value, MaxDecimals, u'#');
+    if (places >= 0) {
+        digits.fraction.truncate(places);
+    } else {
+        const qsizetype kept = digits.integer.size() + places;
+        digits.integer = kept > 0 ? digits.integer.left(kept) + QString(-places, u'0') : QString();
+        digits.fraction.clear();
+    }
+    return ToDouble(digits);
+}
+
+enum DateField { Year, Month, Day, WeekDay, Hour, Minute, Second, FieldCount };
+
+// The date elements in use, with Oracle's ranges and the error TO_DATE
+// raises outside them. Longer codes come before their prefixes.
+struct DateToken {
+    const char* code;
+    DateField field;
+    int width, min, max;
+    const char* rangeError;  // none: TO_DATE does not read the element
+};
+
+constexpr DateToken DateTokens[] = {
+    {"YYYY", Year, 4, 1, 9999, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
+    {"MM", Month, 2, 1, 12, "ORA-01843: not a valid month"},
+    {"DD", Day, 2, 1, 31, "ORA-01847: day of month must be between 1 and last day of month"},
+    {"D", WeekDay, 1, 1, 7, nullptr},
+    {"HH24", Hour, 2, 0, 23, "ORA-01850: hour must be between 0 and 23"},
+    {"MI", Minute, 2, 0, 59, "ORA-01851: minutes must be between 0 and 59"},
+    {"SS", Second, 2, 0, 59, "ORA-01852: seconds must be between 0 and 59"},
+};
+
+using FieldValues = std::array<int, FieldCount>;
+
+// An element of a date mask: a token, a separator or "quoted" text.
+struct DateElement {
+    const DateToken* token = nullptr;
+    QString literal;
+    bool quoted = false;
+};
+
+bool IsDateSeparator(QChar c) { return QStringView(u"-/,.;: ").contains(c); }
+
+const DateToken* FindDateToken(QStringView rest) {
+    for (const DateToken& token : DateTokens)
+        if (rest.startsWith(QLatin1String(token.code), Qt::CaseInsensitive)) return &token;
+    return nullptr;
+}
+
+std::vector<DateElement> ParseDateMask(const QString& mask, const char* function) {
+    std::vector<DateElement> elements;
+    for (qsizetype i = 0; i < mask.size();) {
+        if (mask[i] == u'"') {
+            const qsizetype end = mask.indexOf(u'"', i + 1);
+            if (end < 0) Unsupported(function, mask);
+            elements.push_back({nullptr, mask.mid(i + 1, end - i - 1), true});
+            i = end + 1;
+        } else if (IsDateSeparator(mask[i])) {
+            elements.push_back({nullptr, QString(mask[i]), false});
+            ++i;
+        } else if (const DateToken* token = FindDateToken(QStringView(mask).mid(i))) {
+            elements.push_back({token, {}, false});
+            i += qstrlen(token->code);
+        } else {
+            Unsupported(function, mask);
+        }
+    }
+    return elements;
+}
+
+void RequireDateRange(TDateTime value) {
+    static const TDateTime first = FromQDate(QDate(1, 1, 1));
+    static const TDateTime end = FromQDate(QDate(9999, 12, 31)) + 1;
+    if (!(value >= first && value < end)) Fail(QLatin1String(DateTokens[0].rangeError));
+}
+
+QString FormatDate(const std::vector<DateElement>& elements, TDateTime value) {
+    RequireDateRange(value);
+    const TDateParts date = DecodeDate(value);
+    const TTimeParts time = DecodeTime(value);
+    const int weekDay = ToQDate(value).dayOfWeek() % 7 + 1;  // Sunday is 1, as in Brazil
+    const FieldValues values = {date.year, date.month, date.day, weekDay, time.hour, time.minute, time.second};
+    QString text;
+    for (const DateElement& element : elements) {
+        if (!element.token) text += element.literal;
+        else text += QStringLiteral("%1").arg(values[element.token->field], element.token->width, 10, QLatin1Char('0'));
+    }
+    return text;
+}
+
+void RequireReadable(const std::vector<DateElement>& elements, const QString& mask) {
+    std::array<bool, FieldCount> seen = {};
+    for (const DateElement& element : elements) {
+        if (!element.token) continue;
+        if (!element.token->rangeError) Unsupported("TO_DATE", mask);
+        if (std::exchange(seen[element.token->field], true))
+            Fail(QStringLiteral("ORA-01810: format code appears twice"));
+    }
+}
+
+// A mask separator stands for any separator of the text, as Oracle reads it;
+// quoted text must be there as it is.
+void MatchLiteral(const QString& text, qsizetype& i, const DateElement& element) {
+    if (element.quoted ? !QStringView(text).mid(i).startsWith(element.literal, Qt::CaseInsensitive)
+                       : text[i].isLetterOrNumber())
+        Fail(QStringLiteral("ORA-01861: literal does not match format string"));
+    i += element.quoted ? element.literal.size() : 1;
+}
+
+// Fields the mask or the text leaves out take Oracle's defaults: the current
+// year and month, day 1, midnight.
+TDateTime ParseDate(const QString& raw, const QString& mask) {
+    const std::vector<DateElement> elements = ParseDateMask(mask, "TO_DATE");
+    RequireReadable(elements, mask);
+    const TDateParts today = DecodeDate(Date());
+    FieldValues values = {today.year, today.month, 1, 0, 0, 0, 0};
+    const QString text = raw.trimmed();
+    qsizetype i = 0;
+    for (const DateElement& element : elements) {
+        if (i == text.size()) break;
+        if (!element.token) {
+            MatchLiteral(text, i, element);
+            continue;
+        }
+        const DateToken& token = *element.token;
+        const qsizetype start = i;
+        while (i < text.size() && i - start < token.width && IsDigit(text[i])) ++i;
+        if (i == start)
+            Fail(QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected"));
+        const int value = text.mid(start, i - start).toInt();
+        if (value < token.min || value > token.max) Fail(QLatin1String(token.rangeError));
+        values[token.field] = value;
+    }
+    if (i < text.size())
+        Fail(QStringLiteral("ORA-01830: date format picture ends before converting entire input string"));
+    if (!QDate::isValid(values[Year], values[Month], values[Day]))
+        Fail(QStringLiteral("ORA-01839: date not valid for month specified"));
+    return ComposeDateTime(EncodeDate(values[Year], values[Month], values[Day]),
+                           EncodeTime(values[Hour], values[Minute], values[Second], 0));
+}
+
+// Oracle has no empty text: '' is NULL.
+bool IsOracleNull(sqlite3_value* value) {
+    const int type = sqlite3_value_type(value);
+    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(value) == 0);
+}
+
+// The arguments of one call, converted as Oracle converts them.
+class Args {
+public:
+    Args(sqlite3_context* context, int count, sqlite3_value** values)
+        : context_(context), count_(count), values_(values) {}
+
+    int Count() const { return count_; }
+    sqlite3_value* Value(int i) const { return values_[i]; }
+    bool IsNull(int i) const { return IsOracleNull(values_[i]); }
+    bool AnyNull() const { return std::any_of(values_, values_ + count_, IsOracleNull); }
+    bool IsText(int i) const {
+        const int type = sqlite3_value_type(values_[i]);
+        return type == SQLITE_TEXT || type == SQLITE_BLOB;
+    }
+
+    QString Text(int i) const {
+        if (!IsText(i) && !IsNull(i)) return PlainText(Num(i));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(values_[i])),
+                                 sqlite3_value_bytes(values_[i]));
+    }
+
+    Number Num(int i) const {
+        switch (sqlite3_value_type(values_[i])) {
+        case SQLITE_INTEGER: return FromInteger(sqlite3_value_int64(values_[i]));
+        case SQLITE_FLOAT: return FromReal(sqlite3_value_double(values_[i]));
+        default: return ParseNumber(Text(i));
+        }
+    }
+
+    // Positions, lengths and counts: Oracle drops the decimals.
+    qint64 Integer(int i) const { return qint64(std::clamp(std::trunc(Num(i).Real()), -1e15, 1e15)); }
+
+    // ROUND and TRUNC places; past MaxDecimals nothing changes.
+    int Places(int i) const { return i < count_ ? int(std::clamp<qint64>(Integer(i), -MaxDecimals, MaxDecimals)) : 0; }
+
+    qint64 TextLimit() const { return sqlite3_limit(sqlite3_context_db_handle(context_), SQLITE_LIMIT_LENGTH, -1); }
+
+private:
+    sqlite3_context* context_;
+    int count_;
+    sqlite3_value** values_;
+};
+
+// What a function gives back; an empty text goes back as NULL.
+using Result = std::variant<std::monostate, qint64, double, QString, sqlite3_value*>;
+using Function = Result (*)(const Args&);
+
+Result FromNumber(const Number& number) {
+    if (number.whole) return number.integer;
+    return number.real;
+}
+
+void SetResult(sqlite3_context* context, const Result& result) {
+    if (const auto* integer = std::get_if<qint64>(&result)) {
+        sqlite3_result_int64(context, *integer);
+    } else if (const auto* real = std::get_if<double>(&result)) {
+        sqlite3_result_double(context, *real);
+    } else if (const auto* text = std::get_if<QString>(&result); text && !text->isEmpty()) {
+        const QByteArray utf8 = text->toUtf8();
+        sqlite3_result_text64(context, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } else if (const auto* value = std::get_if<sqlite3_value*>(&result); value && !IsOracleNull(*value)) {
+        sqlite3_result_value(context, *value);
+    } else {
+        sqlite3_result_null(context);
+    }
+}
+
+template <Function F>
+void Call(sqlite3_context* context, int count, sqlite3_value** values) {
+    try {
+        SetResult(context, F(Args(context, count, values)));
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(context, e.what(), -1);
+    }
+}
+
+Result Nvl(const Args& a) { return a.Value(a.IsNull(0) ? 1 : 0); }
+
+Result Nvl2(const Args& a) { return a.Value(a.IsNull(0) ? 2 : 1); }
+
+// Searches compare as numbers when the first search is a number, else as
+// text; NULL matches NULL.
+Result Decode(const Args& a) {
+    if (a.Count() < 3) Fail(QStringLiteral("ORA-00938: not enough arguments for function"));
+    const bool numeric = !a.IsText(1) && !a.IsNull(1);
+    for (int search = 1; search + 1 < a.Count(); search += 2) {
+        const bool matches = a.IsNull(0) || a.IsNull(search)
+                                 ? a.IsNull(0) && a.IsNull(search)
+                                 : (numeric ? a.Num(0) == a.Num(search) : a.Text(0) == a.Text(search));
+        if (matches) return a.Value(search + 1);
+    }
+    if (a.Count() % 2 == 0) return a.Value(a.Count() - 1);
+    return {};
+}
+
+// A whole number stays an integer and a date stays a REAL day.
+Result Trunc(const Args& a) {
+    if (a.AnyNull()) return {};
+    if (a.Count() == 2 && a.IsText(1)) Unsupported("TRUNC", a.Text(1));
+    const Number number = a.Num(0);
+    const int places = a.Places(1);
+    if (number.whole && places >= 0) return number.integer;
+    const double truncated = Truncated(number.Real(), places);
+    if (number.whole) return qint64(truncated);
+    return truncated;
+}
+
+Result Round(const Args& a) {
+    if (a.AnyNull()) return {};
+    const Number number = a.Num(0);
+    const int places = a.Places(1);
+    if (number.whole && places >= 0) return number.integer;
+    const double rounded = RoundTo(number.Real(), places);
+    constexpr double IntegerLimit = 9223372036854775808.0;  // 2^63
+    if (number.whole && std::fabs(rounded) < IntegerLimit) return qint64(rounded);
+    return rounded;
+}
+
+// Dates are REAL days like any number: a date mask says the value is one.
+Result ToChar(const Args& a) {
+    if (a.AnyNull()) return {};
+    if (a.Count() == 1) return a.Text(0);
+    const QString mask = a.Text(1);
+    if (const std::optional<NumberMask> numberMask = ParseNumberMask(mask)) return FormatNumber(*numberMask, a.Num(0));
+    const std::vector<DateElement> elements = ParseDateMask(mask, "TO_CHAR");
+    // Oracle reads a text as a number, which a date mask does not format.
+    if (a.IsText(0)) {
+        static_cast<void>(a.Num(0));
+        Fail(QStringLiteral("ORA-01481: invalid number format model"));
+    }
+    return FormatDate(elements, a.Num(0).Real());
+}
+
+Result ToNumber(const Args& a) {
+    if (a.AnyNull()) return {};
+    if (a.Count() == 1) return FromNumber(a.Num(0));
+    const QString mask = a.Text(1);
+    const std::optional<NumberMask> numberMask = ParseNumberMask(mask);
+    if (!numberMask) Unsupported("TO_NUMBER", mask);
+    return FromNumber(ParseNumber(a.Text(0), *numberMask));
+}
+
+Result ToDate(const Args& a) {
+    if (a.AnyNull()) return {};
+    return ParseDate(a.Text(0), a.Count() == 2 ? a.Text(1) : QString::fromLatin1(SessionDateFormat));
+}
+
+// Position 0 counts as 1 and a negative one counts from the end.
+Result Substr(const Args& a) {
+    if (a.AnyNull()) return {};
+    const QString text = a.Text(0);
+    const qint64 size = text.size();
+    const qint64 position = a.Integer(1);
+    const qint64 start = position > 0 ? position - 1 : position == 0 ? 0 : size + position;
+    const qint64 length = a.Count() == 3 ? a.Integer(2) : size;
+    if (start < 0 || start >= size || length < 1) return {};
+    return text.mid(start, std::min(length, size - start));
+}
+
+// Oracle cuts a text longer than the width, on the right for both sides.
+Result Pad(const Args& a, bool left) {
+    if (a.AnyNull()) return {};
+    const QString text = a.Text(0);
+    const qint64 width = a.Integer(1);
+    if (width < 1) return {};
+    if (width > a.TextLimit()) Fail(QStringLiteral("string or blob too big"));
+    if (text.size() >= width) return text.left(width);
+    const QString pad = a.Count() == 3 ? a.Text(2) : QStringLiteral(" ");
+    QString fill;
+    while (fill.size() < width - text.size()) fill += pad;
+    fill.truncate(width - text.size());
+    return left ? fill + text : text + fill;
+}
+
+Result Lpad(const Args& a) { return Pad(a, true); }
+
+Result Rpad(const Args& a) { return Pad(a, false); }
+
+// A negative position searches backwards from that place from the end;
+// occurrences may overlap.
+Result Instr(const Args& a) {
+    if (a.AnyNull()) return {};
+    const QString text = a.Text(0);
+    const QString sought = a.Text(1);
+    const qint64 position = a.Count() >= 3 ? a.Integer(2) : 1;
+    qint64 occurrence = a.Count() == 4 ? a.Integer(3) : 1;
+    if (occurrence < 1) Fail(QStringLiteral("ORA-01428: argument '%1' is out of range").arg(occurrence));
+    if (position == 0) return qint64(0);
+    const bool forward = position > 0;
+    qint64 from = forward ? position - 1 : text.size() + position;
+    while (from >= 0) {
+        const qint64 found = forward ? text.indexOf(sought, from) : text.lastIndexOf(sought, from);
+        if (found < 0) break;
+        if (--occurrence == 0) return found + 1;
+        from = forward ? found + 1 : found - 1;
+    }
+    return qint64(0);
+}
+
+Result Upper(const Args& a) {
+    if (a.AnyNull()) return {};
+    return a.Text(0).toUpper();
+}
+
+Result Lower(const Args& a) {
+    if (a.AnyNull()) return {};
+    return a.Text(0).toLower();
+}
+
+Result Length(const Args& a) {
+    if (a.AnyNull()) return {};
+    return qint64(a.Text(0).size());
+}
+
+QString Trimmed(const QString& text, const QString& set, bool leading, bool trailing) {
+    qsizetype begin = 0, end = text.size();
+    while (leading && begin < end && set.contains(text[begin])) ++begin;
+    while (trailing && end > begin && set.contains(text[end - 1])) --end;
+    return text.mid(begin, end - begin);
+}
+
+Result Trim(const Args& a) {
+    if (a.AnyNull()) return {};
+    return Trimmed(a.Text(0), QStringLiteral(" "), true, true);
+}
+
+Result SideTrim(const Args& a, bool leading) {
+    if (a.AnyNull()) return {};
+    return Trimmed(a.Text(0), a.Count() == 2 ? a.Text(1) : QStringLiteral(" "), leading, !leading);
+}
+
+Result Ltrim(const Args& a) { return SideTrim(a, true); }
+
+Result Rtrim(const Args& a) { return SideTrim(a, false); }
+
+// A NULL search leaves the text as it is; a NULL replacement removes it.
+Result Replace(const Args& a) {
+    if (a.IsNull(0)) return {};
+    QString text = a.Text(0);
+    if (a.IsNull(1)) return text;
+    return text.replace(a.Text(1), a.Count() == 3 ? a.Text(2) : QString());
+}
+
+// The || operator: NULL operands count as the empty text, numbers are
+// written as Oracle writes them.
+Result Concat(const Args& a) {
+    QString text;
+    for (int i = 0; i < a.Count(); ++i)
+        if (!a.IsNull(i)) text += a.Text(i);
+    return text;
+}
+
+struct Registration {
+    const char* name;
+    int minArgs, maxArgs;  // -1: any number
+    void (*call)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic;
+};
+
+constexpr Registration Registrations[] = {
+    {"NVL", 2, 2, Call<Nvl>, true},
+    {"NVL2", 3, 3, Call<Nvl2>, true},
+    {"DECODE", -1, -1, Call<Decode>, true},
+    {"TRUNC", 1, 2, Call<Trunc>, true},
+    {"ROUND", 1, 2, Call<Round>, true},
+    {"TO_CHAR", 1, 2, Call<ToChar>, true},
+    {"TO_NUMBER", 1, 2, Call<ToNumber>, true},
+    {"TO_DATE", 1, 2, Call<ToDate>, false},  // missing fields come from the clock
+    {"SUBSTR", 2, 3, Call<Substr>, true},
+    {"LPAD", 2, 3, Call<Lpad>, true},
+    {"RPAD", 2, 3, Call<Rpad>, true},
+    {"INSTR", 2, 4, Call<Instr>, true},
+    {"UPPER", 1, 1, Call<Upper>, true},
+    {"LOWER", 1, 1, Call<Lower>, true},
+    {"LENGTH", 1, 1, Call<Length>, true},
+    {"TRIM", 1, 1, Call<Trim>, true},
+    {"LTRIM", 1, 2, Call<Ltrim>, true},
+    {"RTRIM", 1, 2, Call<Rtrim>, true},
+    {"REPLACE", 2, 3, Call<Replace>, true},
+    {"ORACLE$CONCAT", -1, -1, Call<Concat>, true},
+};
+
+}  // namespace
+
+void RegisterOracleFunctions(sqlite3* db) {
+    for (const Registration& r : Registrations) {
+        const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
+        for (int args = r.minArgs; args <= r.maxArgs; ++args)
+            if (sqlite3_create_function_v2(db, r.name, args, flags, nullptr, r.call, nullptr, nullptr, nullptr) !=
+                SQLITE_OK)
+                throw EDatabaseError(QStringLiteral("Não foi possível registrar a função %1: %2")
+                                         .arg(QLatin1String(r.name), QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+}

@@ -153,8 +153,10 @@ QString ColumnChecks(sqlite3* db, const QString& schema, const QString& table) {
         if (type == u"DATE") dates << names[i];
     }
     QString body;
+    // The session's decimal character is the comma; TO_NUMBER refuses what is no number.
     for (const QString& n : numbers)
-        body += QStringLiteral("SELECT RAISE(ABORT, 'ORA-01722: invalid number') WHERE typeof(NEW.\"%1\") = 'text';").arg(n);
+        body += QStringLiteral("UPDATE \"%1\" SET \"%2\" = TO_NUMBER(REPLACE(\"%2\", ',', '.')) WHERE rowid = NEW.rowid AND typeof(\"%2\") = 'text';")
+                    .arg(table, n);
     for (const QString& d : dates)
         body += QStringLiteral("UPDATE \"%1\" SET \"%2\" = TO_DATE(\"%2\") WHERE rowid = NEW.rowid AND typeof(\"%2\") = 'text';")
                     .arg(table, d);

@@ -16,8 +16,9 @@ const QStringList& OracleSchemas();
 sqlite3* OpenOracleDatabase(const QString& folder, const QString& user = QStringLiteral("TORVA"));
 
 // Makes the tables of the schemas take values as Oracle's columns do: text
-// written into a number column must be a number ("ORA-01722"), text written
-// into a date column is read as a "dd/mm/yyyy" date. Run after the tables
+// written into a number column is read with the decimal comma and must be a
+// number ("ORA-01722"), text written into a date column is read as a
+// "dd/mm/yyyy" date. Run after the tables
 // are created; tables made later need another call.
 void AddOracleColumnChecks(sqlite3* db);
 

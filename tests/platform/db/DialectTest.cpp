@@ -109,7 +109,7 @@ TEST_F(DialectTest, TextBoundAgainstNumberAndDateColumnsIsConverted) {
 TEST_F(DialectTest, UnknownConstructsFailNamingThem) {
     const std::pair<const char*, const char*> cases[] = {
         {"SELECT level FROM dual CONNECT BY level < 3", "CONNECT"},
-        {"SELECT t.nome FROM torva_fin.titulo t, dual d WHERE t.nome = d.dummy(+)", "(+)"},
+        {"SELECT t.nome FROM torva_fin.titulo t, dual d WHERE t.nome = d.dummy(+) OR t.nome IS NULL", "(+)"},
         {"DECLARE x NUMBER; BEGIN NULL; END;", "DECLARE"},
         {"MERGE INTO torva_fin.titulo USING dual ON (1 = 1)", "MERGE"},
         {"SELECT rowid FROM dual", "ROWID"},
