@@ -90,6 +90,9 @@ void InstallServer(sqlite3* db, const QString& user) {
     sqlite3_create_function(db, "CURRVAL", 1, SQLITE_UTF8, session, CurrVal, nullptr, nullptr);
     RegisterOracleFunctions(db);
     Exec(db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    // A double-quoted name is always a name, never a text, as in Oracle.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS main.DUAL (DUMMY VARCHAR2(1))"));
     Exec(db, QStringLiteral("INSERT INTO main.DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM main.DUAL)"));
     Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS main.SEQUENCES (NAME TEXT PRIMARY KEY, "
