@@ -1,0 +1,28 @@
+#include "platform/ui/Guard.h"
+
+#include "platform/ui/Interaction.h"
+
+namespace {
+
+std::function<void(const std::exception&)>& Handler() {
+    static std::function<void(const std::exception&)> handler;
+    return handler;
+}
+
+QString MessageOf(const std::exception& error) {
+    if (const auto* e = dynamic_cast<const Exception*>(&error)) return e->Message();
+    return QString::fromUtf8(error.what());
+}
+
+}  // namespace
+
+void HandleException(const std::exception& error) {
+    if (dynamic_cast<const EAbort*>(&error)) return;
+    if (Handler()) {
+        Handler()(error);
+        return;
+    }
+    Interaction().Message(MessageOf(error), TMsgDlgType::mtError, mbOK);
+}
+
+void SetExceptionHandler(std::function<void(const std::exception&)> handler) { Handler() = std::move(handler); }

@@ -1,0 +1,24 @@
+#pragma once
+// Every event handler of the library's forms runs through Guarded: an
+// exception goes to the application's exception handler, the silent abort
+// goes nowhere, and nothing crosses the Qt event loop.
+
+#include "platform/core/Exceptions.h"
+
+#include <functional>
+
+// The application's exception handler; shows the message unless replaced.
+void HandleException(const std::exception& error);
+void SetExceptionHandler(std::function<void(const std::exception&)> handler);
+
+template <typename F>
+void Guarded(F&& handler) {
+    try {
+        handler();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        HandleException(e);
+    } catch (...) {
+        HandleException(Exception(QStringLiteral("Erro desconhecido")));
+    }
+}

@@ -1,0 +1,177 @@
+#include "platform/ui/Interaction.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace {
+
+TInteraction*& Current() {
+    static TQtInteraction qt;
+    static TInteraction* current = &qt;
+    return current;
+}
+
+QMessageBox::Icon IconOf(TMsgDlgType type) {
+    switch (type) {
+    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
+    case TMsgDlgType::mtError: return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation: return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QString CaptionOf(TMsgDlgType type) {
+    switch (type) {
+    case TMsgDlgType::mtWarning: return QStringLiteral("Aviso");
+    case TMsgDlgType::mtError: return QStringLiteral("Erro");
+    case TMsgDlgType::mtInformation: return QStringLiteral("Informação");
+    case TMsgDlgType::mtConfirmation: return QStringLiteral("Confirmação");
+    default: return QApplication::applicationName();
+    }
+}
+
+}  // namespace
+
+TInteraction& Interaction() { return *Current(); }
+
+TInteractionScope::TInteractionScope(std::unique_ptr<TInteraction> service)
+    : service_(std::move(service)), previous_(Current()) {
+    Current() = service_.get();
+}
+
+TInteractionScope::~TInteractionScope() { Current() = previous_; }
+
+// ---------------------------------------------------------------- Qt
+
+int TQtInteraction::Message(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+    QMessageBox box(IconOf(type), CaptionOf(type), text, QMessageBox::NoButton, QApplication::activeWindow());
+    const std::pair<TMsgDlgBtn, std::pair<QString, int>> known[] = {
+        {mbYes, {QStringLiteral("&Sim"), mrYes}},
+        {mbNo, {QStringLiteral("&Não"), mrNo}},
+        {mbOK, {QStringLiteral("OK"), mrOk}},
+        {mbCancel, {QStringLiteral("Cancelar"), mrCancel}},
+    };
+    std::vector<std::pair<QAbstractButton*, int>> results;
+    for (const auto& [flag, button] : known) {
+        if (!(buttons & flag)) continue;
+        const auto role = flag == mbCancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+        results.emplace_back(box.addButton(button.first, role), button.second);
+    }
+    box.exec();
+    for (const auto& [button, result] : results)
+        if (box.clickedButton() == button) return result;
+    return mrCancel;
+}
+
+bool TQtInteraction::Input(const QString& caption, const QString& prompt, QString& value) {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
+    if (ok) value = answer;
+    return ok;
+}
+
+bool TQtInteraction::OpenFile(TOpenDialogRequest& request) {
+    const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
+                                                        request.fileName.isEmpty() ? request.initialDir : request.fileName,
+                                                        request.filter);
+    if (chosen.isEmpty()) return false;
+    request.fileName = chosen;
+    return true;
+}
+
+bool TQtInteraction::PrintSetup() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TQtInteraction::SetBusy(bool busy) {
+    if (busy) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else QGuiApplication::restoreOverrideCursor();
+}
+
+void TQtInteraction::SetClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+QString TQtInteraction::ClipboardText() const { return QGuiApplication::clipboard()->text(); }
+
+void TQtInteraction::Beep() { QApplication::beep(); }
+
+// ---------------------------------------------------------------- scripted
+
+QStringList TScriptedInteraction::Messages() const {
+    QStringList texts;
+    for (const auto& d : dialogs_)
+        if (d.kind == TDialogRecord::Kind::Message) texts << d.text;
+    return texts;
+}
+
+bool TScriptedInteraction::NextAnswer(const QString& text, QString& answer) {
+    if (answers_.empty()) {
+        if (OnUnexpected) OnUnexpected(text);
+        return false;
+    }
+    answer = answers_.front();
+    answers_.pop_front();
+    return true;
+}
+
+int TScriptedInteraction::Message(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+    dialogs_.push_back({TDialogRecord::Kind::Message, text, type, buttons});
+    if (buttons == mbOK) return mrOk;
+    QString answer;
+    return NextAnswer(text, answer) ? answer.toInt() : mrCancel;
+}
+
+bool TScriptedInteraction::Input(const QString& caption, const QString& prompt, QString& value) {
+    dialogs_.push_back({TDialogRecord::Kind::Input, prompt, TMsgDlgType::mtCustom, 0});
+    Q_UNUSED(caption);
+    QString answer;
+    if (!NextAnswer(prompt, answer) || answer.isNull()) return false;
+    value = answer;
+    return true;
+}
+
+bool TScriptedInteraction::OpenFile(TOpenDialogRequest& request) {
+    dialogs_.push_back({TDialogRecord::Kind::OpenFile, request.title, TMsgDlgType::mtCustom, 0});
+    QString answer;
+    if (!NextAnswer(request.title, answer) || answer.isEmpty()) return false;
+    request.fileName = answer;
+    return true;
+}
+
+bool TScriptedInteraction::PrintSetup() {
+    dialogs_.push_back({TDialogRecord::Kind::PrintSetup, QStringLiteral("Impressora"), TMsgDlgType::mtCustom, 0});
+    QString answer;
+    return NextAnswer(QStringLiteral("Impressora"), answer) && answer == u"print";
+}
+
+// ---------------------------------------------------------------- the platform's calls
+
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+    return Interaction().Message(text, type, buttons);
+}
+
+void ShowMessage(const QString& text) { Interaction().Message(text, TMsgDlgType::mtCustom, mbOK); }
+
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
+    QString value = defaultValue;
+    return Interaction().Input(caption, prompt, value) ? value : defaultValue;
+}
+
+void Beep() { Interaction().Beep(); }
+
+bool TOpenDialog::Execute() {
+    TOpenDialogRequest request{Title, Filter, DefaultExt, InitialDir, FileName};
+    if (!Interaction().OpenFile(request)) return false;
+    FileName = request.fileName;
+    if (!DefaultExt.isEmpty() && !FileName.section(u'/', -1).contains(u'.')) FileName += u'.' + DefaultExt;
+    return true;
+}

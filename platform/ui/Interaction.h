@@ -1,0 +1,141 @@
+#pragma once
+// Everything the library asks of the user goes through one interaction
+// service: message boxes, the input box, the open and printer dialogs, the
+// hourglass cursor, the clipboard and the beep. The Qt service shows real
+// dialogs; the scripted one answers from a queue and records what it was
+// asked, for tests and the non-interactive host.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+enum TMsgDlgBtn : unsigned { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
+using TMsgDlgButtons = unsigned;
+constexpr TMsgDlgButtons mbYesNo = mbYes | mbNo;
+constexpr TMsgDlgButtons mbYesNoCancel = mbYes | mbNo | mbCancel;
+constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
+
+// Modal results, as forms and message boxes give them.
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+struct TOpenDialogRequest {
+    QString title, filter, defaultExt, initialDir, fileName;
+};
+
+class TInteraction {
+public:
+    virtual ~TInteraction() = default;
+    virtual int Message(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
+    // False when the user cancels; value holds the default and then the answer.
+    virtual bool Input(const QString& caption, const QString& prompt, QString& value) = 0;
+    // False when the user cancels; fileName holds the choice.
+    virtual bool OpenFile(TOpenDialogRequest& request) = 0;
+    virtual bool PrintSetup() = 0;
+    virtual void SetBusy(bool busy) = 0;
+    virtual void SetClipboardText(const QString& text) = 0;
+    virtual QString ClipboardText() const = 0;
+    virtual void Beep() = 0;
+};
+
+// The service in use; the Qt one unless replaced.
+TInteraction& Interaction();
+// Replaces the service for the life of the returned token.
+class TInteractionScope {
+public:
+    explicit TInteractionScope(std::unique_ptr<TInteraction> service);
+    ~TInteractionScope();
+    TInteractionScope(const TInteractionScope&) = delete;
+    TInteractionScope& operator=(const TInteractionScope&) = delete;
+
+private:
+    std::unique_ptr<TInteraction> service_;
+    TInteraction* previous_;
+};
+
+class TQtInteraction : public TInteraction {
+public:
+    int Message(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+    bool Input(const QString& caption, const QString& prompt, QString& value) override;
+    bool OpenFile(TOpenDialogRequest& request) override;
+    bool PrintSetup() override;
+    void SetBusy(bool busy) override;
+    void SetClipboardText(const QString& text) override;
+    QString ClipboardText() const override;
+    void Beep() override;
+};
+
+// One dialog as the scripted service saw it.
+struct TDialogRecord {
+    enum class Kind { Message, Input, OpenFile, PrintSetup } kind;
+    QString text;  // the message, the prompt or the dialog's title
+    TMsgDlgType type = TMsgDlgType::mtCustom;
+    TMsgDlgButtons buttons = 0;
+};
+
+class TScriptedInteraction : public TInteraction {
+public:
+    // Answers, consumed in order: a modal result for a message, a text for
+    // an input box or an open dialog (empty: cancel), "print" or "" for the
+    // printer dialog. A message with the OK button alone needs no answer.
+    void Answer(int modalResult) { answers_.push_back(QString::number(modalResult)); }
+    void AnswerText(const QString& text) { answers_.push_back(text); }
+
+    // Called with the dialog's text when no answer was queued for it; the
+    // dialog is then cancelled. Tests make it fail.
+    std::function<void(const QString&)> OnUnexpected;
+
+    const std::vector<TDialogRecord>& Dialogs() const { return dialogs_; }
+    QStringList Messages() const;
+    int Beeps() const { return beeps_; }
+    bool Busy() const { return busy_; }
+    int PendingAnswers() const { return int(answers_.size()); }
+
+    int Message(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+    bool Input(const QString& caption, const QString& prompt, QString& value) override;
+    bool OpenFile(TOpenDialogRequest& request) override;
+    bool PrintSetup() override;
+    void SetBusy(bool busy) override { busy_ = busy; }
+    void SetClipboardText(const QString& text) override { clipboard_ = text; }
+    QString ClipboardText() const override { return clipboard_; }
+    void Beep() override { ++beeps_; }
+
+private:
+    bool NextAnswer(const QString& text, QString& answer);
+
+    std::deque<QString> answers_;
+    std::vector<TDialogRecord> dialogs_;
+    QString clipboard_;
+    int beeps_ = 0;
+    bool busy_ = false;
+};
+
+// The platform's calls, on the service in use.
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons);
+void ShowMessage(const QString& text);
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
+void Beep();
+
+// The hourglass while it lives.
+class THourglass {
+public:
+    THourglass() { Interaction().SetBusy(true); }
+    ~THourglass() { Interaction().SetBusy(false); }
+    THourglass(const THourglass&) = delete;
+    THourglass& operator=(const THourglass&) = delete;
+};
+
+class TOpenDialog {
+public:
+    QString Title, Filter, DefaultExt, InitialDir, FileName;
+    bool Execute();
+};
+
+class TPrintDialog {
+public:
+    bool Execute() { return Interaction().PrintSetup(); }
+};

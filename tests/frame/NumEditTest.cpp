@@ -1,0 +1,3 @@
+#include "frame/NumEdit.h"
+
+#include <gtest/gtest.h>
