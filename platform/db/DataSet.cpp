@@ -283,9 +283,11 @@ void TDataSet::Open() {
     }
     state_ = TDataSetState::dsBrowse;
     visibleCount_ = int(rows_.size());
+    RowsChanged();
     CalculateAll();
     SetCurrent(NextVisible(-1, 1), false);
     bof_ = true;
+    Notify(TDataEvent::Reset);
     if (AfterOpen) AfterOpen(*this);
     if (AfterScroll) AfterScroll(*this);
 }
@@ -300,7 +302,9 @@ void TDataSet::Close() {
     current_ = -1;
     visibleCount_ = 0;
     eof_ = bof_ = true;
+    RowsChanged();
     CloseCursor();
+    Notify(TDataEvent::Reset);
 }
 
 void TDataSet::DefineFields(const TDbStatement& statement) {
@@ -384,7 +388,45 @@ int TDataSet::NextVisible(int from, int step) const {
 void TDataSet::SetCurrent(int row, bool scrolled) {
     current_ = row;
     eof_ = bof_ = row < 0;
-    if (scrolled && AfterScroll) AfterScroll(*this);
+    if (!scrolled) return;
+    Notify(TDataEvent::Scroll);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+const std::vector<int>& TDataSet::VisibleRows() const {
+    if (!visibleDirty_) return visible_;
+    visible_.clear();
+    for (int i = 0; i < int(rows_.size()); ++i)
+        if (rows_[i].status != TUpdateStatus::usDeleted) visible_.push_back(i);
+    visibleDirty_ = false;
+    return visible_;
+}
+
+void TDataSet::SetRecNo(int recNo) {
+    RequireBrowse("RecNo");
+    const auto& visible = VisibleRows();
+    if (recNo < 1 || recNo > int(visible.size()) || visible[size_t(recNo - 1)] == current_) return;
+    SetCurrent(visible[size_t(recNo - 1)], true);
+}
+
+int TDataSet::AddObserver(std::function<void(TDataEvent)> observer) {
+    observers_.emplace_back(nextObserver_, std::move(observer));
+    return nextObserver_++;
+}
+
+void TDataSet::RemoveObserver(int id) {
+    std::erase_if(observers_, [id](const auto& o) { return o.first == id; });
+}
+
+void TDataSet::EnableControls() {
+    if (--controlsDisabled_ == 0) Notify(TDataEvent::Reset);
+}
+
+void TDataSet::Notify(TDataEvent event) {
+    if (controlsDisabled_ > 0) return;
+    // An observer may remove itself while it is told.
+    const auto observers = observers_;
+    for (const auto& [id, observer] : observers) observer(event);
 }
 
 void TDataSet::First() {
@@ -421,10 +463,9 @@ void TDataSet::Prior() {
 
 int TDataSet::RecNo() const {
     if (current_ < 0) return 0;
-    int n = 0;
-    for (int i = 0; i <= current_; ++i)
-        if (rows_[i].status != TUpdateStatus::usDeleted) ++n;
-    return n;
+    const auto& visible = VisibleRows();
+    const auto it = std::lower_bound(visible.begin(), visible.end(), current_);
+    return it != visible.end() && *it == current_ ? int(it - visible.begin()) + 1 : 0;
 }
 
 TBookmark TDataSet::GetBookmark() const {
@@ -530,7 +571,9 @@ void TDataSet::StoreCell(int field, TCell cell) {
     RequireEditing();
     if (current_ < 0) Fail(QStringLiteral("%1: nenhum registro corrente").arg(Name));
     CurrentCells()[field] = cell;
-    if (state_ != TDataSetState::dsCalcFields) modified_ = true;
+    if (state_ == TDataSetState::dsCalcFields) return;
+    modified_ = true;
+    Notify(TDataEvent::RowChanged);
 }
 
 TDataSet::TCell TDataSet::TextCell(const QString& text) {
@@ -557,9 +600,11 @@ void TDataSet::InsertRow(int position) {
     const size_t cells = NewRowCells();
     rows_.insert(rows_.begin() + position, TRow{cells, -1, nextId_++, TUpdateStatus::usInserted});
     ++visibleCount_;
+    RowsChanged();
     state_ = TDataSetState::dsInsert;
     modified_ = false;
     SetCurrent(position, false);
+    Notify(TDataEvent::Reset);
     if (AfterInsert) AfterInsert(*this);
 }
 
@@ -592,6 +637,7 @@ void TDataSet::Post() {
     editBackup_.clear();
     modified_ = false;
     CalculateRow();
+    Notify(TDataEvent::RowChanged);
     if (AfterPost) AfterPost(*this);
 }
 
@@ -610,9 +656,13 @@ void TDataSet::Cancel() {
     editBackup_.clear();
     modified_ = false;
     SetCurrent(current_, false);
+    Notify(TDataEvent::Reset);
 }
 
-void TDataSet::RemoveRow(int row) { rows_.erase(rows_.begin() + row); }
+void TDataSet::RemoveRow(int row) {
+    rows_.erase(rows_.begin() + row);
+    RowsChanged();
+}
 
 // The row that becomes current when the one at `row` goes: the next, or
 // else the previous.
@@ -633,7 +683,9 @@ void TDataSet::Delete() {
     if (removed) RemoveRow(row);
     else rows_[row].status = TUpdateStatus::usDeleted;
     --visibleCount_;
+    RowsChanged();
     SetCurrent(NeighbourOf(row, removed), false);
+    Notify(TDataEvent::Reset);
     if (AfterDelete) AfterDelete(*this);
     if (AfterScroll) AfterScroll(*this);
 }
@@ -681,7 +733,9 @@ void TDataSet::CommitUpdates() {
     for (int i = 0; i < int(rows_.size()); ++i)
         if (rows_[i].id == at) current_ = i;
     if (current_ < 0) current_ = NextVisible(-1, 1);
+    RowsChanged();
     SetCurrent(current_, false);
+    Notify(TDataEvent::Reset);
 }
 
 void TDataSet::RestoreOriginal(TRow& row) {
@@ -703,10 +757,12 @@ void TDataSet::CancelUpdates() {
     std::erase_if(rows_, [](const TRow& r) { return r.status == TUpdateStatus::usInserted; });
     for (auto& r : rows_) RestoreOriginal(r);
     RecountVisible();
+    RowsChanged();
     int row = -1;
     for (int i = 0; i < int(rows_.size()); ++i)
         if (rows_[i].id == at) row = i;
     SetCurrent(row >= 0 ? row : NextVisible(-1, 1), false);
+    Notify(TDataEvent::Reset);
 }
 
 // ---------------------------------------------------------------- calculated fields

@@ -106,6 +106,10 @@ private:
 using TBookmark = qint64;
 using TDataSetEvent = std::function<void(TDataSet&)>;
 
+// What controls bound to a dataset hear: its rows changed wholesale, the
+// current row moved, or the current row's values changed.
+enum class TDataEvent { Reset, Scroll, RowChanged };
+
 class TDataSet {
 public:
     TDataSet();
@@ -158,9 +162,27 @@ public:
     void CommitUpdates();
     void CancelUpdates();
 
-    // Kept for the callers that pair them; the buffer has no controls to hold.
+    void SetRecNo(int recNo);
+
+    // Bound controls; while controls are disabled they hear nothing, and a
+    // reset when they are enabled again.
+    int AddObserver(std::function<void(TDataEvent)> observer);
+    void RemoveObserver(int id);
     void DisableControls() { ++controlsDisabled_; }
-    void EnableControls() { --controlsDisabled_; }
+    void EnableControls();
+
+    // Runs f with the row of that number (from 1) current, without moving
+    // the cursor for anyone else: how a grid reads the rows it paints.
+    template <typename F>
+    decltype(auto) PeekRow(int recNo, F&& f) {
+        struct Restore {
+            TDataSet& d;
+            int saved;
+            ~Restore() { d.current_ = saved; }
+        } restore{*this, current_};
+        current_ = VisibleRows().at(size_t(recNo - 1));
+        return f();
+    }
 
 protected:
     // Supplies the rows: the descendant calls DefineFields once, then
@@ -216,6 +238,9 @@ private:
     void CalculateAll();
     void RestoreOriginal(TRow& row);
     void CheckBrowseMode();
+    void Notify(TDataEvent event);
+    const std::vector<int>& VisibleRows() const;
+    void RowsChanged() { visibleDirty_ = true; }
     void RemoveRow(int row);
     int NeighbourOf(int row, bool removed) const;
     void RecountVisible();
@@ -232,5 +257,9 @@ private:
     TBookmark nextId_ = 1;
     bool eof_ = true, bof_ = true;
     bool modified_ = false;
+    std::vector<std::pair<int, std::function<void(TDataEvent)>>> observers_;
+    int nextObserver_ = 1;
+    mutable std::vector<int> visible_;  // rows_ indices of the rows not deleted
+    mutable bool visibleDirty_ = true;
     int controlsDisabled_ = 0;
 };
