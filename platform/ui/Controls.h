@@ -1,0 +1,129 @@
+#pragma once
+// The controls the forms are built from, with the names and events the
+// forms' code uses. Each control's objectName is its component name.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+
+using TNotifyEvent = std::function<void(QObject* sender)>;
+
+// Gives a control its component name.
+template <typename W>
+W* Named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A button: OnClick runs when the user clicks it (through the handler
+// guard) or when code calls Click (the caller sees its errors).
+template <typename Base>
+class TClickable : public Base {
+public:
+    explicit TClickable(QWidget* parent = nullptr);
+    TNotifyEvent OnClick;
+    QString Caption() const { return Base::text(); }
+    void SetCaption(const QString& caption) { Base::setText(caption); }
+    QString Hint() const { return Base::toolTip(); }
+    void SetHint(const QString& hint) { Base::setToolTip(hint); }
+    void Click() {
+        if (OnClick && Base::isEnabled()) OnClick(this);
+    }
+};
+
+using TButton = TClickable<QPushButton>;
+// A flat tool-bar button.
+class TSpeedButton : public TClickable<QToolButton> {
+public:
+    explicit TSpeedButton(QWidget* parent = nullptr);
+};
+
+class TPanel : public QFrame {
+public:
+    explicit TPanel(QWidget* parent = nullptr, const QColor& color = Qt::white);
+};
+
+// A line along the bottom of a panel.
+class TBevel : public QFrame {
+public:
+    explicit TBevel(QWidget* parent = nullptr);
+};
+
+// A row of buttons of one size.
+class TToolBar : public QFrame {
+public:
+    TToolBar(QWidget* parent, QSize buttonSize);
+    template <typename B>
+    B* Add(B* button) {
+        button->setFixedSize(buttonSize_);
+        AddWidget(button);
+        return button;
+    }
+    void AddWidget(QWidget* widget);
+
+private:
+    QSize buttonSize_;
+};
+
+class TLabel : public QLabel {
+public:
+    explicit TLabel(QWidget* parent = nullptr) : QLabel(parent) {}
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& caption) { setText(caption); }
+};
+
+// Edits hear their exit and enter like the platform's: OnExit runs when the
+// focus leaves.
+class TEdit : public QLineEdit {
+public:
+    explicit TEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
+    TNotifyEvent OnEnter, OnExit;
+    QString Text() const { return text(); }
+    void SetText(const QString& t) { setText(t); }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+};
+
+class TMemo : public QPlainTextEdit {
+public:
+    explicit TMemo(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+    QString Text() const { return toPlainText(); }
+    void SetText(const QString& t) { setPlainText(t); }
+};
+
+class TCheckBox : public QCheckBox {
+public:
+    explicit TCheckBox(QWidget* parent = nullptr);
+    TNotifyEvent OnClick;
+    bool Checked() const { return isChecked(); }
+    void SetChecked(bool c) { setChecked(c); }
+};
+
+// A menu item: its short cut works anywhere in its form.
+class TMenuItem : public QAction {
+public:
+    TMenuItem(QWidget* form, const QString& caption, const QKeySequence& shortCut);
+    TNotifyEvent OnClick;
+    void Click() {
+        if (OnClick && isEnabled()) OnClick(this);
+    }
+};
+
+class TPopupMenu : public QMenu {
+public:
+    explicit TPopupMenu(QWidget* form) : QMenu(form), form_(form) {}
+    TMenuItem* Add(const char* name, const QString& caption, const QKeySequence& shortCut);
+
+private:
+    QWidget* form_;
+};

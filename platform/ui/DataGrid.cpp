@@ -1,0 +1,275 @@
+#include "platform/ui/DataGrid.h"
+
+#include "platform/core/NumberFormat.h"
+#include "platform/ui/Guard.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+bool IsNumber(TFieldType t) { return t == TFieldType::ftInteger || t == TFieldType::ftFloat; }
+
+// The row of texts under the columns.
+class TGridFooter : public QWidget {
+public:
+    explicit TGridFooter(TDataGrid& grid) : QWidget(&grid), grid_(grid) { setFixedHeight(fontMetrics().height() + 6); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        QHeaderView* header = grid_.View()->horizontalHeader();
+        const int offset = grid_.View()->verticalHeader()->isVisible() ? grid_.View()->verticalHeader()->width() : 0;
+        for (int c = 0; c < grid_.ColumnCount(); ++c) {
+            const QRect cell(offset + header->sectionViewportPosition(c) + grid_.View()->frameWidth(), 0,
+                             header->sectionSize(c), height());
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignRight, grid_.FooterText(c));
+        }
+    }
+
+private:
+    TDataGrid& grid_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- model
+
+int TDataSetModel::rowCount(const QModelIndex& parent) const {
+    TDataSet* d = grid_.dataSet_;
+    return parent.isValid() || !d || !d->Active() ? 0 : d->RecordCount();
+}
+
+int TDataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.ColumnCount(); }
+
+QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
+    TField* field = grid_.ColumnField(index.column());
+    if (!field) return {};
+    const TGridColumn& column = grid_.Column(index.column());
+    const int recNo = index.row() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column.CheckBox) return {};
+        return grid_.dataSet_->PeekRow(recNo, [&] {
+            if (column.DisplayFormat.isEmpty() || field->IsNull()) return field->DisplayText();
+            return IsNumber(field->DataType()) ? FormatFloat(column.DisplayFormat, field->AsFloat())
+                                               : FormatDateTime(column.DisplayFormat, field->AsDateTime());
+        });
+    case Qt::CheckStateRole:
+        if (!column.CheckBox) return {};
+        return grid_.dataSet_->PeekRow(recNo, [&] {
+            return field->Value() == column.ValueChecked ? Qt::Checked : Qt::Unchecked;
+        });
+    case Qt::TextAlignmentRole:
+        if (column.Alignment) return int(column.Alignment | Qt::AlignVCenter);
+        return int((IsNumber(field->DataType()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    case Qt::BackgroundRole: {
+        if (!grid_.OnCellColor) return {};
+        const QColor color = grid_.OnCellColor(recNo, column);
+        return color.isValid() ? QVariant(color) : QVariant();
+    }
+    default: return {};
+    }
+}
+
+QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= grid_.ColumnCount()) return {};
+    const TGridColumn& column = grid_.Column(section);
+    if (!column.Caption.isEmpty()) return column.Caption;
+    TField* field = grid_.ColumnField(section);
+    return field && !field->DisplayLabel.isEmpty() ? field->DisplayLabel : column.FieldName;
+}
+
+Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.isValid() && grid_.Column(index.column()).CheckBox) f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole || !grid_.Column(index.column()).CheckBox) return false;
+    const TGridColumn& column = grid_.Column(index.column());
+    bool done = false;
+    Guarded([&] {
+        TDataSet& d = *grid_.dataSet_;
+        d.SetRecNo(index.row() + 1);
+        d.Edit();
+        d.FieldByName(column.FieldName)
+            .SetValue(value.toInt() == Qt::Checked ? column.ValueChecked : column.ValueUnchecked);
+        d.Post();
+        done = true;
+    });
+    return done;
+}
+
+// ---------------------------------------------------------------- grid
+
+TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent), view_(new QTableView(this)), model_(new TDataSetModel(*this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_);
+    footer_ = new TGridFooter(*this);
+    footer_->hide();
+    layout->addWidget(footer_);
+    view_->setModel(model_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    setFocusProxy(view_);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (OnTitleClick && section < ColumnCount()) Guarded([&] { OnTitleClick(Column(section)); });
+    });
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this] {
+        if (OnDblClick) Guarded([this] { OnDblClick(this); });
+    });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (following_ || !dataSet_ || !dataSet_->Active() || !current.isValid()) return;
+        Guarded([&] { dataSet_->SetRecNo(current.row() + 1); });
+    });
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, footer_, [this] { footer_->update(); });
+}
+
+TDataGrid::~TDataGrid() {
+    if (dataSet_) dataSet_->RemoveObserver(observer_);
+}
+
+void TDataGrid::SetDataSet(TDataSet* dataSet) {
+    if (dataSet_) dataSet_->RemoveObserver(observer_);
+    dataSet_ = dataSet;
+    if (dataSet_) observer_ = dataSet_->AddObserver([this](TDataEvent e) { DataEvent(e); });
+    DataEvent(TDataEvent::Reset);
+}
+
+std::vector<TGridColumn> TDataGrid::ShownColumns() const {
+    std::vector<TGridColumn> shown;
+    if (!Columns.empty()) {
+        for (const auto& c : Columns)
+            if (c.Visible) shown.push_back(c);
+        return shown;
+    }
+    if (!dataSet_ || !dataSet_->Active()) return shown;
+    for (int i = 0; i < dataSet_->FieldCount(); ++i) {
+        TField& f = dataSet_->Fields(i);
+        if (!f.Visible) continue;
+        TGridColumn column;
+        column.FieldName = f.FieldName();
+        shown.push_back(column);
+    }
+    return shown;
+}
+
+void TDataGrid::ColumnsChanged() { DataEvent(TDataEvent::Reset); }
+
+int TDataGrid::ColumnCount() const { return int(shown_.size()); }
+const TGridColumn& TDataGrid::Column(int i) const { return shown_.at(size_t(i)); }
+
+TField* TDataGrid::ColumnField(int i) const {
+    if (!dataSet_ || !dataSet_->Active() || i < 0 || i >= ColumnCount()) return nullptr;
+    return dataSet_->FindField(shown_[size_t(i)].FieldName);
+}
+
+int TDataGrid::SelectedIndex() const { return std::max(0, view_->currentIndex().column()); }
+
+void TDataGrid::SetSelectedIndex(int column) {
+    const int row = std::max(0, view_->currentIndex().row());
+    if (column >= 0 && column < ColumnCount()) view_->setCurrentIndex(model_->index(row, column));
+}
+
+void TDataGrid::DataEvent(TDataEvent event) {
+    switch (event) {
+    case TDataEvent::Reset:
+        shown_ = ShownColumns();
+        model_->Reset();
+        for (int c = 0; c < ColumnCount(); ++c)
+            if (shown_[size_t(c)].Width > 0) view_->setColumnWidth(c, shown_[size_t(c)].Width);
+        FollowCursor();
+        RefreshFooter();
+        break;
+    case TDataEvent::Scroll: FollowCursor(); break;
+    case TDataEvent::RowChanged:
+        if (dataSet_ && dataSet_->RecNo() > 0) model_->RowChanged(dataSet_->RecNo() - 1);
+        RefreshFooter();
+        break;
+    }
+}
+
+void TDataGrid::FollowCursor() {
+    if (!dataSet_ || !dataSet_->Active() || dataSet_->RecNo() == 0) return;
+    following_ = true;
+    const int column = std::clamp(view_->currentIndex().column(), 0, std::max(0, ColumnCount() - 1));
+    view_->setCurrentIndex(model_->index(dataSet_->RecNo() - 1, column));
+    following_ = false;
+}
+
+void TDataGrid::SetFooterVisible(bool visible) {
+    footer_->setVisible(visible);
+    RefreshFooter();
+}
+
+QString TDataGrid::FooterText(int column) const {
+    if (!dataSet_ || !dataSet_->Active() || column >= ColumnCount()) return {};
+    const TGridColumn& c = Column(column);
+    switch (c.Summary) {
+    case TSummaryKind::Count: return QString::number(dataSet_->RecordCount());
+    case TSummaryKind::Sum: {
+        TField* field = ColumnField(column);
+        double sum = 0;
+        for (int r = 1; field && r <= dataSet_->RecordCount(); ++r) sum += dataSet_->PeekRow(r, [&] { return field->AsFloat(); });
+        return FormatFloat(c.SummaryFormat.isEmpty() ? QStringLiteral("#,##0.00") : c.SummaryFormat, sum);
+    }
+    default: return {};
+    }
+}
+
+void TDataGrid::RefreshFooter() { footer_->update(); }
+
+// ---------------------------------------------------------------- data edit
+
+TDBEdit::TDBEdit(QWidget* parent) : TEdit(parent) {}
+
+TDBEdit::~TDBEdit() {
+    if (dataSet_) dataSet_->RemoveObserver(observer_);
+}
+
+void TDBEdit::SetField(TDataSet* dataSet, const QString& fieldName) {
+    if (dataSet_) dataSet_->RemoveObserver(observer_);
+    dataSet_ = dataSet;
+    fieldName_ = fieldName;
+    if (dataSet_) observer_ = dataSet_->AddObserver([this](TDataEvent) { Refresh(); });
+    Refresh();
+}
+
+TField* TDBEdit::Field() const { return dataSet_ && dataSet_->Active() ? dataSet_->FindField(fieldName_) : nullptr; }
+
+void TDBEdit::Refresh() {
+    if (hasFocus() && dataSet_ && dataSet_->State() != TDataSetState::dsBrowse) return;  // the user is typing
+    TField* f = Field();
+    setText(f ? f->DisplayText() : QString());
+}
+
+void TDBEdit::WriteField() {
+    TField* f = Field();
+    if (!f || isReadOnly() || text() == f->AsString()) return;
+    if (dataSet_->State() == TDataSetState::dsBrowse) dataSet_->Edit();
+    f->SetAsString(text());
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent* e) {
+    bool written = false;
+    Guarded([&] {
+        WriteField();
+        written = true;
+    });
+    if (!written) {
+        // A value the field refuses keeps the focus here, as the platform does.
+        setFocus();
+        return;
+    }
+    TEdit::focusOutEvent(e);
+}

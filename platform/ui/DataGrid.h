@@ -1,0 +1,125 @@
+#pragma once
+// Data grids: a table over a dataset whose current row follows the
+// dataset's cursor both ways, with column settings, title clicks, check-box
+// columns, footer summaries and cell colours. TDBGrid is the platform's
+// data-aware grid; TcxGrid the grid pack's table view.
+
+#include "platform/db/DataSet.h"
+#include "platform/ui/Controls.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+enum class TSummaryKind { None, Count, Sum };
+
+struct TGridColumn {
+    QString FieldName;
+    QString Caption;  // the field's display label when empty
+    int Width = 0;    // pixels; 0 leaves the grid's default
+    Qt::Alignment Alignment = {};  // numbers right, the rest left when empty
+    QString DisplayFormat;         // the field's when empty
+    bool Visible = true;
+    bool CheckBox = false;
+    QVariant ValueChecked = 1, ValueUnchecked = 0;
+    TSummaryKind Summary = TSummaryKind::None;
+    QString SummaryFormat;  // FormatFloat mask of the summary
+};
+
+class TDataGrid;
+
+class TDataSetModel : public QAbstractTableModel {
+public:
+    explicit TDataSetModel(TDataGrid& grid) : grid_(grid) {}
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
+    void RowChanged(int row) { Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+
+private:
+    TDataGrid& grid_;
+};
+
+class TDataGrid : public QWidget {
+public:
+    explicit TDataGrid(QWidget* parent = nullptr);
+    ~TDataGrid() override;
+
+    void SetDataSet(TDataSet* dataSet);
+    TDataSet* DataSet() const { return dataSet_; }
+
+    // Without columns of its own the grid shows the dataset's visible fields.
+    std::vector<TGridColumn> Columns;
+    void ColumnsChanged();
+    int ColumnCount() const;
+    const TGridColumn& Column(int i) const;
+    TField* ColumnField(int i) const;
+
+    int SelectedIndex() const;  // the selected column
+    void SetSelectedIndex(int column);
+
+    std::function<void(const TGridColumn&)> OnTitleClick;
+    TNotifyEvent OnDblClick;
+    // The background of a cell; an invalid colour keeps the grid's.
+    std::function<QColor(int recNo, const TGridColumn& column)> OnCellColor;
+
+    void SetFooterVisible(bool visible);
+    QString FooterText(int column) const;
+
+    QTableView* View() const { return view_; }
+
+private:
+    friend class TDataSetModel;
+    void DataEvent(TDataEvent event);
+    void FollowCursor();
+    void RefreshFooter();
+    std::vector<TGridColumn> ShownColumns() const;
+
+    TDataSet* dataSet_ = nullptr;
+    int observer_ = 0;
+    QTableView* view_;
+    TDataSetModel* model_;
+    QWidget* footer_;
+    std::vector<TGridColumn> shown_;
+    bool following_ = false;
+};
+
+class TDBGrid : public TDataGrid {
+public:
+    explicit TDBGrid(QWidget* parent = nullptr) : TDataGrid(parent) {}
+};
+
+class TcxGrid : public TDataGrid {
+public:
+    explicit TcxGrid(QWidget* parent = nullptr) : TDataGrid(parent) {}
+};
+
+// An edit bound to a field: it shows the current row's value and writes
+// its text into the field when the focus leaves it.
+class TDBEdit : public TEdit {
+public:
+    explicit TDBEdit(QWidget* parent = nullptr);
+    ~TDBEdit() override;
+    void SetField(TDataSet* dataSet, const QString& fieldName);
+    TField* Field() const;
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    void Refresh();
+    void WriteField();
+
+    TDataSet* dataSet_ = nullptr;
+    QString fieldName_;
+    int observer_ = 0;
+};

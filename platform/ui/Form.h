@@ -1,0 +1,94 @@
+#pragma once
+// A form of the library: a window whose handlers are events bound by name,
+// shown modally (ShowModal gives its result) or modelessly. Handlers run
+// through the guard. A form is freed with Free or Release, so that its
+// destroy handler still sees its controls.
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Interaction.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+
+enum class TCloseAction { caNone, caHide, caFree };
+
+class TForm : public QDialog {
+public:
+    explicit TForm(QWidget* owner = nullptr);
+    ~TForm() override;
+
+    std::function<void()> OnCreate, OnShow, OnActivate, OnDestroy;
+    // The key's character (Enter is '\r', Esc 27, Backspace 8); setting it
+    // to 0 drops the key.
+    std::function<void(QChar& key)> OnKeyPress;
+    std::function<void(bool& canClose)> OnCloseQuery;
+    std::function<void(TCloseAction& action)> OnClose;
+
+    // The form sees keys before its controls.
+    void SetKeyPreview(bool preview);
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+    int ShowModal();
+    void Show();
+    bool Modal() const { return modal_; }
+    int ModalResult() const { return modalResult_; }
+    // On a modal form a result other than mrNone closes it.
+    void SetModalResult(int result);
+    // Asks the form to close: its close query and close handlers run once.
+    void Close();
+    // Frees the form now, or once the events in hand are done.
+    void Free();
+    void Release();
+
+    QWidget* ActiveControl() const;
+    void SetActiveControl(QWidget* control);
+    // Moves the focus to the next control in tab order.
+    void SelectNext(bool forward = true);
+
+    // Runs OnCreate: the last step of making a form.
+    void Created();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void reject() override;
+
+private:
+    bool RunCloseHandlers(TCloseAction& action);
+    bool PreviewKey(QKeyEvent* e);
+
+    bool keyPreview_ = false;
+    bool modal_ = false;
+    bool destroyed_ = false;
+    int modalResult_ = mrNone;
+};
+
+// Makes a form the way the platform does: constructs it, then runs its
+// create handler.
+template <typename F, typename... Args>
+F* CreateForm(Args&&... args) {
+    auto* form = new F(std::forward<Args>(args)...);
+    form->Created();
+    return form;
+}
+
+// The library's application: owner of the forms it creates, with a Qt
+// application made when the host has none.
+class TApplication {
+public:
+    static TApplication& Instance();
+    QWidget* Owner();  // the hidden owner window
+    void ProcessMessages();
+    void FreeOwnedForms();
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+inline TApplication& Application() { return TApplication::Instance(); }
