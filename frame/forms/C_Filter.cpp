@@ -1,0 +1,26 @@
+#include "frame/forms/C_Filter.h"
+
+#include "platform/ui/KeyHandling.h"
+
+TFilter::TFilter(QWidget* owner) : TForm(owner) {
+    setObjectName(QStringLiteral("Filter"));
+    const TToolBarPanel bar = TToolBarPanel::Build(this, QSize(67, 25), ClientArea);
+    Panel_ToolBar = bar.Panel_ToolBar;
+    Panel_TopToolBar = bar.Panel_TopToolBar;
+    ToolBar1 = bar.ToolBar1;
+    Bevel_Panel = bar.Bevel_Panel;
+    B_OK = ToolBar1->Add(Named(new TSpeedButton(ToolBar1), "B_OK"));
+    B_OK->SetCaption(QStringLiteral("&OK"));
+    B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
+    B_Cancela = ToolBar1->Add(Named(new TSpeedButton(ToolBar1), "B_Cancela"));
+    B_Cancela->SetCaption(QStringLiteral("&Cancela"));
+    B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };
+    SetCaption(QStringLiteral("Filter"));
+    setFixedSize(356, 148);
+    SetKeyPreview(true);
+    OnKeyPress = [this](QChar& key) { FormKeyPress(key); };
+}
+
+void TFilter::B_OKClick(QObject*) { Close(); }
+void TFilter::B_CancelaClick(QObject*) { Close(); }
+void TFilter::FormKeyPress(QChar& Key) { EnterAsTab(*this, Key, TEnterRule::GridColumnsMemoKeeps); }

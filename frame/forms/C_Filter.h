@@ -1,0 +1,24 @@
+#pragma once
+// A small OK/Cancel dialog. Both buttons only close it, so a modal run ends
+// with Cancel either way: a descendant notes OK in its own handler before
+// calling B_OKClick.
+
+#include "frame/forms/ToolBarPanel.h"
+#include "platform/ui/Form.h"
+
+class TFilter : public TForm {
+public:
+    explicit TFilter(QWidget* owner = nullptr);
+
+    TPanel* Panel_ToolBar;
+    TPanel* Panel_TopToolBar;
+    TToolBar* ToolBar1;
+    TSpeedButton* B_OK;
+    TSpeedButton* B_Cancela;
+    TBevel* Bevel_Panel;
+    QWidget* ClientArea;
+
+    void B_OKClick(QObject* Sender);
+    void B_CancelaClick(QObject* Sender);
+    void FormKeyPress(QChar& Key);
+};

@@ -1,0 +1,36 @@
+#include "frame/forms/C_Form.h"
+
+#include "platform/ui/KeyHandling.h"
+
+TF_Single_Form::TF_Single_Form(QWidget* owner) : TF_Global_Form(owner) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(400, 212);
+    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint);
+    SetKeyPreview(true);
+
+    PopupMenu3 = Named(new TPopupMenu(this), "PopupMenu3");
+    Sair1 = PopupMenu3->Add("Sair1", QStringLiteral("&Salir"), QKeySequence(Qt::Key_Escape));
+    Sair1->OnClick = [this](QObject* s) { Sair1Click(s); };
+
+    B_Sair = ToolBar1->Add(Named(new TSpeedButton(ToolBar1), "B_Sair"));
+    B_Sair->setFixedSize(80, 26);
+    B_Sair->SetCaption(QStringLiteral("&Sair"));
+    B_Sair->SetHint(QStringLiteral("Cerra la pantalla"));
+    StyleCloseButton(B_Sair);
+    B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
+
+    OnCreate = [this] { FormCreate(); };
+    OnDestroy = [this] { FormDestroy(); };
+    OnKeyPress = [this](QChar& key) { FormKeyPress(key); };
+    OnShow = [this] { FormShow(); };
+}
+
+void TF_Single_Form::B_SairClick(QObject* Sender) { TF_Global_Form::B_SairClick(Sender); }
+
+void TF_Single_Form::Sair1Click(QObject*) { B_Sair->Click(); }
+
+// The screen is painted before a descendant's slow start-up.
+void TF_Single_Form::FormCreate() { Application().ProcessMessages(); }
+
+void TF_Single_Form::FormKeyPress(QChar& Key) { EnterAsTab(*this, Key, TEnterRule::GridColumns); }

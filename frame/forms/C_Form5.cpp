@@ -1,0 +1,36 @@
+#include "frame/forms/C_Form5.h"
+
+#include "platform/ui/KeyHandling.h"
+
+TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(398, 210);
+    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint);
+    SetKeyPreview(true);
+
+    B_Sair = ToolBar1->Add(Named(new TSpeedButton(ToolBar1), "B_Sair"));
+    B_Sair->setFixedSize(65, 26);
+    B_Sair->SetCaption(QStringLiteral("&Sair"));
+    B_Sair->SetHint(QStringLiteral("Fechar a tela"));
+    B_Sair->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    StyleCloseButton(B_Sair);
+    B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
+
+    PopupMenu3 = Named(new TPopupMenu(this), "PopupMenu3");
+    Sair1 = PopupMenu3->Add("Sair1", QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape));
+    Sair1->OnClick = [this](QObject* s) { Sair1Click(s); };
+
+    OnCreate = [this] { FormCreate(); };
+    OnDestroy = [this] { FormDestroy(); };
+    OnKeyPress = [this](QChar& key) { FormKeyPress(key); };
+    OnShow = [this] { FormShow(); };
+}
+
+void TF_Single_Form5::B_SairClick(QObject*) { Close(); }
+
+void TF_Single_Form5::Sair1Click(QObject*) { B_Sair->Click(); }
+
+void TF_Single_Form5::FormCreate() { Application().ProcessMessages(); }
+
+void TF_Single_Form5::FormKeyPress(QChar& Key) { EnterAsTab(*this, Key, TEnterRule::GridColumnsMemoKeeps); }

@@ -1,0 +1,19 @@
+#pragma once
+// The white tool bar across the top of the library's forms.
+
+#include "platform/ui/Controls.h"
+
+#include <QVBoxLayout>
+
+struct TToolBarPanel {
+    TPanel* Panel_ToolBar;
+    TPanel* Panel_TopToolBar;
+    TToolBar* ToolBar1;
+    TBevel* Bevel_Panel;
+
+    // Puts the panel at the top of the form and gives the area below it.
+    static TToolBarPanel Build(QWidget* form, QSize buttonSize, QWidget*& clientArea);
+};
+
+// Navy bold, as the close buttons are.
+void StyleCloseButton(QWidget* button);

@@ -1,0 +1,115 @@
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Form.h"
+#include "support/HostDb.h"
+#include "support/ScriptedUi.h"
+
+#include <QHeaderView>
+
+namespace {
+
+class DataGridTest : public HostDbTest {
+protected:
+    DataGridTest() {
+        host->Exec(
+            "CREATE TABLE TORVA.CONTA (ID NUMBER(5), NOME VARCHAR2(20), VALOR NUMBER(15,2), ATIVA NUMBER(1));"
+            "INSERT INTO TORVA.CONTA VALUES (1, 'um', 1000.5, 1), (2, 'dois', 20, 0), (3, 'tres', 3.25, 1);");
+        contas = Query({"SELECT ID, NOME, VALOR, ATIVA FROM TORVA.CONTA ORDER BY ID"});
+        contas->CachedUpdates = true;
+        contas->Open();
+        grid.SetDataSet(contas.get());
+    }
+
+    QString Cell(int row, int column, int role = Qt::DisplayRole) {
+        return grid.View()->model()->index(row, column).data(role).toString();
+    }
+
+    ScriptedUi ui;
+    std::unique_ptr<TQuery> contas;
+    TDBGrid grid;
+};
+
+TEST_F(DataGridTest, ShowsTheFieldsAndFollowsTheCursorBothWays) {
+    EXPECT_EQ(grid.ColumnCount(), 4);
+    EXPECT_EQ(grid.View()->model()->rowCount(), 3);
+    EXPECT_EQ(Cell(0, 2), "1000,5");
+    EXPECT_EQ(grid.View()->model()->headerData(1, Qt::Horizontal).toString(), "NOME");
+
+    contas->Last();
+    EXPECT_EQ(grid.View()->currentIndex().row(), 2);
+    grid.View()->setCurrentIndex(grid.View()->model()->index(1, 0));
+    EXPECT_EQ(contas->FieldByName("ID").AsInteger(), 2);
+
+    contas->Edit();
+    contas->FieldByName("NOME").SetAsString("DOIS");
+    EXPECT_EQ(Cell(1, 1), "DOIS");
+    contas->Close();
+    EXPECT_EQ(grid.View()->model()->rowCount(), 0);
+}
+
+TEST_F(DataGridTest, ColumnsCarryCaptionsFormatsCheckBoxesAndSummaries) {
+    TGridColumn nome;
+    nome.FieldName = "NOME";
+    nome.Caption = "Nome";
+    nome.Summary = TSummaryKind::Count;
+    TGridColumn valor;
+    valor.FieldName = "VALOR";
+    valor.DisplayFormat = "#,##0.00";
+    valor.Summary = TSummaryKind::Sum;
+    TGridColumn ativa;
+    ativa.FieldName = "ATIVA";
+    ativa.CheckBox = true;
+    grid.Columns = {nome, valor, ativa};
+    grid.ColumnsChanged();
+    grid.SetFooterVisible(true);
+
+    EXPECT_EQ(grid.View()->model()->headerData(0, Qt::Horizontal).toString(), "Nome");
+    EXPECT_EQ(Cell(0, 1), "1.000,50");
+    EXPECT_EQ(grid.View()->model()->index(0, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_EQ(grid.View()->model()->index(1, 2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(grid.FooterText(0), "3");
+    EXPECT_EQ(grid.FooterText(1), "1.023,75");
+
+    grid.View()->model()->setData(grid.View()->model()->index(1, 2), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(contas->FieldByName("ATIVA").AsInteger(), 1);
+    EXPECT_TRUE(contas->UpdatesPending());
+
+    QStringList clicked;
+    grid.OnTitleClick = [&](const TGridColumn& c) { clicked << c.FieldName; };
+    grid.View()->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(clicked, QStringList{"VALOR"});
+
+    grid.OnCellColor = [](int recNo, const TGridColumn&) { return recNo == 2 ? QColor(Qt::red) : QColor(); };
+    EXPECT_EQ(grid.View()->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(grid.View()->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
+}
+
+TEST_F(DataGridTest, ADataEditWritesItsTextWhenTheFocusLeaves) {
+    QWidget window;
+    auto* edit = new TDBEdit(&window);
+    auto* other = new QLineEdit(&window);
+    edit->move(0, 0);
+    other->move(0, 40);
+    edit->SetField(contas.get(), "VALOR");
+    ShowActive(window);
+    EXPECT_EQ(edit->text(), "1000,5");
+
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "12,5");
+    other->setFocus();
+    EXPECT_DOUBLE_EQ(contas->FieldByName("VALOR").AsFloat(), 12.5);
+    EXPECT_EQ(contas->State(), TDataSetState::dsEdit);
+
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "abc");
+    other->setFocus();
+    EXPECT_TRUE(edit->hasFocus());  // a value the field refuses keeps the focus
+    EXPECT_EQ(ui.Script().Messages().size(), 1);
+
+    contas->Cancel();
+    contas->Next();
+    EXPECT_EQ(edit->text(), "20");
+}
+
+}  // namespace

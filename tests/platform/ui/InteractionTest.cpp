@@ -1,0 +1,93 @@
+#include "platform/ui/Form.h"
+#include "platform/ui/Guard.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedUi.h"
+
+#include <QTimer>
+#include <gtest/gtest-spi.h>
+
+namespace {
+
+TEST(ScriptedInteraction, RecordsDialogsAndAnswersFromItsQueue) {
+    ScriptedUi ui;
+    ui.Script().Answer(mrNo);
+    ui.Script().AnswerText("42");
+    EXPECT_EQ(MessageDlg("Deseja excluir registro?", TMsgDlgType::mtConfirmation, mbYesNo), mrNo);
+    EXPECT_EQ(MessageDlg("Feito.", TMsgDlgType::mtInformation, mbOK), mrOk);  // OK alone needs no answer
+    EXPECT_EQ(InputBox("Cheque", "Número:", "1"), "42");
+    ASSERT_EQ(ui.Script().Dialogs().size(), 3u);
+    EXPECT_EQ(ui.Script().Dialogs()[0].type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(ui.Script().Dialogs()[0].buttons, mbYesNo);
+    EXPECT_EQ(ui.Script().Messages(), (QStringList{"Deseja excluir registro?", "Feito."}));
+
+    ui.Script().AnswerText("/tmp/retorno");
+    TOpenDialog open;
+    open.DefaultExt = "RET";
+    EXPECT_TRUE(open.Execute());
+    EXPECT_EQ(open.FileName, "/tmp/retorno.RET");
+    {
+        THourglass wait;
+        EXPECT_TRUE(ui.Script().Busy());
+    }
+    EXPECT_FALSE(ui.Script().Busy());
+}
+
+TEST(ScriptedInteraction, ADialogNothingExpectedFailsTheTestWithItsText) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedUi ui;
+            EXPECT_EQ(MessageDlg("Dados alterados. Deseja gravar o registro?", TMsgDlgType::mtConfirmation, mbYesNoCancel),
+                      mrCancel);
+        },
+        "Dados alterados. Deseja gravar o registro?");
+}
+
+TEST(HandlerGuard, SendsErrorsToTheHandlerAndSwallowsTheSilentAbort) {
+    ScriptedUi ui;
+    QStringList handled;
+    SetExceptionHandler([&](const std::exception& e) { handled << QString::fromUtf8(e.what()); });
+    Guarded([] { throw EDatabaseError("ORA-00001: unique constraint"); });
+    Guarded([] { Abort(); });
+    Guarded([] { throw std::runtime_error("outro"); });
+    SetExceptionHandler({});
+    EXPECT_EQ(handled, (QStringList{"ORA-00001: unique constraint", "outro"}));
+
+    Guarded([] { throw EConvertError("'x' não é um valor inteiro válido"); });  // no handler: a message box
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"'x' não é um valor inteiro válido"});
+    EXPECT_EQ(ui.Script().Dialogs()[0].type, TMsgDlgType::mtError);
+}
+
+TEST(HandlerGuard, AButtonClickedByTheUserRunsItsHandlerGuarded) {
+    ScriptedUi ui;
+    TButton button;
+    button.OnClick = [](QObject*) { throw Exception("falhou"); };
+    QTest::mouseClick(&button, Qt::LeftButton);  // nothing crosses the event loop
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"falhou"});
+    EXPECT_THROW(button.Click(), Exception);  // code calling Click sees the error
+}
+
+TEST(Forms, ModalResultAndCloseHandlersRunOnce) {
+    ScriptedUi ui;
+    auto* form = CreateForm<TForm>();
+    int queries = 0, closes = 0;
+    form->OnCloseQuery = [&](bool&) { ++queries; };
+    form->OnClose = [&](TCloseAction&) { ++closes; };
+    QTimer::singleShot(0, form, [form] { form->SetModalResult(mrOk); });
+    EXPECT_EQ(form->ShowModal(), mrOk);
+    EXPECT_EQ(queries, 1);
+    EXPECT_EQ(closes, 1);
+
+    QTimer::singleShot(0, form, [form] { form->Close(); });
+    EXPECT_EQ(form->ShowModal(), mrCancel);
+
+    form->OnCloseQuery = [&](bool& canClose) { canClose = false; };
+    form->Show();
+    form->Close();
+    EXPECT_TRUE(form->isVisible());  // the close query refused
+    bool destroyed = false;
+    form->OnDestroy = [&] { destroyed = true; };
+    form->Free();
+    EXPECT_TRUE(destroyed);
+}
+
+}  // namespace
