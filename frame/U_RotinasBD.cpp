@@ -1,0 +1,203 @@
+#include "frame/U_RotinasBD.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/db/Query.h"
+
+namespace {
+
+// A fresh query on the shared database with the statement's lines.
+std::unique_ptr<TQuery> NovaQuery(const QStringList& linhas) {
+    auto q = std::make_unique<TQuery>(QStringLiteral("Data_Base"));
+    for (const QString& l : linhas) q->SQL.Add(l);
+    return q;
+}
+
+// Upper case of the letters a to z only, as the platform's UpperCase.
+QString MaiusculasAscii(QString texto) {
+    for (QChar& c : texto)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+    return texto;
+}
+
+}  // namespace
+
+QString VariantToText(const QVariant& Valor) {
+    if (Valor.isNull()) return {};
+    switch (Valor.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return FloatToStr(Valor.toDouble());
+    case QMetaType::QDateTime: return DateTimeToStr(FromQDateTime(Valor.toDateTime()));
+    case QMetaType::QDate: return DateToStr(FromQDate(Valor.toDate()));
+    case QMetaType::Bool: return Valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return Valor.toString();
+    }
+}
+
+bool PodeImprimir(const QString&) { return true; }
+
+QString RazaoSocialEmpresa(double Codigo) {
+    if (Codigo <= 0) return QStringLiteral("<Todas>");
+    auto q = NovaQuery({"select RAZAO_SOCIAL NOME from TORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"});
+    q->ParamByName("empresa").SetAsFloat(Codigo);
+    q->Open();
+    return MaiusculasAscii(q->FieldByName("NOME").AsString());
+}
+
+std::optional<QImage> LogotipoEmpresa() {
+    try {
+        auto q = NovaQuery({"SELECT LOGOTIPO FROM TORVA_FIS.EMPRESA", " WHERE CODIGO_EMPRESA = TORVA.PKG_TORVA.GET_EMPRESA"});
+        q->Open();
+        if (q->IsEmpty() || q->Fields(0).IsNull()) return std::nullopt;
+        QImage logo;
+        if (!logo.loadFromData(q->Fields(0).AsBytes())) return std::nullopt;
+        return logo;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+QString UsuarioBanco() {
+    auto q = NovaQuery({"select user \"USER\" from dual"});
+    q->Open();
+    return q->FieldByName("USER").AsString();
+}
+
+QVariant BuscaValor(const QString& Tabela, const QString& Campo, const QString& Chave, const QString& Condicao,
+                    const QVariant& Valor) {
+    auto q = NovaQuery({"SELECT " + Campo + " FROM " + Tabela + " WHERE " + Chave + " = :1"});
+    if (!Condicao.isEmpty()) q->SQL.Add("AND (" + Condicao + ")");
+    q->ParamByName("1").SetAsString(VariantToText(Valor));
+    q->Open();
+    return q->IsEmpty() ? QVariant() : q->Fields(0).Value();
+}
+
+QVariant LeConfiguracao(const QString& Coluna) {
+    auto q = NovaQuery({"SELECT " + Coluna + " FROM TORVA.CONFIG_TORVA"});
+    q->Open();
+    return q->IsEmpty() ? QVariant() : q->FieldByName(Coluna).Value();
+}
+
+QVariant EmpresaAtual() {
+    auto q = NovaQuery({"select TORVA.PKG_TORVA.Get_Empresa EMPRESA from dual"});
+    q->Open();
+    return int(q->FieldByName("EMPRESA").AsInteger());
+}
+
+void SubstituiNoSQL(TQuery& Query, const QString& De, const QString& Para) {
+    for (int i = 0; i < Query.SQL.Count(); ++i) Query.SQL.SetString(i, SubstituiTexto(Query.SQL[i], De, Para));
+}
+
+double ProximoSequencial(const QString& NomeSequence) {
+    const QString nome = NomeSequence.trimmed();
+    try {
+        auto q = NovaQuery({"SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL"});
+        q->Open();
+        return q->FieldByName("SEQUENCIAL").AsFloat();
+    } catch (...) {
+        throw Exception("Sequence " + nome + " não existe!");
+    }
+}
+
+TDateTime DataServidor() {
+    auto q = NovaQuery({"SELECT SYSDATE \"Data\" FROM DUAL"});
+    q->Open();
+    return q->FieldByName("Data").AsDateTime();
+}
+
+bool RegistroAlterado(TDataSet* Query) {
+    if (!Query || !Query->Active() || Query->IsEmpty()) return false;
+    const TDataSetState state = Query->State();
+    for (int i = 0; i < Query->FieldCount(); ++i) {
+        const TField& f = Query->Fields(i);
+        if (f.DataType() == TFieldType::ftBlob) {
+            if (state == TDataSetState::dsEdit && f.OldValue() != f.Value()) return true;
+            continue;
+        }
+        if (state == TDataSetState::dsEdit && VariantToText(f.Value()) != VariantToText(f.OldValue())) return true;
+        if (state == TDataSetState::dsInsert && !f.IsNull()) return true;
+    }
+    return false;
+}
+
+void ApagaClausulaIn(int Chave) {
+    auto q = NovaQuery({"DELETE TORVA.CLAUSULA_IN WHERE CHAVE = :Chave"});
+    q->ParamByName("Chave").SetAsInteger(Chave);
+    q->ExecSQL();
+}
+
+void GravaClausulaIn(int Chave, const QVariant& Valor) {
+    QString coluna;
+    switch (Valor.isNull() ? QMetaType::UnknownType : Valor.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::UChar:
+    case QMetaType::Float:
+    case QMetaType::Double: coluna = QStringLiteral("NUMERO ) "); break;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: coluna = QStringLiteral("DATA )"); break;
+    case QMetaType::QString:
+    case QMetaType::QByteArray: coluna = QStringLiteral("CARACTER ) "); break;
+    default: throw Exception(QStringLiteral("Tipo de dado inválido!"));
+    }
+    auto q = NovaQuery({"INSERT INTO TORVA.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"});
+    q->ParamByName("CHAVE").SetAsInteger(Chave);
+    q->ParamByName("DADOS").SetAsString(VariantToText(Valor));
+    q->ExecSQL();
+}
+
+QString SubstituiTexto(const QString& Texto, const QString& De, const QString& Para) {
+    if (De.isEmpty()) return Texto;
+    QString r = Texto;
+    return r.replace(De, Para);
+}
+
+void AlternaTrechosSQL(TQuery& Query, const QStringList& Nomes, bool Liga) {
+    QString s = Query.SQL.Text();
+    for (const QString& n : Nomes) {
+        const QString desligadoA = "/*" + n + "(R)", desligadoB = n + "(R)*/";
+        const QString ligadoA = "/*" + n + "(I)*/", ligadoB = "/*" + n + "(F)*/";
+        const QString& a = Liga ? desligadoA : ligadoA;
+        const QString& b = Liga ? desligadoB : ligadoB;
+        const QString& c = Liga ? ligadoA : desligadoA;
+        const QString& d = Liga ? ligadoB : desligadoB;
+        for (;;) {
+            const qsizetype inicio = s.indexOf(a);
+            const qsizetype fimB = s.indexOf(b);
+            if (inicio < 0 || fimB < 0) break;
+            const qsizetype fim = fimB + b.size();
+            QString trecho = s.mid(inicio, fim - inicio);
+            trecho.replace(a, c).replace(b, d);
+            if (Liga) trecho.replace(QStringLiteral("::"), QStringLiteral(":"));
+            else trecho.replace(QStringLiteral(":"), QStringLiteral("::"));
+            s = s.left(inicio) + trecho + s.mid(fim);
+        }
+    }
+    Query.SQL.SetText(s);
+}
+
+int DVCodigoBarras(const QString& CodigoBarras) {
+    const QString codigo = CodigoBarras.trimmed().left(44).leftJustified(44, u'0');
+    int soma = 0, peso = 2;
+    for (int p = 44; p >= 1; --p) {
+        if (p == 5) continue;
+        const QChar c = codigo[p - 1];
+        soma += (c >= u'0' && c <= u'9' ? c.unicode() - u'0' : 0) * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int r = soma % 11;
+    return r == 0 || r == 1 || r == 10 ? 1 : 11 - r;
+}
+
+QString LeSessaoBDE() {
+    auto q = NovaQuery({"select * from torva.torva_session where name like '*BDE*%' order by n_value"});
+    q->Open();
+    QString texto;
+    for (; !q->Eof(); q->Next())
+        texto += q->FieldByName("name").AsString().remove(QStringLiteral("*BDE*")) + u'=' +
+                 q->FieldByName("c_value").AsString() + u'\n';
+    q->SQL.Clear();
+    q->SQL.Add("delete torva.torva_session where name like '*BDE*%'");
+    q->ExecSQL();
+    return texto;
+}

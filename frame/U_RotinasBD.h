@@ -1,0 +1,44 @@
+#pragma once
+// The routines every subsystem uses to reach the product's database the
+// same way. Each runs its own query on "Data_Base" and frees it before it
+// returns; database errors reach the caller unless a routine says otherwise.
+
+#include "platform/core/DateTime.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+class TDataSet;
+class TQuery;
+
+bool PodeImprimir(const QString& NomeForm);
+QString RazaoSocialEmpresa(double Codigo);
+// The current company's logo; nothing when there is none or it cannot be read.
+std::optional<QImage> LogotipoEmpresa();
+QString UsuarioBanco();
+// The names and the condition are pasted into the statement: they must be
+// program constants, never text the user typed. Valor is bound.
+QVariant BuscaValor(const QString& Tabela, const QString& Campo, const QString& Chave, const QString& Condicao,
+                    const QVariant& Valor);
+// Coluna is pasted into the statement: a program constant only.
+QVariant LeConfiguracao(const QString& Coluna);
+QVariant EmpresaAtual();
+void SubstituiNoSQL(TQuery& Query, const QString& De, const QString& Para);
+double ProximoSequencial(const QString& NomeSequence);
+TDateTime DataServidor();
+bool RegistroAlterado(TDataSet* Query);
+void ApagaClausulaIn(int Chave);
+void GravaClausulaIn(int Chave, const QVariant& Valor);
+QString SubstituiTexto(const QString& Texto, const QString& De, const QString& Para);
+void AlternaTrechosSQL(TQuery& Query, const QStringList& Nomes, bool Liga);
+int DVCodigoBarras(const QString& CodigoBarras);
+// The connection parameters the host left in the session table, one
+// "name=value" line each; the rows read are deleted.
+QString LeSessaoBDE();
+
+// A variant as the platform writes it as text: numbers and dates with the
+// process's format settings, null as the empty text.
+QString VariantToText(const QVariant& Valor);
