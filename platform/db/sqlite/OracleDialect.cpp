@@ -668,17 +668,18 @@ TTranslation TranslateBlock(const Tokens& tokens, size_t first, const TDialectCa
 }
 
 // "SET ROLE name IDENTIFIED BY password": the host's database checks it.
-TTranslation SetRole(const Tokens& t, size_t first, const QString& sql) {
+TTranslation SetRole(const Tokens& t, size_t first) {
     std::vector<size_t> at;
     for (size_t i = NextSignificant(t, first + 1); i < t.size(); i = NextSignificant(t, i + 1)) at.push_back(i);
     if (at.size() < 5 || !t[at[0]].Is("ROLE") || !t[at[2]].Is("IDENTIFIED") || !t[at[3]].Is("BY"))
-        Unsupported(QStringLiteral("SET"), sql);
+        Unsupported(QStringLiteral("SET"), QStringLiteral("SET"));  // the text may hold a password
     QString password;
     for (size_t i = at[4]; i < t.size(); ++i) password += t[i].text;
     TTranslation translation;
     translation.statements.push_back(
         {TTranslatedStatement::Kind::Sql,
          QStringLiteral("SELECT SET_ROLE(%1, %2)").arg(Literal(t[at[1]].text), Literal(password.trimmed()))});
+    translation.secret = true;
     return translation;
 }
 
@@ -692,7 +693,7 @@ TTranslation TranslateOracle(const QString& sql, const TDialectCatalog& catalog)
     if (first < tokens.size()) {
         const Token& head = tokens[first];
         if (head.Is("BEGIN")) return TranslateBlock(tokens, first, catalog, sql);
-        if (head.Is("SET")) return SetRole(tokens, first, sql);
+        if (head.Is("SET")) return SetRole(tokens, first);
         if (head.Is("ALTER") || head.Is("DECLARE")) Unsupported(head.text, sql);
     }
     TTranslation translation;

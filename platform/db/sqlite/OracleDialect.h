@@ -23,6 +23,7 @@ struct TTranslatedStatement {
 struct TTranslation {
     std::vector<TTranslatedStatement> statements;
     bool block = false;
+    bool secret = false;  // carries a password: its text is never shown
 };
 
 TTranslation TranslateOracle(const QString& sql, const TDialectCatalog& catalog);

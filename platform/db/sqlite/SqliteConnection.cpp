@@ -142,6 +142,7 @@ const TTranslation& TSqliteConnection::Translated(const QString& sql) {
 
 std::unique_ptr<TDbStatement> TSqliteConnection::Prepare(const QString& sql) {
     const TTranslation& translation = Translated(sql);
+    const QString shown = translation.secret ? QStringLiteral("SET ROLE") : sql;
     std::vector<TSqliteStatement::Part> parts;
     auto release = [&] {
         for (auto& p : parts) sqlite3_finalize(p.stmt);
@@ -152,12 +153,12 @@ std::unique_ptr<TDbStatement> TSqliteConnection::Prepare(const QString& sql) {
             const QByteArray utf8 = s.sql.toUtf8();
             if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
                 release();
-                RaiseSqliteError(db_, sql);
+                RaiseSqliteError(db_, shown);
             }
         }
         parts.push_back({stmt, s.kind});
     }
-    return std::make_unique<TSqliteStatement>(db_, std::move(parts), translation.block, sql);
+    return std::make_unique<TSqliteStatement>(db_, std::move(parts), translation.block, shown);
 }
 
 bool TSqliteConnection::InTransaction() const { return !sqlite3_get_autocommit(db_); }

@@ -82,7 +82,9 @@ TEST_F(DialectTest, PackageFunctionsAndBlocks) {
 TEST_F(DialectTest, TheRoleStatementChecksThePasswordOfTheHost) {
     host->Session().rolePassword = "SENHA123";
     Query({"SET ROLE TORVA_USER IDENTIFIED BY SENHA123"})->ExecSQL();
-    EXPECT_TRUE(Error("SET ROLE TORVA_USER IDENTIFIED BY ERRADA").contains("ORA-01979"));
+    const QString error = Error("SET ROLE TORVA_USER IDENTIFIED BY ERRADA");
+    EXPECT_TRUE(error.contains("ORA-01979"));
+    EXPECT_FALSE(error.contains("ERRADA"));  // a password never shows in a message
 }
 
 TEST_F(DialectTest, TextComparisonsAreCaseSensitiveAndTheEmptyTextIsNull) {
