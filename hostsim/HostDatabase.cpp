@@ -17,6 +17,26 @@ void Fail(sqlite3_context* ctx, const QString& message) {
     sqlite3_result_error(ctx, message.toUtf8().constData(), -1);
 }
 
+// The inconsistencies of the refused operation go into their table.
+void RecordInconsistencies(sqlite3_context* ctx) {
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    for (const QStringList& row : SessionOf(ctx).inconsistencias) {
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, "
+                           "DOCUMENTO, DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                           -1, &insert, nullptr);
+        for (int i = 0; i < 6 && i < row.size(); ++i) {
+            const QByteArray utf8 = row[i].toUtf8();
+            sqlite3_bind_text(insert, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        const int rc = sqlite3_step(insert);
+        sqlite3_finalize(insert);
+        if (rc != SQLITE_DONE) return Fail(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    sqlite3_result_null(ctx);
+}
+
 using TPackageFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 struct TPackageEntry {
@@ -52,14 +72,26 @@ const TPackageEntry Packages[] = {
      }},
     {"SET_ROLE", 2,
      [](sqlite3_context* ctx, int, sqlite3_value** argv) {
-         const QString& expected = SessionOf(ctx).rolePassword;
+         const QString expected = qEnvironmentVariable("TARVELO_ROLE_PASSWORD");
          if (TextArg(argv[0]).compare(QStringLiteral("TORVA_USER"), Qt::CaseInsensitive) != 0)
              return Fail(ctx, QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(TextArg(argv[0])));
          if (expected.isEmpty() || TextArg(argv[1]) != expected)
              return Fail(ctx, QStringLiteral("ORA-01979: missing or invalid password for role 'TORVA_USER'"));
          sqlite3_result_null(ctx);
      }},
+    {"TORVA_FIS$PKG_INCONSISTENCIA_CONTABIL$GRAVA_INCONSISTENCIA", 0,
+     [](sqlite3_context* ctx, int, sqlite3_value**) { RecordInconsistencies(ctx); }},
+    {"TORVA_FIS$PKG_INCONSISTENCIA_CONTABIL$ZERA_INCONSISTENCIA", 0,
+     [](sqlite3_context* ctx, int, sqlite3_value**) {
+         SessionOf(ctx).inconsistencias.clear();
+         sqlite3_result_null(ctx);
+     }},
 };
+
+int PackagesEntry(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    RegisterHostPackages(db);
+    return SQLITE_OK;
+}
 
 void RunScript(sqlite3* db, const QString& resource) {
     QFile file(resource);
@@ -82,6 +114,7 @@ THostSession& RegisterHostPackages(sqlite3* db) {
 
 std::unique_ptr<THostDatabase> THostDatabase::Create(const QString& folder) {
     Q_INIT_RESOURCE(hostsim_schema);
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&PackagesEntry));
     std::unique_ptr<THostDatabase> host(new THostDatabase);
     host->db_ = OpenOracleDatabase(folder);
     host->session_ = &RegisterHostPackages(host->db_);

@@ -6,15 +6,18 @@
 #include "host/TarveloHostConnection.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 struct sqlite3;
 
-// What the host's packages keep for a session.
+// What the host's packages keep for a session. The role's password is the
+// deployment's setting TARVELO_ROLE_PASSWORD; without it no role is granted.
 struct THostSession {
     double empresa = 1;
     int noInsert = 0, noUpdate = 0, noDelete = 0;
-    QString rolePassword;  // the deployment's setting; no role is granted without it
+    // What grava_inconsistencia records: company, date, key, kind, document, description.
+    QList<QStringList> inconsistencias;
 };
 
 class THostDatabase {
@@ -37,5 +40,6 @@ private:
 };
 
 // Registers the host's packages on a connection; the session lives as long
-// as the connection.
+// as the connection. Once a host database was made, every later connection
+// of the process gets them too, as connections to the same server would.
 THostSession& RegisterHostPackages(sqlite3* db);

@@ -216,7 +216,9 @@ QString TDataGrid::FooterText(int column) const {
     if (!dataSet_ || !dataSet_->Active() || column >= ColumnCount()) return {};
     const TGridColumn& c = Column(column);
     switch (c.Summary) {
-    case TSummaryKind::Count: return QString::number(dataSet_->RecordCount());
+    case TSummaryKind::Count:
+        return c.SummaryFormat.isEmpty() ? QString::number(dataSet_->RecordCount())
+                                         : FormatFloat(c.SummaryFormat, dataSet_->RecordCount());
     case TSummaryKind::Sum: {
         TField* field = ColumnField(column);
         double sum = 0;

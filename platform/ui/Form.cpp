@@ -178,7 +178,8 @@ QWidget* TApplication::Owner() {
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
 
-void TApplication::FreeOwnedForms() {
+void TApplication::Shutdown() {
     if (!owner_) return;
     for (TForm* form : owner_->findChildren<TForm*>(Qt::FindDirectChildrenOnly)) form->Free();
+    delete owner_;
 }

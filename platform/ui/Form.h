@@ -85,7 +85,8 @@ public:
     static TApplication& Instance();
     QWidget* Owner();  // the hidden owner window
     void ProcessMessages();
-    void FreeOwnedForms();
+    // When the library is unloaded: the forms it still owns go, and its window.
+    void Shutdown();
 
 private:
     QPointer<QWidget> owner_;

@@ -1,5 +1,7 @@
 #include "platform/ui/Interaction.h"
 
+#include "platform/ui/Form.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -104,6 +106,8 @@ QString TQtInteraction::ClipboardText() const { return QGuiApplication::clipboar
 
 void TQtInteraction::Beep() { QApplication::beep(); }
 
+int TQtInteraction::ShowModalForm(TForm& form, const QString&) { return form.ShowModal(); }
+
 // ---------------------------------------------------------------- scripted
 
 QStringList TScriptedInteraction::Messages() const {
@@ -151,6 +155,12 @@ bool TScriptedInteraction::PrintSetup() {
     dialogs_.push_back({TDialogRecord::Kind::PrintSetup, QStringLiteral("Impressora"), TMsgDlgType::mtCustom, 0});
     QString answer;
     return NextAnswer(QStringLiteral("Impressora"), answer) && answer == u"print";
+}
+
+int TScriptedInteraction::ShowModalForm(TForm& form, const QString& text) {
+    dialogs_.push_back({TDialogRecord::Kind::Form, text, TMsgDlgType::mtCustom, 0});
+    Q_UNUSED(form);
+    return mrOk;
 }
 
 // ---------------------------------------------------------------- the platform's calls

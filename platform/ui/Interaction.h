@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class TForm;
+
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 enum TMsgDlgBtn : unsigned { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
@@ -40,6 +42,9 @@ public:
     virtual void SetClipboardText(const QString& text) = 0;
     virtual QString ClipboardText() const = 0;
     virtual void Beep() = 0;
+    // A form that only tells the user something (an error dialog): the
+    // scripted service records its text instead of showing it.
+    virtual int ShowModalForm(TForm& form, const QString& text) = 0;
 };
 
 // The service in use; the Qt one unless replaced.
@@ -67,11 +72,12 @@ public:
     void SetClipboardText(const QString& text) override;
     QString ClipboardText() const override;
     void Beep() override;
+    int ShowModalForm(TForm& form, const QString& text) override;
 };
 
 // One dialog as the scripted service saw it.
 struct TDialogRecord {
-    enum class Kind { Message, Input, OpenFile, PrintSetup } kind;
+    enum class Kind { Message, Input, OpenFile, PrintSetup, Form } kind;
     QString text;  // the message, the prompt or the dialog's title
     TMsgDlgType type = TMsgDlgType::mtCustom;
     TMsgDlgButtons buttons = 0;
@@ -103,6 +109,7 @@ public:
     void SetClipboardText(const QString& text) override { clipboard_ = text; }
     QString ClipboardText() const override { return clipboard_; }
     void Beep() override { ++beeps_; }
+    int ShowModalForm(TForm& form, const QString& text) override;
 
 private:
     bool NextAnswer(const QString& text, QString& answer);

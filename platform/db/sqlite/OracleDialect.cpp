@@ -671,10 +671,11 @@ TTranslation TranslateBlock(const Tokens& tokens, size_t first, const TDialectCa
 TTranslation SetRole(const Tokens& t, size_t first) {
     std::vector<size_t> at;
     for (size_t i = NextSignificant(t, first + 1); i < t.size(); i = NextSignificant(t, i + 1)) at.push_back(i);
-    if (at.size() < 5 || !t[at[0]].Is("ROLE") || !t[at[2]].Is("IDENTIFIED") || !t[at[3]].Is("BY"))
+    if (at.size() < 4 || !t[at[0]].Is("ROLE") || !t[at[2]].Is("IDENTIFIED") || !t[at[3]].Is("BY"))
         Unsupported(QStringLiteral("SET"), QStringLiteral("SET"));  // the text may hold a password
+    // No password at all is a wrong password for the server to refuse.
     QString password;
-    for (size_t i = at[4]; i < t.size(); ++i) password += t[i].text;
+    for (size_t i = at.size() > 4 ? at[4] : t.size(); i < t.size(); ++i) password += t[i].text;
     TTranslation translation;
     translation.statements.push_back(
         {TTranslatedStatement::Kind::Sql,

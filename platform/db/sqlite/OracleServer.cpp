@@ -29,7 +29,14 @@ QString TextArg(sqlite3_value* v) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))).trimmed().toUpper();
 }
 
-void SysDate(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_double(ctx, Now()); }
+std::function<TDateTime()>& ServerClock() {
+    static std::function<TDateTime()> clock;
+    return clock;
+}
+
+void SysDate(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_double(ctx, ServerClock() ? ServerClock()() : Now());
+}
 
 void User(sqlite3_context* ctx, int, sqlite3_value**) {
     const auto* session = static_cast<TServerSession*>(sqlite3_user_data(ctx));
@@ -100,6 +107,8 @@ void InstallServer(sqlite3* db, const QString& user) {
 }
 
 }  // namespace
+
+void SetServerClock(std::function<TDateTime()> clock) { ServerClock() = std::move(clock); }
 
 const QStringList& OracleSchemas() {
     static const QStringList schemas{"TORVA",     "TORVA_FIN", "TORVA_MAT",  "TORVA_FIS",

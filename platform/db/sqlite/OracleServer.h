@@ -9,7 +9,14 @@
 
 struct sqlite3;
 
+#include "platform/core/DateTime.h"
+
+#include <functional>
+
 const QStringList& OracleSchemas();
+
+// The server's own clock, which SYSDATE reads; the local clock when empty.
+void SetServerClock(std::function<TDateTime()> clock);
 
 // An empty folder name gives a database in memory. The caller owns the
 // handle (sqlite3_close_v2).

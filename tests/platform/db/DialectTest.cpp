@@ -80,11 +80,13 @@ TEST_F(DialectTest, PackageFunctionsAndBlocks) {
 }
 
 TEST_F(DialectTest, TheRoleStatementChecksThePasswordOfTheHost) {
-    host->Session().rolePassword = "SENHA123";
+    qputenv("TARVELO_ROLE_PASSWORD", "SENHA123");
     Query({"SET ROLE TORVA_USER IDENTIFIED BY SENHA123"})->ExecSQL();
     const QString error = Error("SET ROLE TORVA_USER IDENTIFIED BY ERRADA");
     EXPECT_TRUE(error.contains("ORA-01979"));
     EXPECT_FALSE(error.contains("ERRADA"));  // a password never shows in a message
+    qunsetenv("TARVELO_ROLE_PASSWORD");
+    EXPECT_TRUE(Error("SET ROLE TORVA_USER IDENTIFIED BY SENHA123").contains("ORA-01979"));
 }
 
 TEST_F(DialectTest, TextComparisonsAreCaseSensitiveAndTheEmptyTextIsNull) {

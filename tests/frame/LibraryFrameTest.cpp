@@ -1,0 +1,191 @@
+#include "frame/Tarvelo.h"
+#include "frame/U_Datamodule_Library.h"
+#include "frame/U_Erro.h"
+#include "frame/U_ProcessarContabilizacaoInconsistencia.h"
+#include "hostsim/HostDatabase.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Guard.h"
+#include "platform/db/sqlite/OracleServer.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedUi.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+#include <dlfcn.h>
+
+namespace {
+
+class LibraryFrameTest : public ::testing::Test {
+protected:
+    LibraryFrameTest() { Tarvelo::LibInit(); }
+    ~LibraryFrameTest() override {
+        if (F_Erro) Tarvelo::LibExit();
+        SetClock({});
+        SetServerClock({});
+    }
+
+    void WriteSession(THostDatabase& db, const QList<std::tuple<const char*, int, const char*>>& rows) {
+        for (const auto& [name, order, value] : rows)
+            db.Exec(QStringLiteral("INSERT INTO TORVA.TORVA_SESSION VALUES ('%1', %2, %3)")
+                        .arg(QString::fromUtf8(name))
+                        .arg(order)
+                        .arg(value ? "'" + QString::fromUtf8(value) + "'" : QStringLiteral("NULL")));
+    }
+
+    void Bind(THostDatabase& db) {
+        const TarveloHostConnection connection = db.Connection();
+        Tarvelo::DBSync(&connection);
+    }
+
+    TDatabase& Database1() { return DataModule_Library->Database1; }
+    int Language() { return DataModule_Library->siLangDispatcher_Main.ActiveLanguage; }
+
+    QString Scalar(const QString& sql) {
+        TQuery q("Data_Base");
+        q.SQL.Add(sql);
+        q.Open();
+        return q.Fields(0).AsString();
+    }
+
+    ScriptedUi ui;
+    std::unique_ptr<THostDatabase> host = THostDatabase::Create();
+};
+
+TEST_F(LibraryFrameTest, DBSyncAdoptsTheSessionParametersAndTheLanguage) {
+    WriteSession(*host, {{"*BDE*LANGUAGE", 2, "3"}, {"*BDE*DEFAULT COMPANY", 1, "5"}, {"*BDE*NADA", 3, nullptr}});
+    Bind(*host);
+    EXPECT_EQ(Database1().Params(), (QStringList{"DEFAULT COMPANY=5", "LANGUAGE=3", "NADA="}));
+    EXPECT_EQ(Language(), 3);
+    EXPECT_EQ(Database1().Handle()->handle, host->Handle());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TORVA.TORVA_SESSION"), "0");
+    EXPECT_EQ(host->Session().empresa, 1);  // adopting runs none of the own connection's statements
+
+    TQuery open("data_base");
+    open.SQL.Add("SELECT 1 FROM DUAL");
+    open.Open();
+    auto second = THostDatabase::Create();
+    Bind(*second);  // the rows were deleted by the first call
+    EXPECT_FALSE(open.Active());
+    EXPECT_EQ(Database1().Params(), QStringList());
+    EXPECT_EQ(Language(), 1);
+    EXPECT_EQ(Database1().Handle()->handle, second->Handle());
+}
+
+TEST_F(LibraryFrameTest, ALanguageThatIsNoIntegerFallsBackToPortuguese) {
+    for (const char* value : {"x", "", "2,5"}) {
+        WriteSession(*host, {{"*BDE*LANGUAGE", 1, value}});
+        Bind(*host);
+        EXPECT_EQ(Language(), 1) << value;
+    }
+}
+
+TEST_F(LibraryFrameTest, AnOwnConnectionRunsTheRoleNlsAndCompanyStatements) {
+    QTemporaryDir dir;
+    THostDatabase::Create(dir.path());
+    qputenv("TARVELO_ROLE_PASSWORD", "ROLE29CHARS0000000000000000XY");
+    Database1().SetParams({"SERVER NAME=" + dir.path(), "DEFAULT COMPANY=7"});
+    Database1().Open();
+    EXPECT_EQ(Scalar("select TORVA.PKG_TORVA.GET_EMPRESA from dual"), "7");
+    Database1().Close();
+
+    Database1().SetParams({"SERVER NAME=" + dir.path(), "DEFAULT COMPANY=sete"});
+    Database1().Open();
+    EXPECT_EQ(Scalar("select TORVA.PKG_TORVA.GET_EMPRESA from dual"), "1");
+    Database1().Close();
+
+    qunsetenv("TARVELO_ROLE_PASSWORD");
+    try {
+        Database1().Open();
+        ADD_FAILURE() << "connected without the role's password";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("ORA-01979"));
+    }
+}
+
+TEST_F(LibraryFrameTest, LibExitFreesTheSharedObjects) {
+    Bind(*host);
+    Tarvelo::LibExit();
+    EXPECT_EQ(F_Erro, nullptr);
+    EXPECT_EQ(DataModule_Library, nullptr);
+    EXPECT_EQ(TDatabase::Find("Data_Base"), nullptr);
+    host->Exec("SELECT 1");  // the host's connection stays open
+}
+
+TEST_F(LibraryFrameTest, ShowFormChecksTheServersClockForAModalForm) {
+    Bind(*host);
+    const TDateTime local = EncodeDate(2026, 12, 15) + 0.5;
+    SetClock([=] { return local; });
+    struct Case {
+        double serverAhead;
+        bool shown;
+    };
+    for (const Case c : {Case{0.125, true}, Case{-0.125, true}, Case{0.125 + 1.0 / 86400, false},
+                         Case{-0.125 - 1.0 / 86400, false}}) {
+        SetServerClock([=] { return local + c.serverAhead; });
+        auto* form = CreateForm<TForm>();
+        bool shown = false, freed = false;
+        form->OnShow = [&] {
+            shown = true;
+            QTimer::singleShot(0, form, [form] { form->Close(); });
+        };
+        form->OnDestroy = [&] { freed = true; };
+        Tarvelo::ShowForm(form, true);
+        EXPECT_EQ(shown, c.shown) << c.serverAhead;
+        EXPECT_TRUE(freed);
+    }
+    EXPECT_EQ(ui.Script().Messages(), (QStringList(2, "Data/hora do servidor é muito diferente do computador local.")));
+    EXPECT_EQ(ui.Script().Dialogs()[0].type, TMsgDlgType::mtWarning);
+
+    auto* modeless = CreateForm<TForm>();
+    Tarvelo::ShowForm(modeless, false);  // the clocks do not matter
+    EXPECT_TRUE(modeless->isVisible());
+    modeless->Free();
+}
+
+TEST_F(LibraryFrameTest, TranslateShowsTheDatabasesWordsAndKeepsTheRawMessage) {
+    Bind(*host);
+    Guarded([] { throw EDatabaseError("ORA-00942: table or view does not exist"); });
+    Guarded([] { throw EConvertError("'x' não é um valor inteiro válido"); });
+    Guarded([] { Abort(); });
+    ASSERT_EQ(ui.Script().Dialogs().size(), 2u);
+    EXPECT_EQ(ui.Script().Dialogs()[0].kind, TDialogRecord::Kind::Form);
+    EXPECT_EQ(ui.Script().Dialogs()[0].text, "table or view does not exist");
+    EXPECT_EQ(ui.Script().Dialogs()[1].text, "'x' não é um valor inteiro válido");
+    EXPECT_EQ(F_Erro->sMensagemTecnica, "'x' não é um valor inteiro válido");
+
+    F_Erro->Copiarinformaestcnicas1Click(nullptr);
+    EXPECT_EQ(ui.Script().ClipboardText(), "****** Mensagem Exibida ******\n'x' não é um valor inteiro válido\n\n"
+                                           "****** Mensagem Técnica ******\n'x' não é um valor inteiro válido\n");
+    F_Erro->Memo1->SetText("");
+    F_Erro->Copiarinformaestcnicas1Click(nullptr);
+    EXPECT_EQ(ui.Script().ClipboardText().split('\n')[1], "");
+}
+
+TEST_F(LibraryFrameTest, AnAccountingRefusalListsAndClearsTheInconsistencies) {
+    Bind(*host);
+    host->Session().inconsistencias = {{"1", "46371", "T-1", "NF", "123", "Conta sem centro de custo"},
+                                       {"1", "46371", "T-2", "NF", "124", "Histórico inválido"}};
+    Guarded([] { throw EDatabaseError("ORA-20001: falha CTB_ONLINE na contabilização"); });
+    ASSERT_EQ(ui.Script().Dialogs().size(), 1u);
+    EXPECT_EQ(ui.Script().Dialogs()[0].text, "Inconsistências Contábeis");
+    EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia->RecordCount(), 2);
+    EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia->cxGrid1->FooterText(0), "Total:2");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"), "0");
+    EXPECT_TRUE(F_Erro->sMensagemTecnica.isEmpty());
+
+    Guarded([] { throw EDatabaseError("CTB_ONLINE sem linhas"); });  // nothing recorded: nothing shown
+    EXPECT_EQ(ui.Script().Dialogs().size(), 1u);
+    Guarded([] { throw EDatabaseError("ctb_online"); });  // the marker is case-sensitive
+    EXPECT_EQ(ui.Script().Dialogs().size(), 2u);
+}
+
+TEST(PluginLibrary, LoadsWithItsExportsByName) {
+    void* plugin = dlopen(TARVELO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(plugin, nullptr) << dlerror();
+    for (const char* name : {"DBSync", "LibExit"}) EXPECT_NE(dlsym(plugin, name), nullptr) << name;
+    EXPECT_EQ(dlsym(plugin, "LibInit"), nullptr);  // nothing but the exports
+    reinterpret_cast<void (*)()>(dlsym(plugin, "LibExit"))();
+    EXPECT_EQ(dlclose(plugin), 0);
+}
+
+}  // namespace
