@@ -3,10 +3,14 @@
 
 #include "frame/Tarvelo.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Interaction.h"
 
 namespace {
 
-[[gnu::constructor]] void LoadTimeEntry() { Tarvelo::LibInit(); }
+[[gnu::constructor]] void LoadTimeEntry() {
+    InstallScriptedInteractionFromEnvironment();
+    Tarvelo::LibInit();
+}
 
 [[gnu::destructor]] void UnloadEntry() { Application().Shutdown(); }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -32,6 +33,8 @@ public:
     THostSession& Session() { return *session_; }
     // Runs statements of SQLite's own dialect, for setting up data.
     void Exec(const QString& sql);
+    // Runs a query of SQLite's own dialect, each row as texts.
+    void Query(const QString& sql, const std::function<void(const QStringList&)>& row);
 
 private:
     THostDatabase() = default;

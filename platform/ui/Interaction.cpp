@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <cstdio>
 
 namespace {
 
@@ -117,6 +118,11 @@ QStringList TScriptedInteraction::Messages() const {
     return texts;
 }
 
+void TScriptedInteraction::Record(TDialogRecord record) {
+    dialogs_.push_back(std::move(record));
+    if (OnDialog) OnDialog(dialogs_.back());
+}
+
 bool TScriptedInteraction::NextAnswer(const QString& text, QString& answer) {
     if (answers_.empty()) {
         if (OnUnexpected) OnUnexpected(text);
@@ -128,14 +134,14 @@ bool TScriptedInteraction::NextAnswer(const QString& text, QString& answer) {
 }
 
 int TScriptedInteraction::Message(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-    dialogs_.push_back({TDialogRecord::Kind::Message, text, type, buttons});
+    Record({TDialogRecord::Kind::Message, text, type, buttons});
     if (buttons == mbOK) return mrOk;
     QString answer;
     return NextAnswer(text, answer) ? answer.toInt() : mrCancel;
 }
 
 bool TScriptedInteraction::Input(const QString& caption, const QString& prompt, QString& value) {
-    dialogs_.push_back({TDialogRecord::Kind::Input, prompt, TMsgDlgType::mtCustom, 0});
+    Record({TDialogRecord::Kind::Input, prompt, TMsgDlgType::mtCustom, 0});
     Q_UNUSED(caption);
     QString answer;
     if (!NextAnswer(prompt, answer) || answer.isNull()) return false;
@@ -144,7 +150,7 @@ bool TScriptedInteraction::Input(const QString& caption, const QString& prompt, 
 }
 
 bool TScriptedInteraction::OpenFile(TOpenDialogRequest& request) {
-    dialogs_.push_back({TDialogRecord::Kind::OpenFile, request.title, TMsgDlgType::mtCustom, 0});
+    Record({TDialogRecord::Kind::OpenFile, request.title, TMsgDlgType::mtCustom, 0});
     QString answer;
     if (!NextAnswer(request.title, answer) || answer.isEmpty()) return false;
     request.fileName = answer;
@@ -152,15 +158,28 @@ bool TScriptedInteraction::OpenFile(TOpenDialogRequest& request) {
 }
 
 bool TScriptedInteraction::PrintSetup() {
-    dialogs_.push_back({TDialogRecord::Kind::PrintSetup, QStringLiteral("Impressora"), TMsgDlgType::mtCustom, 0});
+    Record({TDialogRecord::Kind::PrintSetup, QStringLiteral("Impressora"), TMsgDlgType::mtCustom, 0});
     QString answer;
     return NextAnswer(QStringLiteral("Impressora"), answer) && answer == u"print";
 }
 
 int TScriptedInteraction::ShowModalForm(TForm& form, const QString& text) {
-    dialogs_.push_back({TDialogRecord::Kind::Form, text, TMsgDlgType::mtCustom, 0});
+    Record({TDialogRecord::Kind::Form, text, TMsgDlgType::mtCustom, 0});
     Q_UNUSED(form);
     return mrOk;
+}
+
+void InstallScriptedInteractionFromEnvironment() {
+    if (!qEnvironmentVariableIsSet("TARVELO_SCRIPTED_ANSWERS")) return;
+    auto* script = new TScriptedInteraction;
+    for (const QString& answer : qEnvironmentVariable("TARVELO_SCRIPTED_ANSWERS").split(u';', Qt::SkipEmptyParts))
+        script->AnswerText(answer);
+    script->OnDialog = [](const TDialogRecord& d) { std::printf("[dialog] %s\n", d.text.toUtf8().constData()); };
+    script->OnUnexpected = [](const QString& text) {
+        std::printf("[dialog] no answer was given for: %s\n", text.toUtf8().constData());
+    };
+    // The library keeps it for as long as it is loaded.
+    static TInteractionScope scope{std::unique_ptr<TInteraction>(script)};
 }
 
 // ---------------------------------------------------------------- the platform's calls

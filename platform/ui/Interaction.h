@@ -94,6 +94,8 @@ public:
     // Called with the dialog's text when no answer was queued for it; the
     // dialog is then cancelled. Tests make it fail.
     std::function<void(const QString&)> OnUnexpected;
+    // Hears every dialog as it is recorded.
+    std::function<void(const TDialogRecord&)> OnDialog;
 
     const std::vector<TDialogRecord>& Dialogs() const { return dialogs_; }
     QStringList Messages() const;
@@ -113,6 +115,7 @@ public:
 
 private:
     bool NextAnswer(const QString& text, QString& answer);
+    void Record(TDialogRecord record);
 
     std::deque<QString> answers_;
     std::vector<TDialogRecord> dialogs_;
@@ -120,6 +123,11 @@ private:
     int beeps_ = 0;
     bool busy_ = false;
 };
+
+// The non-interactive host's service: when TARVELO_SCRIPTED_ANSWERS is set,
+// a scripted service answering from its ";"-separated list and printing
+// every dialog on the standard output.
+void InstallScriptedInteractionFromEnvironment();
 
 // The platform's calls, on the service in use.
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons);

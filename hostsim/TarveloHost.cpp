@@ -1,0 +1,92 @@
+// tarvelo-host: plays the host's part. It builds a demo database, loads
+// the plug-in, binds it to the database as the host does and runs the
+// jobs of the demo; without --gui every dialog is answered from the script
+// and printed.
+
+#include "hostsim/DemoData.h"
+#include "hostsim/HostDatabase.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStringList>
+#include <cstdio>
+#include <dlfcn.h>
+
+namespace {
+
+using TDBSync = void (*)(void*, void*, void*);
+using TLibExit = void (*)();
+
+int Usage() {
+    std::fprintf(stderr, "usage: tarvelo-host demo DIR [--gui] [--plugin PATH]\n");
+    return 2;
+}
+
+// The demo's database files are made anew; nothing else in the folder is touched.
+void RemoveOldDatabase(QDir dir) {
+    for (const QString& file : dir.entryList({"*.db"}, QDir::Files)) dir.remove(file);
+}
+
+void WriteSessionRows(THostDatabase& db) {
+    db.Exec("INSERT INTO TORVA.TORVA_SESSION VALUES ('*BDE*DEFAULT COMPANY', 1, '1'), ('*BDE*LANGUAGE', 2, '1')");
+}
+
+int SessionRows(THostDatabase& db) {
+    int rows = -1;
+    db.Query("SELECT COUNT(*) FROM TORVA.TORVA_SESSION", [&](const QStringList& row) { rows = row[0].toInt(); });
+    return rows;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const bool gui = args.removeAll("--gui") > 0;
+    QString plugin = QStringLiteral(TARVELO_PLUGIN_PATH);
+    if (const qsizetype at = args.indexOf("--plugin"); at >= 0 && at + 1 < args.size()) {
+        plugin = args[at + 1];
+        args.remove(at, 2);
+    }
+    if (args.size() != 2 || args[0] != u"demo") return Usage();
+    if (!gui) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("TARVELO_SCRIPTED_ANSWERS", "");
+    }
+    QApplication app(argc, argv);
+
+    const QDir dir(args[1]);
+    if (!QDir().mkpath(dir.path())) {
+        std::fprintf(stderr, "tarvelo-host: cannot create %s\n", qPrintable(dir.path()));
+        return 1;
+    }
+    RemoveOldDatabase(dir);
+    auto db = THostDatabase::Create(dir.absolutePath());
+    FillDemoData(*db);
+    WriteSessionRows(*db);
+    std::printf("demo database: %s\n", qPrintable(dir.absolutePath()));
+
+    void* library = dlopen(plugin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "tarvelo-host: cannot load %s: %s\n", qPrintable(plugin), dlerror());
+        return 1;
+    }
+    auto dbSync = reinterpret_cast<TDBSync>(dlsym(library, "DBSync"));
+    auto libExit = reinterpret_cast<TLibExit>(dlsym(library, "LibExit"));
+    if (!dbSync || !libExit) {
+        std::fprintf(stderr, "tarvelo-host: %s lacks its exports\n", qPrintable(plugin));
+        return 1;
+    }
+    std::printf("plug-in loaded: %s\n", qPrintable(plugin));
+
+    TarveloHostConnection connection = db->Connection();
+    std::printf("session parameters written: DEFAULT COMPANY=1, LANGUAGE=1\n");
+    dbSync(nullptr, &connection, nullptr);
+    std::printf("plug-in bound to the host's connection (driver %s); session rows left: %d\n", connection.driver,
+                SessionRows(*db));
+
+    libExit();
+    dlclose(library);
+    std::printf("plug-in released\n");
+    return 0;
+}
