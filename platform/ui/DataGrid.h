@@ -103,6 +103,12 @@ public:
     explicit TcxGrid(QWidget* parent = nullptr) : TDataGrid(parent) {}
 };
 
+// The grid pack's banded table view.
+class TcxGridBanded : public TDataGrid {
+public:
+    explicit TcxGridBanded(QWidget* parent = nullptr) : TDataGrid(parent) {}
+};
+
 // An edit bound to a field: it shows the current row's value and writes
 // its text into the field when the focus leaves it.
 class TDBEdit : public TEdit {

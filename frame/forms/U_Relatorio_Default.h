@@ -1,0 +1,53 @@
+#pragma once
+// The frame of the library's printed reports: the company's logo and the
+// title in the page header, the product line, the date and time of issue
+// and the page number in the page footer.
+
+#include "platform/report/QuickRep.h"
+
+#include <QImage>
+#include <functional>
+#include <optional>
+
+// Where the reports take the company's logo from: LogotipoEmpresa unless
+// replaced; an empty function restores it.
+using TLogoSource = std::function<std::optional<QImage>()>;
+void SetLogoSource(TLogoSource source);
+
+// The logo into the image, once per image: the Tag marks it loaded before
+// the attempt, so that a failed load is not retried. Every error is
+// swallowed and leaves the image empty.
+void CarregaLogotipoEm(TQRImage& Imagem);
+
+// How the frames place their printables: the logo's image QRImage1 at the
+// header's top left, holding a placeholder until the logo is loaded; a line
+// across the portrait band; a printable at its place.
+TQRImage* ImagemLogotipo(TQRBand& Banda);
+TQRShape* LinhaHorizontal(TQRBand& Banda, const QString& Nome, int Top);
+template <typename T>
+T* NaBanda(TQRBand& Banda, const QString& Nome, int Left, int Top) {
+    auto* printable = Banda.AddPrintable<T>(Nome);
+    printable->Left = Left;
+    printable->Top = Top;
+    return printable;
+}
+
+class TF_Relatorio_Default : public TQuickRep {
+public:
+    TF_Relatorio_Default();
+
+    TQRBand* QRBand2;
+    TQRBand* QRBand4;
+    TQRImage* QRImage1;
+    TQRLabel* QRLabel1;
+    TQRShape* QRShape1;
+    TQRShape* QRShape2;
+    TQRLabel* QRLabel4;
+    TQRLabel* QRLabel5;
+    TQRSysData* QRSysData1;
+    TQRLabel* QRLabel6;
+    TQRSysData* QRSysData2;
+
+    void CarregaLogotipo() { CarregaLogotipoEm(*QRImage1); }
+    void F_Relatorio_DefaultBeforePrint(TQuickRep& Sender, bool& PrintReport);
+};
