@@ -3,12 +3,20 @@
 
 #include "frame/Tarvelo.h"
 #include "platform/ui/Form.h"
+#include "platform/report/QuickRep.h"
 #include "platform/ui/Interaction.h"
+
+#include <cstdio>
 
 namespace {
 
 [[gnu::constructor]] void LoadTimeEntry() {
     InstallScriptedInteractionFromEnvironment();
+    // Without a user to look, a preview only says what it would show.
+    if (qEnvironmentVariableIsSet("TARVELO_SCRIPTED_ANSWERS"))
+        SetReportPreviewer([](TQuickRep& report) {
+            std::printf("[preview] %s: %d page(s)\n", qPrintable(report.ReportTitle), report.PageCount());
+        });
     Tarvelo::LibInit();
 }
 

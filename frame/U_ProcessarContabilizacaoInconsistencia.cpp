@@ -8,6 +8,21 @@ TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistenci
 
 namespace {
 
+template <typename T>
+T* Item(TQRBand* band, const char* name, int left, int top, int width) {
+    auto* p = band->AddPrintable<T>(QString::fromLatin1(name));
+    p->Left = left;
+    p->Top = top;
+    p->Width = width;
+    return p;
+}
+
+TQRLabel* Texto(TQRBand* band, const char* name, const char* caption, int left, int top, int width = 80) {
+    auto* l = Item<TQRLabel>(band, name, left, top, width);
+    l->Caption = QString::fromUtf8(caption);
+    return l;
+}
+
 TGridColumn Coluna(const char* caption, const char* field) {
     TGridColumn c;
     c.Caption = QString::fromUtf8(caption);
@@ -50,8 +65,72 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(cxGrid1);
 
+    MontaRelatorio();
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
+}
+
+// Header with the company and period, one growing line per row, footer
+// with the issue date and page.
+void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio() {
+    Relatorio.Name = QStringLiteral("Relatorio");
+    Relatorio.DataSet = Q_Inconsistencia;
+    Relatorio.BeforePrint = [this](TQuickRep&, bool&) { RelatorioBeforePrint(); };
+
+    TQRBand* cabecalho = Relatorio.AddBand(TQRBandType::rbPageHeader, "ppHeaderBand1");
+    cabecalho->Height = 96;
+    TQRLabel* titulo = Texto(cabecalho, "ppLabel1", "Relação Inconsistências Contabilização", 0, 0);
+    titulo->AlignToBand = true;
+    titulo->Alignment = TAlignment::taCenter;
+    titulo->Font.setPointSize(14);
+    titulo->Font.setBold(true);
+    Texto(cabecalho, "ppLabel2", "Empresa:", 0, 30, 60);
+    pplbEmpresa = Texto(cabecalho, "pplbEmpresa", "-", 62, 30, 400);
+    Texto(cabecalho, "ppLabel3", "Período:", 0, 48, 60);
+    pplbPeriodo = Texto(cabecalho, "pplbPeriodo", "-", 62, 48, 400);
+    for (TQRLabel* l : {pplbEmpresa, pplbPeriodo}) {
+        l->Font.setPointSize(9);
+        l->Font.setItalic(true);
+    }
+    Item<TQRShape>(cabecalho, "ppLine1", 0, 66, 718)->Shape = TQRShapeType::qrsHorLine;
+    const std::tuple<const char*, const char*, int, int> colunas[] = {
+        {"ppLabel4", "Empresa", 0, 50},   {"ppLabel5", "Espécie", 56, 50}, {"ppLabel6", "Documento", 110, 90},
+        {"ppLabel7", "Descrição", 204, 330}, {"ppLabel8", "Data", 540, 70}, {"ppLabel9", "Chave", 614, 104}};
+    for (const auto& [name, caption, left, width] : colunas) Texto(cabecalho, name, caption, left, 72, width);
+    Item<TQRShape>(cabecalho, "ppLine2", 0, 90, 718)->Shape = TQRShapeType::qrsHorLine;
+
+    TQRBand* detalhe = Relatorio.AddBand(TQRBandType::rbDetail, "ppDetailBand1");
+    detalhe->Height = 18;
+    const std::tuple<const char*, const char*, int, int> campos[] = {
+        {"ppDBText1", "CODIGO_EMPRESA", 0, 50}, {"ppDBText2", "ESPECIE", 56, 50}, {"ppDBText5", "DOCUMENTO", 110, 90},
+        {"ppDBMemo1", "DESCRICAO_ERRO", 204, 330}, {"ppDBText3", "DATA", 540, 70}, {"ppDBText4", "CHAVE", 614, 104}};
+    for (const auto& [name, field, left, width] : campos) {
+        auto* t = Item<TQRDBText>(detalhe, name, left, 0, width);
+        t->DataSet = Q_Inconsistencia;
+        t->DataField = QString::fromLatin1(field);
+        t->AutoSize = false;
+    }
+    auto* empresa = static_cast<TQRDBText*>(detalhe->Printables().front().get());
+    empresa->Alignment = TAlignment::taRightJustify;
+    auto* descricao = static_cast<TQRDBText*>(detalhe->Printables()[3].get());
+    descricao->AutoStretch = true;
+    descricao->WordWrap = true;
+
+    TQRBand* rodape = Relatorio.AddBand(TQRBandType::rbPageFooter, "ppFooterBand1");
+    rodape->Height = 34;
+    Item<TQRShape>(rodape, "ppLine3", 0, 2, 718)->Shape = TQRShapeType::qrsHorLine;
+    Texto(rodape, "ppLabel10", "Torva - Sistemas Corporativos - RB", 0, 10, 260);
+    Texto(rodape, "ppLabel11", "Emissão:", 430, 10, 55);
+    Item<TQRSysData>(rodape, "ppSystemVariable1", 486, 10, 130)->Data = TQRSysDataType::qrsDateTime;
+    Texto(rodape, "ppLabel12", "Pag.:", 630, 10, 35);
+    auto* pagina = Item<TQRSysData>(rodape, "ppSystemVariable2", 668, 10, 50);
+    pagina->Data = TQRSysDataType::qrsPageNumber;
+    pagina->Alignment = TAlignment::taRightJustify;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint() {
+    pplbEmpresa->Caption = sEmpresaContabil;
+    pplbPeriodo->Caption = sPeriodoContabil;
 }
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() {
@@ -68,4 +147,4 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate() {
 
 void TF_ProcessarContabilizacaoInconsistencia::FormShow() { TF_Single_Form5::FormShow(); }
 
-void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*) {}
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*) { Relatorio.Print(); }

@@ -4,6 +4,7 @@
 
 #include "frame/forms/C_Form5.h"
 #include "platform/db/Query.h"
+#include "platform/report/QuickRep.h"
 #include "platform/ui/DataGrid.h"
 
 class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
@@ -14,6 +15,9 @@ public:
     TQuery* Q_Inconsistencia;
     TSpeedButton* B_Imprime;
     TcxGrid* cxGrid1;
+    TQuickRep Relatorio;
+    TQRLabel* pplbEmpresa;
+    TQRLabel* pplbPeriodo;
 
     QString sEmpresaContabil;
     QString sPeriodoContabil;
@@ -21,6 +25,10 @@ public:
     void FormCreate();
     void FormShow();
     void B_ImprimeClick(QObject* Sender);
+    void RelatorioBeforePrint();
+
+private:
+    void MontaRelatorio();
 };
 
 extern TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia;

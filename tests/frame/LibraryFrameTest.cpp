@@ -170,6 +170,13 @@ TEST_F(LibraryFrameTest, AnAccountingRefusalListsAndClearsTheInconsistencies) {
     EXPECT_EQ(ui.Script().Dialogs()[0].text, "Inconsistências Contábeis");
     EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia->RecordCount(), 2);
     EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia->cxGrid1->FooterText(0), "Total:2");
+    TQuickRep& relatorio = F_ProcessarContabilizacaoInconsistencia->Relatorio;
+    relatorio.Prepare();
+    const QString texto = relatorio.Text();
+    for (const char* esperado : {"Relação Inconsistências Contabilização", "Conta sem centro de custo", "Histórico inválido",
+                                 "Torva - Sistemas Corporativos - RB", "Pag.:"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
+    EXPECT_TRUE(texto.contains(F_ProcessarContabilizacaoInconsistencia->sPeriodoContabil));
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"), "0");
     EXPECT_TRUE(F_Erro->sMensagemTecnica.isEmpty());
 
