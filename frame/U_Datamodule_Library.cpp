@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 
 TDataModule_Library* DataModule_Library = nullptr;
 
@@ -34,18 +33,22 @@ QString ParamValue(const QStringList& params, const QString& name) {
 
 }  // namespace
 
+// Sections are languages in the file's order, which gives their numbers.
 bool TcxLocalizer::LoadFromFile(const QString& path) {
-    if (!QFile::exists(path)) return false;
-    QSettings file(path, QSettings::IniFormat);
-    if (file.status() != QSettings::NoError) throw EInOutError("Não foi possível ler o arquivo de tradução " + path);
-    languages_ = file.childGroups();
+    QFile file(path);
+    if (!file.exists()) return false;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw EInOutError("Não foi possível ler o arquivo de tradução " + path);
+    languages_.clear();
     texts_.clear();
-    for (const QString& language : languages_) {
-        file.beginGroup(language);
-        QHash<QString, QString> texts;
-        for (const QString& key : file.childKeys()) texts.insert(key, file.value(key).toString());
-        texts_ << texts;
-        file.endGroup();
+    for (const QString& raw : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            languages_ << line.mid(1, line.size() - 2);
+            texts_.append(QHash<QString, QString>());
+        } else if (line.contains(u'=') && !texts_.isEmpty()) {
+            texts_.last().insert(line.section(u'=', 0, 0).trimmed(), line.section(u'=', 1));
+        }
     }
     return true;
 }

@@ -9,6 +9,8 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <dlfcn.h>
@@ -184,6 +186,23 @@ TEST_F(LibraryFrameTest, AnAccountingRefusalListsAndClearsTheInconsistencies) {
     EXPECT_EQ(ui.Script().Dialogs().size(), 1u);
     Guarded([] { throw EDatabaseError("ctb_online"); });  // the marker is case-sensitive
     EXPECT_EQ(ui.Script().Dialogs().size(), 2u);
+}
+
+TEST_F(LibraryFrameTest, TheGridTextsComeFromTheTranslationFileBesideTheHostProgram) {
+    EXPECT_FALSE(DataModule_Library->cxLocalizer.Active);  // no file: no error either
+    const QString path = QCoreApplication::applicationDirPath() + "/traducaodevexpress.ini";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Spanish]\nsGroupByBox=Arrastre aqui\n[English]\nsGroupByBox=Drag here\n");
+    file.close();
+    TDataModule_Library* first = DataModule_Library;
+    DataModule_Library = nullptr;
+    delete first;
+    DataModule_Library = new TDataModule_Library;
+    QFile::remove(path);
+    EXPECT_TRUE(DataModule_Library->cxLocalizer.Active);
+    EXPECT_EQ(DataModule_Library->cxLocalizer.Language, 1);
+    EXPECT_EQ(DataModule_Library->cxLocalizer.Translate("sGroupByBox"), "Drag here");  // the second, in file order
 }
 
 TEST(PluginLibrary, LoadsWithItsExportsByName) {
