@@ -3,10 +3,7 @@
 #include "platform/ui/KeyHandling.h"
 
 TF_Single_Form::TF_Single_Form(QWidget* owner) : TF_Global_Form(owner) {
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(400, 212);
-    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint);
+    MakeSizeable(this, QSize(400, 212));
     SetKeyPreview(true);
 
     PopupMenu3 = Named(new TPopupMenu(this), "PopupMenu3");

@@ -3,10 +3,7 @@
 #include "platform/ui/KeyHandling.h"
 
 TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner) {
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(398, 210);
-    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint);
+    MakeSizeable(this, QSize(398, 210));
     SetKeyPreview(true);
 
     B_Sair = ToolBar1->Add(Named(new TSpeedButton(ToolBar1), "B_Sair"));

@@ -36,3 +36,10 @@ void StyleCloseButton(QWidget* button) {
     p.setColor(QPalette::ButtonText, QColor(0, 0, 128));
     button->setPalette(p);
 }
+
+void MakeSizeable(QWidget* form, QSize size) {
+    form->setMinimumSize(0, 0);
+    form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    form->resize(size);
+    form->setWindowFlags(form->windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint);
+}

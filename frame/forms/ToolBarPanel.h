@@ -15,5 +15,8 @@ struct TToolBarPanel {
     static TToolBarPanel Build(QWidget* form, QSize buttonSize, QWidget*& clientArea);
 };
 
+// A window of the fixed plain forms made sizeable, with the minimise button.
+void MakeSizeable(QWidget* form, QSize size);
+
 // Navy bold, as the close buttons are.
 void StyleCloseButton(QWidget* button);
