@@ -1,0 +1,169 @@
+#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
+
+#include "platform/core/NumberFormat.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Interaction.h"
+
+#include <optional>
+
+TTextFile ArqRemessa;
+int ErroArquivoRemessa = 0;
+double QtdeDetalhes = 0;
+
+QString PreencheZeros(const QString& Texto, int Largura) { return Texto.rightJustified(Largura, u'0'); }
+
+QString PreencheBrancos(const QString& Texto, int Largura) { return Texto.leftJustified(Largura, u' '); }
+
+namespace {
+
+// The line length each bank and layout expects, first rule first; no
+// bank means any bank, no layout any layout.
+struct TRegraTamanho {
+    std::initializer_list<int> bancos;
+    const char* leiaute;
+    int tamanho;
+};
+
+const TRegraTamanho RegrasTamanho[] = {
+    {{1}, nullptr, 240},       {{237}, "CNAB 500", 500}, {{237}, "CNAB 240", 240},
+    {{341, 356, 399}, nullptr, 240}, {{409}, nullptr, 320}, {{33, 756}, nullptr, 240},
+    {{}, "CNAB 240", 240},     {{}, "CNAB 320", 320},    {{}, "CNAB 400", 400},
+    {{}, "CNAB 500", 500},     {{}, "CNAB 600", 600},
+};
+
+bool Casa(const TRegraTamanho& r, int banco, const QString& leiaute) {
+    const bool bancoCasa = r.bancos.size() == 0 || std::find(r.bancos.begin(), r.bancos.end(), banco) != r.bancos.end();
+    return bancoCasa && (!r.leiaute || leiaute == QLatin1String(r.leiaute));
+}
+
+// Bank 745 tests only its "PAY" and "TRL" lines; nothing at all is no test.
+std::optional<int> TamanhoEsperado(int banco, const QString& leiaute, const QString& linha) {
+    if (banco == 745) {
+        const bool cnab240 = leiaute == u"CNAB 240";
+        if (linha.startsWith(u"PAY")) return cnab240 ? 240 : 600;
+        if (linha.startsWith(u"TRL")) return cnab240 ? 0 : 100;
+        return std::nullopt;
+    }
+    for (const auto& r : RegrasTamanho)
+        if (Casa(r, banco, leiaute)) return r.tamanho;
+    return 0;
+}
+
+void Falha(const QString& mensagem) {
+    MessageDlg(mensagem, TMsgDlgType::mtInformation, mbOK);
+    ErroArquivoRemessa = 1;
+}
+
+// Columns from 1, read as a whole number: a line too short raises.
+int Coluna(const QString& linha, int de, int ate) { return StrToInt(linha.mid(de - 1, ate - de + 1)); }
+
+const QString FalhaHeader = QStringLiteral("Problemas com o Header do arquivo, tente gerá-lo novamente!");
+const QString FalhaHeaderLote = QStringLiteral("Problemas com o Header do Lote, tente gerá-lo novamente!");
+const QString FalhaFinal =
+    QStringLiteral("Problemas com o final do arquivo, faltando o registro Trailler! Tente gerá-lo novamente!");
+const QString FalhaLinhas = QStringLiteral("Faltando linhas no arquivo, tente gerá-lo novamente!");
+const QString FalhaQtdeLancamentos = QStringLiteral(
+    "A quantidade de títulos/lançamentos que deveriam ser enviados ao banco,\rnão confere com a quantidade gerada!");
+const QString FalhaQtdeTitulos =
+    QStringLiteral("A quantidade de títulos que deveriam ser enviados ao banco,\rnão confere com a quantidade gerada!");
+
+QString FalhaTrailler(int linha) {
+    return QStringLiteral("Problemas com o registro Trailler(linha %1)! Tente gerá-lo novamente!").arg(linha);
+}
+
+void PassoTamanhos(int banco, const QString& leiaute) {
+    ArqRemessa.Reset(ArqRemessa.FileName());
+    for (int n = 1; !ArqRemessa.Eof(); ++n) {
+        const QString linha = ArqRemessa.ReadLn();
+        const std::optional<int> esperado = TamanhoEsperado(banco, leiaute, linha);
+        if (esperado && linha.size() != *esperado) {
+            Falha(QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(n));
+            break;
+        }
+    }
+    ArqRemessa.Close();
+}
+
+struct TArquivoLido {
+    QStringList linhas;
+    const QString& Ultima() const { return linhas.last(); }
+    int Quantidade() const { return int(linhas.size()); }
+};
+
+// The file's records as pass 2 sees them; one empty line stands for none.
+TArquivoLido Le() {
+    TArquivoLido arquivo;
+    ArqRemessa.Reset(ArqRemessa.FileName());
+    while (!ArqRemessa.Eof()) arquivo.linhas << ArqRemessa.ReadLn();
+    ArqRemessa.Close();
+    if (arquivo.linhas.isEmpty()) arquivo.linhas << QString();
+    return arquivo;
+}
+
+// The CNAB 240 structure: file header, lote header, trailer, counts.
+bool EstruturaCnab240(int banco, const TArquivoLido& a, const TF_Enviar_Pagamento_Banco_Senha& s) {
+    if (Coluna(a.linhas[0], 1, 3) != banco || Coluna(a.linhas[0], 8, 8) != 0) {
+        Falha(FalhaHeader);
+        return false;
+    }
+    const QString segunda = a.Quantidade() > 1 ? a.linhas[1] : QString();
+    if (Coluna(segunda, 1, 3) != banco || Coluna(segunda, 8, 8) != 1) {
+        Falha(FalhaHeaderLote);
+        return false;
+    }
+    const bool semFinal = banco == 1 || banco == 399;
+    if (Coluna(a.Ultima(), 8, 8) != 9) Falha(semFinal ? FalhaFinal : FalhaTrailler(a.Quantidade()));
+    if (s.QtdeRegistrosArquivo - s.QtdeRegistrosControle != QtdeDetalhes)
+        Falha(banco == 1 ? FalhaQtdeLancamentos : FalhaQtdeTitulos);
+    return true;
+}
+
+// The fixed-width layouts whose trailer carries the record count in its last six columns.
+bool EstruturaComContagem(int largura, const TArquivoLido& a, const TF_Enviar_Pagamento_Banco_Senha& s) {
+    const bool unibanco = largura == 320;
+    if (Coluna(a.linhas[0], 1, 1) != 0 || Coluna(a.linhas[0], largura - 5, largura) != 1) {
+        Falha(unibanco ? QStringLiteral("Problemas com o Header do arquivo(linha 1). Tente gerá-lo novamente!")
+                       : FalhaHeader);
+        return false;
+    }
+    if (Coluna(a.Ultima(), 1, 1) != 9) Falha(unibanco ? FalhaTrailler(a.Quantidade()) : FalhaFinal);
+    else if (a.Quantidade() != Coluna(a.Ultima(), largura - 5, largura)) Falha(FalhaLinhas);
+    const bool contagem = unibanco ? s.QtdeRegistrosArquivo + s.QtdeRegistrosControle == QtdeDetalhes
+                                   : a.Quantidade() - 2 == QtdeDetalhes;
+    if (!contagem) Falha(FalhaQtdeTitulos);
+    return true;
+}
+
+void EstruturaCitibank(const TArquivoLido& a) {
+    if (!a.Ultima().startsWith(u"TRL")) Falha(FalhaTrailler(a.Quantidade()));
+    else if (a.Quantidade() != Coluna(a.Ultima(), 4, 18) + 1) Falha(FalhaLinhas);
+}
+
+// False when a header fault ended the check.
+bool PassoEstrutura(int banco, const QString& leiaute, const TF_Enviar_Pagamento_Banco_Senha& s) {
+    const TArquivoLido a = Le();
+    switch (banco) {
+    case 237:
+        if (leiaute == u"CNAB 500") return EstruturaComContagem(500, a, s);
+        if (leiaute == u"CNAB 240") return EstruturaCnab240(banco, a, s);
+        return true;
+    case 1:
+    case 341:
+    case 356:
+    case 399: return EstruturaCnab240(banco, a, s);
+    case 409: return EstruturaComContagem(320, a, s);
+    case 745: EstruturaCitibank(a); return true;
+    default: return true;
+    }
+}
+
+}  // namespace
+
+void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha& Senha, TF_Enviar_Pagamento_Banco& Envio) {
+    const int banco = int(Envio.Q_Pagamento->FieldByName("codigo_banco").AsInteger());
+    const QString leiaute = Envio.Q_Pagamento->FieldByName("LEIAUTE_PAGFOR").AsString();
+    PassoTamanhos(banco, leiaute);
+    if (!PassoEstrutura(banco, leiaute, Senha)) return;
+    if (FormatFloat("0.00", Senha.SomaValoresPagamento) != FormatFloat("0.00", Senha.ValorTotalPagar))
+        Falha(QStringLiteral("O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!"));
+}

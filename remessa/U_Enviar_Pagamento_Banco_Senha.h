@@ -1,0 +1,22 @@
+#pragma once
+// What every remittance generator shares: the run's file, error flag and
+// detail counter, and the routines that belong to the host's confirmation
+// form type. Only one run may be in progress in a process.
+
+#include "host/U_Enviar_Pagamento_Banco.h"
+#include "platform/core/TextFile.h"
+
+#include <QString>
+
+extern TTextFile ArqRemessa;
+extern int ErroArquivoRemessa;  // 0 or 1
+extern double QtdeDetalhes;
+
+// Never cut: a longer text comes back whole, and the file check rejects the line.
+QString PreencheZeros(const QString& Texto, int Largura);
+QString PreencheBrancos(const QString& Texto, int Largura);
+
+// Re-reads the closed file of ArqRemessa for the bank and layout of the batch
+// (Q_Pagamento of the dispatch form): every fault is shown and sets
+// ErroArquivoRemessa to 1.
+void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha& Senha, TF_Enviar_Pagamento_Banco& Envio);
