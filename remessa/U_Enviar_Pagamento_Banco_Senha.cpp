@@ -14,6 +14,17 @@ QString PreencheZeros(const QString& Texto, int Largura) { return Texto.rightJus
 
 QString PreencheBrancos(const QString& Texto, int Largura) { return Texto.leftJustified(Largura, u' '); }
 
+void GravaLogRemessa(const QString& Mensagem, double SequencialTitulo, double CodigoFornecedor) {
+    TQuery q(QStringLiteral("Data_Base"));
+    for (const char* linha : {"Begin ", "INSERT INTO TORVA_FIN.LOG_REMESSA_PAGFOR(SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO) ",
+                              " VALUES (:SEQUENCIAL, :CODIGO, :MENSAGEM); ", " COMMIT; ", "End; "})
+        q.SQL.Add(QString::fromLatin1(linha));
+    q.ParamByName("sequencial").SetAsFloat(SequencialTitulo);
+    q.ParamByName("codigo").SetAsFloat(CodigoFornecedor);
+    q.ParamByName("mensagem").SetAsString(Mensagem);
+    q.ExecSQL();
+}
+
 namespace {
 
 // The line length each bank and layout expects, first rule first; no

@@ -16,6 +16,10 @@ extern double QtdeDetalhes;
 QString PreencheZeros(const QString& Texto, int Largura);
 QString PreencheBrancos(const QString& Texto, int Largura);
 
+// One problem of the run into TORVA_FIN.LOG_REMESSA_PAGFOR, committed at
+// once whatever happens to the run later.
+void GravaLogRemessa(const QString& Mensagem, double SequencialTitulo, double CodigoFornecedor);
+
 // Re-reads the closed file of ArqRemessa for the bank and layout of the batch
 // (Q_Pagamento of the dispatch form): every fault is shown and sets
 // ErroArquivoRemessa to 1.

@@ -1,0 +1,52 @@
+#include "remessa/U_Relatorio_Log_Remessa_Pagfor.h"
+
+TF_Relatorio_Log_Remessa_Pagfor* F_Relatorio_Log_Remessa_Pagfor = nullptr;
+
+TF_Relatorio_Log_Remessa_Pagfor::TF_Relatorio_Log_Remessa_Pagfor() {
+    Name = QStringLiteral("F_Relatorio_Log_Remessa_Pagfor");
+    for (const char* linha : {"SELECT L.*,", "P.NUMERO_TITULO,", "F.RAZAO_SOCIAL", "FROM TORVA_FIN.LOG_REMESSA_PAGFOR L,",
+                              "TORVA_FIN.TITULO_PAGAR P,", "TORVA_MAT.FORNECEDOR F",
+                              "WHERE L.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR (+)",
+                              "AND P.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR (+)"})
+        Q_Relatorio.SQL.Add(QString::fromLatin1(linha));
+    DataSet = &Q_Relatorio;
+    ReportTitle = QStringLiteral("Inconsistências Arquivo Remessa Pag-For");
+    QRLabel1->Caption = ReportTitle;
+
+    QRBand2->Height = 110;
+    QRLabel2 = NaBanda<TQRLabel>(*QRBand2, "QRLabel2", 0, 56);
+    QRLabel11 = NaBanda<TQRLabel>(*QRBand2, "QRLabel11", 0, 74);
+    QRLabel3 = NaBanda<TQRLabel>(*QRBand2, "QRLabel3", 0, 92);
+
+    ColumnHeaderBand1 = AddBand(TQRBandType::rbColumnHeader, "ColumnHeaderBand1");
+    ColumnHeaderBand1->Height = 18;
+    ColumnHeaderBand1->Color = QColor(192, 192, 192);
+    DetailBand1 = AddBand(TQRBandType::rbDetail, "DetailBand1");
+    DetailBand1->Height = 16;
+    struct Coluna {
+        const char* titulo;
+        const char* campo;
+        int left, width;
+        TAlignment alinhamento;
+    };
+    const Coluna colunas[] = {
+        {"Chave", "SEQUENCIAL_TITULO_PAGAR", 0, 60, TAlignment::taLeftJustify},
+        {"Título", "NUMERO_TITULO", 66, 90, TAlignment::taLeftJustify},
+        {"Fornecedor", "CODIGO_FORNECEDOR", 162, 60, TAlignment::taRightJustify},
+        {"", "RAZAO_SOCIAL", 228, 200, TAlignment::taLeftJustify},
+        {"Observação", "OBSERVACAO", 434, 284, TAlignment::taLeftJustify},
+    };
+    for (const Coluna& c : colunas) {
+        if (*c.titulo) {
+            auto* titulo = NaBanda<TQRLabel>(*ColumnHeaderBand1, {}, c.left, 1);
+            titulo->Caption = QString::fromUtf8(c.titulo);
+            titulo->Transparent = true;
+        }
+        auto* campo = NaBanda<TQRDBText>(*DetailBand1, c.campo, c.left, 1);
+        campo->DataSet = &Q_Relatorio;
+        campo->DataField = QString::fromLatin1(c.campo);
+        campo->AutoSize = false;
+        campo->Width = c.width;
+        campo->Alignment = c.alinhamento;
+    }
+}
