@@ -30,7 +30,7 @@ QByteArray DemoLogo() {
 }  // namespace
 
 void FillDemoData(THostDatabase& db) {
-    db.Exec("INSERT INTO TORVA.CONFIG_TORVA (VALIDAR_CNPJ_CPF, PLANO_CONTAS_UNIFICADO) VALUES ('S', 0)");
+    db.Exec("INSERT INTO TORVA.CONFIG_TORVA (VALIDAR_CNPJ_CPF, PLANO_CONTAS_UNIFICADO) VALUES (1, 0)");
     // The logo goes in as a bound blob, through the host's own statement.
     TDatabase host(QStringLiteral("Demo_Host"));
     const TarveloHostConnection connection = db.Connection();

@@ -66,8 +66,8 @@ TEST_F(RotinasBDTest, OneValueByKeyAndTheConfiguration) {
     EXPECT_TRUE(BuscaValor("TORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", QVariant()).isNull());
 
     EXPECT_TRUE(LeConfiguracao("VALIDAR_CNPJ_CPF").isNull());  // no configuration row
-    host->Exec("INSERT INTO TORVA.CONFIG_TORVA (VALIDAR_CNPJ_CPF) VALUES ('S')");
-    EXPECT_EQ(LeConfiguracao("VALIDAR_CNPJ_CPF"), QVariant("S"));
+    host->Exec("INSERT INTO TORVA.CONFIG_TORVA (VALIDAR_CNPJ_CPF) VALUES (1)");
+    EXPECT_EQ(LeConfiguracao("VALIDAR_CNPJ_CPF"), QVariant(qint64(1)));
     EXPECT_THROW(LeConfiguracao("NAO_EXISTE"), EDatabaseError);
 }
 
