@@ -1,0 +1,209 @@
+#include "remessa/U_RemessaPagamento.h"
+
+#include "frame/CheckCGC.h"
+#include "frame/CheckCPF.h"
+#include "frame/U_RotinasBD.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Interaction.h"
+#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
+#include "remessa/U_Relatorio_Log_Remessa_Pagfor.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString Comentario(const TGeradorRemessa& g) { return "/*PRG #" + g.Programa + "*/"; }
+
+std::unique_ptr<TQuery> Consulta(const QStringList& linhas) {
+    auto q = std::make_unique<TQuery>(QStringLiteral("Data_Base"));
+    for (const QString& l : linhas) q->SQL.Add(l);
+    return q;
+}
+
+void Executa(const QStringList& linhas) { Consulta(linhas)->ExecSQL(); }
+
+[[noreturn]] void Cancela(const QString& mensagem, TMsgDlgType tipo) {
+    MessageDlg(mensagem, tipo, mbOK);
+    Abort();
+}
+
+bool ValidaCpfCnpj() { return VariantToText(LeConfiguracao("validar_cnpj_cpf")) == u"1"; }
+
+void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, bool validaDocumento) {
+    TQuery& item = geracao.Arquivo();
+    const bool titulo = item.FieldByName("tipo").AsString() == u"D";
+    if (titulo) {
+        auto liquidado = Consulta({"SELECT " + Comentario(g) + " sequencial_titulo_pagar, codigo_fornecedor from torva_fin.Titulo_Pagar ",
+                                   "  where sequencial_titulo_pagar = :sequencial", "    and data_baixa is not null"});
+        liquidado->ParamByName("sequencial").SetAsFloat(item.FieldByName("sequencial_titulo_pagar").AsFloat());
+        liquidado->Open();
+        if (!liquidado->IsEmpty())
+            GravaLogRemessa("Título já está liquidado!", liquidado->Fields(0).AsFloat(), liquidado->Fields(1).AsFloat());
+    }
+    if (titulo && g.VerificaCpfCnpj && (g.CpfCnpjPorTitulo ? ValidaCpfCnpj() : validaDocumento)) {
+        auto pessoa = Consulta({"select " + Comentario(g) + " tipo_pessoa from torva_mat.fornecedor",
+                                " where codigo_fornecedor = :codigo_fornecedor"});
+        pessoa->ParamByName("codigo_fornecedor").SetAsFloat(item.FieldByName("codigo_fornecedor").AsFloat());
+        pessoa->Open();
+        const QString documento = item.FieldByName("cgc_fornecedor").AsString();
+        const bool fisica = pessoa->FieldByName("tipo_pessoa").AsString() == u"F";
+        TCheckDocumento& check = fisica ? static_cast<TCheckDocumento&>(*geracao.Senha.CheckCPF1)
+                                        : static_cast<TCheckDocumento&>(*geracao.Senha.CheckCGC1);
+        check.SetNumero(documento);
+        if (!check.Valid) geracao.Registra((fisica ? "CPF " : "CNPJ ") + documento + " está inválido!");
+    }
+    if ((titulo || g.ModalidadeEmTransferencias) && item.FieldByName("modalidade_pagamento").AsString().trimmed().isEmpty())
+        geracao.Registra(g.MensagemModalidade);
+    if (g.VerificaItem) g.VerificaItem(geracao);
+}
+
+void RelataECancela(TF_Enviar_Pagamento_Banco& envio) {
+    {
+        TF_Relatorio_Log_Remessa_Pagfor relatorio;
+        F_Relatorio_Log_Remessa_Pagfor = &relatorio;
+        TQuery& pagamento = *envio.Q_Pagamento;
+        relatorio.QRLabel2->Caption = "Empresa: " + pagamento.FieldByName("razao_social_empresa").AsString();
+        relatorio.QRLabel3->Caption = "Data Pagamento: " + DateToStr(pagamento.FieldByName("Data_Pagamento").AsDateTime());
+        relatorio.QRLabel11->Caption = "Número Pagamento: " + pagamento.FieldByName("Sequencial_Pagamento").AsString();
+        // A preview that fails ends the same way: the report goes and the run is cancelled.
+        try {
+            relatorio.Q_Relatorio.Close();
+            relatorio.Q_Relatorio.Open();
+            relatorio.Preview();
+        } catch (...) {
+        }
+        F_Relatorio_Log_Remessa_Pagfor = nullptr;
+    }
+    Cancela(QStringLiteral("Envio do arquivo cancelado !"), TMsgDlgType::mtInformation);
+}
+
+// The path as the file is tested, asked for and written: the directory as
+// it stands, the file name in upper case.
+QString Caminho(const QString& caminho) {
+    const qsizetype barra = caminho.lastIndexOf(u'/');
+    return caminho.left(barra + 1) + caminho.mid(barra + 1).toUpper();
+}
+
+QString Diretorio(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
+    TQuery& parametro = *envio.Q_Parametro;
+    const QString diretorio = parametro.IsEmpty() ? QString() : parametro.FieldByName("diretorio_arquivo_remessa").AsString();
+    const bool falta = g.DiretorioEstrito ? diretorio.trimmed().isEmpty() : diretorio.isEmpty();
+    if (falta) Cancela(QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"), TMsgDlgType::mtError);
+    return diretorio;
+}
+
+struct TArquivoRemessa {
+    QString caminho;
+    QString nomePuro;
+};
+
+TArquivoRemessa NomeDoArquivo(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio,
+                              TF_Enviar_Pagamento_Banco_Senha& senha) {
+    const QString diretorio = Diretorio(g, envio);
+    TQuery& remessa = *envio.Q_Remessa;
+    remessa.Close();
+    remessa.ParamByName("data").SetAsDateTime(envio.Q_Pagamento->FieldByName("data_pagamento").AsDateTime());
+    remessa.Open();
+    const QString nome = "PG" + FormatDateTime("ddmm", Date()) + PreencheZeros(remessa.FieldByName("remessa").AsString(), 2);
+    TArquivoRemessa arquivo{Caminho(diretorio + nome + g.Extensao), nome};
+    while (QFileInfo::exists(arquivo.caminho)) {
+        MessageDlg("O arquivo " + arquivo.caminho + " já existe no diretório! Por favor, digite outro nome!",
+                   TMsgDlgType::mtWarning, mbOK);
+        senha.OpenDialog1->FileName = arquivo.caminho;
+        if (!senha.OpenDialog1->Execute()) Abort();
+        arquivo.caminho = Caminho(senha.OpenDialog1->FileName);
+        arquivo.nomePuro = QFileInfo(arquivo.caminho).completeBaseName();
+    }
+    return arquivo;
+}
+
+// The account's counter, the file name and the sent mark go in together.
+void MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const QString& nomePuro) {
+    TQuery& pagamento = *envio.Q_Pagamento;
+    TDatabase& db = TDatabase::ByName(QStringLiteral("Data_Base"));
+    const bool propria = !db.InTransaction();
+    if (propria) db.StartTransaction();
+    try {
+        auto contador = Consulta({"UPDATE " + Comentario(g) + " TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO ",
+                                  "   SET SEQUENCIAL_PAGA_ELETRONICO = NVL(SEQUENCIAL_PAGA_ELETRONICO,0) + 1 ",
+                                  " WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL"});
+        contador->ParamByName("SEQUENCIAL").SetAsFloat(pagamento.FieldByName("sequencial_conta_corrente").AsFloat());
+        contador->ExecSQL();
+        auto nome = Consulta({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",
+                              "   SET NOME_ARQUIVO = :nome_arquivo_puro ", "WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento "});
+        nome->ParamByName("nome_arquivo_puro").SetAsString(nomePuro);
+        nome->ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
+        nome->ExecSQL();
+        auto enviado = Consulta({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ", "   SET SITUACAO = 'E' ",
+                                 " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
+        enviado->ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
+        enviado->ExecSQL();
+        if (propria) db.Commit();
+    } catch (...) {
+        if (propria && db.InTransaction()) db.Rollback();
+        throw;
+    }
+}
+
+void Conclui(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, TF_Enviar_Pagamento_Banco_Senha& senha,
+             const TArquivoRemessa& arquivo) {
+    ArqRemessa.Close();
+    ValidaArquivoRemessa(senha, envio);
+    if (ErroArquivoRemessa != 0) return;
+    MarcaEnviado(g, envio, arquivo.nomePuro);
+    MessageDlg("Arquivo " + arquivo.caminho + " gerado !", TMsgDlgType::mtInformation, mbOK);
+}
+
+}  // namespace
+
+void TGeracaoRemessa::Registra(const QString& mensagem) const {
+    GravaLogRemessa(mensagem, Arquivo().FieldByName("sequencial_titulo_pagar").AsFloat(),
+                    Arquivo().FieldByName("codigo_fornecedor").AsFloat());
+}
+
+void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& Envio,
+                    TF_Enviar_Pagamento_Banco_Senha& Senha) {
+    Executa({"DELETE TORVA_FIN.LOG_REMESSA_PAGFOR"});
+    ErroArquivoRemessa = 0;
+
+    TQuery& arquivo = *Envio.Q_Arquivo;
+    arquivo.Close();
+    arquivo.SQL.Clear();
+    arquivo.SQL.SetText(Envio.SQLOriginalArquivo);
+    arquivo.ParamByName("sequencial_pagamento").SetAsFloat(Envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat());
+    arquivo.ParamByName("data_pagamento").SetAsDateTime(Envio.Q_Pagamento->FieldByName("data_pagamento").AsDateTime());
+    arquivo.Open();
+
+    TGeracaoRemessa geracao(Envio, Senha);
+    const bool validaDocumento = Gerador.VerificaCpfCnpj && !Gerador.CpfCnpjPorTitulo && ValidaCpfCnpj();
+    for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, validaDocumento);
+
+    auto log = Consulta({"Select " + Comentario(Gerador) + " * from torva_fin.log_remessa_pagfor"});
+    log->Open();
+    if (!log->IsEmpty()) {
+        ErroArquivoRemessa = 1;
+        RelataECancela(Envio);
+    }
+    if (arquivo.IsEmpty() && Gerador.SemItens && Gerador.SemItens(geracao)) return;
+
+    const TArquivoRemessa nome = NomeDoArquivo(Gerador, Envio, Senha);
+    ArqRemessa.Rewrite(nome.caminho);
+    Senha.SomaValoresPagamento = 0;
+    QtdeDetalhes = 0;
+    try {
+        Gerador.Escreve(geracao);
+    } catch (...) {
+        switch (Gerador.ErroNaEscrita) {
+        case TErroNaEscrita::Propaga:
+            ArqRemessa.Close();
+            throw;
+        case TErroNaEscrita::ValidaEPropaga:
+            Conclui(Gerador, Envio, Senha, nome);
+            throw;
+        case TErroNaEscrita::Descarta: break;
+        }
+    }
+    Conclui(Gerador, Envio, Senha, nome);
+}
