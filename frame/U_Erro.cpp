@@ -1,6 +1,7 @@
 #include "frame/U_Erro.h"
 
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
+#include "frame/U_RotinasBD.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
 
@@ -15,11 +16,7 @@ QString MensagemDe(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-void Executa(const QString& bloco) {
-    TQuery q(QStringLiteral("Data_Base"));
-    q.SQL.Add(bloco);
-    q.ExecSQL();
-}
+void Executa(const QString& bloco) { NovaQuery({bloco})->ExecSQL(); }
 
 }  // namespace
 

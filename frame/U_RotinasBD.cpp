@@ -6,13 +6,6 @@
 
 namespace {
 
-// A fresh query on the shared database with the statement's lines.
-std::unique_ptr<TQuery> NovaQuery(const QStringList& linhas) {
-    auto q = std::make_unique<TQuery>(QStringLiteral("Data_Base"));
-    for (const QString& l : linhas) q->SQL.Add(l);
-    return q;
-}
-
 // Upper case of the letters a to z only, as the platform's UpperCase.
 QString MaiusculasAscii(QString texto) {
     for (QChar& c : texto)
@@ -21,6 +14,12 @@ QString MaiusculasAscii(QString texto) {
 }
 
 }  // namespace
+
+std::unique_ptr<TQuery> NovaQuery(const QStringList& linhas) {
+    auto q = std::make_unique<TQuery>(QStringLiteral("Data_Base"));
+    for (const QString& l : linhas) q->SQL.Add(l);
+    return q;
+}
 
 QString VariantToText(const QVariant& Valor) {
     if (Valor.isNull()) return {};

@@ -9,10 +9,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 class TDataSet;
 class TQuery;
+
+// A fresh query on "Data_Base" with the statement's lines, as code issues them.
+std::unique_ptr<TQuery> NovaQuery(const QStringList& linhas);
 
 bool PodeImprimir(const QString& NomeForm);
 QString RazaoSocialEmpresa(double Codigo);

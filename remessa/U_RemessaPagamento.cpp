@@ -16,13 +16,6 @@ namespace {
 
 QString Comentario(const TGeradorRemessa& g) { return "/*PRG #" + g.Programa + "*/"; }
 
-std::unique_ptr<TQuery> Consulta(const QStringList& linhas) {
-    auto q = std::make_unique<TQuery>(QStringLiteral("Data_Base"));
-    for (const QString& l : linhas) q->SQL.Add(l);
-    return q;
-}
-
-void Executa(const QStringList& linhas) { Consulta(linhas)->ExecSQL(); }
 
 [[noreturn]] void Cancela(const QString& mensagem, TMsgDlgType tipo) {
     MessageDlg(mensagem, tipo, mbOK);
@@ -35,7 +28,7 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, bool valid
     TQuery& item = geracao.Arquivo();
     const bool titulo = item.FieldByName("tipo").AsString() == u"D";
     if (titulo) {
-        auto liquidado = Consulta({"SELECT " + Comentario(g) + " sequencial_titulo_pagar, codigo_fornecedor from torva_fin.Titulo_Pagar ",
+        auto liquidado = NovaQuery({"SELECT " + Comentario(g) + " sequencial_titulo_pagar, codigo_fornecedor from torva_fin.Titulo_Pagar ",
                                    "  where sequencial_titulo_pagar = :sequencial", "    and data_baixa is not null"});
         liquidado->ParamByName("sequencial").SetAsFloat(item.FieldByName("sequencial_titulo_pagar").AsFloat());
         liquidado->Open();
@@ -43,7 +36,7 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, bool valid
             GravaLogRemessa("Título já está liquidado!", liquidado->Fields(0).AsFloat(), liquidado->Fields(1).AsFloat());
     }
     if (titulo && g.VerificaCpfCnpj && (g.CpfCnpjPorTitulo ? ValidaCpfCnpj() : validaDocumento)) {
-        auto pessoa = Consulta({"select " + Comentario(g) + " tipo_pessoa from torva_mat.fornecedor",
+        auto pessoa = NovaQuery({"select " + Comentario(g) + " tipo_pessoa from torva_mat.fornecedor",
                                 " where codigo_fornecedor = :codigo_fornecedor"});
         pessoa->ParamByName("codigo_fornecedor").SetAsFloat(item.FieldByName("codigo_fornecedor").AsFloat());
         pessoa->Open();
@@ -126,17 +119,17 @@ void MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, co
     const bool propria = !db.InTransaction();
     if (propria) db.StartTransaction();
     try {
-        auto contador = Consulta({"UPDATE " + Comentario(g) + " TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO ",
+        auto contador = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO ",
                                   "   SET SEQUENCIAL_PAGA_ELETRONICO = NVL(SEQUENCIAL_PAGA_ELETRONICO,0) + 1 ",
                                   " WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL"});
         contador->ParamByName("SEQUENCIAL").SetAsFloat(pagamento.FieldByName("sequencial_conta_corrente").AsFloat());
         contador->ExecSQL();
-        auto nome = Consulta({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",
+        auto nome = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",
                               "   SET NOME_ARQUIVO = :nome_arquivo_puro ", "WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento "});
         nome->ParamByName("nome_arquivo_puro").SetAsString(nomePuro);
         nome->ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
         nome->ExecSQL();
-        auto enviado = Consulta({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ", "   SET SITUACAO = 'E' ",
+        auto enviado = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ", "   SET SITUACAO = 'E' ",
                                  " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
         enviado->ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
         enviado->ExecSQL();
@@ -165,7 +158,7 @@ void TGeracaoRemessa::Registra(const QString& mensagem) const {
 
 void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& Envio,
                     TF_Enviar_Pagamento_Banco_Senha& Senha) {
-    Executa({"DELETE TORVA_FIN.LOG_REMESSA_PAGFOR"});
+    NovaQuery({"DELETE TORVA_FIN.LOG_REMESSA_PAGFOR"})->ExecSQL();
     ErroArquivoRemessa = 0;
 
     TQuery& arquivo = *Envio.Q_Arquivo;
@@ -180,7 +173,7 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
     const bool validaDocumento = Gerador.VerificaCpfCnpj && !Gerador.CpfCnpjPorTitulo && ValidaCpfCnpj();
     for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, validaDocumento);
 
-    auto log = Consulta({"Select " + Comentario(Gerador) + " * from torva_fin.log_remessa_pagfor"});
+    auto log = NovaQuery({"Select " + Comentario(Gerador) + " * from torva_fin.log_remessa_pagfor"});
     log->Open();
     if (!log->IsEmpty()) {
         ErroArquivoRemessa = 1;
