@@ -12,21 +12,10 @@ namespace Tarvelo {
 
 namespace {
 
-int LanguageOf(const QStringList& params) {
-    for (const QString& p : params)
-        if (p.section(u'=', 0, 0) == u"LANGUAGE") {
-            bool ok = false;
-            const int language = p.section(u'=', 1).trimmed().toInt(&ok);
-            return ok ? language : 1;
-        }
-    return 1;
-}
-
-template <typename T>
-void FreeGlobal(T*& global) {
-    T* object = global;
-    global = nullptr;
-    delete object;
+int LanguageOf(const TDatabase& db) {
+    bool ok = false;
+    const int language = db.ParamValue(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    return ok ? language : 1;
 }
 
 }  // namespace
@@ -48,14 +37,16 @@ void DBSync(const TarveloHostConnection* handle) {
     db.DetachHandle();
     db.SetParams(text.split(u'\n', Qt::SkipEmptyParts));
     db.AdoptHandle(handle);
-    DataModule_Library->siLangDispatcher_Main.ActiveLanguage = LanguageOf(db.Params());
+    DataModule_Library->siLangDispatcher_Main.ActiveLanguage = LanguageOf(db);
 }
 
 void LibExit() {
     TF_Erro* erro = F_Erro;
     F_Erro = nullptr;
     erro->Free();
-    FreeGlobal(DataModule_Library);
+    TDataModule_Library* dataModule = DataModule_Library;
+    DataModule_Library = nullptr;
+    delete dataModule;
     SetExceptionHandler({});
 }
 

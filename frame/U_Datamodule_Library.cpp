@@ -25,12 +25,6 @@ QStringList DesignTimeParams() {
             "PASSWORD=" + settings.Password};
 }
 
-QString ParamValue(const QStringList& params, const QString& name) {
-    for (const QString& p : params)
-        if (p.section(u'=', 0, 0).compare(name, Qt::CaseInsensitive) == 0) return p.section(u'=', 1);
-    return {};
-}
-
 }  // namespace
 
 // Sections are languages in the file's order, which gives their numbers.
@@ -86,7 +80,7 @@ void TDataModule_Library::Database1AfterConnect(TDatabase& Sender) {
     q.ExecSQL();
     q.SQL.Clear();
     q.SQL.Add("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:empresa); END;");
-    q.ParamByName("empresa").SetAsFloat(StrToFloatDef(ParamValue(Sender.Params(), "DEFAULT COMPANY"), 1));
+    q.ParamByName("empresa").SetAsFloat(StrToFloatDef(Sender.ParamValue("DEFAULT COMPANY"), 1));
     q.ExecSQL();
 }
 

@@ -13,14 +13,6 @@ std::vector<TDatabase*>& Registry() {
     return databases;
 }
 
-QString ParamValue(const QStringList& params, const QString& name) {
-    for (const QString& p : params) {
-        const qsizetype eq = p.indexOf(u'=');
-        if (eq > 0 && p.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0) return p.mid(eq + 1).trimmed();
-    }
-    return {};
-}
-
 }  // namespace
 
 TDatabase::TDatabase(const QString& databaseName) : name_(databaseName) { Registry().push_back(this); }
@@ -39,6 +31,14 @@ TDatabase* TDatabase::Find(const QString& databaseName) {
 TDatabase& TDatabase::ByName(const QString& databaseName) {
     if (TDatabase* db = Find(databaseName)) return *db;
     throw EDatabaseError(QStringLiteral("Banco de dados '%1' não encontrado").arg(databaseName));
+}
+
+QString TDatabase::ParamValue(const QString& name) const {
+    for (const QString& p : params_) {
+        const qsizetype eq = p.indexOf(u'=');
+        if (eq > 0 && p.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0) return p.mid(eq + 1);
+    }
+    return {};
 }
 
 void TDatabase::SetParams(const QStringList& params) {
@@ -68,7 +68,7 @@ void TDatabase::DetachHandle() {
 
 void TDatabase::Open() {
     if (Connected()) return;
-    const QString folder = ParamValue(params_, QStringLiteral("SERVER NAME"));
+    const QString folder = ParamValue(QStringLiteral("SERVER NAME")).trimmed();
     if (folder.isEmpty()) throw EDatabaseError(QStringLiteral("%1: parâmetro SERVER NAME não informado").arg(name_));
     connection_ = TSqliteConnection::Open(folder);
     if (AfterConnect) AfterConnect(*this);

@@ -29,6 +29,9 @@ public:
     QString DriverName = QStringLiteral("ORACLE");
 
     const QStringList& Params() const { return params_; }
+    // The value of the "name=value" line of that name, without regard to
+    // case; empty when there is none.
+    QString ParamValue(const QString& name) const;
     // Only while no connection is bound.
     void SetParams(const QStringList& params);
 
