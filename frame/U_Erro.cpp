@@ -11,11 +11,6 @@ TF_Erro* F_Erro = nullptr;
 
 namespace {
 
-QString MensagemDe(const std::exception& e) {
-    if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
-    return QString::fromUtf8(e.what());
-}
-
 void Executa(const QString& bloco) { NovaQuery({bloco})->ExecSQL(); }
 
 }  // namespace
@@ -65,7 +60,7 @@ TF_Erro::TF_Erro(QWidget* owner) : TForm(owner) {
 }
 
 void TF_Erro::Translate(QObject*, const std::exception& E) {
-    const QString mensagem = MensagemDe(E);
+    const QString mensagem = ExceptionMessage(E);
     if (mensagem.contains(QStringLiteral("CTB_ONLINE"))) return ListaInconsistencias();
     sMensagemTecnica = mensagem;
     {

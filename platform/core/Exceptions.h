@@ -39,5 +39,11 @@ public:
     using Exception::Exception;
 };
 
+// The message of any exception: the system's own, or what it says of itself.
+inline QString ExceptionMessage(const std::exception& error) {
+    if (const auto* e = dynamic_cast<const Exception*>(&error)) return e->Message();
+    return QString::fromUtf8(error.what());
+}
+
 // Cancels the running operation silently.
 [[noreturn]] inline void Abort() { throw EAbort(); }

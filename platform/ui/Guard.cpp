@@ -9,11 +9,6 @@ std::function<void(const std::exception&)>& Handler() {
     return handler;
 }
 
-QString MessageOf(const std::exception& error) {
-    if (const auto* e = dynamic_cast<const Exception*>(&error)) return e->Message();
-    return QString::fromUtf8(error.what());
-}
-
 }  // namespace
 
 void HandleException(const std::exception& error) {
@@ -22,7 +17,7 @@ void HandleException(const std::exception& error) {
         Handler()(error);
         return;
     }
-    Interaction().Message(MessageOf(error), TMsgDlgType::mtError, mbOK);
+    Interaction().Message(ExceptionMessage(error), TMsgDlgType::mtError, mbOK);
 }
 
 void SetExceptionHandler(std::function<void(const std::exception&)> handler) { Handler() = std::move(handler); }
