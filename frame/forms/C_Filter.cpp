@@ -4,11 +4,7 @@
 
 TFilter::TFilter(QWidget* owner) : TForm(owner) {
     setObjectName(QStringLiteral("Filter"));
-    const TToolBarPanel bar = TToolBarPanel::Build(this, QSize(67, 25), ClientArea);
-    Panel_ToolBar = bar.Panel_ToolBar;
-    Panel_TopToolBar = bar.Panel_TopToolBar;
-    ToolBar1 = bar.ToolBar1;
-    Bevel_Panel = bar.Bevel_Panel;
+    BuildToolBarPanel(*this, QSize(67, 25));
     B_OK = ToolBar1->Add(Named(new TSpeedButton(ToolBar1), "B_OK"));
     B_OK->SetCaption(QStringLiteral("&OK"));
     B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };

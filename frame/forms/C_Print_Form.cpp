@@ -15,11 +15,7 @@ TF_Print_Form::TF_Print_Form(QWidget* owner) : TForm(owner) {
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
     Sair1 = PopupMenu1->Add("Sair1", QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape));
 
-    const TToolBarPanel bar = TToolBarPanel::Build(this, QSize(70, 26), ClientArea);
-    Panel_ToolBar = bar.Panel_ToolBar;
-    Panel_TopToolBar = bar.Panel_TopToolBar;
-    ToolBar1 = bar.ToolBar1;
-    Bevel_Panel = bar.Bevel_Panel;
+    BuildToolBarPanel(*this, QSize(70, 26));
     auto button = [this](const char* name, const char* caption, const char* hint) {
         auto* b = ToolBar1->Add(Named(new TSpeedButton(ToolBar1), name));
         b->SetCaption(QString::fromUtf8(caption));

@@ -15,6 +15,16 @@ struct TToolBarPanel {
     static TToolBarPanel Build(QWidget* form, QSize buttonSize, QWidget*& clientArea);
 };
 
+// Builds the panel on a form and hands the form its members of the same names.
+template <typename Form>
+void BuildToolBarPanel(Form& form, QSize buttonSize) {
+    const TToolBarPanel bar = TToolBarPanel::Build(&form, buttonSize, form.ClientArea);
+    form.Panel_ToolBar = bar.Panel_ToolBar;
+    form.Panel_TopToolBar = bar.Panel_TopToolBar;
+    form.ToolBar1 = bar.ToolBar1;
+    form.Bevel_Panel = bar.Bevel_Panel;
+}
+
 // A window of the fixed plain forms made sizeable, with the minimise button.
 void MakeSizeable(QWidget* form, QSize size);
 
