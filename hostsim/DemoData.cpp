@@ -4,7 +4,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
+#include "platform/core/Exceptions.h"
+
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -27,9 +31,17 @@ QByteArray DemoLogo() {
     return png;
 }
 
+void RunDemoScript(THostDatabase& db, const QString& resource) {
+    QFile script(resource);
+    if (!script.open(QIODevice::ReadOnly)) throw EInOutError(QStringLiteral("Dados de demonstração não encontrados: %1").arg(resource));
+    db.Exec(QString::fromUtf8(script.readAll()));
+}
+
 }  // namespace
 
-void FillDemoData(THostDatabase& db) {
+QString DemoRemittanceFolder(const QString& bankFilesFolder) { return bankFilesFolder + QStringLiteral("/remessa/"); }
+
+void FillDemoData(THostDatabase& db, const QString& bankFilesFolder) {
     db.Exec("INSERT INTO TORVA.CONFIG_TORVA (VALIDAR_CNPJ_CPF, PLANO_CONTAS_UNIFICADO) VALUES (1, 0)");
     // The logo goes in as a bound blob, through the host's own statement.
     TDatabase host(QStringLiteral("Demo_Host"));
@@ -40,4 +52,16 @@ void FillDemoData(THostDatabase& db) {
     company.SQL.Add("VALUES (1, 'Morvent Indústria e Comércio Ltda', :logo)");
     company.ParamByName("logo").SetValue(DemoLogo());
     company.ExecSQL();
+    RunDemoScript(db, QStringLiteral(":/hostsim/demo/pagamentos.sql"));
+
+    const QString remessa = DemoRemittanceFolder(bankFilesFolder);
+    const QString retorno = bankFilesFolder + QStringLiteral("/retorno/");
+    QDir().mkpath(remessa);
+    QDir().mkpath(retorno);
+    TQuery folders(QStringLiteral("Demo_Host"));
+    folders.SQL.Add("UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO");
+    folders.SQL.Add("   SET DIRETORIO_ARQUIVO_REMESSA = :remessa, DIRETORIO_ARQUIVO_RETORNO = :retorno");
+    folders.ParamByName("remessa").SetAsString(remessa);
+    folders.ParamByName("retorno").SetAsString(retorno);
+    folders.ExecSQL();
 }

@@ -1,7 +1,13 @@
 #pragma once
-// The demo's data: a company with its logo and its configuration. Later
-// jobs of the demo add theirs here.
+// The demo's data: a company with its logo and its configuration, its
+// accounts at every bank with a remittance layout and a batch of payments
+// for each. The accounts' remittance and return files go below the folder.
+
+#include <QString>
 
 class THostDatabase;
 
-void FillDemoData(THostDatabase& db);
+void FillDemoData(THostDatabase& db, const QString& bankFilesFolder);
+
+// The folder of an account's remittance files below the bank files' folder.
+QString DemoRemittanceFolder(const QString& bankFilesFolder);

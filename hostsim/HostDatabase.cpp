@@ -37,6 +37,20 @@ void RecordInconsistencies(sqlite3_context* ctx) {
     sqlite3_result_null(ctx);
 }
 
+// What is still to pay of a title: its value until it is settled.
+void OpenValue(sqlite3_context* ctx, double sequencial) {
+    sqlite3_stmt* select = nullptr;
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    sqlite3_prepare_v2(db,
+                       "SELECT CASE WHEN DATA_BAIXA IS NULL THEN VALOR_TITULO ELSE 0 END FROM TORVA_FIN.TITULO_PAGAR "
+                       "WHERE SEQUENCIAL_TITULO_PAGAR = ?1",
+                       -1, &select, nullptr);
+    sqlite3_bind_double(select, 1, sequencial);
+    if (sqlite3_step(select) == SQLITE_ROW) sqlite3_result_value(ctx, sqlite3_column_value(select, 0));
+    else sqlite3_result_null(ctx);
+    sqlite3_finalize(select);
+}
+
 using TPackageFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 struct TPackageEntry {
@@ -79,6 +93,18 @@ const TPackageEntry Packages[] = {
              return Fail(ctx, QStringLiteral("ORA-01979: missing or invalid password for role 'TORVA_USER'"));
          sqlite3_result_null(ctx);
      }},
+    // The digits of a text, in their order.
+    {"TORVA$SO_NUMERO", 1,
+     [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+         if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+         QString digits;
+         for (const QChar c : TextArg(argv[0]))
+             if (c.isDigit()) digits += c;
+         const QByteArray utf8 = digits.toUtf8();
+         sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+     }},
+    {"TORVA_FIN$PKG_TITULO_PAGAR$VALOR_ABERTO", 1,
+     [](sqlite3_context* ctx, int, sqlite3_value** argv) { OpenValue(ctx, sqlite3_value_double(argv[0])); }},
     {"TORVA_FIS$PKG_INCONSISTENCIA_CONTABIL$GRAVA_INCONSISTENCIA", 0,
      [](sqlite3_context* ctx, int, sqlite3_value**) { RecordInconsistencies(ctx); }},
     {"TORVA_FIS$PKG_INCONSISTENCIA_CONTABIL$ZERA_INCONSISTENCIA", 0,

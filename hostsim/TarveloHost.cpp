@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     }
     RemoveOldDatabase(dir);
     auto db = THostDatabase::Create(dir.absolutePath());
-    FillDemoData(*db);
+    FillDemoData(*db, dir.absolutePath());
     WriteSessionRows(*db);
     std::printf("demo database: %s\n", qPrintable(dir.absolutePath()));
 

@@ -1,8 +1,19 @@
 -- Fiscal schema: the companies.
 CREATE TABLE IF NOT EXISTS TORVA_FIS.EMPRESA (
     CODIGO_EMPRESA NUMBER(4) PRIMARY KEY,
-    RAZAO_SOCIAL   VARCHAR2(60),
-    LOGOTIPO       BLOB
+    RAZAO_SOCIAL       VARCHAR2(60),
+    LOGOTIPO           BLOB,
+    TIPO_PESSOA        VARCHAR2(1) DEFAULT 'J',
+    CGC                VARCHAR2(20),
+    INSCRICAO_ESTADUAL VARCHAR2(20),
+    ENDERECO           VARCHAR2(40),
+    NUMERO             VARCHAR2(6),
+    BAIRRO             VARCHAR2(30),
+    CIDADE             VARCHAR2(30),
+    UF                 VARCHAR2(2),
+    CEP                VARCHAR2(9),
+    EMAIL              VARCHAR2(60),
+    FONE               VARCHAR2(20)
 );
 
 -- What the on-line accounting found wrong in a refused operation.

@@ -1,8 +1,8 @@
 // The remittance run end to end on the host's database, with a small
 // layout of the test's own: a 400-column file of header, details, trailer.
 
-#include "frame/CheckCGC.h"
-#include "frame/CheckCPF.h"
+#include "hostsim/DemoData.h"
+#include "hostsim/EnvioPagamento.h"
 #include "frame/forms/U_Relatorio_Default.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
@@ -20,43 +20,15 @@ namespace {
 
 class RemessaPagamentoTest : public HostDbTest {
 protected:
+    // The demo's Safra batch (9): four titles and a transfer, written in
+    // 400 columns, which the file check takes for a "CNAB 400" layout.
     RemessaPagamentoTest() {
         SetClock([] { return EncodeDate(2026, 12, 15) + 0.4; });
         SetLogoSource([]() -> std::optional<QImage> { return std::nullopt; });
         SetReportPreviewer([this](TQuickRep& r) { previews << r.Text(); });
-        host->Exec(QStringLiteral(
-            "INSERT INTO TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO VALUES (7, 4, '%1', 'EMP'), (8, 9, '%1', 'EMP');"
-            "INSERT INTO TORVA_FIN.PAGAMENTO_ELETRONICO VALUES (1, 101, 7, 46380, 'E', 'P', NULL);"
-            "INSERT INTO TORVA_FIN.TITULO_PAGAR VALUES (5, 10, 'NF-5', NULL), (6, 11, 'NF-6', NULL);"
-            "INSERT INTO TORVA_MAT.FORNECEDOR VALUES (10, 'Fornecedor Um', 'J'), (11, 'Fulano', 'F');"
-            "CREATE TABLE TORVA_FIN.ITEM_TESTE (SEQUENCIAL_PAGAMENTO NUMBER(10), TIPO VARCHAR2(1),"
-            " SEQUENCIAL_TITULO_PAGAR NUMBER(10), CODIGO_FORNECEDOR NUMBER(10), CGC_FORNECEDOR VARCHAR2(20),"
-            " MODALIDADE_PAGAMENTO VARCHAR2(2), VALOR_BRUTO NUMBER(15,2));"
-            "INSERT INTO TORVA_FIN.ITEM_TESTE VALUES (1, 'D', 5, 10, '11.222.333/0001-81', '01', 150.25),"
-            " (1, 'D', 6, 11, '123.456.789-09', '03', 49.75);")
-                       .arg(dir.path() + "/"));
-        pagamento = Query({"SELECT P.SEQUENCIAL_PAGAMENTO, P.DATA_PAGAMENTO, 999 CODIGO_BANCO, 'CNAB 400' LEIAUTE_PAGFOR,",
-                           "       'Demo Ltda' RAZAO_SOCIAL_EMPRESA, P.SEQUENCIAL_CONTA_CORRENTE",
-                           "  FROM TORVA_FIN.PAGAMENTO_ELETRONICO P WHERE P.SEQUENCIAL_PAGAMENTO = 1"});
-        parametro = Query({"SELECT DIRETORIO_ARQUIVO_REMESSA FROM TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO",
-                           " WHERE SEQUENCIAL_CONTA_CORRENTE = 7"});
-        arquivo = Query({});
-        remessa = Query({"SELECT NVL(MAX(TO_NUMBER(SUBSTR(NOME_ARQUIVO,-2))),-1) + 1 remessa",
-                         "  FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE TRUNC(DATA_PAGAMENTO) = :data"});
-        pagamento->Open();
-        parametro->Open();
-        envio.Q_Pagamento = pagamento.get();
-        envio.Q_Parametro = parametro.get();
-        envio.Q_Arquivo = arquivo.get();
-        envio.Q_Remessa = remessa.get();
-        envio.SQLOriginalArquivo =
-            "SELECT I.*, SUM(I.VALOR_BRUTO) OVER () VALOR_TOTAL FROM TORVA_FIN.ITEM_TESTE I\n"
-            " WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO AND :DATA_PAGAMENTO IS NOT NULL\n"
-            " ORDER BY I.SEQUENCIAL_TITULO_PAGAR";
-        dialogo.DefaultExt = "REM";
-        senha.OpenDialog1 = &dialogo;
-        senha.CheckCGC1 = &cgc;
-        senha.CheckCPF1 = &cpf;
+        FillDemoData(*host, dir.path());
+        host->Exec("UPDATE TORVA.CONFIG_TORVA SET VALIDAR_CNPJ_CPF = 0");
+        Reabre();
 
         gerador.Programa = "9999";
         gerador.VerificaCpfCnpj = true;
@@ -81,21 +53,27 @@ protected:
         SetClock({});
     }
 
-    QString Nome(int contador) const { return dir.filePath(QStringLiteral("PG15120%1.REM").arg(contador)); }
-    QString Situacao() { return Scalar("SELECT SITUACAO || '|' || NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO"); }
-    QString Contadores() {
-        return Scalar("SELECT GROUP_CONCAT(SEQUENCIAL_PAGA_ELETRONICO) FROM TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO");
+    // The host opens its forms anew, as after a change of its data.
+    void Reabre() {
+        envio = std::make_unique<THostEnvioPagamento>();
+        ASSERT_TRUE(envio->Posiciona(9));
     }
-    void Executa() { ExecutaRemessa(gerador, envio, senha); }
+    QString Pasta() const { return DemoRemittanceFolder(dir.path()); }
+    QString Nome(int contador) const { return Pasta() + QStringLiteral("PG15120%1.REM").arg(contador); }
+    QString Situacao() {
+        return Scalar("SELECT SITUACAO || '|' || NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 9");
+    }
+    // The paying account's counter, then the sum of the others'.
+    QString Contadores() {
+        return Scalar("SELECT SUM(CASE WHEN SEQUENCIAL_CONTA_CORRENTE = 9 THEN SEQUENCIAL_PAGA_ELETRONICO END) || ',' ||"
+                      " SUM(CASE WHEN SEQUENCIAL_CONTA_CORRENTE <> 9 THEN SEQUENCIAL_PAGA_ELETRONICO END)"
+                      " FROM TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO");
+    }
+    void Executa() { ExecutaRemessa(gerador, envio->Envio, envio->Senha); }
 
     ScriptedUi ui;
     QTemporaryDir dir;
-    std::unique_ptr<TQuery> pagamento, parametro, arquivo, remessa;
-    TF_Enviar_Pagamento_Banco envio;
-    TF_Enviar_Pagamento_Banco_Senha senha;
-    TOpenDialog dialogo;
-    TCheckCGC cgc;
-    TCheckCPF cpf;
+    std::unique_ptr<THostEnvioPagamento> envio;
     TGeradorRemessa gerador;
     QStringList previews;
 };
@@ -107,27 +85,29 @@ TEST_F(RemessaPagamentoTest, ASoundBatchIsWrittenCheckedAndMarkedSent) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith(QByteArray("0REMESSA A\xC7\xC3O")));  // Windows-1252
-    EXPECT_EQ(bytes.count("\r\n"), 4);
+    EXPECT_EQ(bytes.count("\r\n"), 7);
     EXPECT_TRUE(bytes.endsWith("\r\n"));
-    EXPECT_TRUE(bytes.contains("000000000015025\r\n"));
+    EXPECT_TRUE(bytes.contains("000000000150900\r\n"));
     EXPECT_EQ(Situacao(), "E|PG151200");
-    EXPECT_EQ(Contadores(), "5,9");  // only the paying account's counter moves
+    EXPECT_EQ(Contadores(), "1,0");  // only the paying account's counter moves
 
-    host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'P'");
+    host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A'");
+    Reabre();
     Executa();  // the payment date's next counter
     EXPECT_EQ(Situacao(), "E|PG151201");
     EXPECT_TRUE(QFile::exists(Nome(1)));
 }
 
 TEST_F(RemessaPagamentoTest, ASettledTitleIsReportedAndTheRunCancelled) {
-    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 5");
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 901");
     EXPECT_THROW(Executa(), EAbort);
     EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
     ASSERT_EQ(previews.size(), 1);
-    for (const char* esperado : {"Título já está liquidado!", "NF-5", "Fornecedor Um", "Empresa: Demo Ltda", "Número Pagamento: 1"})
+    for (const char* esperado : {"Título já está liquidado!", "NF-901", "Aço Forte Distribuidora Ltda",
+                                 "Empresa: Morvent Indústria e Comércio Ltda", "Número Pagamento: 9"})
         EXPECT_TRUE(previews[0].contains(QString::fromUtf8(esperado))) << esperado;
     EXPECT_FALSE(QFile::exists(Nome(0)));
-    EXPECT_EQ(Situacao(), "P|");
+    EXPECT_EQ(Situacao(), "A|");
 
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL");
     Executa();  // the log is emptied at the start of the next run
@@ -135,14 +115,19 @@ TEST_F(RemessaPagamentoTest, ASettledTitleIsReportedAndTheRunCancelled) {
 }
 
 TEST_F(RemessaPagamentoTest, DocumentsAreCheckedWhenTheConfigurationAsks) {
-    host->Exec("UPDATE TORVA_FIN.ITEM_TESTE SET CGC_FORNECEDOR = '11.222.333/0001-82' WHERE CODIGO_FORNECEDOR = 10;"
-               "UPDATE TORVA_FIN.ITEM_TESTE SET MODALIDADE_PAGAMENTO = ' ' WHERE CODIGO_FORNECEDOR = 11;");
-    host->Exec("INSERT INTO TORVA.CONFIG_TORVA (VALIDAR_CNPJ_CPF) VALUES (1)");
-    EXPECT_THROW(Executa(), EAbort);
+    host->Exec("UPDATE TORVA_MAT.FORNECEDOR SET CGC = '98.765.432/0001-99' WHERE CODIGO_FORNECEDOR = 10;"
+               "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = ' ' WHERE ID_TITULO_PAGAR_MODALIDADE = 902;");
+    Reabre();
+    EXPECT_THROW(Executa(), EAbort);  // without the option only the modality counts
     ASSERT_EQ(previews.size(), 1);
-    EXPECT_TRUE(previews[0].contains("CNPJ 11.222.333/0001-82 está inválido!"));
-    EXPECT_FALSE(previews[0].contains("CPF 123.456.789-09"));
-    EXPECT_TRUE(previews[0].contains("Modalidade de pagamento inválida ou não preenchida!"));
+    EXPECT_FALSE(previews[0].contains("98.765.432/0001-99"));
+
+    host->Exec("UPDATE TORVA.CONFIG_TORVA SET VALIDAR_CNPJ_CPF = 1");
+    EXPECT_THROW(Executa(), EAbort);
+    ASSERT_EQ(previews.size(), 2);
+    EXPECT_TRUE(previews[1].contains("CNPJ 98.765.432/0001-99 está inválido!"));
+    EXPECT_FALSE(previews[1].contains("CPF 529.982.247-25"));
+    EXPECT_TRUE(previews[1].contains("Modalidade de pagamento inválida ou não preenchida!"));
 }
 
 TEST_F(RemessaPagamentoTest, AnExistingFileAsksForAnotherName) {
@@ -157,25 +142,23 @@ TEST_F(RemessaPagamentoTest, AnExistingFileAsksForAnotherName) {
     QFile same(Nome(0));
     ASSERT_TRUE(same.open(QIODevice::ReadOnly));
     EXPECT_EQ(same.readAll(), "antigo");
-    EXPECT_EQ(Situacao(), "P|");
+    EXPECT_EQ(Situacao(), "A|");
 
-    ui.Script().AnswerText(dir.filePath("outro"));
+    ui.Script().AnswerText(Pasta() + "outro");
     Executa();
-    EXPECT_TRUE(QFile::exists(dir.filePath("OUTRO.REM")));
+    EXPECT_TRUE(QFile::exists(Pasta() + "OUTRO.REM"));
     EXPECT_EQ(Situacao(), "E|OUTRO");
 }
 
 TEST_F(RemessaPagamentoTest, AMissingDirectoryOrAFaultyFileChangesNothing) {
     host->Exec("UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = '  '");
-    parametro->Close();
-    parametro->Open();
+    Reabre();
     EXPECT_THROW(Executa(), EAbort);
     EXPECT_EQ(ui.Script().Messages(), QStringList{"É necessário parametrizar o diretório do arquivo de remessa!"});
     EXPECT_EQ(ui.Script().Dialogs()[0].type, TMsgDlgType::mtError);
 
-    host->Exec(QStringLiteral("UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = '%1/'").arg(dir.path()));
-    parametro->Close();
-    parametro->Open();
+    host->Exec(QStringLiteral("UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = '%1'").arg(Pasta()));
+    Reabre();
     auto escreve = gerador.Escreve;
     gerador.Escreve = [escreve](TGeracaoRemessa& g) {
         escreve(g);
@@ -184,8 +167,8 @@ TEST_F(RemessaPagamentoTest, AMissingDirectoryOrAFaultyFileChangesNothing) {
     Executa();
     EXPECT_TRUE(ui.Script().Messages().last().startsWith("O Valor Total a Pagar não confere"));
     EXPECT_TRUE(QFile::exists(Nome(0)));  // the file stays
-    EXPECT_EQ(Situacao(), "P|");
-    EXPECT_EQ(Contadores(), "4,9");
+    EXPECT_EQ(Situacao(), "A|");
+    EXPECT_EQ(Contadores(), "0,0");
 }
 
 }  // namespace

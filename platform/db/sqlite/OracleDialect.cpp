@@ -317,11 +317,34 @@ private:
         return n.IsPunct("*") || n.IsPunct("/") || (additive && (n.IsPunct("+") || n.IsPunct("-")));
     }
 
+    // A CASE expression is one primary: from CASE to its own END.
+    static size_t CaseEndAfter(const Nodes& nodes, size_t caseAt) {
+        int depth = 0;
+        for (size_t i = caseAt; i < nodes.size(); ++i) {
+            if (nodes[i].Is("CASE")) ++depth;
+            else if (nodes[i].Is("END") && --depth == 0) return i + 1;
+        }
+        return caseAt;
+    }
+
+    static size_t CaseStartBefore(const Nodes& nodes, size_t endAt) {
+        int depth = 0;
+        for (size_t i = endAt + 1; i-- > 0;) {
+            if (nodes[i].Is("END")) ++depth;
+            else if (nodes[i].Is("CASE") && --depth == 0) return i;
+        }
+        return endAt + 1;
+    }
+
     // The primary that ends just before `end` (a name, a call, a literal, a
-    // group), or `end` when there is none.
+    // group, a CASE expression), or `end` when there is none.
     static size_t PrimaryBefore(const Nodes& nodes, size_t end) {
         size_t i = end;
         while (i > 0 && !nodes[i - 1].Significant()) --i;
+        if (i > 0 && nodes[i - 1].Is("END")) {
+            const size_t start = CaseStartBefore(nodes, i - 1);
+            return start < i ? start : end;
+        }
         if (i == 0 || !IsOperand(nodes[i - 1])) return end;
         --i;
         const bool group = nodes[i].group;
@@ -337,6 +360,10 @@ private:
         while (i < nodes.size() && !nodes[i].Significant()) ++i;
         if (i < nodes.size() && (nodes[i].IsPunct("-") || nodes[i].IsPunct("+"))) ++i;
         while (i < nodes.size() && !nodes[i].Significant()) ++i;
+        if (i < nodes.size() && nodes[i].Is("CASE")) {
+            const size_t stop = CaseEndAfter(nodes, i);
+            return stop > i ? stop : begin;
+        }
         if (i >= nodes.size() || !IsOperand(nodes[i])) return begin;
         const bool word = !nodes[i].group && nodes[i].token.kind == TokKind::Word;
         ++i;

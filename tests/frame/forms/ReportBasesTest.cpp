@@ -329,7 +329,7 @@ TEST_F(ReportBasesTest, AReportOfThreePagesPrintsItsFrameOnEveryPage) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     RedLogo().save(&buffer, "PNG");
-    host->Exec("INSERT OR REPLACE INTO TORVA_FIS.EMPRESA VALUES (1, 'Empresa Demo', X'" + QString::fromLatin1(png.toHex()) +
+    host->Exec("INSERT OR REPLACE INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES (1, 'Empresa Demo', X'" + QString::fromLatin1(png.toHex()) +
                "');"
                "CREATE TABLE TORVA.LOG_EXEMPLO (SEQUENCIAL NUMBER(10), OBSERVACAO VARCHAR2(100));"
                "CREATE TABLE TORVA.TITULO_EXEMPLO (SEQUENCIAL NUMBER(10), NUMERO_TITULO VARCHAR2(20), CODIGO_FORNECEDOR NUMBER(6));"

@@ -24,13 +24,12 @@ class StatementsTest : public HostDbTest {
 protected:
     StatementsTest() {
         host->Exec(R"(
-            INSERT INTO TORVA_FIS.EMPRESA VALUES (1, 'Demo Comércio Ltda', CAST('PNG' AS BLOB));
+            INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES (1, 'Demo Comércio Ltda', CAST('PNG' AS BLOB));
             INSERT INTO TORVA.TORVA_SESSION VALUES ('*BDE*LANGUAGE', 2, '1'), ('*BDE*DEFAULT COMPANY', 1, '1'),
                 ('*bde*outro', 3, 'x');
             INSERT INTO main.SEQUENCES (NAME) VALUES ('TORVA_FIN.SQ_RECEB_TITULO');
-            CREATE TABLE TORVA_FIN.HISTORICO_BANCARIO (CODIGO_HISTORICO_BANCARIO NUMBER(10), DESCRICAO VARCHAR2(40),
-                TRANSFERENCIA NUMBER(1));
-            INSERT INTO TORVA_FIN.HISTORICO_BANCARIO VALUES (5, 'Crédito em conta', 0), (6, 'Transferência', 1);
+            INSERT INTO TORVA_FIN.HISTORICO_BANCARIO (CODIGO_HISTORICO_BANCARIO, DESCRICAO, TRANSFERENCIA)
+                VALUES (5, 'Crédito em conta', 0), (6, 'Transferência', 1);
             INSERT INTO TORVA_FIN.LOG_REMESSA_PAGFOR VALUES (1, 10, 'a'), (2, NULL, 'b'), (3, NULL, 'c');
             INSERT INTO TORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, NUMERO_TITULO)
                 VALUES (1, 10, 'T1'), (2, 99, 'T2');
@@ -178,6 +177,10 @@ TEST_F(StatementsTest, RunWithOraclesResults) {
         {"|| with a null and a number",
          {"Select (c.codigo_cliente||' - '||NULL)Cliente FROM TORVA_FIN.cliente c WHERE codigo_cliente = 1"}, {}, "",
          "1 - "},
+        {"|| around CASE expressions",
+         {"Select c.codigo_cliente || CASE WHEN c.codigo_cliente > 1 THEN 'x' END || '|' ||",
+          " CASE WHEN 1 = 1 THEN CASE WHEN 2 = 2 THEN 'y' END END FROM TORVA_FIN.cliente c ORDER BY 1"},
+         {}, "", "1|y;2x|y;3x|y"},
         {"text with the decimal comma written into a number column",
          {"INSERT INTO TORVA.CLAUSULA_IN ( CHAVE , ", "NUMERO ) ", "VALUES ( :CHAVE , :DADOS )"},
          {{"CHAVE", 4}, {"DADOS", "12,5"}}, "SELECT NUMERO FROM TORVA.CLAUSULA_IN WHERE CHAVE = 4", "12,5"},

@@ -1,0 +1,6 @@
+-- Personnel schema: the INSS payment parameters a tax item may name.
+CREATE TABLE IF NOT EXISTS TORVA_RH.PARAMETRO_PAGAMENTO_INSS (
+    CODIGO_PARAMETRO_PAG_INSS NUMBER(5) PRIMARY KEY,
+    DESCRICAO                 VARCHAR2(40),
+    CODIGO_PAGAMENTO          VARCHAR2(4)
+);
