@@ -4,6 +4,7 @@
 // and printed.
 
 #include "hostsim/DemoData.h"
+#include "hostsim/EnvioPagamento.h"
 #include "hostsim/HostDatabase.h"
 
 #include <QApplication>
@@ -16,15 +17,28 @@ namespace {
 
 using TDBSync = void (*)(void*, void*, void*);
 using TLibExit = void (*)();
+// Both arguments are the host's variables that hold its two forms.
+using TRemessaExport = void (*)(TF_Enviar_Pagamento_Banco**, TF_Enviar_Pagamento_Banco_Senha**);
+
+// A remittance of the demo: the batch, the export that writes it, what it is.
+struct TRemittanceJob {
+    double batch;
+    const char* exportName;
+    const char* layout;
+};
+
+const TRemittanceJob RemittanceJobs[] = {
+};
 
 int Usage() {
     std::fprintf(stderr, "usage: tarvelo-host demo DIR [--gui] [--plugin PATH]\n");
     return 2;
 }
 
-// The demo's database files are made anew; nothing else in the folder is touched.
-void RemoveOldDatabase(QDir dir) {
+// The demo's database and bank files are made anew; nothing else in the folder is touched.
+void RemoveOldDemo(QDir dir) {
     for (const QString& file : dir.entryList({"*.db"}, QDir::Files)) dir.remove(file);
+    for (const char* bankFiles : {"remessa", "retorno"}) QDir(dir.filePath(QString::fromLatin1(bankFiles))).removeRecursively();
 }
 
 void WriteSessionRows(THostDatabase& db) {
@@ -35,6 +49,42 @@ int SessionRows(THostDatabase& db) {
     int rows = -1;
     db.Query("SELECT COUNT(*) FROM TORVA.TORVA_SESSION", [&](const QStringList& row) { rows = row[0].toInt(); });
     return rows;
+}
+
+QString BatchState(THostDatabase& db, double batch) {
+    QString state;
+    db.Query(QStringLiteral("SELECT SITUACAO, NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = %1").arg(batch),
+             [&](const QStringList& row) { state = row[0] == u"E" ? QStringLiteral("sent as ") + row[1] : QStringLiteral("not sent"); });
+    return state;
+}
+
+// The host opens its dispatch forms on the batch, calls the export and
+// frees the forms; whatever the export raises ends that job only.
+bool RunRemittance(void* library, THostDatabase& db, const TRemittanceJob& job) {
+    auto generate = reinterpret_cast<TRemessaExport>(dlsym(library, job.exportName));
+    if (!generate) {
+        std::fprintf(stderr, "tarvelo-host: the plug-in lacks %s\n", job.exportName);
+        return false;
+    }
+    std::printf("remittance %s, batch %g (%s):\n", job.layout, job.batch, job.exportName);
+    bool ok = true;
+    {
+        THostEnvioPagamento host;
+        if (!host.Posiciona(job.batch)) {
+            std::fprintf(stderr, "tarvelo-host: batch %g is not an approved batch\n", job.batch);
+            return false;
+        }
+        TF_Enviar_Pagamento_Banco* envio = &host.Envio;
+        TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
+        try {
+            generate(&envio, &senha);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tarvelo-host: %s failed: %s\n", job.exportName, e.what());
+            ok = false;
+        }
+    }
+    std::printf("  batch %g %s\n", job.batch, qPrintable(BatchState(db, job.batch)));
+    return ok;
 }
 
 }  // namespace
@@ -60,7 +110,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvelo-host: cannot create %s\n", qPrintable(dir.path()));
         return 1;
     }
-    RemoveOldDatabase(dir);
+    RemoveOldDemo(dir);
     auto db = THostDatabase::Create(dir.absolutePath());
     FillDemoData(*db, dir.absolutePath());
     WriteSessionRows(*db);
@@ -84,9 +134,17 @@ int main(int argc, char** argv) {
     dbSync(nullptr, &connection, nullptr);
     std::printf("plug-in bound to the host's connection (driver %s); session rows left: %d\n", connection.driver,
                 SessionRows(*db));
+    std::printf("remittance files go to %s\n", qPrintable(DemoRemittanceFolder(dir.absolutePath())));
+
+    bool ok = true;
+    {
+        TDatabase hostDatabase(QStringLiteral("Data_Base"));  // the host's own queries run on it
+        hostDatabase.AdoptHandle(&connection);
+        for (const TRemittanceJob& job : RemittanceJobs) ok = RunRemittance(library, *db, job) && ok;
+    }
 
     libExit();
     dlclose(library);
     std::printf("plug-in released\n");
-    return 0;
+    return ok ? 0 : 1;
 }
