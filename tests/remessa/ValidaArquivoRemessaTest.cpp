@@ -100,6 +100,72 @@ TEST_F(ValidaArquivoRemessaTest, TheTotalComparesToTheCentAndOtherBanksGetOnlyLe
               QStringList{"O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!"});
 }
 
+// Each fault of each bank's structure, with the counters the generator left.
+TEST_F(ValidaArquivoRemessaTest, EachBankShowsItsOwnFaults) {
+    const QString header = QStringLiteral("Problemas com o Header do arquivo, tente gerá-lo novamente!");
+    const QString lote = QStringLiteral("Problemas com o Header do Lote, tente gerá-lo novamente!");
+    const QString fim = QStringLiteral("Problemas com o final do arquivo, faltando o registro Trailler! Tente gerá-lo novamente!");
+    const QString linhas = QStringLiteral("Faltando linhas no arquivo, tente gerá-lo novamente!");
+    const QString lancamentos = QStringLiteral(
+        "A quantidade de títulos/lançamentos que deveriam ser enviados ao banco,\rnão confere com a quantidade gerada!");
+    const QString titulos =
+        QStringLiteral("A quantidade de títulos que deveriam ser enviados ao banco,\rnão confere com a quantidade gerada!");
+    const auto trailler = [](int n) {
+        return QStringLiteral("Problemas com o registro Trailler(linha %1)! Tente gerá-lo novamente!").arg(n);
+    };
+    const auto tamanho = [](int n) {
+        return QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(n);
+    };
+    // CNAB 240 lines of a bank: record types of the file header, lote header, detail, trailers.
+    const auto cnab240 = [](const char* banco, const char* tipos) {
+        QStringList l;
+        for (const char* t = tipos; *t; ++t) l << Registro(QLatin1String(banco) + QStringLiteral("0000") + QChar(*t), 240);
+        return l;
+    };
+    const auto com320 = [](int ultimo, const char* contagem) {
+        return QStringList{Registro("0", 320, "000001"), Registro("1", 320, "000002"),
+                           Registro(QString::number(ultimo), 320, QString::fromLatin1(contagem))};
+    };
+    struct Caso {
+        int banco;
+        const char* leiaute;
+        QStringList arquivo;
+        double registros, controle, detalhes;
+        QStringList mensagens;
+    } casos[] = {
+        {1, "CNAB 240", cnab240("001", "01359"), 5, 4, 1, {}},
+        {1, "CNAB 240", cnab240("001", "00359"), 5, 4, 1, {lote}},
+        {1, "CNAB 240", cnab240("001", "01355"), 5, 4, 2, {fim, lancamentos}},
+        {237, "CNAB 240", cnab240("237", "01355"), 5, 4, 2, {trailler(5), titulos}},
+        {237, "CNAB 240", cnab240("341", "01359"), 5, 4, 1, {header}},
+        {237, "CNAB 500", {Registro("0", 500, "000002"), Registro("9", 500, "000002")}, 0, 0, 0, {header}},
+        {237, "CNAB 500", {Registro("0", 500, "000001"), Registro("1", 500, "000002")}, 0, 0, 0, {fim}},
+        {341, "CNAB 240", cnab240("341", "0135"), 4, 3, 1, {trailler(4)}},
+        {356, "CNAB 240", cnab240("356", "01359"), 5, 4, 1, {}},
+        {356, "CNAB 240", cnab240("356", "1359"), 4, 3, 1, {header}},
+        {399, "CNAB 240", cnab240("399", "01353"), 5, 4, 1, {fim}},
+        {409, "CNAB 320", com320(9, "000003"), 0, 1, 1, {}},
+        {409, "CNAB 320", com320(9, "000004"), 1, 1, 1, {linhas, titulos}},
+        {409, "CNAB 320", com320(1, "000003"), 0, 1, 1, {trailler(3)}},
+        {409, "CNAB 320", {Registro("0", 320, "000002")}, 0, 0, 0,
+         {QStringLiteral("Problemas com o Header do arquivo(linha 1). Tente gerá-lo novamente!")}},
+        {745, "CNAB 600", {Registro("PAY", 600), Registro("PAY", 600)}, 0, 0, 0, {trailler(2)}},
+        {745, "CNAB 240", {Registro("PAY", 240), Registro("TRL000000000000001", 100)}, 0, 0, 0, {tamanho(2)}},
+        {756, "CNAB 240", {Registro("x", 240), Registro("y", 241)}, 0, 0, 0, {tamanho(2)}},
+        {422, "CNAB 400", {Registro("x", 400), Registro("y", 400)}, 0, 0, 0, {}},
+        {422, "CNAB 444", {Registro("x", 400)}, 0, 0, 0, {tamanho(1)}},
+    };
+    for (const Caso& caso : casos) {
+        const qsizetype antes = Mensagens().size();
+        senha.QtdeRegistrosArquivo = caso.registros;
+        senha.QtdeRegistrosControle = caso.controle;
+        QtdeDetalhes = caso.detalhes;
+        Valida(caso.banco, caso.leiaute, caso.arquivo);
+        EXPECT_EQ(Mensagens().mid(antes), caso.mensagens) << caso.banco << " " << caso.leiaute << " " << caso.arquivo.size();
+        EXPECT_EQ(ErroArquivoRemessa, caso.mensagens.isEmpty() ? 0 : 1) << caso.banco;
+    }
+}
+
 TEST_F(ValidaArquivoRemessaTest, AColumnThatHoldsNoNumberRaises) {
     EXPECT_THROW(Valida(409, "CNAB 320", {Registro("X", 320)}), EConvertError);
 }
