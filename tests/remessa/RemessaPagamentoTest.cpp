@@ -128,6 +128,15 @@ TEST_F(RemessaPagamentoTest, DocumentsAreCheckedWhenTheConfigurationAsks) {
     EXPECT_TRUE(previews[1].contains("CNPJ 98.765.432/0001-99 está inválido!"));
     EXPECT_FALSE(previews[1].contains("CPF 529.982.247-25"));
     EXPECT_TRUE(previews[1].contains("Modalidade de pagamento inválida ou não preenchida!"));
+
+    // A transfer's problem names no title and the destination account's company.
+    host->Exec("UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET MODALIDADE_PAGAMENTO = NULL WHERE ID_ITEM_PAGAMENTO_TRANSF = 950");
+    Reabre();
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(SEQUENCIAL_TITULO_PAGAR || '/' || CODIGO_FORNECEDOR) FROM TORVA_FIN.LOG_REMESSA_PAGFOR"
+                     " WHERE OBSERVACAO LIKE 'Modalidade%'"),
+              "902/11,0/1");
+    EXPECT_EQ(previews.size(), 3);
 }
 
 TEST_F(RemessaPagamentoTest, AnExistingFileAsksForAnotherName) {
