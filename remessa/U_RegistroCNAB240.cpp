@@ -1,0 +1,193 @@
+#include "remessa/U_RegistroCNAB240.h"
+
+#include "frame/U_RotinasBD.h"
+#include "frame/U_RotinasTexto.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/db/Query.h"
+#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
+#include "remessa/U_RemessaPagamento.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr int LarguraCnab240 = 240;
+
+// 07/10/1997, the first day of the due-date factor, and 22/02/2025, when the
+// factor, at 9999 the day before, starts again at 1000.
+constexpr int DiaBaseFator = 35710;
+constexpr int DiasAteRecomeco = 10000;
+constexpr int FatorRecomeco = 1000;
+constexpr int FatoresPorCiclo = 9000;
+
+QString MaiusculasAZ(QString texto) {
+    for (QChar& ch : texto)
+        if (ch >= u'a' && ch <= u'z') ch = QChar(ch.unicode() - u'a' + u'A');
+    return texto;
+}
+
+QString LetrasEDigitos(const QString& texto) {
+    QString r;
+    for (const QChar ch : texto)
+        if ((ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z')) r += ch;
+    return r;
+}
+
+TFonteCampo Coluna(TQuery& (TContextoCnab240::*consulta)() const, const QString& coluna) {
+    return [consulta, coluna](const TContextoCnab240& c) -> TValorCampo {
+        return (c.*consulta)().FieldByName(coluna).AsString();
+    };
+}
+
+TNumeroCampo NumeroDe(TQuery& (TContextoCnab240::*consulta)() const, const QString& coluna) {
+    return [consulta, coluna](const TContextoCnab240& c) { return (c.*consulta)().FieldByName(coluna).AsFloat(); };
+}
+
+}  // namespace
+
+TPasso Primeiros(int n) { return {TPasso::Primeiros, n}; }
+TPasso ComZerosAte(int largura) { return {TPasso::Zeros, largura}; }
+TPasso ComBrancosAte(int largura) { return {TPasso::Brancos, largura}; }
+
+QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura) {
+    for (const TPasso& p : passos) {
+        switch (p.Acao) {
+        case TPasso::Primeiros: valor.truncate(p.N); break;
+        case TPasso::Maiusculas: valor = MaiusculasAZ(std::move(valor)); break;
+        case TPasso::SemAcentos: valor = RemoveAcentos(valor); break;
+        case TPasso::SoDigitos: valor = SoNumeros(valor); break;
+        case TPasso::SoLetrasEDigitos: valor = LetrasEDigitos(valor); break;
+        case TPasso::Zeros: valor = PreencheZeros(valor, p.N ? p.N : largura); break;
+        case TPasso::Brancos: valor = PreencheBrancos(valor, p.N ? p.N : largura); break;
+        }
+    }
+    return valor;
+}
+
+QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const TTabelaCnab240*> tabelas) {
+    QString linha;
+    linha.reserve(LarguraCnab240);
+    int coluna = 1;
+    for (const TTabelaCnab240* tabela : tabelas) {
+        for (const TCampoCnab240& campo : *tabela) {
+            if (campo.Pos != coluna)
+                throw std::logic_error("CNAB 240 field at column " + std::to_string(campo.Pos) + " where column " +
+                                       std::to_string(coluna) + " was due");
+            if (const TValorCampo valor = campo.Fonte(c)) linha += AplicaPassos(*valor, campo.Passos, campo.Len);
+            coluna += campo.Len;
+        }
+    }
+    if (coluna != LarguraCnab240 + 1)
+        throw std::logic_error("CNAB 240 record declared up to column " + std::to_string(coluna - 1));
+    return linha;
+}
+
+TFonteCampo Fixo(const QString& texto) {
+    return [texto](const TContextoCnab240&) -> TValorCampo { return texto; };
+}
+
+TFonteCampo Nada() {
+    return [](const TContextoCnab240&) -> TValorCampo { return std::nullopt; };
+}
+
+TFonteCampo DoArquivo(const QString& coluna) { return Coluna(&TContextoCnab240::Arquivo, coluna); }
+TFonteCampo DoLote(const QString& coluna) { return Coluna(&TContextoCnab240::Lote, coluna); }
+TFonteCampo DoPagamento(const QString& coluna) { return Coluna(&TContextoCnab240::Pagamento, coluna); }
+TFonteCampo DoParametro(const QString& coluna) { return Coluna(&TContextoCnab240::Parametro, coluna); }
+
+TNumeroCampo NumeroDoArquivo(const QString& coluna) { return NumeroDe(&TContextoCnab240::Arquivo, coluna); }
+TNumeroCampo NumeroDoLote(const QString& coluna) { return NumeroDe(&TContextoCnab240::Lote, coluna); }
+TNumeroCampo NumeroDoPagamento(const QString& coluna) { return NumeroDe(&TContextoCnab240::Pagamento, coluna); }
+TNumeroCampo NumeroDoParametro(const QString& coluna) { return NumeroDe(&TContextoCnab240::Parametro, coluna); }
+
+TFonteCampo Inteiro(TNumeroCampo numero) {
+    return [numero = std::move(numero)](const TContextoCnab240& c) -> TValorCampo {
+        return FormatFloat(QStringLiteral("0"), numero(c));
+    };
+}
+
+TFonteCampo Centavos(TNumeroCampo valor, int digitos) {
+    return [valor = std::move(valor), mascara = QString(digitos, u'0')](const TContextoCnab240& c) -> TValorCampo {
+        return FormatFloat(mascara, valor(c) * 100);
+    };
+}
+
+TFonteCampo Data(TNumeroCampo data, const QString& mascara) {
+    return [data = std::move(data), mascara](const TContextoCnab240& c) -> TValorCampo {
+        return FormatDateTime(mascara, data(c));
+    };
+}
+
+TFonteCampo Trecho(TFonteCampo fonte, int de, int quantos) {
+    return [fonte = std::move(fonte), de, quantos](const TContextoCnab240& c) -> TValorCampo {
+        const TValorCampo texto = fonte(c);
+        if (!texto) return std::nullopt;
+        return texto->mid(de - 1, quantos);
+    };
+}
+
+TFonteCampo Aplicado(TFonteCampo fonte, std::function<QString(const QString&)> rotina) {
+    return [fonte = std::move(fonte), rotina = std::move(rotina)](const TContextoCnab240& c) -> TValorCampo {
+        const TValorCampo texto = fonte(c);
+        if (!texto) return std::nullopt;
+        return rotina(*texto);
+    };
+}
+
+TFonteCampo SeuNumero() {
+    return [](const TContextoCnab240& c) -> TValorCampo {
+        TQuery& a = c.Arquivo();
+        return (a.FieldByName("tipo").AsString() + a.FieldByName("sequencial_item_pagamento").AsString()).trimmed();
+    };
+}
+
+void AcrescimosDeducoesCnab240(TContextoCnab240& c, TDateTime Hoje) {
+    TQuery& a = c.Arquivo();
+    c.ValorAcrescimos = 0;
+    c.ValorDeducoes = 0;
+    if (a.FieldByName("tipo").AsString() != u"D") return;
+    const auto valor = [&a](const char* coluna) { return a.FieldByName(QLatin1String(coluna)).AsFloat(); };
+    const TDateTime pagamento = c.Pagamento().FieldByName("data_pagamento").AsDateTime();
+    const TDateTime hoje = DateOf(Hoje);
+    c.ValorAcrescimos = valor("DESPESAS") + valor("TAXA_BOLETO") + valor("VALOR_MORA") + valor("MULTA");
+    c.ValorDeducoes = valor("ABATIMENTO");
+    if (a.FieldByName("DATA_DESCONTO1").AsDateTime() >= pagamento)
+        c.ValorDeducoes += a.FieldByName("TIPO_DESCONTO").AsString() == u"P" ? valor("VALOR_BRUTO") * valor("DESCONTO") / 100
+                                                                            : valor("DESCONTO");
+    const TDateTime vencimento = a.FieldByName("DATA_VENCIMENTO_ORIGINAL").AsDateTime();
+    if (vencimento >= pagamento && hoje < vencimento) c.ValorDeducoes += valor("DESCONTO_DIARIO") * (vencimento - hoje);
+}
+
+int FatorVencimento(TDateTime Vencimento) {
+    const int dias = int(std::floor(Vencimento)) - DiaBaseFator;
+    if (dias < DiasAteRecomeco) return dias;
+    return (dias - DiasAteRecomeco) % FatoresPorCiclo + FatorRecomeco;
+}
+
+QString CodigoBarrasCnab240(const TContextoCnab240& c) {
+    TQuery& a = c.Arquivo();
+    const auto texto = [&a](const char* coluna) { return a.FieldByName(QLatin1String(coluna)).AsString(); };
+    const QString banco = PreencheZeros(texto("codigo_banco_fornecedor"), 3);
+    const QString campoLivre = PreencheBrancos(MaiusculasAZ(RemoveAcentos(texto("campo_livre"))), 25);
+    const QString mascara = QStringLiteral("0000000000");
+    const double documento = a.FieldByName("valor_documento").AsFloat();
+    if (documento != 0)
+        return banco + u'9' + PreencheZeros(texto("DIGITO_CODIGO_BARRA").left(1), 1) +
+               PreencheZeros(texto("fator_vencimento"), 4) + PreencheZeros(FormatFloat(mascara, documento * 100), 10) +
+               campoLivre;
+    const int fator = FatorVencimento(a.FieldByName("DATA_VENCIMENTO_ORIGINAL").AsDateTime());
+    const QString codigo = banco + QStringLiteral("90") + PreencheZeros(QString::number(fator), 4) +
+                           PreencheZeros(FormatFloat(mascara, a.FieldByName("valor_bruto").AsFloat() * 100), 10) +
+                           campoLivre;
+    return codigo.left(4) + QString::number(DVCodigoBarras(codigo)) + codigo.mid(5);
+}
+
+void VerificaReceitaBrutaSimples(const TGeracaoRemessa& g) {
+    TQuery& a = g.Arquivo();
+    if (a.FieldByName("modalidade_pagamento").AsString() != u"18") return;
+    if (a.FieldByName("valor_receita_bruta_acumulada").AsFloat() != 0) return;
+    g.Registra("O título " + a.FieldByName("numero_titulo").AsString() +
+               " é um DARF Simples sem receita bruta acumulada: informe a receita bruta acumulada do título"
+               " para que o percentual possa ser calculado!");
+}

@@ -1,0 +1,135 @@
+#pragma once
+// CNAB 240 records declared as tables of fields. A field has its first
+// column, its width, where its value comes from and the steps the value
+// goes through, in the layout's order. Filling never cuts: a value longer
+// than its field lengthens the line and the file check rejects it. A field
+// whose source gives nothing writes nothing, and the line is shorter.
+//
+// Every CNAB 240 generator states its records with these tables and says
+// only where its bank differs.
+
+#include "host/U_Enviar_Pagamento_Banco.h"
+#include "platform/core/DateTime.h"
+
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+class TQuery;
+
+// The host's forms with the batch (Q_Pagamento), the account (Q_Parametro),
+// the lote (Q_Lote) and the item (Q_Arquivo) on their current rows, and the
+// figures of the lote and item being written.
+struct TContextoCnab240 {
+    TContextoCnab240(TF_Enviar_Pagamento_Banco& envio, TF_Enviar_Pagamento_Banco_Senha& senha)
+        : Envio(envio), Senha(senha) {}
+    TF_Enviar_Pagamento_Banco& Envio;
+    TF_Enviar_Pagamento_Banco_Senha& Senha;
+
+    double SequencialLote = 0;     // the detail record's number in its lote
+    double QtdeRegistrosLote = 0;  // the lote's records, its header and trailer included
+    double ValorTotalLote = 0;
+    double ValorPagamento = 0;     // the item's VALOR_BRUTO
+    double ValorAcrescimos = 0;
+    double ValorDeducoes = 0;
+
+    TQuery& Pagamento() const { return *Envio.Q_Pagamento; }
+    TQuery& Parametro() const { return *Envio.Q_Parametro; }
+    TQuery& Lote() const { return *Envio.Q_Lote; }
+    TQuery& Arquivo() const { return *Envio.Q_Arquivo; }
+};
+
+// A field's value; no value means the field writes nothing.
+using TValorCampo = std::optional<QString>;
+using TFonteCampo = std::function<TValorCampo(const TContextoCnab240&)>;
+
+struct TPasso {
+    enum TAcao { Primeiros, Maiusculas, SemAcentos, SoDigitos, SoLetrasEDigitos, Zeros, Brancos };
+    TAcao Acao;
+    int N = 0;  // Primeiros: how many; Zeros, Brancos: the width when not the field's
+};
+
+// The steps, in the words of the layout tables.
+TPasso Primeiros(int n);  // the first n characters
+inline constexpr TPasso Maiusculas{TPasso::Maiusculas};  // a to z only; accented letters stay as they are
+inline constexpr TPasso SemAcentos{TPasso::SemAcentos};  // RemoveAcentos
+inline constexpr TPasso SoDigitos{TPasso::SoDigitos};
+inline constexpr TPasso SoLetrasEDigitos{TPasso::SoLetrasEDigitos};
+inline constexpr TPasso ComZeros{TPasso::Zeros};      // on the left up to the field's width
+inline constexpr TPasso ComBrancos{TPasso::Brancos};  // on the right up to the field's width
+TPasso ComZerosAte(int largura);
+TPasso ComBrancosAte(int largura);
+
+struct TCampoCnab240 {
+    int Pos;  // first column, from 1
+    int Len;
+    TFonteCampo Fonte;
+    std::vector<TPasso> Passos;
+};
+
+// Consecutive fields of a record; a record is one or more of them.
+using TTabelaCnab240 = std::vector<TCampoCnab240>;
+
+// The value through the steps.
+QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura);
+
+// The record of the tables, one after the other. The tables must declare
+// columns 1 to 240 without gap or overlap (std::logic_error otherwise);
+// what the values make of the line is theirs.
+QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const TTabelaCnab240*> tabelas);
+
+// Sources.
+TFonteCampo Fixo(const QString& texto);
+TFonteCampo Nada();
+// A column of the current row as text.
+TFonteCampo DoArquivo(const QString& coluna);
+TFonteCampo DoLote(const QString& coluna);
+TFonteCampo DoPagamento(const QString& coluna);
+TFonteCampo DoParametro(const QString& coluna);
+
+// Numbers and dates (a date is a number of days) for the sources below.
+using TNumeroCampo = std::function<double(const TContextoCnab240&)>;
+TNumeroCampo NumeroDoArquivo(const QString& coluna);
+TNumeroCampo NumeroDoLote(const QString& coluna);
+TNumeroCampo NumeroDoPagamento(const QString& coluna);
+TNumeroCampo NumeroDoParametro(const QString& coluna);
+
+// A number written with its digits, without decimals.
+TFonteCampo Inteiro(TNumeroCampo numero);
+// An amount in whole cents: times 100, formatted with that many zeros.
+TFonteCampo Centavos(TNumeroCampo valor, int digitos = 15);
+TFonteCampo Data(TNumeroCampo data, const QString& mascara = QStringLiteral("ddmmyyyy"));
+// Characters of a source's text from a place (from 1); fewer past its end.
+TFonteCampo Trecho(TFonteCampo fonte, int de, int quantos = 1);
+// A source's text through a text routine (TiraBrancos, CompletaZeros8...).
+TFonteCampo Aplicado(TFonteCampo fonte, std::function<QString(const QString&)> rotina);
+
+// The item reference, "seu número": TIPO and SEQUENCIAL_ITEM_PAGAMENTO,
+// trimmed (the record fills it). The return readers find the item by it.
+TFonteCampo SeuNumero();
+
+// The current item's additions and deductions: for a title (TIPO "D"),
+// expenses, boleto fee, interest and fine; rebate, the discount when its
+// date is on or after the payment date (a percentage when TIPO_DESCONTO is
+// "P"), and the daily discount from today up to the original due date. A
+// transfer has neither. A missing date is day zero.
+void AcrescimosDeducoesCnab240(TContextoCnab240& c, TDateTime Hoje);
+
+// The due-date factor of a bar code: days since 07/10/1997, held to four
+// digits by the FEBRABAN rule of 22/02/2025 (after 9999 it starts again
+// at 1000). Dates before 07/10/1997 keep the plain count.
+int FatorVencimento(TDateTime Vencimento);
+
+// The 44 characters of the current bill item's bar code, before the
+// record's own steps. With VALOR_DOCUMENTO the stored check digit and
+// factor are used; without it the factor comes from
+// DATA_VENCIMENTO_ORIGINAL, the amount from VALOR_BRUTO and the check digit
+// is computed.
+QString CodigoBarrasCnab240(const TContextoCnab240& c);
+
+// A tax item of the DARF Simples (modality 18) whose accumulated gross
+// revenue is 0 cannot have its percentage: a problem of the check pass.
+class TGeracaoRemessa;
+void VerificaReceitaBrutaSimples(const TGeracaoRemessa& g);

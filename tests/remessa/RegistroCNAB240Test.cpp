@@ -1,0 +1,90 @@
+#include "remessa/U_RegistroCNAB240.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+TEST(RegistroCnab240, StepsRunInTheOrderTheFieldGivesThem) {
+    struct Caso {
+        const char* valor;
+        std::vector<TPasso> passos;
+        int largura;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        // Upper-casing touches a to z only, so before accent removal the
+        // accented small letters come out plain and small.
+        {"Construção Ltda", {Primeiros(30), Maiusculas, ComBrancos, SemAcentos}, 20, "CONSTRUcaO LTDA     "},
+        {"Construção Ltda", {SemAcentos, Primeiros(30), Maiusculas, ComBrancos}, 20, "CONSTRUCAO LTDA     "},
+        {"98.765.432/0001-98", {SoDigitos, Primeiros(14), ComZeros}, 15, "098765432000198"},
+        {"12.345.678/0001-AB", {SoLetrasEDigitos, Primeiros(14), ComBrancos}, 14, "123456780001AB"},
+        {"123456789012", {Primeiros(9), ComBrancos}, 20, "123456789           "},
+        {"42", {ComZerosAte(9), ComBrancos}, 12, "000000042   "},
+        // Filling never cuts.
+        {"1234567", {ComZeros}, 5, "1234567"},
+        {"ABCDEFG", {ComBrancos}, 5, "ABCDEFG"},
+        // An empty text through accent removal is one blank, as the routine gives it.
+        {"", {SoDigitos, SemAcentos, Primeiros(4), ComZeros}, 4, "000 "},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(AplicaPassos(U(c.valor), c.passos, c.largura), U(c.esperado)) << c.esperado;
+}
+
+class RegistroCnab240Montagem : public ::testing::Test {
+protected:
+    TF_Enviar_Pagamento_Banco envio;
+    TF_Enviar_Pagamento_Banco_Senha senha;
+    TContextoCnab240 contexto{envio, senha};
+};
+
+TEST_F(RegistroCnab240Montagem, TablesMakeOneLineOfTheirDeclaredColumns) {
+    const TTabelaCnab240 inicio = {
+        {1, 3, Fixo("237"), {ComZeros}},
+        {4, 4, Inteiro([](const TContextoCnab240& c) { return c.SequencialLote; }), {ComZeros}},
+    };
+    const TTabelaCnab240 versao = {{8, 3, Nada(), {ComZeros}}};
+    const TTabelaCnab240 resto = {
+        {11, 15, Centavos([](const TContextoCnab240& c) { return c.ValorPagamento; }), {ComZeros}},
+        {26, 8, Data([](const TContextoCnab240&) { return EncodeDate(2026, 12, 16); }), {}},
+        {34, 207, Fixo(""), {ComBrancos}},
+    };
+    contexto.SequencialLote = 7;
+    contexto.ValorPagamento = 1234.565;
+    const QString linha = RegistroCnab240(contexto, {&inicio, &versao, &resto});
+    EXPECT_EQ(linha.size(), 237);  // the field that writes nothing leaves the line short
+    EXPECT_TRUE(linha.startsWith("2370007000000000123457" "16122026")) << linha.toStdString();
+
+    const TTabelaCnab240 comVersao = {{8, 3, Fixo("45"), {ComZeros}}};
+    EXPECT_EQ(RegistroCnab240(contexto, {&inicio, &comVersao, &resto}).size(), 240);
+
+    contexto.SequencialLote = 12345;  // longer than its field: the line grows
+    EXPECT_EQ(RegistroCnab240(contexto, {&inicio, &comVersao, &resto}).size(), 241);
+}
+
+TEST_F(RegistroCnab240Montagem, ATableWithAGapOrShortOfTheWidthIsRefused) {
+    const TTabelaCnab240 a = {{1, 10, Fixo(""), {ComBrancos}}};
+    const TTabelaCnab240 salto = {{12, 229, Fixo(""), {ComBrancos}}};
+    const TTabelaCnab240 curta = {{11, 229, Fixo(""), {ComBrancos}}};
+    EXPECT_THROW(RegistroCnab240(contexto, {&a, &salto}), std::logic_error);
+    EXPECT_THROW(RegistroCnab240(contexto, {&a, &curta}), std::logic_error);
+}
+
+TEST(RegistroCnab240, TheDueDateFactorStartsAgainAt1000On22February2025) {
+    const std::pair<TDateTime, int> casos[] = {
+        {EncodeDate(1997, 10, 7), 0},
+        {EncodeDate(2000, 1, 1), 816},
+        {EncodeDate(2025, 2, 21), 9999},
+        {EncodeDate(2025, 2, 22), 1000},
+        {EncodeDate(2025, 2, 23), 1001},
+        {EncodeDate(2026, 12, 20), 1666},
+        {EncodeDate(2025, 2, 22) + 8999, 9999},
+        {EncodeDate(2025, 2, 22) + 9000, 1000},
+        {EncodeDate(1997, 10, 6), -1},  // before the base date: the plain count
+    };
+    for (const auto& [data, fator] : casos) EXPECT_EQ(FatorVencimento(data), fator) << FormatDateTime("dd/mm/yyyy", data).toStdString();
+}
+
+}  // namespace
