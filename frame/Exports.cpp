@@ -2,6 +2,7 @@
 // its arguments unchanged; whatever the body raises reaches the host.
 
 #include "frame/Tarvelo.h"
+#include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 
 #define TARVELO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -10,3 +11,8 @@ TARVELO_EXPORT void DBSync(void*, void* handle, void*) {
 }
 
 TARVELO_EXPORT void LibExit() { Tarvelo::LibExit(); }
+
+TARVELO_EXPORT void ex_gera_pagamento_eletronico_bradescocnab240(TF_Enviar_Pagamento_Banco** Envio,
+                                                                 TF_Enviar_Pagamento_Banco_Senha** Senha) {
+    GeraPagamentoEletronicoBradescoCNAB240(*Envio, *Senha);
+}

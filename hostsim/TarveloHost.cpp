@@ -28,6 +28,7 @@ struct TRemittanceJob {
 };
 
 const TRemittanceJob RemittanceJobs[] = {
+    {3, "ex_gera_pagamento_eletronico_bradescocnab240", "Bradesco CNAB 240"},
 };
 
 int Usage() {

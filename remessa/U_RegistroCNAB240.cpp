@@ -135,6 +135,18 @@ TFonteCampo Aplicado(TFonteCampo fonte, std::function<QString(const QString&)> r
     };
 }
 
+TFonteCampo Se(std::function<bool(const TContextoCnab240&)> condicao, TFonteCampo sim, TFonteCampo nao) {
+    return [condicao = std::move(condicao), sim = std::move(sim), nao = std::move(nao)](const TContextoCnab240& c) {
+        return condicao(c) ? sim(c) : nao(c);
+    };
+}
+
+TFonteCampo TipoPessoa(const QString& coluna) {
+    return [coluna](const TContextoCnab240& c) -> TValorCampo {
+        return c.Arquivo().FieldByName(coluna).AsString() == u"F" ? QStringLiteral("1") : QStringLiteral("2");
+    };
+}
+
 TFonteCampo SeuNumero() {
     return [](const TContextoCnab240& c) -> TValorCampo {
         TQuery& a = c.Arquivo();

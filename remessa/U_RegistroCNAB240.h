@@ -106,6 +106,11 @@ TFonteCampo Trecho(TFonteCampo fonte, int de, int quantos = 1);
 // A source's text through a text routine (TiraBrancos, CompletaZeros8...).
 TFonteCampo Aplicado(TFonteCampo fonte, std::function<QString(const QString&)> rotina);
 
+// One source or the other, by the current rows.
+TFonteCampo Se(std::function<bool(const TContextoCnab240&)> condicao, TFonteCampo sim, TFonteCampo nao);
+// The person kind of Q_Arquivo's column: "1" when it is "F", else "2".
+TFonteCampo TipoPessoa(const QString& coluna);
+
 // The item reference, "seu número": TIPO and SEQUENCIAL_ITEM_PAGAMENTO,
 // trimmed (the record fills it). The return readers find the item by it.
 TFonteCampo SeuNumero();

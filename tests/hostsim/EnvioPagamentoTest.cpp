@@ -57,7 +57,7 @@ TEST_F(EnvioPagamentoTest, TheItemsOfTheBatchComeAsTheHostDesignedThem) {
     THostEnvioPagamento envio;
     ASSERT_TRUE(envio.Posiciona(3));
     TQuery& arquivo = AbreArquivo(envio, EncodeDate(2026, 12, 16));
-    ASSERT_EQ(arquivo.RecordCount(), 5);
+    ASSERT_EQ(arquivo.RecordCount(), 15);
     EXPECT_EQ(arquivo.FieldCount(), 119);
     EXPECT_EQ(arquivo.Fields(0).FieldName(), "TIPO");
     EXPECT_EQ(arquivo.Fields(118).FieldName(), "VALOR_TOTAL");
@@ -68,8 +68,9 @@ TEST_F(EnvioPagamentoTest, TheItemsOfTheBatchComeAsTheHostDesignedThem) {
     EXPECT_EQ(arquivo.FieldByName("TIPO_CONTA").AsString(), "1");
     EXPECT_EQ(arquivo.FieldByName("FINALIDADE_DOC").AsString(), "5");
     EXPECT_EQ(arquivo.FieldByName("DATA_VENCIMENTO").AsString(), "20261216");
-    EXPECT_EQ(arquivo.FieldByName("QTD_PAGAMENTOS").AsInteger(), 5);
-    EXPECT_DOUBLE_EQ(arquivo.FieldByName("VALOR_TOTAL").AsFloat(), 1503 + 323.45 + 10253.10 + 1237.56 + 5003);
+    EXPECT_EQ(arquivo.FieldByName("QTD_PAGAMENTOS").AsInteger(), 15);
+    EXPECT_DOUBLE_EQ(arquivo.FieldByName("VALOR_TOTAL").AsFloat(), 1503 + 323.45 + 10253.10 + 1237.56 + 5003 + 850 + 450 +
+                                                                      389.90 + 1250 + 312.47 + 2345.67 + 1800 + 1500 + 640 + 980);
 
     ASSERT_TRUE(arquivo.Locate("TIPO", {"T"}));
     EXPECT_EQ(arquivo.FieldByName("SEQUENCIAL_TITULO_PAGAR").AsInteger(), 0);
@@ -117,10 +118,11 @@ TEST_F(EnvioPagamentoTest, LotesArePairsOfPurposeAndModalityAndTheCounterFollows
     for (lote.First(); !lote.Eof(); lote.Next()) {
         pares << lote.FieldByName("FINALIDADE_DOC").AsString() + "/" + lote.FieldByName("MODALIDADE_PAGAMENTO").AsString();
         EXPECT_EQ(lote.FieldByName("NUMERO_LOTE").AsInteger(), pares.size());
-        EXPECT_EQ(lote.FieldByName("QTDE_LOTES").AsInteger(), 4);
+        EXPECT_EQ(lote.FieldByName("QTDE_LOTES").AsInteger(), 13);
     }
     pares.sort();
-    EXPECT_EQ(pares, (QStringList{"1/01", "1/31", "5/03", "5/41"}));
+    EXPECT_EQ(pares, (QStringList{"1/01", "1/30", "1/31", "1/45", "1/47", "22/11", "22/16", "22/17", "22/18", "22/21",
+                                  "22/22", "5/03", "5/41"}));
 
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL;"
                "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL");
