@@ -14,7 +14,7 @@ namespace {
 
 using TModalidades = std::vector<const char*>;
 
-bool Em(const QString& modalidade, TModalidades modalidades) {
+bool Em(const QString& modalidade, const TModalidades& modalidades) {
     for (const char* m : modalidades)
         if (modalidade == QLatin1String(m)) return true;
     return false;
@@ -123,7 +123,7 @@ TFonteCampo Camara() {
     return [](const TContextoCnab240& c) -> TValorCampo {
         const QString modalidade = Modalidade(c);
         if (Em(modalidade, Pix)) return QStringLiteral("009");
-        if (NumeroDoArquivo("codigo_banco_fornecedor")(c) == 237) return QStringLiteral("000");
+        if (c.Arquivo().FieldByName("codigo_banco_fornecedor").AsFloat() == 237) return QStringLiteral("000");
         if (modalidade == u"03") return QStringLiteral("700");
         if (Em(modalidade, {"41", "43", "44"})) return QStringLiteral("018");
         return QStringLiteral("000");
@@ -141,7 +141,7 @@ TFonteCampo TipoContaFinalidade() {
 // The DARF Simples percentage, two decimals: halves go to the even neighbour.
 TFonteCampo PercentualReceitaBruta() {
     return [](const TContextoCnab240& c) -> TValorCampo {
-        const double percentual = c.ValorPagamento / NumeroDoArquivo("valor_receita_bruta_acumulada")(c) * 10000;
+        const double percentual = c.ValorPagamento / c.Arquivo().FieldByName("valor_receita_bruta_acumulada").AsFloat() * 10000;
         return FormatFloat(QStringLiteral("0000000"), std::nearbyint(percentual));
     };
 }
@@ -154,6 +154,17 @@ std::vector<TPasso> SoDigitosPrimeiros(int n) { return {SoDigitos, Primeiros(n),
 std::vector<TPasso> SoDigitosSemAcentosPrimeiros(int n) { return {SoDigitos, SemAcentos, Primeiros(n), ComZeros}; }
 
 // ---------------------------------------------------------------- control records
+
+// Columns 1-8 of every record: the bank, the lote and the record type.
+TTabelaCnab240 Chave(TFonteCampo lote, const char* tipo) {
+    return {
+        {1, 3, Fixo("237"), {ComZeros}},
+        {4, 4, std::move(lote), {ComZeros}},
+        {8, 1, Fixo(QString::fromLatin1(tipo)), {ComZeros}},
+    };
+}
+
+const TTabelaCnab240 Reservado9a17 = {{9, 9, Vazia(), {ComBrancos}}};
 
 // Columns 18-32 and 53-102 of both headers: the company and its account.
 const TTabelaCnab240 EmpresaInscricao = {
@@ -169,12 +180,7 @@ const TTabelaCnab240 EmpresaConta = {
     {73, 30, DoParametro("razao_social_empresa"), TextoCortado30},
 };
 
-const TTabelaCnab240 HeaderArquivoInicio = {
-    {1, 3, Fixo("237"), {ComZeros}},
-    {4, 4, Fixo("0000"), {ComZeros}},
-    {8, 1, Fixo("0"), {ComZeros}},
-    {9, 9, Vazia(), {ComBrancos}},
-};
+const TTabelaCnab240 ChaveHeaderArquivo = Chave(Fixo("0000"), "0");
 const TTabelaCnab240 HeaderArquivoConvenio = {{33, 20, DoParametro("codigo_convenio_pagamento"), {ComBrancos}}};
 const TTabelaCnab240 HeaderArquivoFim = {
     {103, 30, Fixo("BANCO BRADESCO"), {ComBrancos}},
@@ -185,16 +191,15 @@ const TTabelaCnab240 HeaderArquivoFim = {
     {158, 6, DoPagamento("numero_pagamento"), {ComZeros}},
     {164, 3, Fixo("089"), {ComZeros}},
     {167, 5, Fixo("01600"), {ComZeros}},
-    {172, 20, Se([](const TContextoCnab240& c) { return NumeroDoPagamento("REMESSA_PIX")(c) == 1; }, Fixo("PIX"), Vazia()),
+    {172, 20, Se([](const TContextoCnab240& c) { return c.Pagamento().FieldByName("REMESSA_PIX").AsFloat() == 1; },
+                  Fixo("PIX"), Vazia()),
      {ComBrancos}},
     {192, 20, Vazia(), {ComBrancos}},
     {212, 29, Vazia(), {ComBrancos}},
 };
 
+const TTabelaCnab240 ChaveHeaderLote = Chave(DoLote("numero_lote"), "1");
 const TTabelaCnab240 HeaderLoteInicio = {
-    {1, 3, Fixo("237"), {ComZeros}},
-    {4, 4, DoLote("numero_lote"), {ComZeros}},
-    {8, 1, Fixo("1"), {ComZeros}},
     {9, 1, Fixo("C"), {ComBrancos}},
     {10, 2, DoLote("finalidade_doc"), {ComZeros}},
     {12, 2, DoLote("modalidade_pagamento"), {ComZeros}},
@@ -215,11 +220,8 @@ const TTabelaCnab240 HeaderLoteFim = {
     {225, 16, Vazia(), {ComBrancos}},
 };
 
+const TTabelaCnab240 ChaveTrailerLote = Chave(DoLote("numero_lote"), "5");
 const TTabelaCnab240 TrailerLote = {
-    {1, 3, Fixo("237"), {ComZeros}},
-    {4, 4, DoLote("numero_lote"), {ComZeros}},
-    {8, 1, Fixo("5"), {ComZeros}},
-    {9, 9, Vazia(), {ComBrancos}},
     {18, 6, Inteiro([](const TContextoCnab240& c) { return c.QtdeRegistrosLote; }), {ComZeros}},
     {24, 18, Centavos([](const TContextoCnab240& c) { return c.ValorTotalLote; }, 18), {ComZeros}},
     {42, 18, Vazia(), {ComZeros}},
@@ -228,11 +230,8 @@ const TTabelaCnab240 TrailerLote = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
+const TTabelaCnab240 ChaveTrailerArquivo = Chave(Fixo("9999"), "9");
 const TTabelaCnab240 TrailerArquivo = {
-    {1, 3, Fixo("237"), {ComZeros}},
-    {4, 4, Fixo("9999"), {ComZeros}},
-    {8, 1, Fixo("9"), {ComZeros}},
-    {9, 9, Vazia(), {ComBrancos}},
     {18, 6, DoLote("qtde_lotes"), {ComZeros}},
     {24, 6, Inteiro([](const TContextoCnab240& c) { return c.Senha.QtdeRegistrosArquivo; }), {ComZeros}},
     {30, 6, Fixo("000000"), {ComZeros}},
@@ -241,11 +240,11 @@ const TTabelaCnab240 TrailerArquivo = {
 
 // ---------------------------------------------------------------- detail records
 
+const TTabelaCnab240 ChaveDetalhe = Chave(DoLote("numero_lote"), "3");
+
+// Columns 9-14 of a detail record: its number in the lote and its segment.
 TTabelaCnab240 InicioDetalhe(const char* segmento) {
     return {
-        {1, 3, Fixo("237"), {ComZeros}},
-        {4, 4, DoLote("numero_lote"), {ComZeros}},
-        {8, 1, Fixo("3"), {ComZeros}},
         {9, 5, Inteiro([](const TContextoCnab240& c) { return c.SequencialLote; }), {ComZeros}},
         {14, 1, Fixo(QString::fromLatin1(segmento)), {ComBrancos}},
     };
@@ -461,17 +460,17 @@ const TTabelaCnab240 WCorpo = {
 
 QString SegmentoA(const TContextoCnab240& c) {
     const bool pix = Em(Modalidade(c), Pix);
-    return RegistroCnab240(c, {&InicioA, &Movimento, &ACamara, pix ? &AContaPix : &AContaFavorecido, &AFim});
+    return RegistroCnab240(c, {&ChaveDetalhe, &InicioA, &Movimento, &ACamara, pix ? &AContaPix : &AContaFavorecido, &AFim});
 }
 
 QString SegmentoB(const TContextoCnab240& c) {
     const bool pix = Em(Modalidade(c), Pix);
-    return RegistroCnab240(c, {&InicioB, &BFavorecido, Modalidade(c) == u"47" ? &BQrCode : &BEndereco,
+    return RegistroCnab240(c, {&ChaveDetalhe, &InicioB, &BFavorecido, Modalidade(c) == u"47" ? &BQrCode : &BEndereco,
                                pix ? &BInformacaoPix : &BComplemento, pix ? &BChavePix : &BValores, &BFim});
 }
 
 QString SegmentoJ(const TContextoCnab240& c) {
-    return RegistroCnab240(c, {&InicioJ, &Movimento, Em(Modalidade(c), Pix) ? &JPix : &JCodigoBarras, &JFim});
+    return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, Em(Modalidade(c), Pix) ? &JPix : &JCodigoBarras, &JFim});
 }
 
 QString RegistroJ52(const TContextoCnab240& c) {
@@ -479,7 +478,7 @@ QString RegistroJ52(const TContextoCnab240& c) {
     const TTabelaCnab240* fim = Em(modalidade, CodigoDeBarras) ? &J52Sacador
                                 : modalidade == u"47"          ? &J52QrCode
                                                                : &J52ChavePix;
-    return RegistroCnab240(c, {&InicioJ, &J52Partes, fim});
+    return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &J52Partes, fim});
 }
 
 QString SegmentoN(const TContextoCnab240& c) {
@@ -489,12 +488,12 @@ QString SegmentoN(const TContextoCnab240& c) {
                                     : modalidade == u"18" ? &NDarfSimples
                                     : modalidade == u"21" ? &NDarj
                                                           : &NGare;
-    return RegistroCnab240(c, {&InicioN, &Movimento, &NInicio, tributo, &NFim});
+    return RegistroCnab240(c, {&ChaveDetalhe, &InicioN, &Movimento, &NInicio, tributo, &NFim});
 }
 
-QString SegmentoO(const TContextoCnab240& c) { return RegistroCnab240(c, {&InicioO, &Movimento, &OCorpo}); }
+QString SegmentoO(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
 
-QString GravaSegmentoW(const TContextoCnab240& c) { return RegistroCnab240(c, {&InicioW, &WCorpo}); }
+QString GravaSegmentoW(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioW, &WCorpo}); }
 
 using TRegistroDetalhe = QString (*)(const TContextoCnab240&);
 
@@ -535,21 +534,21 @@ public:
         bool headerGravado = false;
         for (lote.First(); !lote.Eof(); lote.Next()) {
             if (!headerGravado) {
-                Controle(RegistroCnab240(c_, {&HeaderArquivoInicio, &EmpresaInscricao, &HeaderArquivoConvenio,
+                Controle(RegistroCnab240(c_, {&ChaveHeaderArquivo, &Reservado9a17, &EmpresaInscricao, &HeaderArquivoConvenio,
                                               &EmpresaConta, &HeaderArquivoFim}));
                 headerGravado = true;
             }
-            Controle(RegistroCnab240(c_, {&HeaderLoteInicio, &EmpresaInscricao, &HeaderLoteConvenio, &EmpresaConta,
+            Controle(RegistroCnab240(c_, {&ChaveHeaderLote, &HeaderLoteInicio, &EmpresaInscricao, &HeaderLoteConvenio, &EmpresaConta,
                                           &HeaderLoteFim}));
             ++c_.QtdeRegistrosLote;
             EscreveItens();
-            Controle(RegistroCnab240(c_, {&TrailerLote}));
+            Controle(RegistroCnab240(c_, {&ChaveTrailerLote, &Reservado9a17, &TrailerLote}));
             c_.QtdeRegistrosLote = 1;
             c_.ValorTotalLote = 0;
         }
         ++senha.QtdeRegistrosArquivo;
         ++senha.QtdeRegistrosControle;
-        ArqRemessa.WriteLn(RegistroCnab240(c_, {&TrailerArquivo}));
+        ArqRemessa.WriteLn(RegistroCnab240(c_, {&ChaveTrailerArquivo, &Reservado9a17, &TrailerArquivo}));
     }
 
 private:

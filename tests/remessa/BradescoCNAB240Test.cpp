@@ -1,0 +1,326 @@
+// Bradesco's CNAB 240 remittance end to end on the demo's Bradesco batch (3):
+// four titles and a transfer for credits, DOC, TED and another bank's
+// boleto, and one item of every other kind the layout writes.
+
+#include "frame/forms/U_Relatorio_Default.h"
+#include "hostsim/DemoData.h"
+#include "hostsim/EnvioPagamento.h"
+#include "platform/core/Exceptions.h"
+#include "platform/report/QuickRep.h"
+#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
+#include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
+#include "remessa/U_RegistroCNAB240.h"
+#include "support/HostDb.h"
+#include "support/ScriptedUi.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class BradescoCnab240Test : public HostDbTest {
+protected:
+    BradescoCnab240Test() {
+        SetClock([] { return EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0); });
+        SetLogoSource([]() -> std::optional<QImage> { return std::nullopt; });
+        SetReportPreviewer([this](TQuickRep&) { ++previews; });
+        FillDemoData(*host, dir.path());
+    }
+    ~BradescoCnab240Test() override {
+        SetReportPreviewer({});
+        SetLogoSource({});
+        SetClock({});
+    }
+
+    // The host opens its forms on the batch, as after a change of its data.
+    void Gera() {
+        THostEnvioPagamento host(QStringLiteral("A"));
+        ASSERT_TRUE(host.Posiciona(3));
+        TF_Enviar_Pagamento_Banco* envio = &host.Envio;
+        TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
+        GeraPagamentoEletronicoBradescoCNAB240(envio, senha);
+        figuras = host.Senha;
+    }
+    QString Arquivo(int contador = 0) const {
+        return DemoRemittanceFolder(dir.path()) + QStringLiteral("PG15120%1.REM").arg(contador);
+    }
+    QByteArray Bytes(const QString& caminho) const {
+        QFile file(caminho);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList Linhas(int contador = 0) const {
+        QStringList linhas = QString::fromLatin1(Bytes(Arquivo(contador))).split("\r\n");
+        linhas.removeLast();  // after the last CR LF
+        return linhas;
+    }
+    QString Situacao() {
+        return Scalar("SELECT SITUACAO || '|' || NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 3");
+    }
+    QStringList Log() {
+        QStringList rows;
+        auto q = Query({"SELECT SEQUENCIAL_TITULO_PAGAR, OBSERVACAO FROM TORVA_FIN.LOG_REMESSA_PAGFOR"});
+        for (q->Open(); !q->Eof(); q->Next()) rows << q->Fields(0).AsString() + "|" + q->Fields(1).AsString();
+        rows.sort();
+        return rows;
+    }
+
+    ScriptedUi ui;
+    QTemporaryDir dir;
+    TF_Enviar_Pagamento_Banco_Senha figuras;
+    int previews = 0;
+};
+
+TEST_F(BradescoCnab240Test, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
+    Gera();
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Arquivo() + " gerado !"});
+    const QByteArray esperado = Bytes(TARVELO_FIXTURES "/remessa/bradesco_cnab240_pagamento3.rem");
+    ASSERT_FALSE(esperado.isEmpty());
+    EXPECT_EQ(Bytes(Arquivo()), esperado);
+    const QStringList linhas = Linhas();
+    for (qsizetype n = 0; n < linhas.size(); ++n) EXPECT_EQ(linhas[n].size(), 240) << "line " << n + 1;
+    EXPECT_EQ(Situacao(), "E|PG151200");
+
+    EXPECT_EQ(figuras.QtdeRegistrosArquivo, 56);
+    EXPECT_EQ(figuras.QtdeRegistrosControle, 28);  // file header and trailer, 13 lote headers and trailers
+    EXPECT_EQ(QtdeDetalhes, 28);
+    EXPECT_DOUBLE_EQ(figuras.ValorTotalPagar, 28838.15);
+    EXPECT_DOUBLE_EQ(figuras.SomaValoresPagamento, figuras.ValorTotalPagar);
+}
+
+// Values that fit no field and are not cut lengthen their line, which the
+// file check rejects; the batch stays as it was.
+struct TValorLongo {
+    const char* caso;
+    const char* sql;
+    int linha;
+};
+
+class BradescoCnab240ValorLongo : public BradescoCnab240Test, public ::testing::WithParamInterface<TValorLongo> {};
+
+TEST_P(BradescoCnab240ValorLongo, LengthensItsLineAndFailsTheCheck) {
+    host->Exec(QString::fromUtf8(GetParam().sql));
+    Gera();
+    const int n = GetParam().linha;
+    EXPECT_EQ(ui.Script().Messages().value(0),
+              QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(n));
+    EXPECT_GT(Linhas().value(n - 1).size(), 240);
+    EXPECT_EQ(Situacao(), "A|");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Campos, BradescoCnab240ValorLongo,
+    ::testing::Values(
+        TValorLongo{"convenio", "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_CONVENIO_PAGFOR = '123456789012345678901' "
+                                "WHERE SEQUENCIAL_CONTA_CORRENTE = 3", 1},
+        TValorLongo{"numero_pagamento", "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET NUMERO_PAGAMENTO = 1234567 "
+                                        "WHERE SEQUENCIAL_PAGAMENTO = 3", 1},
+        TValorLongo{"complemento_cep", "UPDATE TORVA_FIS.EMPRESA SET CEP = '04571-0100'", 2},
+        TValorLongo{"qrcode", "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET PIX_QRCODE = 'QRPIX0001ENERGIAPAULISTA-000001' "
+                              "WHERE ID_TITULO_PAGAR_MODALIDADE = 307", 24},
+        TValorLongo{"chave_pix", "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CHAVE_PIX = 'cobranca.pix@energiapaulista.com' "
+                                 "WHERE ID_TITULO_PAGAR_MODALIDADE = 307", 26},
+        TValorLongo{"conta", "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '1234567890123' "
+                             "WHERE ID_TITULO_PAGAR_MODALIDADE = 302", 49},
+        // A due date before the factor's base date keeps its plain, negative count.
+        TValorLongo{"fator", "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO_INICIAL = 32874 "
+                             "WHERE SEQUENCIAL_TITULO_PAGAR = 305", 9}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+// The checks of the batch: every problem is logged against its title and
+// the run is cancelled with nothing written; without problems the file is.
+struct TVerificacao {
+    const char* caso;
+    const char* sql;
+    std::vector<const char*> problemas;  // "title|message", in order of title
+};
+
+class BradescoCnab240Verificacao : public BradescoCnab240Test, public ::testing::WithParamInterface<TVerificacao> {};
+
+TEST_P(BradescoCnab240Verificacao, LogsEachProblemOfTheItems) {
+    host->Exec(QString::fromUtf8(GetParam().sql));
+    QStringList esperados;
+    for (const char* p : GetParam().problemas) esperados << U(p);
+    if (esperados.isEmpty()) {
+        Gera();
+        EXPECT_EQ(Situacao(), "E|PG151200");
+        return;
+    }
+    EXPECT_THROW(Gera(), EAbort);
+    EXPECT_EQ(Log(), esperados);
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
+    EXPECT_EQ(previews, 1);
+    EXPECT_FALSE(QFile::exists(Arquivo()));
+}
+
+const char* const ContaIncompleta = "Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!";
+const char* const CodigoBarras = "A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Itens, BradescoCnab240Verificacao,
+    ::testing::Values(
+        TVerificacao{"liquidado", "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 305",
+                     {"305|Título já está liquidado!"}},
+        TVerificacao{"modalidade",
+                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = ' ' WHERE ID_TITULO_PAGAR_MODALIDADE = 306;"
+                     "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET MODALIDADE_PAGAMENTO = NULL WHERE SEQUENCIAL_PAGAMENTO = 3",
+                     {"0|Modalidade de pagamento inválida ou não preenchida!",
+                      "306|Modalidade de pagamento inválida ou não preenchida!"}},
+        TVerificacao{"banco_fornecedor",
+                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL "
+                     "WHERE ID_TITULO_PAGAR_MODALIDADE IN (302, 304)",
+                     {"302|Código banco fornecedor incorreto!", "304|Código banco fornecedor incorreto!"}},
+        TVerificacao{"boleto_bradesco_sem_conta",
+                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = 237 WHERE ID_TITULO_PAGAR_MODALIDADE = 304",
+                     {"304|Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"}},
+        TVerificacao{"boleto_bradesco_sem_carteira_nem_nosso_numero",
+                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = 237, CODIGO_AGENCIA_FORNECEDOR = 3456,"
+                     " DIGITO_AGENCIA_FORNECEDOR = '7', CONTA_CORRENTE = '12345', DIGITO_CONTA_CORRENTE = '6', CARTEIRA = NULL,"
+                     " NOSSO_NUMERO = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 304",
+                     {"304|A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!",
+                      "304|O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!",
+                      "304|O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!"}},
+        TVerificacao{"boleto_bradesco_nosso_numero_curto",
+                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = 237, CODIGO_AGENCIA_FORNECEDOR = 3456,"
+                     " DIGITO_AGENCIA_FORNECEDOR = '7', CONTA_CORRENTE = '12345', DIGITO_CONTA_CORRENTE = '6', NOSSO_NUMERO = '1234'"
+                     " WHERE ID_TITULO_PAGAR_MODALIDADE = 304",
+                     {"304|A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"}},
+        TVerificacao{"boleto_outro_banco_campo_livre_curto",
+                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CAMPO_LIVRE = '1234', FATOR_VENCIMENTO = NULL"
+                     " WHERE ID_TITULO_PAGAR_MODALIDADE = 304",
+                     {"304|A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!",
+                      "304|O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!"}},
+        TVerificacao{"cheque_sem_digito_agencia",
+                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '02', DIGITO_AGENCIA_FORNECEDOR = NULL"
+                     " WHERE ID_TITULO_PAGAR_MODALIDADE = 301",
+                     {"301|Verifique a Agencia e dígito da Agência!"}},
+        TVerificacao{"credito_sem_conta",
+                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 301",
+                     {"301|Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"}},
+        TVerificacao{"ted_sem_digito_conta",
+                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET DIGITO_CONTA_CORRENTE = '  ' WHERE ID_TITULO_PAGAR_MODALIDADE = 303",
+                     {"303|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"}},
+        TVerificacao{"numero_titulo_com_letras",
+                     "UPDATE TORVA_FIN.TITULO_PAGAR SET NUMERO_TITULO = 'AB-12' WHERE SEQUENCIAL_TITULO_PAGAR = 301",
+                     {"301|Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"}},
+        TVerificacao{"numero_titulo_vazio_do_tipo_03",
+                     "UPDATE TORVA_FIN.TITULO_PAGAR SET NUMERO_TITULO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 301;"
+                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_DOCUMENTO = '03' WHERE ID_TITULO_PAGAR_MODALIDADE = 301",
+                     {"301|Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"}},
+        // The first dash and the first slash go before the number is read.
+        TVerificacao{"numero_titulo_com_traco_e_barra",
+                     "UPDATE TORVA_FIN.TITULO_PAGAR SET NUMERO_TITULO = '12-3/45' WHERE SEQUENCIAL_TITULO_PAGAR = 301", {}},
+        TVerificacao{"darf_simples_sem_receita_bruta",
+                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_RECEITA_BRUTA_ACUMULADA = 0 WHERE ID_TITULO_PAGAR_MODALIDADE = 312",
+                     {"312|O título DAS-6106 é um DARF Simples sem receita bruta acumulada: informe a receita bruta acumulada do "
+                      "título para que o percentual possa ser calculado!"}}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+TEST_F(BradescoCnab240Test, AnItemInNoLoteOrABatchWithoutLotesFailsTheCheck) {
+    // Without a purpose the DOC belongs to no lote and is left out of the file.
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 302");
+    Gera();
+    EXPECT_EQ(ui.Script().Messages(),
+              QStringList{U("O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!")});
+    EXPECT_FALSE(Linhas().join("").contains("D302 "));
+    EXPECT_EQ(Situacao(), "A|");
+
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL;"
+               "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL");
+    ui.Script().AnswerText(Arquivo(1));  // the file of the first run is still there: another name is asked for
+    Gera();
+    EXPECT_EQ(Linhas(1), QStringList{"23799999         000000000001000000" + QString(205, u' ')});
+    EXPECT_EQ(ui.Script().Messages().last(), "Problemas com o Header do arquivo, tente gerá-lo novamente!");
+    EXPECT_EQ(Situacao(), "A|");
+}
+
+TEST_F(BradescoCnab240Test, ALoteOfAnotherModalityTakesItsVersionFromTheLastItemRead) {
+    // The TED becomes a lote of its own after the FGTS lote, whose last item
+    // is the one Q_Arquivo stands on when the lote's header is written.
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '12', FINALIDADE_DOC = 22"
+               " WHERE ID_TITULO_PAGAR_MODALIDADE = 303");
+    const auto HeaderDoLote = [this](int contador) {
+        for (const QString& linha : Linhas(contador))
+            if (linha.mid(7, 1) == u"1" && linha.mid(9, 4) == u"2212") return linha;
+        return QString();
+    };
+    Gera();
+    EXPECT_EQ(HeaderDoLote(0).size(), 237);  // no version at all
+    EXPECT_TRUE(HeaderDoLote(0).startsWith("23700071C2212 212345678000195")) << HeaderDoLote(0).toStdString();
+
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET PAGAMENTO_FGTS = '1' WHERE ID_TITULO_PAGAR_MODALIDADE = 309");
+    ui.Script().AnswerText(Arquivo(1));
+    Gera();
+    EXPECT_EQ(HeaderDoLote(1).size(), 240);
+    EXPECT_TRUE(HeaderDoLote(1).startsWith("23700071C2212012 2")) << HeaderDoLote(1).toStdString();
+}
+
+TEST_F(BradescoCnab240Test, TheBarCodeFactorStaysFourDigitsAfter21February2025) {
+    const std::pair<TDateTime, const char*> casos[] = {
+        {EncodeDate(2025, 2, 21), "9999"},
+        {EncodeDate(2025, 2, 22), "1000"},
+        {EncodeDate(2027, 5, 3), "1800"},
+    };
+    int contador = 0;
+    for (const auto& [vencimento, fator] : casos) {
+        host->Exec(QStringLiteral("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO_INICIAL = %1 WHERE SEQUENCIAL_TITULO_PAGAR = 305;"
+                                  "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A'")
+                       .arg(vencimento));
+        Gera();
+        const QString segmentoJ = Linhas(contador++).value(8);
+        ASSERT_TRUE(segmentoJ.startsWith("2370002300001J")) << segmentoJ.toStdString();
+        EXPECT_EQ(segmentoJ.mid(22, 4), U(fator));
+        EXPECT_EQ(segmentoJ.size(), 240);
+    }
+}
+
+// The item's figures from a row of the item query's shape.
+class AcrescimosDeducoes : public HostDbTest {
+protected:
+    TContextoCnab240 Calcula(const QString& item) {
+        pagamento = Query({"SELECT 46372 DATA_PAGAMENTO FROM DUAL"});
+        arquivo = Query({"SELECT " + item + " FROM DUAL"});
+        pagamento->Open();
+        arquivo->Open();
+        envio.Q_Pagamento = pagamento.get();
+        envio.Q_Arquivo = arquivo.get();
+        TContextoCnab240 c(envio, senha);
+        AcrescimosDeducoesCnab240(c, EncodeDate(2026, 12, 15) + 0.75);
+        return c;
+    }
+    std::unique_ptr<TQuery> pagamento, arquivo;
+    TF_Enviar_Pagamento_Banco envio;
+    TF_Enviar_Pagamento_Banco_Senha senha;
+};
+
+TEST_F(AcrescimosDeducoes, DiscountsCountFromTheDatesTheTitleGives) {
+    // Paid on 16/12/2026 (46372), today 15/12/2026.
+    const QString semDatas = "NULL DATA_DESCONTO1, NULL DATA_VENCIMENTO_ORIGINAL, 0 DESCONTO_DIARIO";
+    const QString sem = "0 DESPESAS, 0 TAXA_BOLETO, 0 VALOR_MORA, 0 MULTA, 0 ABATIMENTO, 200 VALOR_BRUTO";
+    struct Caso {
+        QString colunas;
+        double acrescimos, deducoes;
+    } casos[] = {
+        {"'D' TIPO, 1 DESPESAS, 2 TAXA_BOLETO, 3 VALOR_MORA, 4 MULTA, 5 ABATIMENTO, 200 VALOR_BRUTO, 'P' TIPO_DESCONTO,"
+         " 10 DESCONTO, " + semDatas, 10, 5},
+        {"'D' TIPO, " + sem + ", 'P' TIPO_DESCONTO, 10 DESCONTO, 46372 DATA_DESCONTO1, NULL DATA_VENCIMENTO_ORIGINAL,"
+         " 0 DESCONTO_DIARIO", 0, 20},
+        {"'D' TIPO, " + sem + ", 'P' TIPO_DESCONTO, 10 DESCONTO, 46371 DATA_DESCONTO1, NULL DATA_VENCIMENTO_ORIGINAL,"
+         " 0 DESCONTO_DIARIO", 0, 0},
+        {"'D' TIPO, " + sem + ", 'V' TIPO_DESCONTO, 10 DESCONTO, 46380 DATA_DESCONTO1, NULL DATA_VENCIMENTO_ORIGINAL,"
+         " 0 DESCONTO_DIARIO", 0, 10},
+        // Due five days after today: the daily discount counts from today.
+        {"'D' TIPO, " + sem + ", 'V' TIPO_DESCONTO, 0 DESCONTO, NULL DATA_DESCONTO1, 46376 DATA_VENCIMENTO_ORIGINAL,"
+         " 1.5 DESCONTO_DIARIO", 0, 7.5},
+        {"'T' TIPO, 1 DESPESAS, 2 TAXA_BOLETO, 3 VALOR_MORA, 4 MULTA, 5 ABATIMENTO, 200 VALOR_BRUTO, 'V' TIPO_DESCONTO,"
+         " 10 DESCONTO, 46380 DATA_DESCONTO1, 46376 DATA_VENCIMENTO_ORIGINAL, 1.5 DESCONTO_DIARIO", 0, 0},
+    };
+    for (const Caso& caso : casos) {
+        const TContextoCnab240 c = Calcula(caso.colunas);
+        EXPECT_DOUBLE_EQ(c.ValorAcrescimos, caso.acrescimos) << caso.colunas.toStdString();
+        EXPECT_DOUBLE_EQ(c.ValorDeducoes, caso.deducoes) << caso.colunas.toStdString();
+    }
+}
+
+}  // namespace
