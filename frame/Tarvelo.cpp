@@ -1,6 +1,10 @@
 #include "frame/Tarvelo.h"
 
 #include "frame/U_Datamodule_Library.h"
+#include "frame/forms/C_PesquisaGlobal.h"
+#include "frame/forms/C_PesquisaGlobal2.h"
+#include "frame/forms/C_PesquisaGlobal5.h"
+#include "frame/forms/C_PesquisaGlobal5Report.h"
 #include "frame/U_Erro.h"
 #include "frame/U_RotinasBD.h"
 #include "platform/core/DateTime.h"
@@ -18,9 +22,21 @@ int LanguageOf(const TDatabase& db) {
     return ok ? language : 1;
 }
 
+// The global goes empty before its form is freed.
+template <typename F>
+void Libera(F*& global) {
+    F* form = global;
+    global = nullptr;
+    form->Free();
+}
+
 }  // namespace
 
 void LibInit() {
+    F_PesquisaGlobal = CreateForm<TF_PesquisaGlobal>(Application().Owner());
+    F_PesquisaGlobal2 = CreateForm<TF_PesquisaGlobal2>(Application().Owner());
+    F_PesquisaGlobal5 = CreateForm<TF_PesquisaGlobal5>(Application().Owner());
+    F_PesquisaGlobal5Report = CreateForm<TF_PesquisaGlobal5Report>(Application().Owner());
     F_Erro = new TF_Erro(Application().Owner());
     DataModule_Library = new TDataModule_Library;
     FormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
@@ -40,10 +56,12 @@ void DBSync(const TarveloHostConnection* handle) {
     DataModule_Library->siLangDispatcher_Main.ActiveLanguage = LanguageOf(db);
 }
 
+// The multi-select search stays with the application object until unload.
 void LibExit() {
-    TF_Erro* erro = F_Erro;
-    F_Erro = nullptr;
-    erro->Free();
+    Libera(F_PesquisaGlobal);
+    Libera(F_PesquisaGlobal2);
+    Libera(F_PesquisaGlobal5);
+    Libera(F_Erro);
     TDataModule_Library* dataModule = DataModule_Library;
     DataModule_Library = nullptr;
     delete dataModule;

@@ -43,3 +43,10 @@ void MakeSizeable(QWidget* form, QSize size) {
     form->resize(size);
     form->setWindowFlags(form->windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint);
 }
+
+TSpeedButton* AddToolButton(TToolBar* bar, const char* name, const QString& caption, TNotifyEvent onClick) {
+    TSpeedButton* button = bar->Add(Named(new TSpeedButton(bar), name));
+    button->SetCaption(caption);
+    button->OnClick = std::move(onClick);
+    return button;
+}

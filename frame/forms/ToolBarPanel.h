@@ -25,6 +25,9 @@ void BuildToolBarPanel(Form& form, QSize buttonSize) {
     form.Bevel_Panel = bar.Bevel_Panel;
 }
 
+// A tool-bar button with its caption; a click runs the handler.
+TSpeedButton* AddToolButton(TToolBar* bar, const char* name, const QString& caption, TNotifyEvent onClick);
+
 // A window of the fixed plain forms made sizeable, with the minimise button.
 void MakeSizeable(QWidget* form, QSize size);
 

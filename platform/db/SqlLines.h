@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <functional>
 
+// A name in double quotes, embedded double quotes doubled: a name pasted
+// into a statement stays one name, whatever it holds.
+inline QString QuotedName(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
 class TSqlLines {
 public:
     std::function<void()> OnChange;

@@ -2,7 +2,49 @@
 
 #include "platform/ui/Guard.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+
+namespace {
+
+const char* const MenuOfControl = "TPopupMenu";
+
+QKeySequence KeyOf(const QKeyEvent* e) {
+    const Qt::Key key = e->key() == Qt::Key_Enter ? Qt::Key_Return : Qt::Key(e->key());
+    return QKeySequence(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, key));
+}
+
+// The enabled item for the key in the menu of the control or of the
+// nearest control around it that has one.
+TMenuItem* MenuItemFor(QWidget* focus, const QKeySequence& key) {
+    for (QWidget* w = focus; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        auto* menu = dynamic_cast<TPopupMenu*>(w->property(MenuOfControl).value<QObject*>());
+        if (!menu) continue;
+        for (QAction* action : menu->actions())
+            if (auto* item = dynamic_cast<TMenuItem*>(action); item && item->isEnabled() && item->shortcut() == key)
+                return item;
+    }
+    return nullptr;
+}
+
+// Claims a key that a control's menu knows before the form's short cuts see
+// it, and clicks the item when the key arrives.
+class TControlMenuKeys : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget != QApplication::focusWidget()) return false;
+        TMenuItem* item = MenuItemFor(widget, KeyOf(static_cast<QKeyEvent*>(e)));
+        if (!item) return false;
+        e->accept();
+        if (e->type() == QEvent::KeyPress) item->trigger();
+        return true;
+    }
+};
+
+}  // namespace
 
 template <typename Base>
 TClickable<Base>::TClickable(QWidget* parent) : Base(parent) {
@@ -46,6 +88,12 @@ void TToolBar::AddWidget(QWidget* widget) {
     row->insertWidget(row->count() - 1, widget);
 }
 
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (OnChange) Guarded([this] { OnChange(this); });
+    });
+}
+
 void TEdit::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
     if (OnEnter) Guarded([this] { OnEnter(this); });
@@ -71,6 +119,21 @@ TMenuItem::TMenuItem(QWidget* form, const QString& caption, const QKeySequence& 
 TMenuItem* TPopupMenu::Add(const char* name, const QString& caption, const QKeySequence& shortCut) {
     auto* item = Named(new TMenuItem(form_, caption, shortCut), name);
     addAction(item);
-    form_->addAction(item);
+    if (!control_) form_->addAction(item);
     return item;
+}
+
+void TPopupMenu::AttachTo(QWidget* control) {
+    static auto* keys = [] {
+        auto* filter = new TControlMenuKeys;
+        qApp->installEventFilter(filter);
+        return filter;
+    }();
+    (void)keys;
+    control_ = control;
+    control->setProperty(MenuOfControl, QVariant::fromValue<QObject*>(this));
+    for (QAction* action : actions()) form_->removeAction(action);
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(control, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { exec(control_->mapToGlobal(at)); });
 }

@@ -4,12 +4,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
@@ -81,11 +83,11 @@ public:
 };
 
 // Edits hear their exit and enter like the platform's: OnExit runs when the
-// focus leaves.
+// focus leaves. OnChange runs whenever the text changes.
 class TEdit : public QLineEdit {
 public:
-    explicit TEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
-    TNotifyEvent OnEnter, OnExit;
+    explicit TEdit(QWidget* parent = nullptr);
+    TNotifyEvent OnEnter, OnExit, OnChange;
     QString Text() const { return text(); }
     void SetText(const QString& t) { setText(t); }
 
@@ -109,7 +111,24 @@ public:
     void SetChecked(bool c) { setChecked(c); }
 };
 
-// A menu item: its short cut works anywhere in its form.
+class TRadioButton : public QRadioButton {
+public:
+    explicit TRadioButton(QWidget* parent = nullptr) : QRadioButton(parent) {}
+    bool Checked() const { return isChecked(); }
+    void SetChecked(bool c) { setChecked(c); }
+};
+
+// A pick-only list.
+class TComboBox : public QComboBox {
+public:
+    explicit TComboBox(QWidget* parent = nullptr) : QComboBox(parent) {}
+    int ItemIndex() const { return currentIndex(); }
+    void SetItemIndex(int i) { setCurrentIndex(i); }
+    QString Text() const { return currentText(); }
+};
+
+// A menu item: its short cut works anywhere in its form, or, in the menu
+// of a control, while the focus is in that control.
 class TMenuItem : public QAction {
 public:
     TMenuItem(QWidget* form, const QString& caption, const QKeySequence& shortCut);
@@ -123,7 +142,13 @@ class TPopupMenu : public QMenu {
 public:
     explicit TPopupMenu(QWidget* form) : QMenu(form), form_(form) {}
     TMenuItem* Add(const char* name, const QString& caption, const QKeySequence& shortCut);
+    // Makes this the control's menu: it opens on a right click, and a key
+    // pressed in the control or inside it goes first to the menu of the
+    // nearest control that has one, then to the form's short cuts.
+    void AttachTo(QWidget* control);
+    QWidget* Control() const { return control_; }
 
 private:
     QWidget* form_;
+    QWidget* control_ = nullptr;
 };

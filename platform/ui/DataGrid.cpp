@@ -12,6 +12,12 @@ namespace {
 
 bool IsNumber(TFieldType t) { return t == TFieldType::ftInteger || t == TFieldType::ftFloat; }
 
+QVariant CellColor(const std::function<QColor(int, const TGridColumn&)>& hook, int recNo, const TGridColumn& column) {
+    if (!hook) return {};
+    const QColor color = hook(recNo, column);
+    return color.isValid() ? QVariant(color) : QVariant();
+}
+
 // The row of texts under the columns.
 class TGridFooter : public QWidget {
 public:
@@ -67,11 +73,8 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         if (column.Alignment) return int(column.Alignment | Qt::AlignVCenter);
         return int((IsNumber(field->DataType()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    case Qt::BackgroundRole: {
-        if (!grid_.OnCellColor) return {};
-        const QColor color = grid_.OnCellColor(recNo, column);
-        return color.isValid() ? QVariant(color) : QVariant();
-    }
+    case Qt::BackgroundRole: return CellColor(grid_.OnCellColor, recNo, column);
+    case Qt::ForegroundRole: return CellColor(grid_.OnCellTextColor, recNo, column);
     default: return {};
     }
 }

@@ -69,8 +69,8 @@ public:
 
     std::function<void(const TGridColumn&)> OnTitleClick;
     TNotifyEvent OnDblClick;
-    // The background of a cell; an invalid colour keeps the grid's.
-    std::function<QColor(int recNo, const TGridColumn& column)> OnCellColor;
+    // The background and the text colour of a cell; an invalid colour keeps the grid's.
+    std::function<QColor(int recNo, const TGridColumn& column)> OnCellColor, OnCellTextColor;
 
     void SetFooterVisible(bool visible);
     QString FooterText(int column) const;

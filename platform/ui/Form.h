@@ -28,6 +28,8 @@ public:
     // The form sees keys before its controls.
     void SetKeyPreview(bool preview);
 
+    int Tag = 0;  // free for the form's own use
+
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 

@@ -1,0 +1,40 @@
+#include "frame/forms/C_PesquisaGlobal2.h"
+
+TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
+
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner)
+    : TPesquisaPorCampo(owner, {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"},
+                        QStringLiteral("&Pesquisar")) {
+    setObjectName(QStringLiteral("F_PesquisaGlobal2"));
+    B_Pesquisa = Named(new TSpeedButton(Panel1), "B_Pesquisa");
+    B_Pesquisa->SetCaption(QStringLiteral("&Pesquisar"));
+    B_Pesquisa->OnClick = [this](QObject* s) { B_PesquisaClick(s); };
+    Panel1->layout()->addWidget(B_Pesquisa);
+    PopupMenu2->AttachTo(Panel1);
+
+    DBGrid1 = Named(new TDBGrid(ClientArea), "DBGrid1");
+    DBGrid1->OnDblClick = [this](QObject* s) { DBGrid1DblClick(s); };
+    DBGrid1->OnTitleClick = [this](const TGridColumn& c) { DBGrid1TitleClick(c); };
+    PoeGrade(DBGrid1);
+    OnShow = [this] { FormShow(); };
+}
+
+QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                  pgStyle Style, const QVariantMap& Valores) {
+    AbreConsulta({"SELECT * FROM (", SQL, ")", MarcaWhere, MarcaOrderBy}, Valores);
+    OfereceBusca(Style, DefaultField, DefaultOperator);
+    return Escolhe(ResultField);
+}
+
+void TF_PesquisaGlobal2::FormShow() {
+    if (Word_Search->isVisibleTo(this) && Word_Search->isEnabled()) Word_Search->setFocus();
+}
+
+void TF_PesquisaGlobal2::B_PesquisaClick(QObject*) {
+    THourglass hourglass;
+    Reabre([this] { MontaCondicao(); });
+}
+
+void TF_PesquisaGlobal2::DBGrid1DblClick(QObject*) { B_OK->Click(); }
+
+void TF_PesquisaGlobal2::DBGrid1TitleClick(const TGridColumn& Column) { OrdenaPelaColuna(Column.FieldName); }

@@ -1,0 +1,190 @@
+#include "frame/forms/PesquisaPorCampo.h"
+
+#include "platform/core/Exceptions.h"
+
+#include <QHBoxLayout>
+
+namespace {
+
+int UltimaLinhaCom(const TSqlLines& sql, const QString& marca) {
+    for (int i = sql.Count() - 1; i >= 0; --i)
+        if (sql[i].contains(marca)) return i;
+    return -1;
+}
+
+TRadioButton* Caixa(QWidget* painel, const char* nome, const QString& legenda) {
+    auto* radio = Named(new TRadioButton(painel), nome);
+    radio->setText(legenda);
+    return radio;
+}
+
+}  // namespace
+
+TPredicado Predicado(const QString& operador, const QString& valor) {
+    const QString v = valor.trimmed();
+    const QString parametro = u':' + ParametroPesquisa;
+    if (operador == u"Contendo") return {"LIKE " + parametro, u'%' + v + u'%'};
+    if (operador == u"Iniciado") return {"LIKE " + parametro, v + u'%'};
+    if (operador == u"Finalizado") return {"LIKE " + parametro, u'%' + v};
+    static const QStringList comparacoes{"=", "<", "<=", ">", ">=", "<>"};
+    if (!comparacoes.contains(operador)) throw Exception(QStringLiteral("Escolha na lista o operador da pesquisa."));
+    return {operador + u' ' + parametro, v};
+}
+
+TPesquisaPorCampo::TPesquisaPorCampo(QWidget* owner, const QStringList& operadores, const QString& legendaPesquisar)
+    : TForm(owner) {
+    SetCaption(QStringLiteral("Pesquisa "));
+    resize(600, 400);
+    BuildToolBarPanel(*this, QSize(70, 26));
+    B_OK = AddToolButton(ToolBar1, "B_OK", QStringLiteral("&OK"), [this](QObject* s) { B_OKClick(s); });
+    B_Cancela = AddToolButton(ToolBar1, "B_Cancela", QStringLiteral("&Cancela"), [this](QObject* s) { B_CancelaClick(s); });
+    B_Tabela = AddToolButton(ToolBar1, "B_Tabela", QStringLiteral("&Tabela"), {});
+    B_Tabela->hide();
+
+    Panel1 = Named(new TPanel(ClientArea, palette().color(QPalette::Window)), "Panel1");
+    auto* busca = new QHBoxLayout(Panel1);
+    ComboBox1 = Named(new TComboBox(Panel1), "ComboBox1");
+    ComboBox2 = Named(new TComboBox(Panel1), "ComboBox2");
+    ComboBox2->addItems(operadores);
+    Word_Search = Named(new TEdit(Panel1), "Word_Search");
+    RadioMinuscula = Caixa(Panel1, "RadioMinuscula", QStringLiteral("Mi&núsculas"));
+    RadioMaiuscula = Caixa(Panel1, "RadioMaiuscula", QStringLiteral("&Maiúsculas"));
+    RadioMaiuscula->SetChecked(true);
+    RadioIdentico = Caixa(Panel1, "RadioIdentico", QStringLiteral("&Idêntico"));
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, Word_Search, RadioMinuscula, RadioMaiuscula,
+                                                      RadioIdentico})
+        busca->addWidget(w);
+    corpo_ = new QVBoxLayout(ClientArea);
+    corpo_->setContentsMargins(0, 0, 0, 0);
+    corpo_->addWidget(Panel1);
+
+    Query = new TQuery(QStringLiteral("Data_Base"));
+    Query->Name = QStringLiteral("Query");
+
+    PopupMenu1 = Named(new TPopupMenu(this), "PopupMenu1");
+    Pesquisar1 = PopupMenu1->Add("Pesquisar1", legendaPesquisar, QKeySequence(Qt::Key_F3));
+    Pesquisar1->OnClick = [this](QObject* s) { Pesquisar1Click(s); };
+    OK1 = PopupMenu1->Add("OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
+    OK1->OnClick = [this](QObject* s) { OK1Click(s); };
+    Cancela1 = PopupMenu1->Add("Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
+    Cancela1->OnClick = [this](QObject* s) { Cancela1Click(s); };
+    PopupMenu1->AttachTo(this);
+    PopupMenu2 = Named(new TPopupMenu(this), "PopupMenu2");
+    Localizar1 = PopupMenu2->Add("Localizar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_Return));
+    Localizar1->OnClick = [this](QObject* s) { Localizar1Click(s); };
+}
+
+TPesquisaPorCampo::~TPesquisaPorCampo() {
+    if (grade_) grade_->SetDataSet(nullptr);
+    delete Query;
+}
+
+void TPesquisaPorCampo::PoeGrade(TDataGrid* grade) {
+    grade_ = grade;
+    grade->SetDataSet(Query);
+    corpo_->addWidget(grade, 1);
+}
+
+void TPesquisaPorCampo::Pesquisar1Click(QObject*) { Pesquisa(); }
+
+void TPesquisaPorCampo::Localizar1Click(QObject*) {
+    Pesquisa();
+    grade_->setFocus();
+}
+
+void TPesquisaPorCampo::OK1Click(QObject*) { B_OK->Click(); }
+void TPesquisaPorCampo::Cancela1Click(QObject*) { B_Cancela->Click(); }
+void TPesquisaPorCampo::B_OKClick(QObject*) { SetModalResult(mrOk); }
+void TPesquisaPorCampo::B_CancelaClick(QObject*) { SetModalResult(mrCancel); }
+
+void TPesquisaPorCampo::AbreConsulta(const QStringList& linhas, const QVariantMap& valores) {
+    Query->Close();
+    Query->SQL.Assign(linhas);
+    for (TParam& p : Query->Params()) p = TParam(p.Name);  // nothing left from an earlier caller
+    for (auto v = valores.begin(); v != valores.end(); ++v) Query->ParamByName(v.key()).SetValue(v.value());
+    Query->Open();
+}
+
+void TPesquisaPorCampo::ListaColunas() {
+    ComboBox1->clear();
+    for (int i = 0; i < Query->FieldCount(); ++i) ComboBox1->addItem(Query->Fields(i).FieldName());
+}
+
+void TPesquisaPorCampo::OfereceBusca(pgStyle Style, int DefaultField, int DefaultOperator) {
+    const bool oferece = Style == pgStyle::pgWordSearch;
+    Panel1->setVisible(oferece);
+    Pesquisar1->setEnabled(oferece);
+    if (!oferece) return;
+    ListaColunas();
+    ComboBox1->SetItemIndex(DefaultField - 1);
+    ComboBox2->SetItemIndex(DefaultOperator - 1);
+}
+
+void TPesquisaPorCampo::MontaCondicao() {
+    if (ComboBox1->Text().isEmpty()) throw Exception(QStringLiteral("Escolha na lista a coluna da pesquisa."));
+    TSqlLines& sql = Query->SQL;
+    const int where = UltimaLinhaCom(sql, MarcaWhere);
+    for (int i = UltimaLinhaCom(sql, MarcaOrderBy) - 1; i >= where; --i) sql.Delete(i);
+    const QString coluna = QuotedName(ComboBox1->Text());
+    QString expressao = coluna, valor = Word_Search->Text();
+    if (RadioMaiuscula->Checked()) {
+        expressao = "Upper(" + coluna + ")";
+        valor = valor.toUpper();
+    } else if (RadioMinuscula->Checked()) {
+        expressao = "Lower(" + coluna + ")";
+        valor = valor.toLower();
+    }
+    const TPredicado predicado = Predicado(ComboBox2->Text(), valor);
+    sql.Insert(where, MarcaWhere);
+    sql.Insert(where + 1, "WHERE " + expressao + u' ' + predicado.Comparacao);
+    Query->ParamByName(ParametroPesquisa).SetAsString(predicado.Valor);
+}
+
+void TPesquisaPorCampo::Reabre(const std::function<void()>& reescreve) {
+    const QStringList antes = Query->SQL.Lines();
+    const TParams parametros = Query->Params();
+    try {
+        reescreve();
+        Query->Open();
+    } catch (...) {
+        Query->SQL.Assign(antes);
+        Query->Params().AssignValues(parametros);
+        Query->Open();
+        throw;
+    }
+}
+
+void TPesquisaPorCampo::EscolheUnica() {
+    if (Query->RecordCount() == 1) return B_OK->Click();
+    if (Query->RecordCount() > 1) {
+        Query->First();
+        Abort();
+    }
+}
+
+TSpeedButton* TPesquisaPorCampo::BotaoLocalizar(TPanel*& Panel2, TNotifyEvent onClick) {
+    Panel2 = Named(new TPanel(ToolBar1), "Panel2");
+    Panel2->setFixedWidth(8);
+    ToolBar1->AddWidget(Panel2);
+    TSpeedButton* botao = AddToolButton(ToolBar1, "B_Localiza", QStringLiteral("&Localizar"), std::move(onClick));
+    botao->SetHint(QStringLiteral("Localiza um registro"));
+    botao->setEnabled(false);
+    return botao;
+}
+
+void TPesquisaPorCampo::OrdenaPelaColuna(QString campo) {
+    THourglass hourglass;
+    Reabre([&] {
+        TSqlLines& sql = Query->SQL;
+        for (int i = sql.Count() - 1, marca = UltimaLinhaCom(sql, MarcaOrderBy); i >= marca; --i) sql.Delete(i);
+        sql.Add(MarcaOrderBy);
+        sql.Add("ORDER BY " + QuotedName(campo));
+    });
+}
+
+QVariant TPesquisaPorCampo::Escolhe(int coluna) {
+    const bool ok = ShowModal() == mrOk && Query->Active();
+    const QVariant valor = ok ? Query->Fields(coluna - 1).Value() : QVariant();
+    Query->Close();
+    return valor;
+}

@@ -1,0 +1,104 @@
+#pragma once
+// What the searches by column share: the search panel with the column, the
+// operator, the letter case and the value; the tool bar with OK and Cancel;
+// and the query they narrow. The caller's statement is wrapped, and a
+// search rewrites only the condition line under the WHERE marker and a
+// title click only the lines from the ORDER BY marker on. Values never
+// enter the statement's text: the caller's are bound by name, the searched
+// one to a parameter of the dialog's own.
+
+#include "frame/forms/ToolBarPanel.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Form.h"
+
+#include <QVariantMap>
+
+enum class pgStyle { pgSingle, pgWordSearch };
+
+inline const QString MarcaWhere = QStringLiteral("/* Clausula WHERE */");
+inline const QString MarcaOrderBy = QStringLiteral("/* Clausula ORDER BY */");
+
+// The comparison with the column expression for an operator of the lists
+// ("Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"),
+// against the parameter ParametroPesquisa, and the value to bind to it.
+struct TPredicado {
+    QString Comparacao;
+    QString Valor;
+};
+inline const QString ParametroPesquisa = QStringLiteral("PesquisaGlobalValor");
+TPredicado Predicado(const QString& operador, const QString& valor);
+
+class TPesquisaPorCampo : public TForm {
+public:
+    ~TPesquisaPorCampo() override;
+
+    TPanel* Panel1;
+    TQuery* Query;
+    TPopupMenu* PopupMenu1;
+    TMenuItem* Pesquisar1;
+    TMenuItem* OK1;
+    TMenuItem* Cancela1;
+    TComboBox* ComboBox1;
+    TComboBox* ComboBox2;
+    TEdit* Word_Search;
+    TRadioButton* RadioMinuscula;
+    TRadioButton* RadioMaiuscula;
+    TRadioButton* RadioIdentico;
+    TPopupMenu* PopupMenu2;
+    TMenuItem* Localizar1;
+    TPanel* Panel_ToolBar;
+    TPanel* Panel_TopToolBar;
+    TToolBar* ToolBar1;
+    TSpeedButton* B_OK;
+    TSpeedButton* B_Cancela;
+    TSpeedButton* B_Tabela;
+    TBevel* Bevel_Panel;
+    QWidget* ClientArea;
+
+    void Pesquisar1Click(QObject* Sender);
+    void Localizar1Click(QObject* Sender);
+    void OK1Click(QObject* Sender);
+    void Cancela1Click(QObject* Sender);
+    void B_OKClick(QObject* Sender);
+    void B_CancelaClick(QObject* Sender);
+
+protected:
+    // The operators in the order of the dialog's list; the caption of its
+    // search menu item.
+    TPesquisaPorCampo(QWidget* owner, const QStringList& operadores, const QString& legendaPesquisar);
+
+    virtual void Pesquisa() = 0;  // the dialog's search button
+    // The dialog's grid on the query, below the search panel.
+    void PoeGrade(TDataGrid* grade);
+
+    // The statement replaced by the lines, the caller's values bound by
+    // name (every other parameter emptied), and opened.
+    void AbreConsulta(const QStringList& linhas, const QVariantMap& valores);
+    // Offers the search panel, with the query's columns and the
+    // preselections (1-based), or hides it.
+    void OfereceBusca(pgStyle Style, int DefaultField, int DefaultOperator);
+    // The column list: the query's column names.
+    void ListaColunas();
+    // Replaces the search condition by the panel's and binds its value.
+    void MontaCondicao();
+    // Runs a rewrite of the statement and opens it; when the database
+    // refuses it, the statement and the rows before it stay and the error
+    // goes on.
+    void Reabre(const std::function<void()>& reescreve);
+    // After a search: one row chooses it as OK does; with more the first
+    // becomes current and the search ends with the silent abort.
+    void EscolheUnica();
+    // The tool bar's "&Localizar" after a gap, disabled until there is
+    // something to look for.
+    TSpeedButton* BotaoLocalizar(TPanel*& Panel2, TNotifyEvent onClick);
+    // Orders by the column, ascending; the search condition stays.
+    void OrdenaPelaColuna(QString campo);  // a copy: the grid's columns go when the query closes
+    // Modal. OK: the 1-based column of the current row; otherwise null.
+    // The query closes.
+    QVariant Escolhe(int coluna);
+
+private:
+    QVBoxLayout* corpo_;  // the client area, the search panel first
+    TDataGrid* grade_ = nullptr;
+};
