@@ -49,6 +49,12 @@ bool TForm::RunCloseHandlers(TCloseAction& action) {
 void TForm::SetModalResult(int result) {
     modalResult_ = result;
     if (!modal_ || result == mrNone) return;
+    // While it is being shown the modal loop has not begun: the form closes
+    // as soon as it has.
+    if (showing_) {
+        QMetaObject::invokeMethod(this, [this, result] { SetModalResult(result); }, Qt::QueuedConnection);
+        return;
+    }
     TCloseAction action;
     if (!RunCloseHandlers(action)) {
         modalResult_ = mrNone;
@@ -99,7 +105,10 @@ void TForm::SelectNext(bool forward) {
 
 void TForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (OnShow && !e->spontaneous()) Guarded(OnShow);
+    if (!OnShow || e->spontaneous()) return;
+    showing_ = true;
+    Guarded(OnShow);
+    showing_ = false;
 }
 
 void TForm::closeEvent(QCloseEvent* e) {

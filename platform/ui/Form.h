@@ -67,6 +67,7 @@ private:
 
     bool keyPreview_ = false;
     bool modal_ = false;
+    bool showing_ = false;
     bool destroyed_ = false;
     int modalResult_ = mrNone;
 };

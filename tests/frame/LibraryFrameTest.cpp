@@ -2,6 +2,10 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
+#include "frame/forms/C_PesquisaGlobal.h"
+#include "frame/forms/C_PesquisaGlobal2.h"
+#include "frame/forms/C_PesquisaGlobal5.h"
+#include "frame/forms/C_PesquisaGlobal5Report.h"
 #include "hostsim/HostDatabase.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Guard.h"
@@ -111,6 +115,28 @@ TEST_F(LibraryFrameTest, LibExitFreesTheSharedObjects) {
     EXPECT_EQ(DataModule_Library, nullptr);
     EXPECT_EQ(TDatabase::Find("Data_Base"), nullptr);
     host->Exec("SELECT 1");  // the host's connection stays open
+}
+
+TEST_F(LibraryFrameTest, TheSearchDialogsComeFirstAndTheMultiSelectOneOutlivesLibExit) {
+    const QList<TForm*> criados = Application().Owner()->findChildren<TForm*>(Qt::FindDirectChildrenOnly);
+    const QList<TForm*> esperados{F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobal5Report, F_Erro};
+    ASSERT_GE(criados.size(), esperados.size());
+    EXPECT_EQ(criados.mid(criados.size() - esperados.size()), esperados);  // in the order of creation
+    for (TForm* form : esperados) EXPECT_FALSE(form->isVisible());
+
+    QList<QObject*> liberados;
+    for (TForm* form : esperados)
+        QObject::connect(form, &QObject::destroyed, [&liberados](QObject* o) { liberados << o; });
+    const QList<QObject*> ordem{F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_Erro};
+    QPointer<TForm> multipla = F_PesquisaGlobal5Report;
+    Tarvelo::LibExit();
+    EXPECT_EQ(liberados, ordem);
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    ASSERT_FALSE(multipla.isNull());  // the application object frees it at unload
+    EXPECT_EQ(F_PesquisaGlobal5Report, multipla.data());
+    multipla->Free();
 }
 
 TEST_F(LibraryFrameTest, ShowFormChecksTheServersClockForAModalForm) {

@@ -4,8 +4,11 @@
 
 #include "platform/ui/Interaction.h"
 
+#include "platform/ui/Form.h"
+
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -33,4 +36,22 @@ inline void PressOnFocus(Qt::Key key) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     QTest::keyClick(focus, key);
+}
+
+// Runs open, which shows the dialog modally, and the steps once the dialog
+// is up; a dialog the steps leave open is cancelled. Gives open's result.
+template <typename Open, typename Steps>
+auto WhileShown(TForm& dialog, Open open, Steps steps) {
+    QTimer timer;  // goes with this call, so a dialog that closed by itself leaves nothing behind
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &dialog, [&] {
+        QCoreApplication::sendPostedEvents();  // a dialog that closes itself as it shows is gone now
+        if (!dialog.isVisible()) return;
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        steps();
+        if (dialog.isVisible()) dialog.SetModalResult(mrCancel);
+    });
+    timer.start(0);
+    return open();
 }
