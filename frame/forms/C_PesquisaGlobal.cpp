@@ -2,22 +2,15 @@
 
 #include "platform/core/Exceptions.h"
 
-#include <QHBoxLayout>
-
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : TForm(owner) {
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : TDialogoPesquisa(owner, QStringLiteral("&Pesquisar")) {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
-    SetCaption(QStringLiteral("Pesquisa "));
     resize(560, 380);
-    BuildToolBarPanel(*this, QSize(70, 26));
-    B_OK = AddToolButton(ToolBar1, "B_OK", QStringLiteral("&OK"), [this](QObject* s) { B_OKClick(s); });
-    B_Cancela = AddToolButton(ToolBar1, "B_Cancela", QStringLiteral("&Cancela"), [this](QObject* s) { B_CancelaClick(s); });
-    B_Tabela = AddToolButton(ToolBar1, "B_Tabela", QStringLiteral("&Tabela"), {});
-    B_Tabela->hide();
-
-    Panel1 = Named(new TPanel(ClientArea, palette().color(QPalette::Window)), "Panel1");
-    auto* search = new QHBoxLayout(Panel1);
+    Word_Search = Named(new TEdit(Panel1), "Word_Search");
+    B_Pesquisa = Named(new TSpeedButton(Panel1), "B_Pesquisa");
+    B_Pesquisa->SetCaption(QStringLiteral("&Pesquisar"));
+    B_Pesquisa->OnClick = [this](QObject* s) { B_PesquisaClick(s); };
     Label1 = Named(new TLabel(Panel1), "Label1");
     Label1->SetCaption(QStringLiteral("Modo de Pesquisa:"));
     RadioButton1 = Named(new TRadioButton(Panel1), "RadioButton1");
@@ -30,31 +23,13 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : TForm(owner) {
     RadioButton3 = Named(new TRadioButton(Panel1), "RadioButton3");
     RadioButton3->setText(QStringLiteral("Finalizado por"));
     RadioButton3->setToolTip(QStringLiteral("Considera o final do campo para executar a pesquisa"));
-    Word_Search = Named(new TEdit(Panel1), "Word_Search");
-    B_Pesquisa = Named(new TSpeedButton(Panel1), "B_Pesquisa");
-    B_Pesquisa->SetCaption(QStringLiteral("&Pesquisar"));
-    B_Pesquisa->OnClick = [this](QObject* s) { B_PesquisaClick(s); };
     for (QWidget* w : std::initializer_list<QWidget*>{Word_Search, B_Pesquisa, Label1, RadioButton1, RadioButton2, RadioButton3})
-        search->addWidget(w);
+        Panel1->layout()->addWidget(w);
 
-    Query = new TQuery(QStringLiteral("Data_Base"));
-    Query->Name = QStringLiteral("Query");
     DBGrid1 = Named(new TDBGrid(ClientArea), "DBGrid1");
-    DBGrid1->SetDataSet(Query);
     DBGrid1->OnDblClick = [this](QObject* s) { DBGrid1DblClick(s); };
     DBGrid1->OnTitleClick = [this](const TGridColumn& c) { DBGrid1TitleClick(c); };
-    auto* layout = new QVBoxLayout(ClientArea);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1, 1);
-
-    PopupMenu1 = Named(new TPopupMenu(this), "PopupMenu1");
-    Pesquisar1 = PopupMenu1->Add("Pesquisar1", QStringLiteral("&Pesquisar"), QKeySequence(Qt::Key_F3));
-    Pesquisar1->OnClick = [this](QObject* s) { Pesquisar1Click(s); };
-    OK1 = PopupMenu1->Add("OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
-    OK1->OnClick = [this](QObject* s) { OK1Click(s); };
-    Cancela1 = PopupMenu1->Add("Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
-    Cancela1->OnClick = [this](QObject* s) { Cancela1Click(s); };
+    PoeGrade(DBGrid1);
     PopupMenu1->AttachTo(DBGrid1);
     PopupMenu2 = Named(new TPopupMenu(this), "PopupMenu2");
     Pesquisar2 = PopupMenu2->Add("Pesquisar2", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_Return));
@@ -62,11 +37,6 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : TForm(owner) {
     PopupMenu2->AttachTo(Panel1);
 
     OnShow = [this] { FormShow(); };
-}
-
-TF_PesquisaGlobal::~TF_PesquisaGlobal() {
-    DBGrid1->SetDataSet(nullptr);
-    delete Query;
 }
 
 QVariant TF_PesquisaGlobal::Open() {
@@ -108,17 +78,11 @@ void TF_PesquisaGlobal::B_PesquisaClick(QObject*) {
     Query->Open();
 }
 
-void TF_PesquisaGlobal::Pesquisar1Click(QObject*) { B_PesquisaClick(B_Pesquisa); }
-
 void TF_PesquisaGlobal::Pesquisar2Click(QObject*) {
     B_PesquisaClick(B_Pesquisa);
     DBGrid1->setFocus();
 }
 
-void TF_PesquisaGlobal::B_OKClick(QObject*) { SetModalResult(mrOk); }
-void TF_PesquisaGlobal::B_CancelaClick(QObject*) { SetModalResult(mrCancel); }
-void TF_PesquisaGlobal::OK1Click(QObject*) { B_OK->Click(); }
-void TF_PesquisaGlobal::Cancela1Click(QObject*) { B_Cancela->Click(); }
 void TF_PesquisaGlobal::DBGrid1DblClick(QObject*) { B_OK->Click(); }
 void TF_PesquisaGlobal::DBGrid1TitleClick(const TGridColumn& Column) { OrdenaPorColuna(*DBGrid1, Column); }
 

@@ -2,7 +2,6 @@
 
 #include "platform/core/Exceptions.h"
 
-#include <QHBoxLayout>
 
 namespace {
 
@@ -32,17 +31,7 @@ TPredicado Predicado(const QString& operador, const QString& valor) {
 }
 
 TPesquisaPorCampo::TPesquisaPorCampo(QWidget* owner, const QStringList& operadores, const QString& legendaPesquisar)
-    : TForm(owner) {
-    SetCaption(QStringLiteral("Pesquisa "));
-    resize(600, 400);
-    BuildToolBarPanel(*this, QSize(70, 26));
-    B_OK = AddToolButton(ToolBar1, "B_OK", QStringLiteral("&OK"), [this](QObject* s) { B_OKClick(s); });
-    B_Cancela = AddToolButton(ToolBar1, "B_Cancela", QStringLiteral("&Cancela"), [this](QObject* s) { B_CancelaClick(s); });
-    B_Tabela = AddToolButton(ToolBar1, "B_Tabela", QStringLiteral("&Tabela"), {});
-    B_Tabela->hide();
-
-    Panel1 = Named(new TPanel(ClientArea, palette().color(QPalette::Window)), "Panel1");
-    auto* busca = new QHBoxLayout(Panel1);
+    : TDialogoPesquisa(owner, legendaPesquisar) {
     ComboBox1 = Named(new TComboBox(Panel1), "ComboBox1");
     ComboBox2 = Named(new TComboBox(Panel1), "ComboBox2");
     ComboBox2->addItems(operadores);
@@ -53,49 +42,17 @@ TPesquisaPorCampo::TPesquisaPorCampo(QWidget* owner, const QStringList& operador
     RadioIdentico = Caixa(Panel1, "RadioIdentico", QStringLiteral("&Idêntico"));
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, Word_Search, RadioMinuscula, RadioMaiuscula,
                                                       RadioIdentico})
-        busca->addWidget(w);
-    corpo_ = new QVBoxLayout(ClientArea);
-    corpo_->setContentsMargins(0, 0, 0, 0);
-    corpo_->addWidget(Panel1);
-
-    Query = new TQuery(QStringLiteral("Data_Base"));
-    Query->Name = QStringLiteral("Query");
-
-    PopupMenu1 = Named(new TPopupMenu(this), "PopupMenu1");
-    Pesquisar1 = PopupMenu1->Add("Pesquisar1", legendaPesquisar, QKeySequence(Qt::Key_F3));
-    Pesquisar1->OnClick = [this](QObject* s) { Pesquisar1Click(s); };
-    OK1 = PopupMenu1->Add("OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
-    OK1->OnClick = [this](QObject* s) { OK1Click(s); };
-    Cancela1 = PopupMenu1->Add("Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
-    Cancela1->OnClick = [this](QObject* s) { Cancela1Click(s); };
+        Panel1->layout()->addWidget(w);
     PopupMenu1->AttachTo(this);
     PopupMenu2 = Named(new TPopupMenu(this), "PopupMenu2");
     Localizar1 = PopupMenu2->Add("Localizar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_Return));
     Localizar1->OnClick = [this](QObject* s) { Localizar1Click(s); };
 }
 
-TPesquisaPorCampo::~TPesquisaPorCampo() {
-    if (grade_) grade_->SetDataSet(nullptr);
-    delete Query;
-}
-
-void TPesquisaPorCampo::PoeGrade(TDataGrid* grade) {
-    grade_ = grade;
-    grade->SetDataSet(Query);
-    corpo_->addWidget(grade, 1);
-}
-
-void TPesquisaPorCampo::Pesquisar1Click(QObject*) { Pesquisa(); }
-
 void TPesquisaPorCampo::Localizar1Click(QObject*) {
     Pesquisa();
-    grade_->setFocus();
+    Grade().setFocus();
 }
-
-void TPesquisaPorCampo::OK1Click(QObject*) { B_OK->Click(); }
-void TPesquisaPorCampo::Cancela1Click(QObject*) { B_Cancela->Click(); }
-void TPesquisaPorCampo::B_OKClick(QObject*) { SetModalResult(mrOk); }
-void TPesquisaPorCampo::B_CancelaClick(QObject*) { SetModalResult(mrCancel); }
 
 void TPesquisaPorCampo::AbreConsulta(const QStringList& linhas, const QVariantMap& valores) {
     Query->Close();

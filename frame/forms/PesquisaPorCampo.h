@@ -1,16 +1,12 @@
 #pragma once
 // What the searches by column share: the search panel with the column, the
-// operator, the letter case and the value; the tool bar with OK and Cancel;
-// and the query they narrow. The caller's statement is wrapped, and a
+// operator, the letter case and the value, and the query they narrow. The caller's statement is wrapped, and a
 // search rewrites only the condition line under the WHERE marker and a
 // title click only the lines from the ORDER BY marker on. Values never
 // enter the statement's text: the caller's are bound by name, the searched
 // one to a parameter of the dialog's own.
 
-#include "frame/forms/ToolBarPanel.h"
-#include "platform/db/Query.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/Form.h"
+#include "frame/forms/DialogoPesquisa.h"
 
 #include <QVariantMap>
 
@@ -29,16 +25,8 @@ struct TPredicado {
 inline const QString ParametroPesquisa = QStringLiteral("PesquisaGlobalValor");
 TPredicado Predicado(const QString& operador, const QString& valor);
 
-class TPesquisaPorCampo : public TForm {
+class TPesquisaPorCampo : public TDialogoPesquisa {
 public:
-    ~TPesquisaPorCampo() override;
-
-    TPanel* Panel1;
-    TQuery* Query;
-    TPopupMenu* PopupMenu1;
-    TMenuItem* Pesquisar1;
-    TMenuItem* OK1;
-    TMenuItem* Cancela1;
     TComboBox* ComboBox1;
     TComboBox* ComboBox2;
     TEdit* Word_Search;
@@ -47,30 +35,13 @@ public:
     TRadioButton* RadioIdentico;
     TPopupMenu* PopupMenu2;
     TMenuItem* Localizar1;
-    TPanel* Panel_ToolBar;
-    TPanel* Panel_TopToolBar;
-    TToolBar* ToolBar1;
-    TSpeedButton* B_OK;
-    TSpeedButton* B_Cancela;
-    TSpeedButton* B_Tabela;
-    TBevel* Bevel_Panel;
-    QWidget* ClientArea;
 
-    void Pesquisar1Click(QObject* Sender);
     void Localizar1Click(QObject* Sender);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
 
 protected:
     // The operators in the order of the dialog's list; the caption of its
     // search menu item.
     TPesquisaPorCampo(QWidget* owner, const QStringList& operadores, const QString& legendaPesquisar);
-
-    virtual void Pesquisa() = 0;  // the dialog's search button
-    // The dialog's grid on the query, below the search panel.
-    void PoeGrade(TDataGrid* grade);
 
     // The statement replaced by the lines, the caller's values bound by
     // name (every other parameter emptied), and opened.
@@ -97,8 +68,4 @@ protected:
     // Modal. OK: the 1-based column of the current row; otherwise null.
     // The query closes.
     QVariant Escolhe(int coluna);
-
-private:
-    QVBoxLayout* corpo_;  // the client area, the search panel first
-    TDataGrid* grade_ = nullptr;
 };
