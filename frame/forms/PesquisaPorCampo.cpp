@@ -2,7 +2,6 @@
 
 #include "platform/core/Exceptions.h"
 
-
 namespace {
 
 int UltimaLinhaCom(const TSqlLines& sql, const QString& marca) {

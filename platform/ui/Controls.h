@@ -146,7 +146,6 @@ public:
     // pressed in the control or inside it goes first to the menu of the
     // nearest control that has one, then to the form's short cuts.
     void AttachTo(QWidget* control);
-    QWidget* Control() const { return control_; }
 
 private:
     QWidget* form_;

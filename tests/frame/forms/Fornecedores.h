@@ -10,8 +10,9 @@ class FornecedoresTest : public HostDbTest {
 protected:
     FornecedoresTest() {
         host->Exec(
-            "INSERT INTO TORVA_MAT.FORNECEDOR VALUES (1, 'Alfa Comércio Ltda', 'J'), (2, 'Beta D''Ávila', 'F'),"
-            "(3, 'Desconto 10%', 'J'), (4, 'Desconto 100', 'J'), (5, 'gama minúscula', 'F'), (6, NULL, 'J');");
+            "INSERT INTO TORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, TIPO_PESSOA) VALUES"
+            " (1, 'Alfa Comércio Ltda', 'J'), (2, 'Beta D''Ávila', 'F'), (3, 'Desconto 10%', 'J'),"
+            " (4, 'Desconto 100', 'J'), (5, 'gama minúscula', 'F'), (6, NULL, 'J');");
     }
 
     // The suppliers' codes of the query's rows, in order.
