@@ -3,6 +3,7 @@
 
 #include "frame/Tarvelo.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
+#include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
 
 #define TARVELO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -15,4 +16,9 @@ TARVELO_EXPORT void LibExit() { Tarvelo::LibExit(); }
 TARVELO_EXPORT void ex_gera_pagamento_eletronico_bradescocnab240(TF_Enviar_Pagamento_Banco** Envio,
                                                                  TF_Enviar_Pagamento_Banco_Senha** Senha) {
     GeraPagamentoEletronicoBradescoCNAB240(*Envio, *Senha);
+}
+
+TARVELO_EXPORT void ex_gera_pagamento_eletronico_cnab240(TF_Enviar_Pagamento_Banco** Envio,
+                                                         TF_Enviar_Pagamento_Banco_Senha** Senha) {
+    GeraPagamentoEletronicoCNAB240(*Envio, *Senha);
 }

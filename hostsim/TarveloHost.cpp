@@ -29,6 +29,9 @@ struct TRemittanceJob {
 
 const TRemittanceJob RemittanceJobs[] = {
     {3, "ex_gera_pagamento_eletronico_bradescocnab240", "Bradesco CNAB 240"},
+    {12, "ex_gera_pagamento_eletronico_cnab240", "CNAB 240, Banco do Brasil"},
+    // Its agreement code of 21 characters makes a 241-column header, which the file check rejects.
+    {11, "ex_gera_pagamento_eletronico_cnab240", "CNAB 240, Sicoob"},
 };
 
 int Usage() {

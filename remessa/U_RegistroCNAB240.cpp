@@ -2,6 +2,7 @@
 
 #include "frame/U_RotinasBD.h"
 #include "frame/U_RotinasTexto.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
@@ -203,3 +204,109 @@ void VerificaReceitaBrutaSimples(const TGeracaoRemessa& g) {
                " é um DARF Simples sem receita bruta acumulada: informe a receita bruta acumulada do título"
                " para que o percentual possa ser calculado!");
 }
+
+bool TituloNumerico(const QString& NumeroTitulo) {
+    QString numero = NumeroTitulo.left(10);
+    for (const QChar separador : {u'-', u'/'})
+        if (const qsizetype at = numero.indexOf(separador); at >= 0) numero.remove(at, 1);
+    try {
+        StrToFloat(numero);
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+namespace {
+
+class TLotesCnab240 {
+public:
+    TLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) : c_(g.Envio, g.Senha), leiaute_(leiaute) {}
+
+    void Escreve() {
+        TF_Enviar_Pagamento_Banco_Senha& senha = c_.Senha;
+        senha.ValorTotalPagar = c_.Arquivo().FieldByName("VALOR_TOTAL").AsFloat();
+        senha.SomaValoresPagamento = 0;
+        senha.QtdeRegistrosArquivo = 0;
+        QtdeDetalhes = 0;
+        c_.QtdeRegistrosLote = 1;
+        c_.ValorTotalLote = 0;
+
+        TQuery& lote = c_.Lote();
+        lote.Close();
+        lote.ParamByName("sequencial_pagamento").SetAsFloat(c_.Pagamento().FieldByName("sequencial_pagamento").AsFloat());
+        lote.Open();
+        for (lote.First(); !lote.Eof(); lote.Next()) {
+            if (lote.RecNo() == 1) Controle(leiaute_.HeaderArquivo);
+            Controle(leiaute_.HeaderLote);
+            ++c_.QtdeRegistrosLote;
+            EscreveItens();
+            Controle(leiaute_.TrailerLote);
+            c_.QtdeRegistrosLote = 1;
+            c_.ValorTotalLote = 0;
+        }
+        Controle(leiaute_.TrailerArquivo);
+    }
+
+private:
+    // Counted before it is written: the file trailer carries its own count.
+    void Controle(TDetalheCnab240 registro) {
+        ++c_.Senha.QtdeRegistrosControle;
+        ++c_.Senha.QtdeRegistrosArquivo;
+        ArqRemessa.WriteLn(registro(c_));
+    }
+
+    void AbreItensDoLote() {
+        TQuery& a = c_.Arquivo();
+        TQuery& pagamento = c_.Pagamento();
+        const QString modalidade = c_.Lote().FieldByName("modalidade_pagamento").AsString();
+        const QString finalidade = c_.Lote().FieldByName("finalidade_doc").AsString();
+        a.Close();
+        a.SQL.Clear();
+        a.SQL.SetText(c_.Envio.SQLOriginalArquivo);
+        a.SQL.Add("WHERE V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO ");
+        a.SQL.Add(finalidade.isEmpty() ? "  AND V.FINALIDADE_DOC is null " : "  AND V.FINALIDADE_DOC = :FINALIDADE_DOC ");
+        a.ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
+        a.ParamByName("data_pagamento").SetAsDateTime(pagamento.FieldByName("data_pagamento").AsDateTime());
+        a.ParamByName("modalidade_pagamento").SetAsString(modalidade);
+        if (!finalidade.isEmpty()) a.ParamByName("finalidade_doc").SetAsString(finalidade);
+        a.Open();
+    }
+
+    void EscreveItens() {
+        AbreItensDoLote();
+        TQuery& a = c_.Arquivo();
+        c_.SequencialLote = 0;
+        for (a.First(); !a.Eof(); a.Next()) EscreveItem();
+    }
+
+    void EscreveItem() {
+        ++c_.SequencialLote;
+        c_.ValorPagamento = c_.Arquivo().FieldByName("VALOR_BRUTO").AsFloat();
+        AcrescimosDeducoesCnab240(c_, Date());
+        const std::vector<TDetalheCnab240> registros = leiaute_.Detalhes(c_);
+        for (size_t i = 0; i < registros.size(); ++i) {
+            if (i > 0) {
+                ++c_.SequencialLote;
+                ContaDetalhe();
+            }
+            ArqRemessa.WriteLn(registros[i](c_));
+        }
+        ContaDetalhe();
+        c_.ValorTotalLote += c_.ValorPagamento;
+        if (!registros.empty()) c_.Senha.SomaValoresPagamento += c_.ValorPagamento;
+    }
+
+    void ContaDetalhe() {
+        ++QtdeDetalhes;
+        ++c_.QtdeRegistrosLote;
+        ++c_.Senha.QtdeRegistrosArquivo;
+    }
+
+    TContextoCnab240 c_;
+    const TLeiauteCnab240& leiaute_;
+};
+
+}  // namespace
+
+void EscreveLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) { TLotesCnab240(g, leiaute).Escreve(); }

@@ -1,0 +1,236 @@
+// The generic CNAB 240 remittance on the demo's batches: 12, a Banco do
+// Brasil account with an item of every modality the layout writes, and 11,
+// a Sicoob account, a bank the file check knows by its line length only.
+
+#include "frame/forms/U_Relatorio_Default.h"
+#include "hostsim/DemoData.h"
+#include "hostsim/EnvioPagamento.h"
+#include "platform/core/Exceptions.h"
+#include "platform/report/QuickRep.h"
+#include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
+#include "support/HostDb.h"
+#include "support/ScriptedUi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <map>
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QByteArray> Linhas(const QByteArray& bytes) {
+    QList<QByteArray> linhas = bytes.split('\n');
+    if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
+    for (QByteArray& linha : linhas) linha.chop(1);  // the CR
+    return linhas;
+}
+
+class Cnab240Test : public HostDbTest {
+protected:
+    Cnab240Test() {
+        SetClock([] { return EncodeDate(2026, 12, 15) + 0.4375; });  // 10:30:00
+        SetLogoSource([]() -> std::optional<QImage> { return std::nullopt; });
+        SetReportPreviewer([this](TQuickRep& r) { previews << r.Text(); });
+        FillDemoData(*host, dir.path());
+    }
+    ~Cnab240Test() override {
+        SetReportPreviewer({});
+        SetLogoSource({});
+        SetClock({});
+    }
+
+    void Gera(double lote) {
+        THostEnvioPagamento host;
+        ASSERT_TRUE(host.Posiciona(lote));
+        TF_Enviar_Pagamento_Banco* envio = &host.Envio;
+        TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
+        GeraPagamentoEletronicoCNAB240(envio, senha);
+    }
+    QString Arquivo() const { return DemoRemittanceFolder(dir.path()) + "PG151200.REM"; }
+    QString Situacao(int lote) {
+        return Scalar(QStringLiteral("SELECT SITUACAO || '|' || NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO"
+                                     " WHERE SEQUENCIAL_PAGAMENTO = %1").arg(lote));
+    }
+    // The log's rows in the order they were written.
+    QStringList Log() {
+        QStringList rows;
+        host->Query("SELECT SEQUENCIAL_TITULO_PAGAR || '|' || OBSERVACAO FROM TORVA_FIN.LOG_REMESSA_PAGFOR ORDER BY ROWID",
+                    [&](const QStringList& row) { rows << row[0]; });
+        return rows;
+    }
+
+    ScriptedUi ui;
+    QTemporaryDir dir;
+    QStringList previews;
+};
+
+TEST_F(Cnab240Test, ABatchOfEveryModalityIsWrittenAsTheLayoutSays) {
+    // Rows of an earlier run do not cancel this one.
+    host->Exec("INSERT INTO TORVA_FIN.LOG_REMESSA_PAGFOR VALUES (1, 10, 'de outra geração')");
+    Gera(12);
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Arquivo() + " gerado !"});
+    const QByteArray arquivo = Bytes(Arquivo());
+    ASSERT_FALSE(arquivo.isEmpty());
+    EXPECT_EQ(arquivo, Bytes(TARVELO_FIXTURES "/remessa/cnab240_pagamento12.rem"));
+    for (const QByteArray& linha : Linhas(arquivo)) EXPECT_EQ(linha.size(), 240) << linha.constData();
+    EXPECT_EQ(Situacao(12), "E|PG151200");
+}
+
+TEST_F(Cnab240Test, TheLoteVersionFollowsTheModalityAndTheAccountsBank) {
+    host->Exec("INSERT INTO TORVA_FIN.BANCO VALUES (41, 'Banrisul', '92702067', 'ex_gera_pagamento_eletronico_cnab240', '40', '01600');"
+               "INSERT INTO TORVA_FIN.AGENCIA VALUES (41, 1234, '3', 'Agência Centro', 'Rua da Praia, 10');"
+               "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_BANCO = 41 WHERE SEQUENCIAL_CONTA_CORRENTE = 12;"
+               "UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET CODIGO_BANCO = 41 WHERE SEQUENCIAL_CONTA_CORRENTE = 12;"
+               "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET REMESSA_PIX = 1 WHERE SEQUENCIAL_PAGAMENTO = 12");
+    Gera(12);
+    EXPECT_EQ(Situacao(12), "E|PG151200");
+    const QList<QByteArray> linhas = Linhas(Bytes(Arquivo()));
+    ASSERT_FALSE(linhas.isEmpty());
+    EXPECT_EQ(linhas[0].mid(0, 3), "041");
+    EXPECT_EQ(linhas[0].mid(163, 8), "04001600");            // the registry's version and density
+    EXPECT_EQ(linhas[0].mid(171, 20), "PIX" + QByteArray(17, ' '));
+    const std::map<QByteArray, QByteArray> versoes = {
+        {"01", "040"}, {"03", "040"}, {"05", "040"}, {"41", "040"}, {"43", "040"},  // the registry's, for bank 41
+        {"30", "040"}, {"31", "040"}, {"11", "012"}, {"16", "012"}, {"17", "012"}, {"18", "012"},
+    };
+    std::map<QByteArray, QByteArray> lidas;
+    for (const QByteArray& linha : linhas)
+        if (linha[7] == '1') lidas[linha.mid(11, 2)] = linha.mid(13, 3);
+    EXPECT_EQ(lidas, versoes);
+}
+
+// A change of the demo's data and the rows the check pass logs for it,
+// each as the title's key and the message.
+struct TCasoVerificacao {
+    const char* nome;
+    const char* sql;
+    std::vector<const char*> log;
+};
+
+void PrintTo(const TCasoVerificacao& caso, std::ostream* os) { *os << caso.nome; }
+
+class Cnab240VerificacaoTest : public Cnab240Test, public ::testing::WithParamInterface<TCasoVerificacao> {};
+
+TEST_P(Cnab240VerificacaoTest, EachProblemIsLoggedAndTheBatchCancelled) {
+    host->Exec(QString::fromUtf8(GetParam().sql));
+    EXPECT_THROW(Gera(12), EAbort);
+    QStringList esperado;
+    for (const char* linha : GetParam().log) esperado << QString::fromUtf8(linha);
+    EXPECT_EQ(Log(), esperado);
+    EXPECT_EQ(previews.size(), 1);
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
+    EXPECT_TRUE(QDir(DemoRemittanceFolder(dir.path())).isEmpty());
+    EXPECT_EQ(Situacao(12), "A|");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verificacoes, Cnab240VerificacaoTest,
+    ::testing::Values(
+        TCasoVerificacao{"Liquidado", "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 1202",
+                         {"1202|Título já está liquidado!"}},
+        TCasoVerificacao{"Documentos",
+                         "UPDATE TORVA_MAT.FORNECEDOR SET CGC = '98.765.432/0001-99' WHERE CODIGO_FORNECEDOR = 10;"
+                         "UPDATE TORVA_MAT.FORNECEDOR SET CGC = '529.982.247-26' WHERE CODIGO_FORNECEDOR = 11",
+                         {"1201|CNPJ 98.765.432/0001-99 está inválido!", "1202|CPF 529.982.247-26 está inválido!"}},
+        TCasoVerificacao{"SemModalidade",
+                         "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = ' ' WHERE ID_TITULO_PAGAR_MODALIDADE = 1203;"
+                         "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET MODALIDADE_PAGAMENTO = NULL",
+                         {"1203|Modalidade de pagamento inválida ou não preenchida!",
+                          "0|Modalidade de pagamento inválida ou não preenchida!"}},
+        TCasoVerificacao{"BancoFornecedor",
+                         "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1206",
+                         {"1206|Código banco fornecedor incorreto!"}},
+        TCasoVerificacao{"Conta",
+                         "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET DIGITO_CONTA_CORRENTE = ' ' WHERE ID_TITULO_PAGAR_MODALIDADE = 1201",
+                         {"1201|Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"}},
+        TCasoVerificacao{"Agencia02",
+                         "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '02', DIGITO_AGENCIA_FORNECEDOR = NULL"
+                         " WHERE ID_TITULO_PAGAR_MODALIDADE = 1203",
+                         {"1203|Verifique a Agencia e dígito da Agência!",
+                          "1203|A modalidade de pagamento 02 não tem registro no arquivo CNAB 240: escolha outra modalidade para o pagamento!"}},
+        TCasoVerificacao{"BoletoBradesco",
+                         "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = 237, CARTEIRA = NULL, NOSSO_NUMERO = '1234'"
+                         " WHERE ID_TITULO_PAGAR_MODALIDADE = 1207",
+                         {"1207|O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!",
+                          "1207|A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"}},
+        TCasoVerificacao{"Boleto",
+                         "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET DIGITO_CODIGO_BARRA = NULL, FATOR_VENCIMENTO = NULL"
+                         " WHERE ID_TITULO_PAGAR_MODALIDADE = 1207",
+                         {"1207|A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!",
+                          "1207|O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!"}},
+        TCasoVerificacao{"NumeroTitulo", "UPDATE TORVA_FIN.TITULO_PAGAR SET NUMERO_TITULO = 'NF-1201' WHERE SEQUENCIAL_TITULO_PAGAR = 1201",
+                         {"1201|Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"}},
+        TCasoVerificacao{"SemRegistro",
+                         "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '44' WHERE ID_TITULO_PAGAR_MODALIDADE = 1203;"
+                         "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET MODALIDADE_PAGAMENTO = '45'",
+                         {"1203|A modalidade de pagamento 44 não tem registro no arquivo CNAB 240: escolha outra modalidade para o pagamento!",
+                          "0|A modalidade de pagamento 45 não tem registro no arquivo CNAB 240: escolha outra modalidade para o pagamento!"}},
+        TCasoVerificacao{"DarfSimplesSemReceita",
+                         "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_RECEITA_BRUTA_ACUMULADA = 0 WHERE ID_TITULO_PAGAR_MODALIDADE = 1212",
+                         {"1212|O título DAS-6106 é um DARF Simples sem receita bruta acumulada: informe a receita bruta acumulada do"
+                          " título para que o percentual possa ser calculado!"}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Cnab240Test, ABankRegistryWithoutDensityIsAProblemOfEveryItem) {
+    host->Exec("UPDATE TORVA_FIN.BANCO SET DENSIDADE_GRAVACAO_PAGFOR = ' ' WHERE CODIGO_BANCO = 1");
+    EXPECT_THROW(Gera(12), EAbort);
+    QStringList titulos, esperados;
+    for (const QString& linha : Log()) {
+        titulos << linha.section(u'|', 0, 0);
+        EXPECT_EQ(linha.section(u'|', 1), QString::fromUtf8("Os campos \"Versão Layout Arquivo\" e \"Densidade Gravação Remessa\" "
+                                                              "não estão preenchidos corretamente no Cadastro do Banco 1"));
+    }
+    for (int item = 1201; item <= 1212; ++item) esperados << QString::number(item);
+    esperados << "0";  // the transfer
+    titulos.sort();
+    esperados.sort();
+    EXPECT_EQ(titulos, esperados);
+}
+
+// Bank 756: the file check tests the line length and the total only.
+struct TCasoSicoob {
+    const char* nome;
+    const char* sql;
+    const char* mensagem;  // none: the file is sound
+    int linhas;
+};
+
+void PrintTo(const TCasoSicoob& caso, std::ostream* os) { *os << caso.nome; }
+
+class Cnab240SicoobTest : public Cnab240Test, public ::testing::WithParamInterface<TCasoSicoob> {};
+
+TEST_P(Cnab240SicoobTest, TheFileCheckJudgesTheLengthAndTheTotal) {
+    host->Exec(QString::fromUtf8(GetParam().sql));
+    Gera(11);
+    const QList<QByteArray> linhas = Linhas(Bytes(Arquivo()));
+    EXPECT_EQ(linhas.size(), GetParam().linhas);
+    const bool sound = !GetParam().mensagem;
+    EXPECT_EQ(ui.Script().Messages(), QStringList{sound ? "Arquivo " + Arquivo() + " gerado !" : QString::fromUtf8(GetParam().mensagem)});
+    EXPECT_EQ(Situacao(11), sound ? "E|PG151200" : "A|");
+}
+
+#define CONVENIO_20 "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_CONVENIO_PAGFOR = '00000000000000778899' WHERE SEQUENCIAL_CONTA_CORRENTE = 11;"
+const char* const TotalNaoConfere = "O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sicoob, Cnab240SicoobTest,
+    ::testing::Values(
+        // The demo's agreement code has 21 characters: the file header has 241.
+        TCasoSicoob{"Convenio21", "", "Arquivo com erro na linha 1 (Tamanho inválido).\rTente gerá-lo novamente!", 20},
+        TCasoSicoob{"Convenio20", CONVENIO_20, nullptr, 20},
+        // An item without purpose belongs to no lote and is missing from the file.
+        TCasoSicoob{"ItemSemFinalidade",
+                    CONVENIO_20 "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1103",
+                    TotalNaoConfere, 16},
+        TCasoSicoob{"NenhumLote",
+                    CONVENIO_20 "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL;"
+                                "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL",
+                    TotalNaoConfere, 1}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+}  // namespace
