@@ -138,26 +138,3 @@ QString CodigoBarrasCnab240(const TContextoCnab240& c);
 // revenue is 0 cannot have its percentage: a problem of the check pass.
 class TGeracaoRemessa;
 void VerificaReceitaBrutaSimples(const TGeracaoRemessa& g);
-
-// A title number a credit in account of document type 01 or 03 takes: its
-// first 10 characters, without their first "-" and then their first "/",
-// read as a number.
-bool TituloNumerico(const QString& NumeroTitulo);
-
-// A detail record of the current item.
-using TDetalheCnab240 = QString (*)(const TContextoCnab240&);
-
-// A layout's records, as the lote walk writes them.
-struct TLeiauteCnab240 {
-    TDetalheCnab240 HeaderArquivo, HeaderLote, TrailerLote, TrailerArquivo;
-    // The current item's detail records, in order, by the lote's modality.
-    std::vector<TDetalheCnab240> (*Detalhes)(const TContextoCnab240&);
-};
-
-// The file of lotes through ArqRemessa: the file header when the first lote
-// starts; for each row of Q_Lote its header, its items (Q_Arquivo again, on
-// the lote's modality and purpose) and its trailer; the file trailer. It
-// keeps the counters the file check compares, with the batch's whole total
-// to pay against the sum of the items the file carries, so an item left out
-// of every lote fails the check.
-void EscreveLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute);

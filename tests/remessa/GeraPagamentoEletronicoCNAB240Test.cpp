@@ -198,6 +198,7 @@ struct TCasoSicoob {
     const char* sql;
     const char* mensagem;  // none: the file is sound
     int linhas;
+    int primeira;  // the first line's width
 };
 
 void PrintTo(const TCasoSicoob& caso, std::ostream* os) { *os << caso.nome; }
@@ -208,7 +209,8 @@ TEST_P(Cnab240SicoobTest, TheFileCheckJudgesTheLengthAndTheTotal) {
     host->Exec(QString::fromUtf8(GetParam().sql));
     Gera(11);
     const QList<QByteArray> linhas = Linhas(Bytes(Arquivo()));
-    EXPECT_EQ(linhas.size(), GetParam().linhas);
+    ASSERT_EQ(linhas.size(), GetParam().linhas);
+    EXPECT_EQ(linhas[0].size(), GetParam().primeira);
     const bool sound = !GetParam().mensagem;
     EXPECT_EQ(ui.Script().Messages(), QStringList{sound ? "Arquivo " + Arquivo() + " gerado !" : QString::fromUtf8(GetParam().mensagem)});
     EXPECT_EQ(Situacao(11), sound ? "E|PG151200" : "A|");
@@ -221,16 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
     Sicoob, Cnab240SicoobTest,
     ::testing::Values(
         // The demo's agreement code has 21 characters: the file header has 241.
-        TCasoSicoob{"Convenio21", "", "Arquivo com erro na linha 1 (Tamanho inválido).\rTente gerá-lo novamente!", 20},
-        TCasoSicoob{"Convenio20", CONVENIO_20, nullptr, 20},
+        TCasoSicoob{"Convenio21", "", "Arquivo com erro na linha 1 (Tamanho inválido).\rTente gerá-lo novamente!", 20, 241},
+        TCasoSicoob{"Convenio20", CONVENIO_20, nullptr, 20, 240},
         // An item without purpose belongs to no lote and is missing from the file.
         TCasoSicoob{"ItemSemFinalidade",
                     CONVENIO_20 "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1103",
-                    TotalNaoConfere, 16},
+                    TotalNaoConfere, 16, 240},
         TCasoSicoob{"NenhumLote",
                     CONVENIO_20 "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL;"
                                 "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL",
-                    TotalNaoConfere, 1}),
+                    TotalNaoConfere, 1, 240}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

@@ -1,0 +1,414 @@
+#include "remessa/U_LeiauteCNAB240.h"
+
+#include "frame/U_RotinasTexto.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/db/Query.h"
+#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
+#include "remessa/U_RemessaPagamento.h"
+
+#include <cmath>
+
+bool Em(const QString& modalidade, const TModalidades& modalidades) {
+    for (const char* m : modalidades)
+        if (modalidade == QLatin1String(m)) return true;
+    return false;
+}
+
+QString Modalidade(const TContextoCnab240& c) { return c.Arquivo().FieldByName("modalidade_pagamento").AsString(); }
+QString ModalidadeLote(const TContextoCnab240& c) { return c.Lote().FieldByName("modalidade_pagamento").AsString(); }
+
+std::function<bool(const TContextoCnab240&)> ModalidadeEm(TModalidades modalidades) {
+    return [modalidades = std::move(modalidades)](const TContextoCnab240& c) { return Em(Modalidade(c), modalidades); };
+}
+
+bool Vazio(TQuery& a, const char* coluna) { return a.FieldByName(QLatin1String(coluna)).AsString().trimmed().isEmpty(); }
+
+bool AlgumVazio(TQuery& a, std::initializer_list<const char*> colunas) {
+    for (const char* coluna : colunas)
+        if (Vazio(a, coluna)) return true;
+    return false;
+}
+
+bool TituloNumerico(const QString& NumeroTitulo) {
+    QString numero = NumeroTitulo.left(10);
+    for (const QChar separador : {u'-', u'/'})
+        if (const qsizetype at = numero.indexOf(separador); at >= 0) numero.remove(at, 1);
+    try {
+        StrToFloat(numero);
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+void VerificaCodigoBarras31(const TGeracaoRemessa& g) {
+    TQuery& a = g.Arquivo();
+    if (a.FieldByName("modalidade_pagamento").AsString().trimmed() != u"31") return;
+    // A Bradesco bill is keyed by its nosso número, any other by its free field.
+    const bool bradesco = a.FieldByName("codigo_banco_fornecedor").AsString().trimmed() == u"237";
+    if (a.FieldByName(bradesco ? "nosso_numero" : "campo_livre").AsString().trimmed().size() < 5 ||
+        Vazio(a, "digito_codigo_barra") || Vazio(a, "codigo_indice"))
+        g.Registra("A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!");
+    if (Vazio(a, "fator_vencimento"))
+        g.Registra("O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!");
+}
+
+double ValorPagamento(const TContextoCnab240& c) { return c.ValorPagamento; }
+double Acrescimos(const TContextoCnab240& c) { return c.ValorAcrescimos; }
+double Deducoes(const TContextoCnab240& c) { return c.ValorDeducoes; }
+double ValorNominal(const TContextoCnab240& c) { return c.ValorPagamento - c.ValorAcrescimos + c.ValorDeducoes; }
+double Mora(const TContextoCnab240& c) { return c.Arquivo().FieldByName("VALOR_MORA").AsFloat(); }
+double MoraEOutrasEntidades(const TContextoCnab240& c) {
+    return Mora(c) + c.Arquivo().FieldByName("valor_outras_entidades").AsFloat();
+}
+
+TFonteCampo PercentualReceitaBruta() {
+    return [](const TContextoCnab240& c) -> TValorCampo {
+        const double percentual = c.ValorPagamento / c.Arquivo().FieldByName("valor_receita_bruta_acumulada").AsFloat() * 10000;
+        return FormatFloat(QStringLiteral("0000000"), std::nearbyint(percentual));
+    };
+}
+
+TFonteCampo Vazia() { return Fixo(""); }
+
+std::vector<TPasso> SemAcentosPrimeiros(int n) { return {SemAcentos, Primeiros(n), Maiusculas, ComBrancos}; }
+std::vector<TPasso> SoDigitosPrimeiros(int n) { return {SoDigitos, Primeiros(n), ComZeros}; }
+
+// ---------------------------------------------------------------- control records
+
+TTabelaCnab240 ChaveCnab240(TFonteCampo banco, TFonteCampo lote, const char* tipo) {
+    return {
+        {1, 3, std::move(banco), {ComZeros}},
+        {4, 4, std::move(lote), {ComZeros}},
+        {8, 1, Fixo(QString::fromLatin1(tipo)), {ComZeros}},
+    };
+}
+
+const TTabelaCnab240 Reservado9a17 = {{9, 9, Vazia(), {ComBrancos}}};
+
+const TTabelaCnab240 EmpresaInscricao = {
+    {18, 1, Inteiro(NumeroDoParametro("tipo_inscricao_empresa")), {ComZeros}},
+    {19, 14, DoParametro("cnpj_empresa"), SoDigitosPrimeiros(14)},
+};
+const TTabelaCnab240 EmpresaConta = {
+    {53, 5, DoParametro("codigo_agencia"), {Primeiros(5), ComZeros}},
+    {58, 1, DoParametro("digito_agencia"), {Primeiros(1), ComBrancos}},
+    {59, 12, DoParametro("numero_conta"), {Primeiros(12), ComZeros}},
+    {71, 1, Trecho(DoParametro("digito_conta"), 1), {Maiusculas, ComBrancos}},
+    {72, 1, Trecho(DoParametro("digito_conta"), 2), {Maiusculas, ComBrancos}},
+    {73, 30, DoParametro("razao_social_empresa"), TextoCortado30},
+};
+
+const TTabelaCnab240 HeaderArquivoConvenio = {{33, 20, DoParametro("codigo_convenio_pagamento"), {ComBrancos}}};
+const TTabelaCnab240 HeaderArquivoGeracao = {
+    {133, 10, Vazia(), {ComBrancos}},
+    {143, 1, Fixo("1"), {ComZeros}},
+    {144, 8, Data([](const TContextoCnab240&) { return Date(); }), {}},
+    {152, 6, Data([](const TContextoCnab240&) { return Now(); }, QStringLiteral("hhnnss")), {}},
+    {158, 6, DoPagamento("numero_pagamento"), {ComZeros}},
+};
+const TTabelaCnab240 HeaderArquivoReservado = {
+    {172, 20, Se([](const TContextoCnab240& c) { return c.Pagamento().FieldByName("REMESSA_PIX").AsFloat() == 1; },
+                  Fixo("PIX"), Vazia()),
+     {ComBrancos}},
+    {192, 20, Vazia(), {ComBrancos}},
+    {212, 29, Vazia(), {ComBrancos}},
+};
+
+TTabelaCnab240 ServicoLote(TFonteCampo versao) {
+    return {
+        {9, 1, Fixo("C"), {ComBrancos}},
+        {10, 2, DoLote("finalidade_doc"), {ComZeros}},
+        {12, 2, DoLote("modalidade_pagamento"), {ComZeros}},
+        {14, 3, std::move(versao), {ComZeros}},
+        {17, 1, Vazia(), {ComBrancos}},
+    };
+}
+
+const TTabelaCnab240 EnderecoEmpresa = {
+    {103, 40, Vazia(), {ComBrancos}},
+    {143, 30, DoParametro("endereco"), TextoCortado30},
+    {173, 5, Vazia(), {ComBrancos}},
+    {178, 15, Vazia(), {ComBrancos}},
+    {193, 20, DoParametro("cidade"), {Primeiros(20), Maiusculas, ComBrancos, SemAcentos}},
+    {213, 5, DoParametro("cep"), {ComZeros}},
+    {218, 3, DoParametro("complemento_cep"), {ComZeros}},
+    {221, 2, DoParametro("uf"), {Primeiros(2), Maiusculas, ComBrancos, SemAcentos}},
+};
+
+const TTabelaCnab240 TotaisLote = {
+    {18, 6, Inteiro([](const TContextoCnab240& c) { return c.QtdeRegistrosLote; }), {ComZeros}},
+    {24, 18, Centavos([](const TContextoCnab240& c) { return c.ValorTotalLote; }, 18), {ComZeros}},
+    {42, 18, Vazia(), {ComZeros}},
+    {60, 6, Fixo("000000"), {ComZeros}},
+    {66, 165, Vazia(), {ComBrancos}},
+    {231, 10, Vazia(), {ComBrancos}},
+};
+
+const TTabelaCnab240 TotaisArquivo = {
+    {18, 6, DoLote("qtde_lotes"), {ComZeros}},
+    {24, 6, Inteiro([](const TContextoCnab240& c) { return c.Senha.QtdeRegistrosArquivo; }), {ComZeros}},
+    {30, 6, Fixo("000000"), {ComZeros}},
+    {36, 205, Vazia(), {ComBrancos}},
+};
+
+// ---------------------------------------------------------------- detail records
+
+TTabelaCnab240 InicioDetalhe(const char* segmento) {
+    return {
+        {9, 5, Inteiro([](const TContextoCnab240& c) { return c.SequencialLote; }), {ComZeros}},
+        {14, 1, Fixo(QString::fromLatin1(segmento)), {ComBrancos}},
+    };
+}
+
+const TTabelaCnab240 InicioA = InicioDetalhe("A");
+const TTabelaCnab240 InicioB = InicioDetalhe("B");
+const TTabelaCnab240 InicioJ = InicioDetalhe("J");
+const TTabelaCnab240 InicioN = InicioDetalhe("N");
+const TTabelaCnab240 InicioO = InicioDetalhe("O");
+const TTabelaCnab240 InicioW = InicioDetalhe("W");
+
+const TTabelaCnab240 Movimento = {
+    {15, 1, Fixo("0"), {ComZeros}},
+    {16, 2, Fixo("00"), {ComZeros}},
+};
+
+const TTabelaCnab240 AContaFavorecido = {
+    {21, 3, DoArquivo("codigo_banco_fornecedor"), {ComZeros}},
+    {24, 5, DoArquivo("codigo_agencia_fornecedor"), {ComZeros}},
+    {29, 1, DoArquivo("digito_agencia_fornecedor"), {Primeiros(1), ComBrancos}},
+    {30, 12, DoArquivo("conta_corrente"), {ComZeros}},
+    {42, 1, Trecho(Aplicado(DoArquivo("digito_conta_corrente"), TiraBrancos), 1), {ComBrancos}},
+    {43, 1, Trecho(Aplicado(DoArquivo("digito_conta_corrente"), TiraBrancos), 2), {ComBrancos}},
+};
+const TTabelaCnab240 APagamento = {
+    {44, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
+    {74, 20, SeuNumero(), {ComBrancos}},
+    {94, 8, Data(DataPagamento), {}},
+    {102, 3, Fixo("BRL"), {ComBrancos}},
+    {105, 15, Vazia(), {ComZeros}},
+    {120, 15, Centavos(ValorPagamento), {ComZeros}},
+    {135, 20, Vazia(), {ComBrancos}},
+    {155, 8, Vazia(), {ComZeros}},
+    {163, 15, Vazia(), {ComZeros}},
+};
+
+const TTabelaCnab240 BInscricaoFavorecido = {
+    {18, 1, TipoPessoa("tipo_pessoa_favorecido"), {ComZeros}},
+    {19, 14, DoArquivo("cnpj_favorecido"), SoDigitosPrimeiros(14)},
+};
+const TTabelaCnab240 BEndereco = {{33, 30, DoArquivo("endereco_fornecedor"), SemAcentosPrimeiros(30)}};
+const TTabelaCnab240 BComplemento = {
+    {63, 5, Vazia(), {ComBrancos}},
+    {68, 15, Vazia(), {ComBrancos}},
+    {83, 15, DoArquivo("BAIRRO_FORNECEDOR"), SemAcentosPrimeiros(15)},
+    {98, 20, DoArquivo("CIDADE_FORNECEDOR"), SemAcentosPrimeiros(20)},
+    {118, 5, Trecho(Aplicado(DoArquivo("CEP_FORNECEDOR"), CompletaZeros8), 1, 5), {ComZeros}},
+    {123, 3, Trecho(Aplicado(DoArquivo("CEP_FORNECEDOR"), CompletaZeros8), 6, 3), {ComBrancos}},
+    {126, 2, DoArquivo("UF_FORNECEDOR"), {Maiusculas, ComBrancos}},
+};
+const TTabelaCnab240 BValores = {
+    {128, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
+    {136, 15, Centavos(ValorPagamento), {ComZeros}},
+    {151, 15, Centavos(NumeroDoArquivo("ABATIMENTO")), {ComZeros}},
+    {166, 15, Centavos(Deducoes), {ComZeros}},
+    {181, 15, Centavos(Mora), {ComZeros}},
+    {196, 15, Vazia(), {ComZeros}},
+    {211, 15, Vazia(), {ComBrancos}},
+    {226, 1, Fixo("0"), {ComZeros}},
+};
+
+const TTabelaCnab240 JCodigoBarras = {
+    {18, 44, [](const TContextoCnab240& c) -> TValorCampo { return CodigoBarrasCnab240(c); },
+     {SemAcentos, Maiusculas, ComZeros}},
+};
+const TTabelaCnab240 JFim = {
+    {62, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
+    {92, 8, Data(NumeroDoArquivo("DATA_VENCIMENTO_ORIGINAL")), {}},
+    {100, 15, Centavos(ValorNominal), {ComZeros}},
+    {115, 15, Centavos(Deducoes), {ComZeros}},
+    {130, 15, Centavos(Acrescimos), {ComZeros}},
+    {145, 8, Data(DataPagamento), {}},
+    {153, 15, Centavos(ValorPagamento), {ComZeros}},
+    {168, 15, Vazia(), {ComZeros}},
+    {183, 20, SeuNumero(), {ComBrancos}},
+    {203, 20, Vazia(), {ComBrancos}},
+    {223, 2, DoArquivo("codigo_indice"), {ComZeros}},
+    {225, 6, Vazia(), {ComBrancos}},
+    {231, 10, Vazia(), {ComBrancos}},
+};
+
+const TTabelaCnab240 J52Pessoas = {
+    {18, 2, Fixo("52"), {ComZeros}},
+    {20, 1, TipoPessoa("TIPO_PESSOA_PAGADOR"), {ComZeros}},
+    {21, 15, DoArquivo("CNPJ_CPF_PAGADOR"), SoDigitosPrimeiros(15)},
+    {36, 40, DoArquivo("RAZAO_SOCIAL_PAGADOR"), SemAcentosPrimeiros(40)},
+    {76, 1, TipoPessoa("TIPO_PESSOA_FAVORECIDO"), {ComZeros}},
+    {77, 15, DoArquivo("CNPJ_FAVORECIDO"), SoDigitosPrimeiros(15)},
+    {92, 40, DoArquivo("RAZAO_SOCIAL_FAVORECIDO"), SemAcentosPrimeiros(40)},
+};
+const TTabelaCnab240 J52Sacador = {
+    {132, 1, TipoPessoa("TIPO_PESSOA_SACADOR"), {ComZeros}},
+    {133, 15, DoArquivo("CNPJ_CPF_SACADOR"), SoDigitosPrimeiros(15)},
+    {148, 40, DoArquivo("RAZAO_SOCIAL_SACADOR"), SemAcentosPrimeiros(40)},
+    {188, 53, Vazia(), {ComBrancos}},
+};
+
+const TTabelaCnab240 NInicio = {
+    {18, 20, SeuNumero(), {ComBrancos}},
+    {38, 20, Vazia(), {ComBrancos}},
+    {58, 30, DoArquivo("nome_contribuinte"), TextoCortado30},
+    {88, 8, Data(DataPagamento), {}},
+    {96, 15, Centavos(ValorPagamento), {ComZeros}},
+    {111, 6, DoArquivo("codigo_receita_tributo"), {Primeiros(6), ComBrancos}},
+    {117, 2, DoArquivo("tipo_contribuinte"), {Primeiros(2), ComZeros}},
+    {119, 14, DoArquivo("id_contribuinte"), SoDigitosPrimeiros(14)},
+};
+const TTabelaCnab240 NDarf = {
+    {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
+    {135, 8, DoArquivo("exercicio"), {Primeiros(8), ComZeros}},
+    {143, 17, DoArquivo("numero_referencia_tributo"), {Primeiros(17), ComBrancos}},
+    {160, 15, Centavos(ValorPagamento), {ComZeros}},
+    {175, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
+    {190, 15, Centavos(MoraEOutrasEntidades), {ComZeros}},
+    {205, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
+    {213, 18, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 NGps = {
+    {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
+    {135, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
+    {141, 15, Centavos(ValorPagamento), {ComZeros}},
+    {156, 15, Centavos(NumeroDoArquivo("valor_outras_entidades")), {ComZeros}},
+    {171, 15, Vazia(), {ComZeros}},
+    {186, 45, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 NDarfSimples = {
+    {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
+    {135, 8, DoArquivo("exercicio"), {Primeiros(8), ComZeros}},
+    {143, 15, Centavos(NumeroDoArquivo("valor_receita_bruta_acumulada")), {ComZeros}},
+    {158, 7, PercentualReceitaBruta(), {ComZeros}},
+    {165, 15, Centavos(ValorPagamento), {ComZeros}},
+    {180, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
+    {195, 15, Centavos(MoraEOutrasEntidades), {ComZeros}},
+    {210, 21, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 NFim = {{231, 10, Vazia(), {ComBrancos}}};
+
+const TTabelaCnab240 OCorpo = {
+    {18, 44, DoArquivo("codigo_barra_boleto"), {Primeiros(44), SemAcentos, Maiusculas, ComBrancos}},
+    {62, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
+    {92, 8, Data(NumeroDoArquivo("data_vencimento_boleto")), {}},
+    {100, 8, Data(NumeroDoArquivo("data_pagamento_boleto")), {}},
+    {108, 15, Centavos(ValorPagamento), {ComZeros}},
+    {123, 20, SeuNumero(), {ComBrancos}},
+    {143, 20, DoArquivo("nosso_numero"), {Primeiros(20), ComBrancos}},
+    {163, 68, Vazia(), {ComBrancos}},
+    {231, 10, Vazia(), {ComBrancos}},
+};
+
+// ---------------------------------------------------------------- the file
+
+namespace {
+
+class TLotesCnab240 {
+public:
+    TLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute)
+        : c_(g.Envio, g.Senha),
+          leiaute_(leiaute),
+          chaveHeaderArquivo_(ChaveCnab240(leiaute.Banco, Fixo("0000"), "0")),
+          chaveHeaderLote_(ChaveCnab240(leiaute.Banco, DoLote("numero_lote"), "1")),
+          chaveTrailerLote_(ChaveCnab240(leiaute.Banco, DoLote("numero_lote"), "5")),
+          chaveTrailerArquivo_(ChaveCnab240(leiaute.Banco, Fixo("9999"), "9")) {}
+
+    void Escreve() {
+        TF_Enviar_Pagamento_Banco_Senha& senha = c_.Senha;
+        senha.ValorTotalPagar = c_.Arquivo().FieldByName("VALOR_TOTAL").AsFloat();
+        senha.SomaValoresPagamento = 0;
+        senha.QtdeRegistrosArquivo = 0;
+        QtdeDetalhes = 0;
+        c_.QtdeRegistrosLote = 1;
+        c_.ValorTotalLote = 0;
+
+        TQuery& lote = c_.Lote();
+        lote.Close();
+        lote.ParamByName("sequencial_pagamento").SetAsFloat(c_.Pagamento().FieldByName("sequencial_pagamento").AsFloat());
+        lote.Open();
+        for (lote.First(); !lote.Eof(); lote.Next()) {
+            if (lote.RecNo() == 1)
+                Controle({&chaveHeaderArquivo_, &Reservado9a17, &EmpresaInscricao, &HeaderArquivoConvenio, &EmpresaConta,
+                          &leiaute_.BancoArquivo, &HeaderArquivoGeracao, &leiaute_.VersaoArquivo, &HeaderArquivoReservado});
+            Controle({&chaveHeaderLote_, &leiaute_.ServicoLote, &EmpresaInscricao, &leiaute_.ConvenioLote, &EmpresaConta,
+                      &EnderecoEmpresa, &leiaute_.FimLote});
+            ++c_.QtdeRegistrosLote;
+            EscreveItens();
+            Controle({&chaveTrailerLote_, &Reservado9a17, &TotaisLote});
+            c_.QtdeRegistrosLote = 1;
+            c_.ValorTotalLote = 0;
+        }
+        Controle({&chaveTrailerArquivo_, &Reservado9a17, &TotaisArquivo});
+    }
+
+private:
+    // Counted before it is written: the file trailer carries its own count.
+    void Controle(std::initializer_list<const TTabelaCnab240*> tabelas) {
+        ++c_.Senha.QtdeRegistrosControle;
+        ++c_.Senha.QtdeRegistrosArquivo;
+        ArqRemessa.WriteLn(RegistroCnab240(c_, tabelas));
+    }
+
+    void AbreItensDoLote() {
+        TQuery& a = c_.Arquivo();
+        TQuery& pagamento = c_.Pagamento();
+        const QString finalidade = c_.Lote().FieldByName("finalidade_doc").AsString();
+        a.Close();
+        a.SQL.Clear();
+        a.SQL.SetText(c_.Envio.SQLOriginalArquivo);
+        a.SQL.Add("WHERE V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO ");
+        a.SQL.Add(finalidade.isEmpty() ? "  AND V.FINALIDADE_DOC is null " : "  AND V.FINALIDADE_DOC = :FINALIDADE_DOC ");
+        a.ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
+        a.ParamByName("data_pagamento").SetAsDateTime(pagamento.FieldByName("data_pagamento").AsDateTime());
+        a.ParamByName("modalidade_pagamento").SetAsString(ModalidadeLote(c_));
+        if (!finalidade.isEmpty()) a.ParamByName("finalidade_doc").SetAsString(finalidade);
+        a.Open();
+    }
+
+    void EscreveItens() {
+        AbreItensDoLote();
+        TQuery& a = c_.Arquivo();
+        c_.SequencialLote = 0;
+        for (a.First(); !a.Eof(); a.Next()) EscreveItem();
+    }
+
+    void EscreveItem() {
+        ++c_.SequencialLote;
+        c_.ValorPagamento = c_.Arquivo().FieldByName("VALOR_BRUTO").AsFloat();
+        AcrescimosDeducoesCnab240(c_, Date());
+        const std::vector<TDetalheCnab240> registros = leiaute_.Detalhes(c_);
+        for (size_t i = 0; i < registros.size(); ++i) {
+            if (i > 0) {
+                ++c_.SequencialLote;
+                ContaDetalhe();
+            }
+            ArqRemessa.WriteLn(registros[i](c_));
+        }
+        ContaDetalhe();
+        c_.ValorTotalLote += c_.ValorPagamento;
+        // Only what the file carries counts towards the total the check compares.
+        if (!registros.empty()) c_.Senha.SomaValoresPagamento += c_.ValorPagamento;
+    }
+
+    void ContaDetalhe() {
+        ++QtdeDetalhes;
+        ++c_.QtdeRegistrosLote;
+        ++c_.Senha.QtdeRegistrosArquivo;
+    }
+
+    TContextoCnab240 c_;
+    const TLeiauteCnab240& leiaute_;
+    const TTabelaCnab240 chaveHeaderArquivo_, chaveHeaderLote_, chaveTrailerLote_, chaveTrailerArquivo_;
+};
+
+}  // namespace
+
+void EscreveLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) { TLotesCnab240(g, leiaute).Escreve(); }
