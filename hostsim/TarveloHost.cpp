@@ -6,6 +6,7 @@
 #include "hostsim/DemoData.h"
 #include "hostsim/EnvioPagamento.h"
 #include "hostsim/HostDatabase.h"
+#include "platform/core/Exceptions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +31,6 @@ struct TRemittanceJob {
 const TRemittanceJob RemittanceJobs[] = {
     {3, "ex_gera_pagamento_eletronico_bradescocnab240", "Bradesco CNAB 240"},
     {12, "ex_gera_pagamento_eletronico_cnab240", "CNAB 240, Banco do Brasil"},
-    // Its agreement code of 21 characters makes a 241-column header, which the file check rejects.
     {11, "ex_gera_pagamento_eletronico_cnab240", "CNAB 240, Sicoob"},
 };
 
@@ -82,6 +82,8 @@ bool RunRemittance(void* library, THostDatabase& db, const TRemittanceJob& job) 
         TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
         try {
             generate(&envio, &senha);
+        } catch (const EAbort&) {
+            std::printf("  cancelled\n");  // the plug-in has said why
         } catch (const std::exception& e) {
             std::fprintf(stderr, "tarvelo-host: %s failed: %s\n", job.exportName, e.what());
             ok = false;

@@ -216,21 +216,21 @@ TEST_P(Cnab240SicoobTest, TheFileCheckJudgesTheLengthAndTheTotal) {
     EXPECT_EQ(Situacao(11), sound ? "E|PG151200" : "A|");
 }
 
-#define CONVENIO_20 "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_CONVENIO_PAGFOR = '00000000000000778899' WHERE SEQUENCIAL_CONTA_CORRENTE = 11;"
+#define CONVENIO_21 "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_CONVENIO_PAGFOR = '000000000000000778899' WHERE SEQUENCIAL_CONTA_CORRENTE = 11;"
 const char* const TotalNaoConfere = "O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!";
 
 INSTANTIATE_TEST_SUITE_P(
     Sicoob, Cnab240SicoobTest,
     ::testing::Values(
-        // The demo's agreement code has 21 characters: the file header has 241.
-        TCasoSicoob{"Convenio21", "", "Arquivo com erro na linha 1 (Tamanho inválido).\rTente gerá-lo novamente!", 20, 241},
-        TCasoSicoob{"Convenio20", CONVENIO_20, nullptr, 20, 240},
+        // An agreement code of 21 characters makes a file header of 241.
+        TCasoSicoob{"Convenio21", CONVENIO_21, "Arquivo com erro na linha 1 (Tamanho inválido).\rTente gerá-lo novamente!", 20, 241},
+        TCasoSicoob{"Convenio20", "", nullptr, 20, 240},
         // An item without purpose belongs to no lote and is missing from the file.
         TCasoSicoob{"ItemSemFinalidade",
-                    CONVENIO_20 "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1103",
+                    "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1103",
                     TotalNaoConfere, 16, 240},
         TCasoSicoob{"NenhumLote",
-                    CONVENIO_20 "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL;"
+                    "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL;"
                                 "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL",
                     TotalNaoConfere, 1, 240}),
     [](const auto& info) { return std::string(info.param.nome); });
