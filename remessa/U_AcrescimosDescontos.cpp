@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-namespace {
-
-double Desconto(TDataSet& a) {
+double DescontoDoTitulo(TDataSet& a) {
     const double desconto = a.FieldByName("DESCONTO").AsFloat();
     if (a.FieldByName("TIPO_DESCONTO").AsString() == u"P") return a.FieldByName("VALOR_BRUTO").AsFloat() * desconto / 100;
     return desconto;
 }
+
+namespace {
 
 // The daily discount up to the original due date, counted from today.
 double DescontoDiario(TDataSet& a, TDateTime pagamento, TDateTime hoje) {
@@ -43,10 +43,10 @@ TAcrescimosDescontos AcrescimosDescontos(TDataSet& a, TDateTime DataPagamento, T
     // A missing discount date reads as the earliest date and never qualifies.
     const bool dentroDoDesconto = a.FieldByName("DATA_DESCONTO1").AsDateTime() >= DataPagamento;
     if (abatimento == 0) {
-        if (dentroDoDesconto) abatimento = Desconto(a);
+        if (dentroDoDesconto) abatimento = DescontoDoTitulo(a);
         desconto = DescontoDiario(a, DataPagamento, Hoje);
     } else if (dentroDoDesconto && a.FieldByName("DESCONTO").AsFloat() > 0) {
-        desconto = Desconto(a);
+        desconto = DescontoDoTitulo(a);
     } else {
         desconto = DescontoDiario(a, DataPagamento, Hoje);
     }

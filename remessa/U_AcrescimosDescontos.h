@@ -11,5 +11,8 @@ struct TAcrescimosDescontos {
     double Acrescimos = 0;  // expenses plus late charge
 };
 
+// The title's discount: DESCONTO, a percentage of VALOR_BRUTO when TIPO_DESCONTO is "P".
+double DescontoDoTitulo(TDataSet& Arquivo);
+
 // From the current row of Q_Arquivo; a transfer ("T") has neither.
 TAcrescimosDescontos AcrescimosDescontos(TDataSet& Arquivo, TDateTime DataPagamento, TDateTime Hoje);

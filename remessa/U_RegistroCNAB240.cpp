@@ -1,9 +1,11 @@
 #include "remessa/U_RegistroCNAB240.h"
 
+
 #include "frame/U_RotinasBD.h"
 #include "frame/U_RotinasTexto.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
+#include "remessa/U_AcrescimosDescontos.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_RemessaPagamento.h"
 
@@ -165,8 +167,7 @@ void AcrescimosDeducoesCnab240(TContextoCnab240& c, TDateTime Hoje) {
     c.ValorAcrescimos = valor("DESPESAS") + valor("TAXA_BOLETO") + valor("VALOR_MORA") + valor("MULTA");
     c.ValorDeducoes = valor("ABATIMENTO");
     if (a.FieldByName("DATA_DESCONTO1").AsDateTime() >= pagamento)
-        c.ValorDeducoes += a.FieldByName("TIPO_DESCONTO").AsString() == u"P" ? valor("VALOR_BRUTO") * valor("DESCONTO") / 100
-                                                                            : valor("DESCONTO");
+        c.ValorDeducoes += DescontoDoTitulo(a);
     const TDateTime vencimento = a.FieldByName("DATA_VENCIMENTO_ORIGINAL").AsDateTime();
     if (vencimento >= pagamento && hoje < vencimento) c.ValorDeducoes += valor("DESCONTO_DIARIO") * (vencimento - hoje);
 }
