@@ -1,6 +1,5 @@
 #include "remessa/U_RegistroCNAB240.h"
 
-
 #include "frame/U_RotinasBD.h"
 #include "frame/U_RotinasTexto.h"
 #include "platform/core/NumberFormat.h"
