@@ -4,6 +4,8 @@
 #include "frame/Tarvelo.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
+#include "retorno/U_ProcessarRetornoBrasil.h"
+#include "retorno/U_ProcessarRetornoCNAB240.h"
 
 #define TARVELO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -21,4 +23,12 @@ TARVELO_EXPORT void ex_gera_pagamento_eletronico_bradescocnab240(TF_Enviar_Pagam
 TARVELO_EXPORT void ex_gera_pagamento_eletronico_cnab240(TF_Enviar_Pagamento_Banco** Envio,
                                                          TF_Enviar_Pagamento_Banco_Senha** Senha) {
     GeraPagamentoEletronicoCNAB240(*Envio, *Senha);
+}
+
+TARVELO_EXPORT void ex_processar_retorno_cnab240(TF_Processar_Retorno** F_Processar_Retorno) {
+    ProcessarRetornoCNAB240(*F_Processar_Retorno);
+}
+
+TARVELO_EXPORT void ex_processar_retorno_brasil(TF_Processar_Retorno** F_Processar_Retorno) {
+    ProcessarRetornoBrasil(*F_Processar_Retorno);
 }

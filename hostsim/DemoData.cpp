@@ -53,6 +53,7 @@ void FillDemoData(THostDatabase& db, const QString& bankFilesFolder) {
     company.ParamByName("logo").SetValue(DemoLogo());
     company.ExecSQL();
     RunDemoScript(db, QStringLiteral(":/hostsim/demo/pagamentos.sql"));
+    RunDemoScript(db, QStringLiteral(":/hostsim/demo/ocorrencias.sql"));
 
     const QString remessa = DemoRemittanceFolder(bankFilesFolder);
     const QString retorno = bankFilesFolder + QStringLiteral("/retorno/");

@@ -3,9 +3,12 @@
 // jobs of the demo; without --gui every dialog is answered from the script
 // and printed.
 
+#include "hostsim/BancoCnab240.h"
 #include "hostsim/DemoData.h"
+#include "hostsim/DemoReturns.h"
 #include "hostsim/EnvioPagamento.h"
 #include "hostsim/HostDatabase.h"
+#include "hostsim/ProcessarRetorno.h"
 #include "platform/core/Exceptions.h"
 
 #include <QApplication>
@@ -20,6 +23,8 @@ using TDBSync = void (*)(void*, void*, void*);
 using TLibExit = void (*)();
 // Both arguments are the host's variables that hold its two forms.
 using TRemessaExport = void (*)(TF_Enviar_Pagamento_Banco**, TF_Enviar_Pagamento_Banco_Senha**);
+// The argument is the host's variable that holds its return form.
+using TRetornoExport = void (*)(TF_Processar_Retorno**);
 
 // A remittance of the demo: the batch, the export that writes it, what it is.
 struct TRemittanceJob {
@@ -93,6 +98,46 @@ bool RunRemittance(void* library, THostDatabase& db, const TRemittanceJob& job) 
     return ok;
 }
 
+// The bank answers the remittance on its payment day; the host reads the
+// answer back on its return form and lists the verdicts.
+bool RunReturn(void* library, const TSentRemittance& sent) {
+    const char* exportName = ReturnExportOf(sent.bank);
+    auto read = reinterpret_cast<TRetornoExport>(dlsym(library, exportName));
+    if (!read) {
+        std::fprintf(stderr, "tarvelo-host: the plug-in lacks %s\n", exportName);
+        return false;
+    }
+    std::printf("return of batch %g, bank %d (%s):\n", sent.batch, sent.bank, exportName);
+    try {
+        RespondeRemessaCnab240(sent.remittance, sent.answer, sent.paymentDate + 0.75);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvelo-host: the bank could not answer %s: %s\n", qPrintable(sent.remittance), e.what());
+        return false;
+    }
+    std::printf("  the bank answered %s with %s\n", qPrintable(sent.remittance), qPrintable(sent.answer));
+    THostProcessarRetorno host;
+    host.Escolhe(sent.answer);
+    TF_Processar_Retorno* form = &host.Form;
+    try {
+        read(&form);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvelo-host: %s failed: %s\n", exportName, e.what());
+        return false;
+    }
+    std::printf("  %s, settle button %s\n", qPrintable(host.Form.Label8->Caption()),
+                host.Form.b_processa->isEnabled() ? "enabled" : "disabled");
+    for (const QString& line : VerdictTable(host)) std::printf("  %s\n", qPrintable(line));
+    return true;
+}
+
+bool RunReturns(void* library, THostDatabase& db) {
+    const QList<TSentRemittance> sent = SentCnab240Remittances(db);
+    if (sent.isEmpty()) std::printf("return: there is no CNAB 240 remittance to answer\n");
+    bool ok = true;
+    for (const TSentRemittance& remittance : sent) ok = RunReturn(library, remittance) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +192,7 @@ int main(int argc, char** argv) {
         TDatabase hostDatabase(QStringLiteral("Data_Base"));  // the host's own queries run on it
         hostDatabase.AdoptHandle(&connection);
         for (const TRemittanceJob& job : RemittanceJobs) ok = RunRemittance(library, *db, job) && ok;
+        ok = RunReturns(library, *db) && ok;
     }
 
     libExit();

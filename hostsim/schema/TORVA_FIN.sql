@@ -234,3 +234,13 @@ CREATE TABLE IF NOT EXISTS TORVA_FIN.LOG_REMESSA_PAGFOR (
     CODIGO_FORNECEDOR       NUMBER(10),
     OBSERVACAO              VARCHAR2(400)
 );
+
+-- What a bank's occurrence code of a payment return means, per bank;
+-- the host shows it beside each code of the return.
+CREATE TABLE IF NOT EXISTS TORVA_FIN.OCORRENCIA_RETORNO (
+    CODIGO_BANCO    NUMBER(3) NOT NULL,
+    DIGITO_BANCARIO VARCHAR2(2) NOT NULL,
+    DESCRICAO       VARCHAR2(120),
+    NIVEL           NUMBER(1),
+    PRIMARY KEY (CODIGO_BANCO, DIGITO_BANCARIO)
+);

@@ -1,0 +1,100 @@
+#include "hostsim/BancoCnab240.h"
+
+#include "frame/U_RotinasBD.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/core/TextFile.h"
+#include "retorno/U_ProcessarRetornoCNAB240.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace {
+
+constexpr int Largura = 240;
+const TColunas TipoRegistro{8, 8}, FormaLancamento{12, 13}, Segmento{14, 14}, Ocorrencias{231, 240};
+
+// Where a payment detail has its date and amount, and, in segment A, the
+// columns in which the bank states what it paid.
+struct TDetalhePago {
+    QChar segmento;
+    TColunas data, valor, dataEfetiva, valorEfetivo;
+};
+const TDetalhePago DetalhesPagos[] = {
+    {u'A', {94, 101}, {120, 134}, {155, 162}, {163, 177}},
+    {u'J', {145, 152}, {153, 167}, {}, {}},
+    {u'O', {100, 107}, {108, 122}, {}, {}},
+    {u'N', {88, 95}, {96, 110}, {}, {}},
+};
+
+void Substitui(QString& linha, TColunas colunas, const QString& texto) {
+    if (colunas.De <= 0) return;
+    const int largura = colunas.Ate - colunas.De + 1;
+    linha.replace(colunas.De - 1, largura, texto.leftJustified(largura, u' ', true));
+}
+
+const TDetalhePago* DetalhePago(const QString& linha) {
+    if (CampoBruto(linha, TipoRegistro) != u"3" || RegistroJ52(linha)) return nullptr;
+    for (const TDetalhePago& d : DetalhesPagos)
+        if (CampoBruto(linha, Segmento) == d.segmento) return &d;
+    return nullptr;
+}
+
+std::optional<TDateTime> DataDoArquivo(const QString& ddmmaaaa) {
+    const QDate data = QDate::fromString(ddmmaaaa, QStringLiteral("ddMMyyyy"));
+    if (!data.isValid()) return std::nullopt;
+    return FromQDate(data);
+}
+
+QString Ocorrencia(const QString& linha, const TDetalhePago& d, const QString& formaLancamento, TDateTime processamento) {
+    if (formaLancamento == u"03") return QStringLiteral("AD");
+    const QString codigoBarras = Campo(linha, {18, 61});
+    if (d.segmento == u'J' && codigoBarras.mid(4, 1) != QString::number(DVCodigoBarras(codigoBarras))) return QStringLiteral("CC");
+    if (StrToFloatDef(Campo(linha, d.valor), 0) == 0) return QStringLiteral("AR");
+    const auto data = DataDoArquivo(Campo(linha, d.data));
+    if (!data) return QStringLiteral("AP");
+    if (*data > DateOf(processamento)) return QStringLiteral("BD");
+    return QStringLiteral("00");
+}
+
+[[noreturn]] void NaoERemessa(const QString& remessa, int numero) {
+    throw EInOutError(QStringLiteral("O arquivo %1 não é uma remessa CNAB 240 (linha %2): envie ao banco o arquivo gerado pelo "
+                                     "pagamento eletrônico.")
+                          .arg(remessa)
+                          .arg(numero));
+}
+
+QStringList LeRemessa(const QString& remessa) {
+    TTextFile arquivo;
+    arquivo.Reset(remessa);
+    QStringList linhas;
+    while (!arquivo.Eof()) {
+        linhas << arquivo.ReadLn();
+        if (linhas.last().size() != Largura) NaoERemessa(remessa, int(linhas.size()));
+    }
+    if (linhas.isEmpty() || CampoBruto(linhas[0], TipoRegistro) != u"0" || CampoBruto(linhas[0], {143, 143}) != u"1")
+        NaoERemessa(remessa, 1);
+    return linhas;
+}
+
+}  // namespace
+
+void RespondeRemessaCnab240(const QString& remessa, const QString& retorno, TDateTime processamento) {
+    QStringList linhas = LeRemessa(remessa);
+    Substitui(linhas[0], {143, 143}, QStringLiteral("2"));
+    Substitui(linhas[0], {144, 151}, FormatDateTime(QStringLiteral("ddmmyyyy"), processamento));
+    Substitui(linhas[0], {152, 157}, FormatDateTime(QStringLiteral("hhnnss"), processamento));
+    QString formaLancamento;
+    for (QString& linha : linhas) {
+        if (CampoBruto(linha, TipoRegistro) == u"1") formaLancamento = Campo(linha, FormaLancamento);
+        const TDetalhePago* d = DetalhePago(linha);
+        if (!d) continue;
+        Substitui(linha, d->dataEfetiva, CampoBruto(linha, d->data));
+        Substitui(linha, d->valorEfetivo, CampoBruto(linha, d->valor));
+        Substitui(linha, Ocorrencias, Ocorrencia(linha, *d, formaLancamento, processamento));
+    }
+    TTextFile arquivo;
+    arquivo.Rewrite(retorno);
+    for (const QString& linha : linhas) arquivo.WriteLn(linha);
+    arquivo.Close();
+}

@@ -1,0 +1,76 @@
+#include "hostsim/DemoReturns.h"
+
+#include "hostsim/HostDatabase.h"
+#include "hostsim/ProcessarRetorno.h"
+#include "platform/core/NumberFormat.h"
+
+#include <QDir>
+
+namespace {
+
+// Banks with a reader of their own; any other bank's return is read as
+// plain CNAB 240.
+const struct {
+    int bank;
+    const char* exportName;
+} ReturnReaders[] = {{1, "ex_processar_retorno_brasil"}};
+
+QString Verdict(TQuery& retorno) {
+    const QString situacao = retorno.FieldByName("SITUACAO").AsString();
+    if (situacao != u"OK") return situacao;
+    const bool agendado = retorno.FieldByName("AGENDAMENTO").AsInteger() == 1;
+    return situacao + u' ' + DateToStr(retorno.FieldByName("DATA_PAGAMENTO").AsDateTime()) +
+           (agendado ? QStringLiteral(" (agendado)") : QString());
+}
+
+}  // namespace
+
+QList<TSentRemittance> SentCnab240Remittances(THostDatabase& db) {
+    QList<TSentRemittance> sent;
+    db.Query("SELECT P.SEQUENCIAL_PAGAMENTO, P.CODIGO_BANCO, P.DATA_PAGAMENTO, P.NOME_ARQUIVO,"
+             "       R.DIRETORIO_ARQUIVO_REMESSA, R.DIRETORIO_ARQUIVO_RETORNO"
+             "  FROM TORVA_FIN.V_PAGAMENTO_ELETRONICO P"
+             "  JOIN TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO R ON R.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE"
+             " WHERE P.SITUACAO = 'E' AND R.LEIAUTE_PAGFOR = 'CNAB 240' AND P.NOME_ARQUIVO IS NOT NULL"
+             " ORDER BY P.SEQUENCIAL_PAGAMENTO",
+             [&](const QStringList& row) {
+                 const QDir folder(row[4]);
+                 const QStringList files = folder.entryList({row[3] + QStringLiteral(".*")}, QDir::Files);
+                 if (files.isEmpty()) return;
+                 sent.append({row[0].toDouble(), row[1].toInt(), row[2].toDouble(), folder.filePath(files.first()),
+                              QDir(row[5]).filePath(row[3] + QStringLiteral(".RET"))});
+             });
+    return sent;
+}
+
+const char* ReturnExportOf(int bank) {
+    for (const auto& reader : ReturnReaders)
+        if (reader.bank == bank) return reader.exportName;
+    return "ex_processar_retorno_cnab240";
+}
+
+QStringList VerdictTable(THostProcessarRetorno& host) {
+    TQuery& retorno = *host.Form.Q_Retorno;
+    QStringList table{QStringLiteral("%1 %2 %3 %4 %5 %6")
+                          .arg(QStringLiteral("ID"), 3)
+                          .arg(QStringLiteral("FORNECEDOR"), -26)
+                          .arg(QStringLiteral("CONTA"), -24)
+                          .arg(QStringLiteral("VALOR"), 12)
+                          .arg(QStringLiteral("CODIGOS"), -10)
+                          .arg(QStringLiteral("SITUACAO"))};
+    for (retorno.First(); !retorno.Eof(); retorno.Next()) {
+        QString codes;
+        for (const char* ir : {"IR1", "IR2", "IR3", "IR4", "IR5"}) codes += retorno.FieldByName(QString::fromLatin1(ir)).AsString();
+        const QStringList meanings = host.Ocorrencias();
+        table << QStringLiteral("%1 %2 %3 %4 %5 %6%7")
+                     .arg(retorno.FieldByName("ID").AsString(), 3)
+                     .arg(retorno.FieldByName("FORNECEDOR").AsString(), -26)
+                     .arg(retorno.FieldByName("CAMPO_TOTAL").AsString(), -24)
+                     .arg(FormatFloat(QStringLiteral("#,##0.00"), retorno.FieldByName("VALOR_PAGAMENTO").AsFloat()), 12)
+                     .arg(codes, -10)
+                     .arg(Verdict(retorno))
+                     .arg(meanings.isEmpty() ? QString() : QStringLiteral(" - ") + meanings.first());
+    }
+    retorno.First();
+    return table;
+}

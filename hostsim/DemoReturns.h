@@ -1,0 +1,31 @@
+#pragma once
+// The demo's return road: the bank answers every CNAB 240 remittance the
+// demo sent, and the host reads the answer back with a return export and
+// lists the verdicts.
+
+#include "platform/core/DateTime.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class THostDatabase;
+class THostProcessarRetorno;
+
+struct TSentRemittance {
+    double batch = 0;
+    int bank = 0;
+    TDateTime paymentDate = 0;
+    QString remittance;  // the file sent
+    QString answer;      // where the bank's return goes
+};
+
+// The batches of CNAB 240 accounts marked as sent whose file is in their
+// account's remittance folder.
+QList<TSentRemittance> SentCnab240Remittances(THostDatabase& db);
+
+// The export that reads a bank's CNAB 240 return.
+const char* ReturnExportOf(int bank);
+
+// Q_Retorno's rows as the host lists them, a title line first.
+QStringList VerdictTable(THostProcessarRetorno& host);

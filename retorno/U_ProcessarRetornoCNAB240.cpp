@@ -1,0 +1,59 @@
+#include "retorno/U_ProcessarRetornoCNAB240.h"
+
+#include "frame/U_RotinasTexto.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/ui/Controls.h"
+
+namespace {
+
+// The digits of the field, leading zeros shown; none finds no item.
+TReferencia DigitosDoSeuNumero(const QString& campo) {
+    const QString digitos = SoNumeros(campo);
+    if (digitos.isEmpty()) return {std::nullopt, digitos};
+    return {StrToFloat(digitos), digitos};
+}
+
+// Only IR1 is judged; a blank payment date gives no verdict.
+TVeredito PrimeiraOcorrencia(const QString& dataPagamento, const QStringList& ocorrencias) {
+    if (dataPagamento.isEmpty()) return TVeredito::Nenhum;
+    if (ocorrencias[0] == u"00") return TVeredito::Aceito;
+    if (ocorrencias[0] == u"BD") return TVeredito::Agendado;
+    return TVeredito::Rejeitado;
+}
+
+TLeitorRetorno NovoLeitor() {
+    TLeitorRetorno leitor;
+    leitor.Comentario = QStringLiteral("/*PRG #8027*/");
+    // In J and O the bank is the bar code's; in N the file's own.
+    leitor.Segmentos = {
+        // segment, seu número, name, bank, agency, digit, account, digit, amount, due, paid
+        {u'A', {74, 93}, {44, 73}, {21, 23}, {24, 28}, {29, 29}, {30, 41}, {42, 42}, {163, 177}, {94, 101}, {155, 162}},
+        {u'J', {183, 202}, {62, 91}, {18, 20}, {}, {}, {}, {}, {153, 167}, {92, 99}, {145, 152}, TResumo::Fornecedor},
+        {u'O', {123, 142}, {62, 91}, {18, 20}, {38, 41}, {}, {42, 48}, {}, {108, 122}, {92, 99}, {100, 107}, TResumo::Conta, 356},
+        {u'N', {18, 37}, {58, 87}, {1, 3}, {}, {}, {}, {}, {96, 110}, {88, 95}, {88, 95}},
+    };
+    leitor.Ignora = RegistroJ52;
+    leitor.Referencia = DigitosDoSeuNumero;
+    leitor.Veredito = PrimeiraOcorrencia;
+    leitor.AposContagem = [](TF_Processar_Retorno& form) {
+        form.TipoRetorno = 0;
+        form.Label8->SetCaption(QStringLiteral("Confirmação de Pagamentos"));
+    };
+    leitor.AoFim = [](TF_Processar_Retorno& form) { form.b_processa->setEnabled(true); };
+    return leitor;
+}
+
+}  // namespace
+
+bool RegistroJ52(const QString& Linha) {
+    return CampoBruto(Linha, {14, 14}) == u"J" && Campo(Linha, {15, 15}).isEmpty() && Campo(Linha, {18, 19}) == u"52";
+}
+
+const TLeitorRetorno& LeitorCNAB240() {
+    static const TLeitorRetorno leitor = NovoLeitor();
+    return leitor;
+}
+
+void ProcessarRetornoCNAB240(TF_Processar_Retorno*& F_Processar_Retorno) {
+    ExecutaRetorno(LeitorCNAB240(), *F_Processar_Retorno);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The FEBRABAN CNAB 240 payment return of any bank.
+
+#include "host/U_Processar_Retorno.h"
+#include "retorno/U_RetornoPagamento.h"
+
+// The CNAB 240 reader: segments A, J (J-52 passed over), O and N, the item
+// found by the digits of the seu número, the first code judged.
+const TLeitorRetorno& LeitorCNAB240();
+
+// The optional record after every segment J: column 15 blank, 18-19 "52".
+bool RegistroJ52(const QString& Linha);
+
+void ProcessarRetornoCNAB240(TF_Processar_Retorno*& F_Processar_Retorno);
