@@ -3,9 +3,15 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Windows1252.h"
 
-TTextFile::~TTextFile() {
-    if (mode_ == Mode::Writing) file_.close();
-}
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 BlockSize = 64 * 1024;
+
+}  // namespace
+
+TTextFile::~TTextFile() { file_.close(); }
 
 void TTextFile::Rewrite(const QString& path) {
     if (IsOpen()) Close();
@@ -19,11 +25,19 @@ void TTextFile::Reset(const QString& path) {
     if (IsOpen()) Close();
     path_ = path;
     file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadOnly)) Fail(QStringLiteral("abrir"));
-    content_ = file_.readAll();
-    file_.close();
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) Fail(QStringLiteral("abrir"));
+    block_.clear();
     position_ = 0;
     mode_ = Mode::Reading;
+    Fill();
+}
+
+bool TTextFile::Fill() {
+    if (position_ < block_.size()) return true;
+    block_ = file_.read(BlockSize);
+    position_ = 0;
+    if (block_.isEmpty() && file_.error() != QFileDevice::NoError) Fail(QStringLiteral("ler"));
+    return !block_.isEmpty();
 }
 
 void TTextFile::Write(const QString& text) {
@@ -35,25 +49,35 @@ void TTextFile::WriteLn(const QString& line) { Write(line + QStringLiteral("\r\n
 
 QString TTextFile::ReadLn() {
     RequireMode(Mode::Reading, "ler");
-    qsizetype end = position_;
-    while (end < content_.size() && content_[end] != '\r' && content_[end] != '\n') ++end;
-    const QString line = FromWindows1252(content_.mid(position_, end - position_));
-    if (end < content_.size() && content_[end] == '\r') ++end;
-    if (end < content_.size() && content_[end] == '\n') ++end;
-    position_ = end;
-    return line;
+    QByteArray line;
+    while (Fill()) {
+        const char* begin = block_.constData() + position_;
+        const char* end = block_.constData() + block_.size();
+        const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+        line.append(begin, stop - begin);
+        position_ += stop - begin;
+        if (stop == end) continue;
+        const char terminator = *stop;
+        ++position_;
+        // A CR LF may straddle two blocks.
+        if (terminator == '\r' && Fill() && block_[position_] == '\n') ++position_;
+        break;
+    }
+    Fill();
+    return FromWindows1252(line);
 }
 
 bool TTextFile::Eof() const {
     RequireMode(Mode::Reading, "ler");
-    return position_ >= content_.size();
+    return position_ >= block_.size();
 }
 
 void TTextFile::Close() {
     const Mode mode = mode_;
     mode_ = Mode::Closed;
-    content_.clear();
-    if (mode != Mode::Writing) return;
+    block_.clear();
+    position_ = 0;
+    if (mode != Mode::Writing) return file_.close();
     const bool flushed = file_.flush();
     file_.close();
     if (!flushed) Fail(QStringLiteral("gravar"));

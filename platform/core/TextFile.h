@@ -1,7 +1,8 @@
 #pragma once
 // The one way bank and print files are written and return files read:
 // Windows-1252 text, CR LF after every line written (the last one too);
-// lines read end at CR LF, LF or CR.
+// lines read end at CR LF, LF or CR. A file is read one block at a time,
+// so a reading costs the same memory whatever the file's size.
 
 #include <QByteArray>
 #include <QFile>
@@ -33,10 +34,12 @@ private:
     enum class Mode { Closed, Reading, Writing };
     void RequireMode(Mode mode, const char* operation) const;
     [[noreturn]] void Fail(const QString& action) const;
+    // The next block of the file once the one in hand is used up; false at its end.
+    bool Fill();
 
     Mode mode_ = Mode::Closed;
     QString path_;
     QFile file_;
-    QByteArray content_;  // the whole file when reading
+    QByteArray block_;  // what is read of the file and not yet taken
     qsizetype position_ = 0;
 };

@@ -10,9 +10,9 @@
 
 namespace {
 
-// Blocks grow from small, so that a one-row lookup stays cheap.
-constexpr size_t FirstArenaBlock = 1024;
-constexpr size_t LargestArenaBlock = 256 * 1024;
+// Blocks grow from small, so that a one-row lookup stays cheap; sizes in bytes.
+constexpr size_t FirstBlock = 1024;
+constexpr size_t LargestBlock = 256 * 1024;
 
 [[noreturn]] void Fail(const QString& message) { throw EDatabaseError(message); }
 
@@ -55,17 +55,16 @@ TFieldDef FromDeclaredType(const QString& name, const QString& declared) {
 
 // ---------------------------------------------------------------- arena
 
-const char* TDataSet::TArena::Store(QByteArrayView bytes) {
-    const size_t n = size_t(bytes.size());
-    if (n > capacity_ - used_) {
-        const size_t grown = capacity_ ? std::min(capacity_ * 2, LargestArenaBlock) : FirstArenaBlock;
-        capacity_ = std::max(grown, n);
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
+template <typename T>
+T* TDataSet::TBlocks<T>::Take(size_t count) {
+    if (count > capacity_ - used_) {
+        const size_t grown = capacity_ ? std::min(capacity_ * 2, LargestBlock / sizeof(T)) : FirstBlock / sizeof(T);
+        capacity_ = std::max(grown, count);
+        blocks_.push_back(std::make_unique_for_overwrite<T[]>(capacity_));
         used_ = 0;
     }
-    char* p = blocks_.back().get() + used_;
-    if (n) std::memcpy(p, bytes.data(), n);
-    used_ += n;
+    T* p = blocks_.back().get() + used_;
+    used_ += count;
     return p;
 }
 
@@ -230,7 +229,7 @@ void TField::SetAsBoolean(bool v) {
 void TField::SetAsBytes(const QByteArray& v) {
     TDataCell cell;
     cell.kind = TColumnKind::Blob;
-    cell.p = dataset_->arena_.Store(v);
+    cell.p = dataset_->StoreBytes(v);
     cell.size = quint32(v.size());
     Store(cell);
 }
@@ -273,7 +272,7 @@ void TDataSet::Open() {
         if (f->def_.dataType != TFieldType::ftUnknown) continue;
         f->def_.dataType = TFieldType::ftString;
         for (const auto& row : rows_) {
-            const TColumnKind kind = cells_[row.cells + f->index_].kind;
+            const TColumnKind kind = row.cells[f->index_].kind;
             if (kind == TColumnKind::Null) continue;
             f->def_.dataType = IsNumber(kind) ? TFieldType::ftFloat
                                : kind == TColumnKind::Blob ? TFieldType::ftBlob
@@ -295,9 +294,8 @@ void TDataSet::Open() {
 void TDataSet::Close() {
     state_ = TDataSetState::dsInactive;
     rows_.clear();
-    cells_.clear();
-    cells_.shrink_to_fit();
-    arena_ = TArena();
+    cells_ = TBlocks<TCell>();
+    texts_ = TBlocks<char>();
     editBackup_.clear();
     current_ = -1;
     visibleCount_ = 0;
@@ -336,10 +334,10 @@ void TDataSet::AddField(TFieldDef def) {
 }
 
 void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
-    const size_t first = NewRowCells();
+    TCell* const first = NewRowCells();
     const int columns = statement.ColumnCount();
     for (int i = 0; i < columns; ++i) {
-        TCell& cell = cells_[first + i];
+        TCell& cell = first[i];
         cell.kind = statement.Kind(i);
         switch (cell.kind) {
         case TColumnKind::Integer: cell.i = statement.Integer(i); break;
@@ -351,19 +349,19 @@ void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
                 cell.kind = TColumnKind::Null;  // the empty text is null, as in Oracle
                 break;
             }
-            cell.p = arena_.Store(bytes);
+            cell.p = StoreBytes(bytes);
             cell.size = quint32(bytes.size());
             break;
         }
         case TColumnKind::Null: break;
         }
     }
-    rows_.push_back(TRow{first, -1, nextId_++});
+    rows_.push_back(TRow{first, nullptr, nextId_++});
 }
 
-size_t TDataSet::NewRowCells() {
-    const size_t first = cells_.size();
-    cells_.resize(first + fields_.size());
+TDataSet::TCell* TDataSet::NewRowCells() {
+    TCell* const first = cells_.Take(fields_.size());
+    std::fill_n(first, fields_.size(), TCell());
     return first;
 }
 
@@ -547,8 +545,8 @@ void TDataSet::CheckBrowseMode() {
     else Cancel();
 }
 
-TDataSet::TCell* TDataSet::CurrentCells() { return &cells_[rows_.at(current_).cells]; }
-const TDataSet::TCell* TDataSet::CurrentCells() const { return &cells_[rows_.at(current_).cells]; }
+TDataSet::TCell* TDataSet::CurrentCells() { return rows_.at(current_).cells; }
+const TDataSet::TCell* TDataSet::CurrentCells() const { return rows_.at(current_).cells; }
 
 const TDataSet::TCell& TDataSet::CurrentCell(int field) const {
     static const TCell null;
@@ -560,7 +558,7 @@ const TDataSet::TCell& TDataSet::CurrentCell(int field) const {
 const TDataSet::TCell* TDataSet::OldCells() const {
     if (current_ < 0) return nullptr;
     const TRow& row = rows_[current_];
-    if (row.original >= 0) return &cells_[size_t(row.original)];
+    if (row.original) return row.original;
     if (row.status == TUpdateStatus::usInserted || state_ == TDataSetState::dsInsert) return nullptr;
     if (state_ == TDataSetState::dsEdit) return editBackup_.data();
     return CurrentCells();
@@ -576,12 +574,18 @@ void TDataSet::StoreCell(int field, TCell cell) {
     Notify(TDataEvent::RowChanged);
 }
 
+const char* TDataSet::StoreBytes(QByteArrayView bytes) {
+    char* p = texts_.Take(size_t(bytes.size()));
+    if (!bytes.isEmpty()) std::memcpy(p, bytes.data(), size_t(bytes.size()));
+    return p;
+}
+
 TDataSet::TCell TDataSet::TextCell(const QString& text) {
     TCell cell;
     if (text.isEmpty()) return cell;
     const QByteArray utf8 = text.toUtf8();
     cell.kind = TColumnKind::Text;
-    cell.p = arena_.Store(utf8);
+    cell.p = StoreBytes(utf8);
     cell.size = quint32(utf8.size());
     return cell;
 }
@@ -597,8 +601,7 @@ void TDataSet::Edit() {
 }
 
 void TDataSet::InsertRow(int position) {
-    const size_t cells = NewRowCells();
-    rows_.insert(rows_.begin() + position, TRow{cells, -1, nextId_++, TUpdateStatus::usInserted});
+    rows_.insert(rows_.begin() + position, TRow{NewRowCells(), nullptr, nextId_++, TUpdateStatus::usInserted});
     ++visibleCount_;
     RowsChanged();
     state_ = TDataSetState::dsInsert;
@@ -629,8 +632,8 @@ void TDataSet::Post() {
     if (BeforePost) BeforePost(*this);
     TRow& row = rows_[current_];
     if (state_ == TDataSetState::dsEdit && row.status == TUpdateStatus::usUnmodified) {
-        row.original = qint64(cells_.size());
-        cells_.insert(cells_.end(), editBackup_.begin(), editBackup_.end());
+        row.original = cells_.Take(editBackup_.size());
+        std::copy(editBackup_.begin(), editBackup_.end(), row.original);
         rows_[current_].status = TUpdateStatus::usModified;
     }
     state_ = TDataSetState::dsBrowse;
@@ -727,7 +730,7 @@ void TDataSet::CommitUpdates() {
     std::erase_if(rows_, [](const TRow& r) { return r.status == TUpdateStatus::usDeleted; });
     for (auto& r : rows_) {
         r.status = TUpdateStatus::usUnmodified;
-        r.original = -1;
+        r.original = nullptr;
     }
     current_ = -1;
     for (int i = 0; i < int(rows_.size()); ++i)
@@ -739,9 +742,8 @@ void TDataSet::CommitUpdates() {
 }
 
 void TDataSet::RestoreOriginal(TRow& row) {
-    if (row.original >= 0)
-        std::copy_n(cells_.begin() + row.original, fields_.size(), cells_.begin() + qint64(row.cells));
-    row.original = -1;
+    if (row.original) std::copy_n(row.original, fields_.size(), row.cells);
+    row.original = nullptr;
     row.status = TUpdateStatus::usUnmodified;
 }
 

@@ -202,19 +202,21 @@ private:
 
     using TCell = TDataCell;
 
-    // Texts and blobs of the buffer; blocks never move.
-    class TArena {
+    // The buffer's memory, handed out in blocks that never move, so the
+    // rows' cells and texts stay where they are however many rows come.
+    template <typename T>
+    class TBlocks {
     public:
-        const char* Store(QByteArrayView bytes);
+        T* Take(size_t count);
 
     private:
-        std::vector<std::unique_ptr<char[]>> blocks_;
+        std::vector<std::unique_ptr<T[]>> blocks_;
         size_t used_ = 0, capacity_ = 0;
     };
 
     struct TRow {
-        size_t cells;         // first cell in cells_
-        qint64 original = -1; // first fetched cell of a changed row
+        TCell* cells;               // the row's current values
+        TCell* original = nullptr;  // the fetched values of a changed row
         TBookmark id;
         TUpdateStatus status = TUpdateStatus::usUnmodified;
     };
@@ -229,8 +231,9 @@ private:
     const TCell* OldCells() const;
     const TCell& CurrentCell(int field) const;
     void StoreCell(int field, TCell cell);
+    const char* StoreBytes(QByteArrayView bytes);
     TCell TextCell(const QString& text);
-    size_t NewRowCells();
+    TCell* NewRowCells();
     void InsertRow(int position);
     void SetCurrent(int row, bool scrolled);
     int NextVisible(int from, int step) const;
@@ -248,9 +251,9 @@ private:
     TDataSetState state_ = TDataSetState::dsInactive;
     std::vector<std::unique_ptr<TField>> fields_;
     QHash<QString, int> fieldIndex_;  // upper-case names
-    std::vector<TCell> cells_;
+    TBlocks<TCell> cells_;
     std::vector<TRow> rows_;  // in their order, deleted ones too
-    TArena arena_;
+    TBlocks<char> texts_;
     std::vector<TCell> editBackup_;
     int current_ = -1;
     int visibleCount_ = 0;

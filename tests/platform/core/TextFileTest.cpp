@@ -81,6 +81,24 @@ TEST_F(TextFileTest, ReadsLinesEndedByCrLfLfOrCr) {
     EXPECT_EQ(lines, (QStringList{"um", "dois", "tres", "quatro", "", "cinco"}));
 }
 
+// The file is read a block at a time: lines and line ends across the
+// blocks' borders read as any other.
+TEST_F(TextFileTest, LinesLongerThanABlockAndEndsAcrossItsBorderReadWhole) {
+    const QByteArray longLine(200000, 'x');
+    for (const int before : {65535, 65534, 65536}) {
+        const QByteArray first(before, 'a');
+        WriteBytes(Path("big.txt"), first + "\r\n" + longLine + "\rfim");
+        TTextFile in;
+        in.Reset(Path("big.txt"));
+        QStringList lines;
+        while (!in.Eof()) lines << in.ReadLn();
+        ASSERT_EQ(lines.size(), 3) << before;
+        EXPECT_EQ(lines[0].size(), before);
+        EXPECT_EQ(lines[1], QString::fromLatin1(longLine));
+        EXPECT_EQ(lines[2], "fim");
+    }
+}
+
 TEST_F(TextFileTest, AnEmptyFileIsAtItsEnd) {
     WriteBytes(Path("empty.txt"), "");
     TTextFile in;
