@@ -21,11 +21,10 @@ struct Fixture {
     TDatabase database{QStringLiteral("Data_Base")};
 
     Fixture() {
+        // The host's schema has the items' table.
         host->Exec(
-            "CREATE TABLE TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO NUMBER(10) PRIMARY KEY, "
-            "SEQUENCIAL_TITULO_PAGAR NUMBER(10), ID_TITULO_PAGAR_MODALIDADE NUMBER(10), RETORNO VARCHAR2(1));"
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
-            "INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO SELECT i, i * 3, i * 7, NULL FROM n;");
+            "INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO SELECT i, 1, i * 3, i * 7, NULL FROM n;");
         const TarveloHostConnection connection = host->Connection();
         database.AdoptHandle(&connection);
     }

@@ -54,7 +54,7 @@ QStringList VerdictTable(THostProcessarRetorno& host) {
     QStringList table{QStringLiteral("%1 %2 %3 %4 %5 %6")
                           .arg(QStringLiteral("ID"), 3)
                           .arg(QStringLiteral("FORNECEDOR"), -26)
-                          .arg(QStringLiteral("CONTA"), -24)
+                          .arg(QStringLiteral("CONTA"), -30)
                           .arg(QStringLiteral("VALOR"), 12)
                           .arg(QStringLiteral("CODIGOS"), -10)
                           .arg(QStringLiteral("SITUACAO"))};
@@ -65,7 +65,7 @@ QStringList VerdictTable(THostProcessarRetorno& host) {
         table << QStringLiteral("%1 %2 %3 %4 %5 %6%7")
                      .arg(retorno.FieldByName("ID").AsString(), 3)
                      .arg(retorno.FieldByName("FORNECEDOR").AsString(), -26)
-                     .arg(retorno.FieldByName("CAMPO_TOTAL").AsString(), -24)
+                     .arg(retorno.FieldByName("CAMPO_TOTAL").AsString().left(30), -30)
                      .arg(FormatFloat(QStringLiteral("#,##0.00"), retorno.FieldByName("VALOR_PAGAMENTO").AsFloat()), 12)
                      .arg(codes, -10)
                      .arg(Verdict(retorno))

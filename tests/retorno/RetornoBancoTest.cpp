@@ -1,0 +1,167 @@
+// The road of a payment return: the bank answers a CNAB 240 remittance of
+// the demo's Sicoob batch, and the host reads the answer back through the
+// plug-in's export, as tarvelo-host does.
+
+#include "hostsim/BancoCnab240.h"
+#include "hostsim/DemoData.h"
+#include "hostsim/DemoReturns.h"
+#include "hostsim/ProcessarRetorno.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/TextFile.h"
+#include "retorno/U_RetornoPagamento.h"
+#include "support/HostDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <dlfcn.h>
+#include <functional>
+
+namespace {
+
+QString Remessa() { return QStringLiteral(TARVELO_FIXTURES "/retorno/REMESSA_CNAB240_756.REM"); }
+
+QStringList LinhasDoArquivo(const QString& caminho) {
+    TTextFile arquivo;
+    arquivo.Reset(caminho);
+    QStringList linhas;
+    while (!arquivo.Eof()) linhas << arquivo.ReadLn();
+    return linhas;
+}
+
+void Grava(const QString& caminho, const QStringList& linhas) {
+    TTextFile arquivo;
+    arquivo.Rewrite(caminho);
+    for (const QString& l : linhas) arquivo.WriteLn(l);
+    arquivo.Close();
+}
+
+const TDateTime DiaDoPagamento = 46372.75;  // 16/12/2026 18:00
+
+class RetornoBancoTest : public HostDbTest {
+protected:
+    RetornoBancoTest() { FillDemoData(*host, pasta.path()); }
+
+    QString Retorno() const { return pasta.filePath("PG151200.RET"); }
+
+    QTemporaryDir pasta;
+};
+
+TEST_F(RetornoBancoTest, TheBankAnswersEveryPaymentDetailWithItsDateAndCodes) {
+    RespondeRemessaCnab240(Remessa(), Retorno(), DiaDoPagamento);
+    const QStringList enviado = LinhasDoArquivo(Remessa());
+    const QStringList resposta = LinhasDoArquivo(Retorno());
+    ASSERT_EQ(resposta.size(), enviado.size());
+    // The header tells a return of the processing day from the remittance.
+    EXPECT_EQ(CampoBruto(resposta[0], {143, 157}), "216122026180000");
+    EXPECT_EQ(QString(resposta[0]).replace(142, 15, QString(15, u' ')), QString(enviado[0]).replace(142, 15, QString(15, u' ')));
+    // Seu número and codes of every detail; the other records come back as sent.
+    QStringList detalhes;
+    for (int i = 1; i < resposta.size(); ++i) {
+        EXPECT_EQ(resposta[i].size(), 240) << i;
+        const QChar segmento = resposta[i][13];
+        if (CampoBruto(resposta[i], {8, 8}) != u"3" || segmento == u'B' || CampoBruto(resposta[i], {18, 19}) == u"52")
+            EXPECT_EQ(resposta[i], enviado[i]) << i;
+        else detalhes << QString(segmento) + u' ' + Campo(resposta[i], segmento == u'A' ? TColunas{74, 93} : TColunas{183, 202}) +
+                             u' ' + CampoBruto(resposta[i], {231, 240});
+    }
+    EXPECT_EQ(detalhes, (QStringList{"A D1101 00        ", "A T1150 00        ", "J D1104 00        ", "A D1102 AD        ",
+                                     "A D1103 00        "}));
+    // Segment A states what the bank paid.
+    EXPECT_EQ(CampoBruto(resposta[2], {155, 177}), "16122026000000000151100");
+}
+
+TEST_F(RetornoBancoTest, TheBankJudgesEachDetailByItsOwnRules) {
+    struct Caso {
+        const char* nome;
+        std::function<void(QStringList&)> edita;
+        TDateTime processamento;
+        const char* codigo;  // of the first detail
+    };
+    const auto troca = [](QString& linha, int de, int ate, const char* texto) {
+        linha.replace(de - 1, ate - de + 1, QString::fromLatin1(texto));
+    };
+    const Caso casos[] = {
+        {"paid on its day", [](QStringList&) {}, DiaDoPagamento, "00"},
+        {"dated after the processing day", [](QStringList&) {}, DiaDoPagamento - 1, "BD"},
+        {"an amount of zero", [&](QStringList& l) { troca(l[2], 120, 134, "000000000000000"); }, DiaDoPagamento, "AR"},
+        {"a payment date that is no date", [&](QStringList& l) { troca(l[2], 94, 101, "31112026"); }, DiaDoPagamento, "AP"},
+        {"a bar code with a wrong check digit", [&](QStringList& l) { l.move(8, 2); troca(l[2], 22, 22, "4"); }, DiaDoPagamento, "CC"},
+    };
+    for (const Caso& c : casos) {
+        QStringList linhas = LinhasDoArquivo(Remessa());
+        c.edita(linhas);
+        const QString remessa = pasta.filePath("EDITADA.REM");
+        Grava(remessa, linhas);
+        RespondeRemessaCnab240(remessa, Retorno(), c.processamento);
+        EXPECT_EQ(Campo(LinhasDoArquivo(Retorno())[2], {231, 240}), c.codigo) << c.nome;
+    }
+}
+
+TEST_F(RetornoBancoTest, TheBankRefusesAFileThatIsNoCnab240Remittance) {
+    RespondeRemessaCnab240(Remessa(), Retorno(), DiaDoPagamento);
+    QStringList curta = LinhasDoArquivo(Remessa());
+    curta[3].chop(1);
+    const QString cortada = pasta.filePath("CURTA.REM");
+    Grava(cortada, curta);
+    for (const QString& arquivo : {Retorno(), cortada}) {
+        try {
+            RespondeRemessaCnab240(arquivo, pasta.filePath("OUTRO.RET"), DiaDoPagamento);
+            ADD_FAILURE() << "answered " << arquivo.toStdString();
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(arquivo)) << e.what();
+        }
+        EXPECT_FALSE(QFile::exists(pasta.filePath("OUTRO.RET")));
+    }
+}
+
+// The host's side of the demo: the sent remittance found, answered and
+// read back through the plug-in, the verdicts listed.
+TEST_F(RetornoBancoTest, TheHostReadsTheAnswerBackThroughThePlugIn) {
+    EXPECT_TRUE(SentCnab240Remittances(*host).isEmpty());
+    const QString folder = DemoRemittanceFolder(pasta.path());
+    ASSERT_TRUE(QFile::copy(Remessa(), folder + "PG151200.REM"));
+    host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E', NOME_ARQUIVO = 'PG151200' WHERE SEQUENCIAL_PAGAMENTO = 11");
+    const QList<TSentRemittance> sent = SentCnab240Remittances(*host);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].batch, 11);
+    EXPECT_EQ(sent[0].remittance, QDir(folder).filePath("PG151200.REM"));
+    EXPECT_EQ(sent[0].answer, pasta.path() + "/retorno/PG151200.RET");
+    EXPECT_STREQ(ReturnExportOf(sent[0].bank), "ex_processar_retorno_cnab240");
+    EXPECT_STREQ(ReturnExportOf(1), "ex_processar_retorno_brasil");
+    RespondeRemessaCnab240(sent[0].remittance, sent[0].answer, sent[0].paymentDate + 0.75);
+
+    void* plugin = dlopen(TARVELO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(plugin, nullptr) << dlerror();
+    auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(plugin, "DBSync"));
+    auto libExit = reinterpret_cast<void (*)()>(dlsym(plugin, "LibExit"));
+    for (const char* name : {"ex_processar_retorno_cnab240", "ex_processar_retorno_brasil"}) {
+        auto read = reinterpret_cast<void (*)(TF_Processar_Retorno**)>(dlsym(plugin, name));
+        ASSERT_NE(read, nullptr) << name;
+        TarveloHostConnection connection = host->Connection();
+        dbSync(nullptr, &connection, nullptr);
+        THostProcessarRetorno retorno;
+        retorno.Escolhe(sent[0].answer);
+        TF_Processar_Retorno* form = &retorno.Form;
+        read(&form);
+        EXPECT_TRUE(retorno.Form.b_processa->isEnabled()) << name;
+        // The transfer (T1150) is no payment item: the reader finds none.
+        EXPECT_EQ(VerdictTable(retorno),
+                  (QStringList{
+                      " ID FORNECEDOR                 CONTA                                 VALOR CODIGOS    SITUACAO",
+                      "  1 ACO FORTE DISTRIBUIDORA LT 756/03456-7/12345-6                1.511,00 00         OK 16/12/2026 - "
+                      "00 Crédito ou Débito Efetivado",
+                      "  3 ENERGIA ELETRICA PAULISTA  341/ENERGIA ELETRICA PAULISTA      1.245,56 00         OK 16/12/2026 - "
+                      "00 Crédito ou Débito Efetivado",
+                      "  4 JOSE DA CONCEICAO          341/04567-0/54321-9                  331,45 AD         REJEITADO - "
+                      "AD Forma de Lançamento Inválida",
+                      "  5 CONSTRUCAO LTDA            1/01234-3/98765-4                 10.261,10 00         OK 16/12/2026 - "
+                      "00 Crédito ou Débito Efetivado",
+                  }))
+            << name;
+    }
+    libExit();
+    EXPECT_EQ(dlclose(plugin), 0);
+}
+
+}  // namespace
