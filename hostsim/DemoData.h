@@ -1,7 +1,8 @@
 #pragma once
 // The demo's data: a company with its logo and its configuration, its
 // accounts at every bank with a remittance layout and a batch of payments
-// for each, and the meanings of the banks' return codes. The accounts' remittance and return files go below the folder.
+// for each, and the meanings of the banks' return codes. The accounts'
+// remittance and return files go below the folder.
 
 #include <QString>
 
