@@ -7,6 +7,7 @@
 #include "retorno/U_ProcessarRetornoBrasil.h"
 #include "retorno/U_ProcessarRetornoCNAB240.h"
 #include "support/HostDb.h"
+#include "support/TextLines.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -16,14 +17,6 @@ namespace {
 using TLeitor = void (*)(TF_Processar_Retorno*&);
 
 QString Fixture(const char* name) { return QStringLiteral(TARVELO_FIXTURES "/retorno/") + QString::fromLatin1(name); }
-
-QStringList LinhasDoArquivo(const QString& caminho) {
-    TTextFile arquivo;
-    arquivo.Reset(caminho);
-    QStringList linhas;
-    while (!arquivo.Eof()) linhas << arquivo.ReadLn();
-    return linhas;
-}
 
 // Columns a to b of a line replaced by a text of their width.
 void Troca(QString& linha, int de, int ate, const QString& texto) { linha.replace(de - 1, ate - de + 1, texto); }
@@ -47,13 +40,10 @@ protected:
 
     // The fixture with some of its lines changed, as a file of its own.
     QString Editado(const std::function<void(QStringList&)>& edita) {
-        QStringList linhas = LinhasDoArquivo(Fixture("CNAB240_SEGMENTOS.RET"));
+        QStringList linhas = ReadLines(Fixture("CNAB240_SEGMENTOS.RET"));
         edita(linhas);
         const QString caminho = pasta.filePath(QStringLiteral("editado%1.RET").arg(++editados));
-        TTextFile arquivo;
-        arquivo.Rewrite(caminho);
-        for (const QString& l : linhas) arquivo.WriteLn(l);
-        arquivo.Close();
+        WriteLines(caminho, linhas);
         return caminho;
     }
 

@@ -7,9 +7,9 @@
 #include "hostsim/DemoReturns.h"
 #include "hostsim/ProcessarRetorno.h"
 #include "platform/core/Exceptions.h"
-#include "platform/core/TextFile.h"
 #include "retorno/U_RetornoPagamento.h"
 #include "support/HostDb.h"
+#include "support/TextLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,21 +20,6 @@
 namespace {
 
 QString Remessa() { return QStringLiteral(TARVELO_FIXTURES "/retorno/REMESSA_CNAB240_756.REM"); }
-
-QStringList LinhasDoArquivo(const QString& caminho) {
-    TTextFile arquivo;
-    arquivo.Reset(caminho);
-    QStringList linhas;
-    while (!arquivo.Eof()) linhas << arquivo.ReadLn();
-    return linhas;
-}
-
-void Grava(const QString& caminho, const QStringList& linhas) {
-    TTextFile arquivo;
-    arquivo.Rewrite(caminho);
-    for (const QString& l : linhas) arquivo.WriteLn(l);
-    arquivo.Close();
-}
 
 const TDateTime DiaDoPagamento = 46372.75;  // 16/12/2026 18:00
 
@@ -49,8 +34,8 @@ protected:
 
 TEST_F(RetornoBancoTest, TheBankAnswersEveryPaymentDetailWithItsDateAndCodes) {
     RespondeRemessaCnab240(Remessa(), Retorno(), DiaDoPagamento);
-    const QStringList enviado = LinhasDoArquivo(Remessa());
-    const QStringList resposta = LinhasDoArquivo(Retorno());
+    const QStringList enviado = ReadLines(Remessa());
+    const QStringList resposta = ReadLines(Retorno());
     ASSERT_EQ(resposta.size(), enviado.size());
     // The header tells a return of the processing day from the remittance.
     EXPECT_EQ(CampoBruto(resposta[0], {143, 157}), "216122026180000");
@@ -89,21 +74,21 @@ TEST_F(RetornoBancoTest, TheBankJudgesEachDetailByItsOwnRules) {
         {"a bar code with a wrong check digit", [&](QStringList& l) { l.move(8, 2); troca(l[2], 22, 22, "4"); }, DiaDoPagamento, "CC"},
     };
     for (const Caso& c : casos) {
-        QStringList linhas = LinhasDoArquivo(Remessa());
+        QStringList linhas = ReadLines(Remessa());
         c.edita(linhas);
         const QString remessa = pasta.filePath("EDITADA.REM");
-        Grava(remessa, linhas);
+        WriteLines(remessa, linhas);
         RespondeRemessaCnab240(remessa, Retorno(), c.processamento);
-        EXPECT_EQ(Campo(LinhasDoArquivo(Retorno())[2], {231, 240}), c.codigo) << c.nome;
+        EXPECT_EQ(Campo(ReadLines(Retorno())[2], {231, 240}), c.codigo) << c.nome;
     }
 }
 
 TEST_F(RetornoBancoTest, TheBankRefusesAFileThatIsNoCnab240Remittance) {
     RespondeRemessaCnab240(Remessa(), Retorno(), DiaDoPagamento);
-    QStringList curta = LinhasDoArquivo(Remessa());
+    QStringList curta = ReadLines(Remessa());
     curta[3].chop(1);
     const QString cortada = pasta.filePath("CURTA.REM");
-    Grava(cortada, curta);
+    WriteLines(cortada, curta);
     for (const QString& arquivo : {Retorno(), cortada}) {
         try {
             RespondeRemessaCnab240(arquivo, pasta.filePath("OUTRO.RET"), DiaDoPagamento);
