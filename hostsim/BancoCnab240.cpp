@@ -6,6 +6,7 @@
 #include "platform/core/TextFile.h"
 #include "retorno/U_ProcessarRetornoCNAB240.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <optional>
 
@@ -49,7 +50,10 @@ std::optional<TDateTime> DataDoArquivo(const QString& ddmmaaaa) {
 QString Ocorrencia(const QString& linha, const TDetalhePago& d, const QString& formaLancamento, TDateTime processamento) {
     if (formaLancamento == u"03") return QStringLiteral("AD");
     const QString codigoBarras = Campo(linha, {18, 61});
-    if (d.segmento == u'J' && codigoBarras.mid(4, 1) != QString::number(DVCodigoBarras(codigoBarras))) return QStringLiteral("CC");
+    // A segment J of zeros carries no bar code (a PIX paid by its key or QR code).
+    const bool temCodigo = codigoBarras.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    if (d.segmento == u'J' && temCodigo && codigoBarras.mid(4, 1) != QString::number(DVCodigoBarras(codigoBarras)))
+        return QStringLiteral("CC");
     if (StrToFloatDef(Campo(linha, d.valor), 0) == 0) return QStringLiteral("AR");
     const auto data = DataDoArquivo(Campo(linha, d.data));
     if (!data) return QStringLiteral("AP");

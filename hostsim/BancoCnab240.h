@@ -5,7 +5,8 @@
 // the processing day, and every payment detail (segments A, J, O and N)
 // with its payment date and its occurrence codes. The bank answers:
 //   "AD" a DOC (form of launch 03), which the clearing no longer takes;
-//   "CC" a bar code whose general check digit is wrong;
+//   "CC" a bar code whose general check digit is wrong (a segment J of
+//        zeros, a PIX, has none);
 //   "AR" an amount of zero;
 //   "AP" a payment date that is no date;
 //   "BD" a payment dated after the processing day: scheduled;

@@ -7,6 +7,8 @@
 #include "hostsim/DemoReturns.h"
 #include "hostsim/ProcessarRetorno.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/NumberFormat.h"
+#include "retorno/U_ProcessarRetornoCNAB240.h"
 #include "retorno/U_RetornoPagamento.h"
 #include "support/HostDb.h"
 #include "support/TextLines.h"
@@ -72,6 +74,7 @@ TEST_F(RetornoBancoTest, TheBankJudgesEachDetailByItsOwnRules) {
         {"an amount of zero", [&](QStringList& l) { troca(l[2], 120, 134, "000000000000000"); }, DiaDoPagamento, "AR"},
         {"a payment date that is no date", [&](QStringList& l) { troca(l[2], 94, 101, "31112026"); }, DiaDoPagamento, "AP"},
         {"a bar code with a wrong check digit", [&](QStringList& l) { l.move(8, 2); troca(l[2], 22, 22, "4"); }, DiaDoPagamento, "CC"},
+        {"a segment J of zeros, a PIX", [&](QStringList& l) { l.move(8, 2); l[2].replace(17, 44, QString(44, u'0')); }, DiaDoPagamento, "00"},
     };
     for (const Caso& c : casos) {
         QStringList linhas = ReadLines(Remessa());
@@ -98,6 +101,41 @@ TEST_F(RetornoBancoTest, TheBankRefusesAFileThatIsNoCnab240Remittance) {
         }
         EXPECT_FALSE(QFile::exists(pasta.filePath("OUTRO.RET")));
     }
+}
+
+// The Bradesco generator's file of the demo's batch 3, as its own test
+// checks it byte for byte.
+TEST_F(RetornoBancoTest, AGeneratedRemittanceComesBackWithARowForEveryTitleItemItSent) {
+    RespondeRemessaCnab240(TARVELO_FIXTURES "/remessa/bradesco_cnab240_pagamento3.rem", Retorno(), DiaDoPagamento);
+    THostProcessarRetorno retorno;
+    retorno.Escolhe(Retorno());
+    TF_Processar_Retorno* form = &retorno.Form;
+    ProcessarRetornoCNAB240(form);
+
+    QStringList lidos;
+    TQuery& q = *retorno.Form.Q_Retorno;
+    for (q.First(); !q.Eof(); q.Next())
+        lidos << QStringList{q.FieldByName("NUMERO_PAGAMENTO").AsString(), q.FieldByName("NUMERO_TITULO").AsString(),
+                             q.FieldByName("ID_TITULO_PAGAR_MODALIDADE").AsString(),
+                             FormatFloat("0.00", q.FieldByName("VALOR_PAGAMENTO").AsFloat()), q.FieldByName("SITUACAO").AsString()}
+                     .join(u'|');
+    // The bank refuses the DOC and pays every other title item; the transfer is no payment item.
+    QStringList enviados;
+    auto itens = Query({"SELECT I.SEQUENCIAL_ITEM_PAGAMENTO, I.SEQUENCIAL_TITULO_PAGAR, I.ID_TITULO_PAGAR_MODALIDADE,",
+                        "       M.VALOR_PAGAR, DECODE(M.MODALIDADE_PAGAMENTO, '03', 'REJEITADO', 'OK') SITUACAO",
+                        "  FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO I, TORVA_FIN.TITULO_PAGAR_MODALIDADE M",
+                        " WHERE I.SEQUENCIAL_PAGAMENTO = 3 AND M.ID_TITULO_PAGAR_MODALIDADE = I.ID_TITULO_PAGAR_MODALIDADE"});
+    for (itens->Open(); !itens->Eof(); itens->Next())
+        enviados << QStringList{itens->Fields(0).AsString(), itens->Fields(1).AsString(), itens->Fields(2).AsString(),
+                                FormatFloat("0.00", itens->Fields(3).AsFloat()), itens->Fields(4).AsString()}
+                        .join(u'|');
+    // A PIX goes as a segment A and a segment J with the same seu número:
+    // each comes back as a row.
+    EXPECT_EQ(lidos.size(), enviados.size() + 2);
+    lidos.removeDuplicates();
+    lidos.sort();
+    enviados.sort();
+    EXPECT_EQ(lidos, enviados);
 }
 
 // The host's side of the demo: the sent remittance found, answered and
