@@ -3,6 +3,7 @@
 // closing updates. The items are the demo's Bradesco titles (one of every
 // kind the layout writes) repeated in turn.
 
+#include "bench/QtBenchmark.h"
 #include "hostsim/DemoData.h"
 #include "hostsim/EnvioPagamento.h"
 #include "hostsim/HostDatabase.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/Interaction.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -146,10 +146,6 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    return RunQtBenchmarks(argc, argv, reporter);
 }

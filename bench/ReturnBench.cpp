@@ -3,13 +3,13 @@
 // alone (seu números without digits, so no lookup and no row) beside it,
 // and the resident memory over repeated readings on the same form.
 
+#include "bench/QtBenchmark.h"
 #include "hostsim/HostDatabase.h"
 #include "hostsim/ProcessarRetorno.h"
 #include "platform/core/TextFile.h"
 #include "platform/db/Database.h"
 #include "retorno/U_ProcessarRetornoCNAB240.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -158,10 +158,6 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     ReturnReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    return RunQtBenchmarks(argc, argv, reporter);
 }

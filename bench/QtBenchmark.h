@@ -1,0 +1,15 @@
+#pragma once
+// The main of a benchmark whose jobs need a Qt application: widgets on the
+// offscreen platform, the runs reported through the benchmark's reporter.
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+inline int RunQtBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
