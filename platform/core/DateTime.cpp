@@ -8,7 +8,8 @@
 namespace {
 
 constexpr qint64 MsPerDay = 86400000;
-const QDate Epoch(1899, 12, 30);
+// 30/12/1899 as a constant, so that conversions work during any file's static start-up.
+constexpr QDate Epoch = QDate::fromJulianDay(2415019);
 
 std::function<TDateTime()>& ClockSource() {
     static std::function<TDateTime()> clock;

@@ -6,7 +6,11 @@
 
 namespace {
 
+// Made while the program starts, before any test runs.
+const TDateTime DuringStartUp = EncodeDate(2026, 12, 15);
+
 TEST(DateTime, CountsDaysFromTheEpochWithTheTimeAsFraction) {
+    EXPECT_DOUBLE_EQ(DuringStartUp, 46371);
     EXPECT_DOUBLE_EQ(EncodeDate(1899, 12, 30), 0);
     EXPECT_DOUBLE_EQ(EncodeDate(2000, 1, 1), 36526);
     EXPECT_DOUBLE_EQ(EncodeTime(12, 0, 0, 0), 0.5);
