@@ -1,5 +1,6 @@
 #include "frame/forms/C_PesquisaGlobal.h"
 
+#include "frame/forms/MarcasSQL.h"
 #include "platform/core/Exceptions.h"
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
@@ -130,8 +131,8 @@ void OrdenaPorColuna(TDataGrid& Grid, const TGridColumn& Column) {
     QString novo = partes.cabeca;
     if (partes.temCondicao && !partes.condicao.trimmed().isEmpty()) novo += " where " + partes.condicao.trimmed();
     if (partes.ordem != nome) {
-        const bool descendente = anterior.contains(" order by " + nome + " ASC /* ORDER ASC */");
-        novo += " order by " + nome + (descendente ? " DESC /* ORDER DESC */" : " ASC /* ORDER ASC */");
+        const bool descendente = anterior.contains(" order by " + nome + OrdemAsc);
+        novo += " order by " + nome + (descendente ? OrdemDesc : OrdemAsc);
     }
     try {
         troca(novo);

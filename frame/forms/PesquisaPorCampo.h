@@ -7,13 +7,11 @@
 // one to a parameter of the dialog's own.
 
 #include "frame/forms/DialogoPesquisa.h"
+#include "frame/forms/MarcasSQL.h"
 
 #include <QVariantMap>
 
 enum class pgStyle { pgSingle, pgWordSearch };
-
-inline const QString MarcaWhere = QStringLiteral("/* Clausula WHERE */");
-inline const QString MarcaOrderBy = QStringLiteral("/* Clausula ORDER BY */");
 
 // The comparison with the column expression for an operator of the lists
 // ("Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"),

@@ -696,8 +696,12 @@ void TDataSet::Delete() {
 // ---------------------------------------------------------------- cached updates
 
 bool TDataSet::UpdatesPending() const {
-    return std::any_of(rows_.begin(), rows_.end(),
-                       [](const TRow& r) { return r.status != TUpdateStatus::usUnmodified; });
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        if (rows_[i].status == TUpdateStatus::usUnmodified) continue;
+        if (i == current_ && state_ == TDataSetState::dsInsert) continue;  // not in the cache before it is posted
+        return true;
+    }
+    return false;
 }
 
 TUpdateStatus TDataSet::UpdateStatus() const {

@@ -156,6 +156,7 @@ public:
     void Delete();
 
     bool CachedUpdates = false;
+    // Changes posted and not yet committed; a row being inserted counts once posted.
     bool UpdatesPending() const;
     TUpdateStatus UpdateStatus() const;
     void ApplyUpdates();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace {
 
@@ -119,7 +120,7 @@ TMenuItem::TMenuItem(QWidget* form, const QString& caption, const QKeySequence& 
 TMenuItem* TPopupMenu::Add(const char* name, const QString& caption, const QKeySequence& shortCut) {
     auto* item = Named(new TMenuItem(form_, caption, shortCut), name);
     addAction(item);
-    if (!control_) form_->addAction(item);
+    if (formMenu_ && !control_) form_->addAction(item);
     return item;
 }
 
@@ -136,4 +137,75 @@ void TPopupMenu::AttachTo(QWidget* control) {
     control->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(control, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { exec(control_->mapToGlobal(at)); });
+}
+
+TListBox::TListBox(QWidget* parent, bool sorted) : QListWidget(parent), sorted_(sorted) {
+    connect(this, &QListWidget::itemDoubleClicked, this, [this] {
+        if (OnDblClick) Guarded([this] { OnDblClick(this); });
+    });
+}
+
+QStringList TListBox::Items() const {
+    QStringList items;
+    for (int i = 0; i < count(); ++i) items << item(i)->text();
+    return items;
+}
+
+void TListBox::SetItems(const QStringList& items) {
+    clear();
+    for (const QString& i : items) Add(i);
+}
+
+void TListBox::Add(const QString& text) {
+    int at = count();
+    if (sorted_)
+        for (at = 0; at < count() && item(at)->text().compare(text, Qt::CaseInsensitive) <= 0; ++at) {
+        }
+    insertItem(at, text);
+}
+
+int TListBox::IndexOf(const QString& text) const {
+    for (int i = 0; i < count(); ++i)
+        if (item(i)->text().compare(text, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QString TListBox::CommaText() const {
+    QStringList parts;
+    for (const QString& i : Items()) {
+        const bool quote = i.isEmpty() || std::any_of(i.begin(), i.end(), [](QChar c) {
+                               return c <= u' ' || c == u',' || c == u'"';
+                           });
+        parts << (quote ? u'"' + QString(i).replace(u'"', QStringLiteral("\"\"")) + u'"' : i);
+    }
+    return parts.join(u',');
+}
+
+void TListBox::SetCommaText(const QString& text) {
+    QStringList items;
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < text.size() && text[i] <= u' ') ++i;
+    };
+    skipBlanks();
+    while (i < text.size()) {
+        QString item;
+        if (text[i] == u'"') {
+            for (++i; i < text.size(); ++i) {
+                if (text[i] != u'"') item += text[i];
+                else if (i + 1 < text.size() && text[i + 1] == u'"') item += text[++i];
+                else break;
+            }
+            ++i;
+        } else {
+            for (; i < text.size() && text[i] > u' ' && text[i] != u','; ++i) item += text[i];
+        }
+        items << item;
+        skipBlanks();
+        if (i < text.size() && text[i] == u',') {
+            ++i;
+            skipBlanks();
+        }
+    }
+    SetItems(items);
 }

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -127,6 +128,29 @@ public:
     QString Text() const { return currentText(); }
 };
 
+// A list of texts; a sorted one keeps its items in alphabetical order,
+// without regard to case.
+class TListBox : public QListWidget {
+public:
+    explicit TListBox(QWidget* parent = nullptr, bool sorted = false);
+    TNotifyEvent OnDblClick;
+
+    QStringList Items() const;
+    void SetItems(const QStringList& items);
+    void Add(const QString& item);
+    int IndexOf(const QString& item) const;  // without regard to case; -1 when absent
+    int ItemIndex() const { return currentRow(); }
+    void SetItemIndex(int i) { setCurrentRow(i); }
+    // The items separated by commas, an item that holds a blank, a comma
+    // or a double quote in double quotes (embedded ones doubled). Read
+    // back, unquoted items end at a comma or a blank.
+    QString CommaText() const;
+    void SetCommaText(const QString& text);
+
+private:
+    bool sorted_;
+};
+
 // A menu item: its short cut works anywhere in its form, or, in the menu
 // of a control, while the focus is in that control.
 class TMenuItem : public QAction {
@@ -140,7 +164,9 @@ public:
 
 class TPopupMenu : public QMenu {
 public:
-    explicit TPopupMenu(QWidget* form) : QMenu(form), form_(form) {}
+    // The form's menu has its short cuts anywhere in the form; any other
+    // menu's work once it is attached to a control.
+    explicit TPopupMenu(QWidget* form, bool formMenu = true) : QMenu(form), form_(form), formMenu_(formMenu) {}
     TMenuItem* Add(const char* name, const QString& caption, const QKeySequence& shortCut);
     // Makes this the control's menu: it opens on a right click, and a key
     // pressed in the control or inside it goes first to the menu of the
@@ -149,5 +175,6 @@ public:
 
 private:
     QWidget* form_;
+    bool formMenu_;
     QWidget* control_ = nullptr;
 };

@@ -89,12 +89,12 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.isValid() && grid_.Column(index.column()).CheckBox) f |= Qt::ItemIsUserCheckable;
+    if (index.isValid() && grid_.Column(index.column()).CheckBox && !grid_.ReadOnly) f |= Qt::ItemIsUserCheckable;
     return f;
 }
 
 bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::CheckStateRole || !grid_.Column(index.column()).CheckBox) return false;
+    if (role != Qt::CheckStateRole || !grid_.Column(index.column()).CheckBox || grid_.ReadOnly) return false;
     const TGridColumn& column = grid_.Column(index.column());
     bool done = false;
     Guarded([&] {

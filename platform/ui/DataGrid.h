@@ -64,6 +64,9 @@ public:
     const TGridColumn& Column(int i) const;
     TField* ColumnField(int i) const;
 
+    // A read-only grid lets nobody tick its check boxes.
+    bool ReadOnly = false;
+
     int SelectedIndex() const;  // the selected column
     void SetSelectedIndex(int column);
 

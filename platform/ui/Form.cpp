@@ -187,6 +187,8 @@ QWidget* TApplication::Owner() {
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
 
+void TApplication::ProcessPaintMessages() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+
 void TApplication::Shutdown() {
     if (!owner_) return;
     for (TForm* form : owner_->findChildren<TForm*>(Qt::FindDirectChildrenOnly)) form->Free();

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 enum class TCloseAction { caNone, caHide, caFree };
 
@@ -81,6 +82,13 @@ F* CreateForm(Args&&... args) {
     return form;
 }
 
+// Frees a form when it goes out of scope, also on error.
+struct TFormFree {
+    void operator()(TForm* form) const { form->Free(); }
+};
+template <typename F>
+using TFormPtr = std::unique_ptr<F, TFormFree>;
+
 // The library's application: owner of the forms it creates, with a Qt
 // application made when the host has none.
 class TApplication {
@@ -88,6 +96,9 @@ public:
     static TApplication& Instance();
     QWidget* Owner();  // the hidden owner window
     void ProcessMessages();
+    // Only the waiting repaints, so that the screen is up to date before a
+    // slow step.
+    void ProcessPaintMessages();
     // When the library is unloaded: the forms it still owns go, and its window.
     void Shutdown();
 
