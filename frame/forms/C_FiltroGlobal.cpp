@@ -281,7 +281,8 @@ QString TF_FiltroGlobal::Periodo() {
     const QString final = InputBox(QStringLiteral("Valor Final"), {}, {});
     if (final.isEmpty()) return {};
     const QVariant ate = FormataValorFiltro(final);
-    return u' ' + QuotedName(campo) + " BETWEEN " + NovoParametro(de) + " AND " + NovoParametro(ate);
+    const QString primeiro = NovoParametro(de);
+    return u' ' + QuotedName(campo) + " BETWEEN " + primeiro + " AND " + NovoParametro(ate);
 }
 
 void TF_FiltroGlobal::B_OKClick(QObject*) {

@@ -69,7 +69,9 @@ std::vector<TToken> Tokens(const QString& s) {
                 }
             tokens.push_back({TTipo::Numero, s.mid(inicio, i - inicio)});
         } else if (c.isLetter() || c == u'_') {
-            while (i < s.size() && LetraDeNome(s[i])) ++i;
+            // A name qualified by a table or schema stays one word, so that the refusal names it whole.
+            while (i < s.size() && (LetraDeNome(s[i]) || (s[i] == u'.' && i + 1 < s.size() && LetraDeNome(s[i + 1]))))
+                ++i;
             tokens.push_back({TTipo::Palavra, s.mid(inicio, i - inicio)});
         } else if (resto(2) == u"<>" || resto(2) == u"<=" || resto(2) == u">=" || resto(2) == u"!=") {
             tokens.push_back({TTipo::Comparacao, resto(2)});

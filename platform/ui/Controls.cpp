@@ -95,14 +95,22 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     });
 }
 
+namespace {
+
+bool WindowSwitch(const QFocusEvent* e) {
+    return e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+}
+
+}  // namespace
+
 void TEdit::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
-    if (OnEnter) Guarded([this] { OnEnter(this); });
+    if (OnEnter && !WindowSwitch(e)) Guarded([this] { OnEnter(this); });
 }
 
 void TEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
-    if (OnExit) Guarded([this] { OnExit(this); });
+    if (OnExit && !WindowSwitch(e)) Guarded([this] { OnExit(this); });
 }
 
 TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent) {

@@ -84,7 +84,9 @@ public:
 };
 
 // Edits hear their exit and enter like the platform's: OnExit runs when the
-// focus leaves. OnChange runs whenever the text changes.
+// focus leaves for another place, OnEnter when it comes in from one; a
+// window losing or gaining the focus (a message box, closing the form)
+// runs neither. OnChange runs whenever the text changes.
 class TEdit : public QLineEdit {
 public:
     explicit TEdit(QWidget* parent = nullptr);

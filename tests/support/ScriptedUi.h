@@ -55,3 +55,21 @@ auto WhileShown(TForm& dialog, Open open, Steps steps) {
     timer.start(0);
     return open();
 }
+
+// As WhileShown, for a dialog of type D that open makes and shows itself:
+// the steps get it once it is the modal window.
+template <typename D, typename Open, typename Steps>
+auto WhileModal(Open open, Steps steps) {
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        timer.stop();
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        steps(*dialog);
+        if (dialog->isVisible()) dialog->SetModalResult(mrCancel);
+    });
+    timer.start(0);
+    return open();
+}

@@ -67,6 +67,16 @@ TEST_F(CachedUpdatesTest, ChangesStayInTheCacheUntilApplied) {
     EXPECT_EQ(BufferNames(), "um,DOIS,nove");
 }
 
+TEST_F(CachedUpdatesTest, ARowBeingInsertedIsPendingOnlyOncePosted) {
+    items->Append();
+    items->FieldByName("NOME").SetAsString("quatro");
+    EXPECT_FALSE(items->UpdatesPending());
+    items->Post();
+    EXPECT_TRUE(items->UpdatesPending());
+    items->Append();
+    EXPECT_TRUE(items->UpdatesPending());  // the posted one still is
+}
+
 TEST_F(CachedUpdatesTest, ApplyPostsTheRowBeingEditedWithItsHandlers) {
     QStringList events;
     items->BeforePost = [&](TDataSet& d) { events << "before:" + d.FieldByName("NOME").AsString(); };

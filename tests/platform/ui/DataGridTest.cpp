@@ -69,6 +69,10 @@ TEST_F(DataGridTest, ColumnsCarryCaptionsFormatsCheckBoxesAndSummaries) {
     EXPECT_EQ(grid.FooterText(0), "3");
     EXPECT_EQ(grid.FooterText(1), "1.023,75");
 
+    grid.ReadOnly = true;
+    EXPECT_FALSE(grid.View()->model()->setData(grid.View()->model()->index(1, 2), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(contas->UpdatesPending());
+    grid.ReadOnly = false;
     grid.View()->model()->setData(grid.View()->model()->index(1, 2), Qt::Checked, Qt::CheckStateRole);
     EXPECT_EQ(contas->FieldByName("ATIVA").AsInteger(), 1);
     EXPECT_TRUE(contas->UpdatesPending());
