@@ -44,10 +44,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                              "  from torva_fis.inconsistencia_contabilizacao i", "order by i.data,", "         i.especie"})
         Q_Inconsistencia->SQL.Add(QString::fromLatin1(line));
 
-    B_Imprime = ToolBar1->Add(Named(new TSpeedButton(ToolBar1), "B_Imprime"));
-    B_Imprime->SetCaption(QStringLiteral("&Imprime"));
+    B_Imprime = AddToolButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"), [this](QObject* s) { B_ImprimeClick(s); });
     B_Imprime->SetHint(QStringLiteral("Imprimir o relatório"));
-    B_Imprime->OnClick = [this](QObject* s) { B_ImprimeClick(s); };
 
     cxGrid1 = Named(new TcxGrid(ClientArea), "cxGrid1");
     TGridColumn empresa = Coluna("Empresa", "CODIGO_EMPRESA");

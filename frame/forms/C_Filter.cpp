@@ -5,12 +5,8 @@
 TFilter::TFilter(QWidget* owner) : TForm(owner) {
     setObjectName(QStringLiteral("Filter"));
     BuildToolBarPanel(*this, QSize(67, 25));
-    B_OK = ToolBar1->Add(Named(new TSpeedButton(ToolBar1), "B_OK"));
-    B_OK->SetCaption(QStringLiteral("&OK"));
-    B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
-    B_Cancela = ToolBar1->Add(Named(new TSpeedButton(ToolBar1), "B_Cancela"));
-    B_Cancela->SetCaption(QStringLiteral("&Cancela"));
-    B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };
+    B_OK = AddToolButton(ToolBar1, "B_OK", QStringLiteral("&OK"), [this](QObject* s) { B_OKClick(s); });
+    B_Cancela = AddToolButton(ToolBar1, "B_Cancela", QStringLiteral("&Cancela"), [this](QObject* s) { B_CancelaClick(s); });
     SetCaption(QStringLiteral("Filter"));
     setFixedSize(356, 148);
     SetKeyPreview(true);

@@ -10,12 +10,10 @@ TF_Single_Form::TF_Single_Form(QWidget* owner) : TF_Global_Form(owner) {
     Sair1 = PopupMenu3->Add("Sair1", QStringLiteral("&Salir"), QKeySequence(Qt::Key_Escape));
     Sair1->OnClick = [this](QObject* s) { Sair1Click(s); };
 
-    B_Sair = ToolBar1->Add(Named(new TSpeedButton(ToolBar1), "B_Sair"));
+    B_Sair = AddToolButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), [this](QObject* s) { B_SairClick(s); });
     B_Sair->setFixedSize(80, 26);
-    B_Sair->SetCaption(QStringLiteral("&Sair"));
     B_Sair->SetHint(QStringLiteral("Cerra la pantalla"));
     StyleCloseButton(B_Sair);
-    B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
 
     OnCreate = [this] { FormCreate(); };
     OnDestroy = [this] { FormDestroy(); };

@@ -6,13 +6,11 @@ TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner) {
     MakeSizeable(this, QSize(398, 210));
     SetKeyPreview(true);
 
-    B_Sair = ToolBar1->Add(Named(new TSpeedButton(ToolBar1), "B_Sair"));
+    B_Sair = AddToolButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), [this](QObject* s) { B_SairClick(s); });
     B_Sair->setFixedSize(65, 26);
-    B_Sair->SetCaption(QStringLiteral("&Sair"));
     B_Sair->SetHint(QStringLiteral("Fechar a tela"));
     B_Sair->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     StyleCloseButton(B_Sair);
-    B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
 
     PopupMenu3 = Named(new TPopupMenu(this), "PopupMenu3");
     Sair1 = PopupMenu3->Add("Sair1", QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape));

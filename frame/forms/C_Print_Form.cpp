@@ -16,20 +16,16 @@ TF_Print_Form::TF_Print_Form(QWidget* owner) : TForm(owner) {
     Sair1 = PopupMenu1->Add("Sair1", QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape));
 
     BuildToolBarPanel(*this, QSize(70, 26));
-    auto button = [this](const char* name, const char* caption, const char* hint) {
-        auto* b = ToolBar1->Add(Named(new TSpeedButton(ToolBar1), name));
-        b->SetCaption(QString::fromUtf8(caption));
+    auto button = [this](const char* name, const char* caption, const char* hint, TNotifyEvent onClick) {
+        TSpeedButton* b = AddToolButton(ToolBar1, name, QString::fromUtf8(caption), std::move(onClick));
         b->SetHint(QString::fromUtf8(hint));
         return b;
     };
-    B_Visualiza = button("B_Visualiza", "&Visualiza", "Exibe o relatório no vídeo");
-    B_Imprime = button("B_Imprime", "&Imprime", "Imprime o relatório");
+    B_Visualiza = button("B_Visualiza", "&Visualiza", "Exibe o relatório no vídeo", [this](QObject* s) { B_VisualizaClick(s); });
+    B_Imprime = button("B_Imprime", "&Imprime", "Imprime o relatório", [this](QObject* s) { B_ImprimeClick(s); });
     ToolBar1->AddWidget(Named(new TBevel(ToolBar1), "ToolButton7"));
-    B_Sair = button("B_Sair", "&Sair", "Fecha a tela");
+    B_Sair = button("B_Sair", "&Sair", "Fecha a tela", [this](QObject* s) { B_SairClick(s); });
     StyleCloseButton(B_Sair);
-    B_Visualiza->OnClick = [this](QObject* s) { B_VisualizaClick(s); };
-    B_Imprime->OnClick = [this](QObject* s) { B_ImprimeClick(s); };
-    B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
 
     SetKeyPreview(true);
     OnCreate = [this] { FormCreate(); };
