@@ -52,11 +52,20 @@ TPasso ComZerosAte(int largura) { return {TPasso::Zeros, largura}; }
 TPasso ComBrancosAte(int largura) { return {TPasso::Brancos, largura}; }
 
 QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura) {
+    bool maiusculas = false;
     for (const TPasso& p : passos) {
         switch (p.Acao) {
         case TPasso::Primeiros: valor.truncate(p.N); break;
-        case TPasso::Maiusculas: valor = MaiusculasAZ(std::move(valor)); break;
-        case TPasso::SemAcentos: valor = RemoveAcentos(valor); break;
+        case TPasso::Maiusculas:
+            valor = MaiusculasAZ(std::move(valor));
+            maiusculas = true;
+            break;
+        case TPasso::SemAcentos:
+            // Banks read an upper-cased field as capitals only, so the
+            // letters the accents leave are upper-cased as well.
+            valor = RemoveAcentos(valor);
+            if (maiusculas) valor = MaiusculasAZ(std::move(valor));
+            break;
         case TPasso::SoDigitos: valor = SoNumeros(valor); break;
         case TPasso::SoLetrasEDigitos: valor = LetrasEDigitos(valor); break;
         case TPasso::Zeros: valor = PreencheZeros(valor, p.N ? p.N : largura); break;

@@ -53,7 +53,8 @@ struct TPasso {
 
 // The steps, in the words of the layout tables.
 TPasso Primeiros(int n);  // the first n characters
-inline constexpr TPasso Maiusculas{TPasso::Maiusculas};  // a to z only; accented letters stay as they are
+// a to z only; a later SemAcentos upper-cases the letters it leaves
+inline constexpr TPasso Maiusculas{TPasso::Maiusculas};
 inline constexpr TPasso SemAcentos{TPasso::SemAcentos};  // RemoveAcentos
 inline constexpr TPasso SoDigitos{TPasso::SoDigitos};
 inline constexpr TPasso SoLetrasEDigitos{TPasso::SoLetrasEDigitos};

@@ -16,9 +16,11 @@ TEST(RegistroCnab240, StepsRunInTheOrderTheFieldGivesThem) {
         const char* esperado;
     };
     const Caso casos[] = {
-        // Upper-casing touches a to z only, so before accent removal the
-        // accented small letters come out plain and small.
-        {"Construção Ltda", {Primeiros(30), Maiusculas, ComBrancos, SemAcentos}, 20, "CONSTRUcaO LTDA     "},
+        // Upper-cased and without accents in either order.
+        {"Construção Ltda", {Primeiros(30), Maiusculas, ComBrancos, SemAcentos}, 20, "CONSTRUCAO LTDA     "},
+        {"Aço çÁ", {Maiusculas, SemAcentos}, 6, "ACO CA"},
+        // Without upper-casing the accents leave small letters small.
+        {"Aço", {SemAcentos}, 3, "Aco"},
         {"Construção Ltda", {SemAcentos, Primeiros(30), Maiusculas, ComBrancos}, 20, "CONSTRUCAO LTDA     "},
         {"98.765.432/0001-98", {SoDigitos, Primeiros(14), ComZeros}, 15, "098765432000198"},
         {"12.345.678/0001-AB", {SoLetrasEDigitos, Primeiros(14), ComBrancos}, 14, "123456780001AB"},
