@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -52,23 +53,25 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, bool valid
     if (g.VerificaItem) g.VerificaItem(geracao);
 }
 
-void RelataECancela(TF_Enviar_Pagamento_Banco& envio) {
-    {
-        TF_Relatorio_Log_Remessa_Pagfor relatorio;
-        F_Relatorio_Log_Remessa_Pagfor = &relatorio;
-        TQuery& pagamento = *envio.Q_Pagamento;
-        relatorio.QRLabel2->Caption = "Empresa: " + pagamento.FieldByName("razao_social_empresa").AsString();
-        relatorio.QRLabel3->Caption = "Data Pagamento: " + DateToStr(pagamento.FieldByName("Data_Pagamento").AsDateTime());
-        relatorio.QRLabel11->Caption = "Número Pagamento: " + pagamento.FieldByName("Sequencial_Pagamento").AsString();
-        // A preview that fails ends the same way: the report goes and the run is cancelled.
-        try {
-            relatorio.Q_Relatorio.Close();
-            relatorio.Q_Relatorio.Open();
-            relatorio.Preview();
-        } catch (...) {
-        }
-        F_Relatorio_Log_Remessa_Pagfor = nullptr;
+void MostraRelatorio(TF_Enviar_Pagamento_Banco& envio) {
+    TF_Relatorio_Log_Remessa_Pagfor relatorio;
+    F_Relatorio_Log_Remessa_Pagfor = &relatorio;
+    const auto esquece = qScopeGuard([] { F_Relatorio_Log_Remessa_Pagfor = nullptr; });
+    TQuery& pagamento = *envio.Q_Pagamento;
+    relatorio.QRLabel2->Caption = "Empresa: " + pagamento.FieldByName("razao_social_empresa").AsString();
+    relatorio.QRLabel3->Caption = "Data Pagamento: " + DateToStr(pagamento.FieldByName("Data_Pagamento").AsDateTime());
+    relatorio.QRLabel11->Caption = "Número Pagamento: " + pagamento.FieldByName("Sequencial_Pagamento").AsString();
+    // The report's own query failing is the user's to know; only the preview may fail quietly.
+    relatorio.Q_Relatorio.Close();
+    relatorio.Q_Relatorio.Open();
+    try {
+        relatorio.Preview();
+    } catch (...) {
     }
+}
+
+void RelataECancela(TF_Enviar_Pagamento_Banco& envio) {
+    MostraRelatorio(envio);
     Cancela(QStringLiteral("Envio do arquivo cancelado !"), TMsgDlgType::mtInformation);
 }
 

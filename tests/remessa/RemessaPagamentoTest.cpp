@@ -114,6 +114,18 @@ TEST_F(RemessaPagamentoTest, ASettledTitleIsReportedAndTheRunCancelled) {
     EXPECT_EQ(Situacao(), "E|PG151200");
 }
 
+TEST_F(RemessaPagamentoTest, AFailingReportQueryReachesTheUser) {
+    gerador.VerificaItem = [this](TGeracaoRemessa& g) {
+        g.Registra("problema");
+        host->Exec("ALTER TABLE TORVA_MAT.FORNECEDOR RENAME TO FORNECEDOR_FORA");
+        gerador.VerificaItem = {};
+    };
+    EXPECT_THROW(Executa(), EDatabaseError);
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_TRUE(ui.Script().Messages().isEmpty());
+    EXPECT_FALSE(QFile::exists(Nome(0)));
+}
+
 TEST_F(RemessaPagamentoTest, DocumentsAreCheckedWhenTheConfigurationAsks) {
     host->Exec("UPDATE TORVA_MAT.FORNECEDOR SET CGC = '98.765.432/0001-99' WHERE CODIGO_FORNECEDOR = 10;"
                "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = ' ' WHERE ID_TITULO_PAGAR_MODALIDADE = 902;");
@@ -153,6 +165,23 @@ TEST_F(RemessaPagamentoTest, AnExistingFileAsksForAnotherName) {
     EXPECT_EQ(same.readAll(), "antigo");
     EXPECT_EQ(Situacao(), "A|");
 
+    // A chosen name that exists as well brings the dialog back.
+    QFile outro(Pasta() + "OUTRO.REM");
+    ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
+    outro.write("outro antigo");
+    outro.close();
+    ui.Script().AnswerText(Pasta() + "outro.rem");
+    ui.Script().AnswerText("");
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_EQ(ui.Script().Messages().mid(1),
+              (QStringList{"O arquivo " + Nome(0) + " já existe no diretório! Por favor, digite outro nome!",
+                           "O arquivo " + Pasta() + "OUTRO.REM já existe no diretório! Por favor, digite outro nome!"}));
+    ASSERT_TRUE(outro.open(QIODevice::ReadOnly));
+    EXPECT_EQ(outro.readAll(), "outro antigo");
+    outro.close();
+    EXPECT_EQ(Situacao(), "A|");
+
+    ASSERT_TRUE(outro.remove());
     ui.Script().AnswerText(Pasta() + "outro");
     Executa();
     EXPECT_TRUE(QFile::exists(Pasta() + "OUTRO.REM"));
@@ -178,6 +207,18 @@ TEST_F(RemessaPagamentoTest, AMissingDirectoryOrAFaultyFileChangesNothing) {
     EXPECT_TRUE(QFile::exists(Nome(0)));  // the file stays
     EXPECT_EQ(Situacao(), "A|");
     EXPECT_EQ(Contadores(), "0,0");
+}
+
+TEST_F(RemessaPagamentoTest, AnAccountWithoutParametersHasNoDirectory) {
+    host->Exec("DELETE FROM TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_CONTA_CORRENTE = 9");
+    Reabre();
+    for (const bool estrito : {true, false}) {
+        gerador.DiretorioEstrito = estrito;
+        EXPECT_THROW(Executa(), EAbort);
+        EXPECT_EQ(ui.Script().Messages().last(), "É necessário parametrizar o diretório do arquivo de remessa!");
+    }
+    EXPECT_FALSE(QFile::exists(Nome(0)));
+    EXPECT_EQ(Situacao(), "A|");
 }
 
 }  // namespace
