@@ -85,8 +85,6 @@ TFonteCampo TipoContaFinalidade() {
     };
 }
 
-std::vector<TPasso> SoDigitosSemAcentosPrimeiros(int n) { return {SoDigitos, SemAcentos, Primeiros(n), ComZeros}; }
-
 // ---------------------------------------------------------------- detail records
 
 const TTabelaCnab240 ChaveDetalhe = ChaveCnab240(Fixo("237"), DoLote("numero_lote"), "3");
@@ -120,45 +118,6 @@ const TTabelaCnab240 J52QrCode = {
     {211, 30, DoArquivo("CHAVE_PIX"), {ComBrancos}},
 };
 const TTabelaCnab240 J52ChavePix = {{132, 109, Vazia(), {ComBrancos}}};
-
-const TTabelaCnab240 NGare = {
-    {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComZeros}},
-    {135, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
-    {143, 12, DoArquivo("inscricao_estadual_tributo"), SoDigitosSemAcentosPrimeiros(12)},
-    {155, 13, DoArquivo("codigo_divida_ativa"), SoDigitosSemAcentosPrimeiros(13)},
-    {168, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
-    {174, 13, DoArquivo("numero_parcela_notificacao"), SoDigitosSemAcentosPrimeiros(13)},
-    {187, 15, Centavos(ValorPagamento), {ComZeros}},
-    {202, 14, Centavos(MoraEOutrasEntidades, 14), {ComZeros}},
-    {216, 14, Centavos(NumeroDoArquivo("MULTA"), 14), {ComZeros}},
-    {230, 1, Vazia(), {ComBrancos}},
-};
-const TTabelaCnab240 NDarj = {
-    {133, 8, DoArquivo("inscricao_estadual_tributo"), SoDigitosSemAcentosPrimeiros(8)},
-    {141, 16, DoArquivo("numero_titulo"), SoDigitosSemAcentosPrimeiros(16)},
-    {157, 15, Centavos(ValorPagamento), {ComZeros}},
-    {172, 15, Vazia(), {ComZeros}},
-    {187, 15, Centavos(Mora), {ComZeros}},
-    {202, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
-    {217, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
-    {225, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
-};
-const TTabelaCnab240 WCorpo = {
-    {15, 1, Fixo("1"), {ComZeros}},
-    {16, 1, Fixo("1"), {ComZeros}},
-    {17, 80, Vazia(), {ComBrancos}},
-    {97, 80, Vazia(), {ComBrancos}},
-    {177, 2, Fixo("01"), {ComZeros}},
-    {179, 6, DoArquivo("codigo_receita_tributo"), {Primeiros(6), ComBrancos}},
-    {185, 2, DoArquivo("tipo_contribuinte"), {Primeiros(2), ComBrancos}},
-    {187, 14, DoArquivo("id_contribuinte"), {SoLetrasEDigitos, Primeiros(14), ComBrancos}},
-    {201, 16, DoArquivo("id_fgts"), {Primeiros(16), ComBrancos}},
-    {217, 9, DoArquivo("numero_lacre_conect_social"), {Primeiros(9), ComZeros}},
-    {226, 2, DoArquivo("digito_lacre_conect_social"), {Primeiros(2), ComZeros}},
-    {228, 1, Vazia(), {ComBrancos}},
-    {229, 2, Vazia(), {ComBrancos}},
-    {231, 10, Vazia(), {ComBrancos}},
-};
 
 QString SegmentoA(const TContextoCnab240& c) {
     const bool pix = Em(Modalidade(c), Pix);
@@ -197,7 +156,7 @@ QString SegmentoN(const TContextoCnab240& c) {
 
 QString SegmentoO(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
 
-QString GravaSegmentoW(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioW, &WCorpo}); }
+QString GravaSegmentoW(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioW, &WFgts}); }
 
 // The item's detail records, in order, by the lote's modality.
 std::vector<TDetalheCnab240> Detalhes(const TContextoCnab240& c) {

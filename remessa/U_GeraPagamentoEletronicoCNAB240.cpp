@@ -109,11 +109,6 @@ const TTabelaCnab240 BFim = {
     {233, 8, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240 J52Movimento = {
-    {15, 1, Vazia(), {ComBrancos}},
-    {16, 2, Fixo("00"), {ComZeros}},
-};
-
 // The FGTS complement takes its bank code from the batch.
 const TTabelaCnab240 ChaveW = ChaveCnab240(Trecho(DoPagamento("codigo_banco"), 1, 3), DoLote("numero_lote"), "3");
 const TTabelaCnab240 WCorpo = {
@@ -140,7 +135,7 @@ QString SegmentoJ(const TContextoCnab240& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, &JCodigoBarras, &JFim});
 }
 QString SegmentoJ52(const TContextoCnab240& c) {
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &J52Movimento, &J52Pessoas, &J52Sacador});
+    return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &J52Inicio, &J52Pessoas, &J52Sacador});
 }
 QString SegmentoO(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
 QString GravaSegmentoW(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveW, &InicioW, &WCorpo}); }

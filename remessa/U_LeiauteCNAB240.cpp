@@ -74,6 +74,7 @@ TFonteCampo Vazia() { return Fixo(""); }
 
 std::vector<TPasso> SemAcentosPrimeiros(int n) { return {SemAcentos, Primeiros(n), Maiusculas, ComBrancos}; }
 std::vector<TPasso> SoDigitosPrimeiros(int n) { return {SoDigitos, Primeiros(n), ComZeros}; }
+std::vector<TPasso> SoDigitosSemAcentosPrimeiros(int n) { return {SoDigitos, SemAcentos, Primeiros(n), ComZeros}; }
 
 // ---------------------------------------------------------------- control records
 
@@ -239,6 +240,10 @@ const TTabelaCnab240 JFim = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
+const TTabelaCnab240 J52Inicio = {
+    {15, 1, Vazia(), {ComBrancos}},
+    {16, 2, Fixo("00"), {ComZeros}},
+};
 const TTabelaCnab240 J52Pessoas = {
     {18, 2, Fixo("52"), {ComZeros}},
     {20, 1, TipoPessoa("TIPO_PESSOA_PAGADOR"), {ComZeros}},
@@ -293,6 +298,28 @@ const TTabelaCnab240 NDarfSimples = {
     {195, 15, Centavos(MoraEOutrasEntidades), {ComZeros}},
     {210, 21, Vazia(), {ComBrancos}},
 };
+const TTabelaCnab240 NGare = {
+    {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComZeros}},
+    {135, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
+    {143, 12, DoArquivo("inscricao_estadual_tributo"), SoDigitosSemAcentosPrimeiros(12)},
+    {155, 13, DoArquivo("codigo_divida_ativa"), SoDigitosSemAcentosPrimeiros(13)},
+    {168, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
+    {174, 13, DoArquivo("numero_parcela_notificacao"), SoDigitosSemAcentosPrimeiros(13)},
+    {187, 15, Centavos(ValorPagamento), {ComZeros}},
+    {202, 14, Centavos(MoraEOutrasEntidades, 14), {ComZeros}},
+    {216, 14, Centavos(NumeroDoArquivo("MULTA"), 14), {ComZeros}},
+    {230, 1, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 NDarj = {
+    {133, 8, DoArquivo("inscricao_estadual_tributo"), SoDigitosSemAcentosPrimeiros(8)},
+    {141, 16, DoArquivo("numero_titulo"), SoDigitosSemAcentosPrimeiros(16)},
+    {157, 15, Centavos(ValorPagamento), {ComZeros}},
+    {172, 15, Vazia(), {ComZeros}},
+    {187, 15, Centavos(Mora), {ComZeros}},
+    {202, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
+    {217, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
+    {225, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
+};
 const TTabelaCnab240 NFim = {{231, 10, Vazia(), {ComBrancos}}};
 
 const TTabelaCnab240 OCorpo = {
@@ -304,6 +331,23 @@ const TTabelaCnab240 OCorpo = {
     {123, 20, SeuNumero(), {ComBrancos}},
     {143, 20, DoArquivo("nosso_numero"), {Primeiros(20), ComBrancos}},
     {163, 68, Vazia(), {ComBrancos}},
+    {231, 10, Vazia(), {ComBrancos}},
+};
+
+const TTabelaCnab240 WFgts = {
+    {15, 1, Fixo("1"), {ComZeros}},
+    {16, 1, Fixo("1"), {ComZeros}},
+    {17, 80, Vazia(), {ComBrancos}},
+    {97, 80, Vazia(), {ComBrancos}},
+    {177, 2, Fixo("01"), {ComZeros}},
+    {179, 6, DoArquivo("codigo_receita_tributo"), {Primeiros(6), ComBrancos}},
+    {185, 2, DoArquivo("tipo_contribuinte"), {Primeiros(2), ComBrancos}},
+    {187, 14, DoArquivo("id_contribuinte"), {SoLetrasEDigitos, Primeiros(14), ComBrancos}},
+    {201, 16, DoArquivo("id_fgts"), {Primeiros(16), ComBrancos}},
+    {217, 9, DoArquivo("numero_lacre_conect_social"), {Primeiros(9), ComZeros}},
+    {226, 2, DoArquivo("digito_lacre_conect_social"), {Primeiros(2), ComZeros}},
+    {228, 1, Vazia(), {ComBrancos}},
+    {229, 2, Vazia(), {ComBrancos}},
     {231, 10, Vazia(), {ComBrancos}},
 };
 
@@ -337,12 +381,13 @@ public:
         for (lote.First(); !lote.Eof(); lote.Next()) {
             if (lote.RecNo() == 1)
                 Controle({&chaveHeaderArquivo_, &Reservado9a17, &EmpresaInscricao, &HeaderArquivoConvenio, &EmpresaConta,
-                          &leiaute_.BancoArquivo, &HeaderArquivoGeracao, &leiaute_.VersaoArquivo, &HeaderArquivoReservado});
+                          &leiaute_.BancoArquivo, &HeaderArquivoGeracao, &leiaute_.VersaoArquivo, &HeaderArquivoReservado},
+                         {&leiaute_.DiferencasHeaderArquivo});
             Controle({&chaveHeaderLote_, &leiaute_.ServicoLote, &EmpresaInscricao, &leiaute_.ConvenioLote, &EmpresaConta,
                       &EnderecoEmpresa, &leiaute_.FimLote});
             ++c_.QtdeRegistrosLote;
             EscreveItens();
-            Controle({&chaveTrailerLote_, &Reservado9a17, &TotaisLote});
+            Controle({&chaveTrailerLote_, &Reservado9a17, &TotaisLote}, {&leiaute_.DiferencasTrailerLote});
             c_.QtdeRegistrosLote = 1;
             c_.ValorTotalLote = 0;
         }
@@ -351,10 +396,11 @@ public:
 
 private:
     // Counted before it is written: the file trailer carries its own count.
-    void Controle(std::initializer_list<const TTabelaCnab240*> tabelas) {
+    void Controle(std::initializer_list<const TTabelaCnab240*> tabelas,
+                  std::initializer_list<const TTabelaCnab240*> diferencas = {}) {
         ++c_.Senha.QtdeRegistrosControle;
         ++c_.Senha.QtdeRegistrosArquivo;
-        ArqRemessa.WriteLn(RegistroCnab240(c_, tabelas));
+        ArqRemessa.WriteLn(RegistroCnab240(c_, tabelas, diferencas));
     }
 
     void AbreItensDoLote() {
@@ -383,7 +429,7 @@ private:
     void EscreveItem() {
         ++c_.SequencialLote;
         c_.ValorPagamento = c_.Arquivo().FieldByName("VALOR_BRUTO").AsFloat();
-        AcrescimosDeducoesCnab240(c_, Date());
+        leiaute_.AcrescimosDeducoes(c_, Date());
         const std::vector<TDetalheCnab240> registros = leiaute_.Detalhes(c_);
         for (size_t i = 0; i < registros.size(); ++i) {
             if (i > 0) {
@@ -393,7 +439,7 @@ private:
             ArqRemessa.WriteLn(registros[i](c_));
         }
         ContaDetalhe();
-        c_.ValorTotalLote += c_.ValorPagamento;
+        c_.ValorTotalLote += leiaute_.ValorNoLote(c_);
         // Only what the file carries counts towards the total the check compares.
         if (!registros.empty()) c_.Senha.SomaValoresPagamento += c_.ValorPagamento;
     }

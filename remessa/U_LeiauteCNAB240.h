@@ -59,6 +59,7 @@ inline const TNumeroCampo DataPagamento = NumeroDoPagamento("data_pagamento");
 inline const std::vector<TPasso> TextoCortado30 = {Primeiros(30), Maiusculas, ComBrancos, SemAcentos};
 std::vector<TPasso> SemAcentosPrimeiros(int n);
 std::vector<TPasso> SoDigitosPrimeiros(int n);
+std::vector<TPasso> SoDigitosSemAcentosPrimeiros(int n);
 
 // ---------------------------------------------------------------- control records
 
@@ -107,7 +108,8 @@ extern const TTabelaCnab240 BValores;
 extern const TTabelaCnab240 JCodigoBarras;
 extern const TTabelaCnab240 JFim;
 
-// Segment J-52: columns 18-131 (payer and beneficiary) and 132-240 (the drawer).
+// Segment J-52: columns 15-17, 18-131 (payer and beneficiary) and 132-240 (the drawer).
+extern const TTabelaCnab240 J52Inicio;
 extern const TTabelaCnab240 J52Pessoas;
 extern const TTabelaCnab240 J52Sacador;
 
@@ -116,10 +118,15 @@ extern const TTabelaCnab240 NInicio;
 extern const TTabelaCnab240 NDarf;
 extern const TTabelaCnab240 NGps;
 extern const TTabelaCnab240 NDarfSimples;
+extern const TTabelaCnab240 NDarj;
+extern const TTabelaCnab240 NGare;  // also the other state taxes of modalities 23 and 24
 extern const TTabelaCnab240 NFim;
 
 // Segment O: columns 18-240.
 extern const TTabelaCnab240 OCorpo;
+
+// Segment W: columns 15-240, the FGTS complement of a segment O.
+extern const TTabelaCnab240 WFgts;
 
 // ---------------------------------------------------------------- the file
 
@@ -137,6 +144,12 @@ struct TLeiauteCnab240 {
     TTabelaCnab240 FimLote;        // lote header, columns 223-240
     // The current item's detail records, in order, by the lote's modality.
     std::vector<TDetalheCnab240> (*Detalhes)(const TContextoCnab240&);
+    // Fields of the file header and of the lote trailer in place of the standard's.
+    TTabelaCnab240 DiferencasHeaderArquivo = {};
+    TTabelaCnab240 DiferencasTrailerLote = {};
+    // The item's additions and deductions, and what it adds to its lote's total.
+    void (*AcrescimosDeducoes)(TContextoCnab240& c, TDateTime Hoje) = AcrescimosDeducoesCnab240;
+    double (*ValorNoLote)(const TContextoCnab240& c) = ValorPagamento;
 };
 
 // The file of lotes through ArqRemessa: the file header when the first lote

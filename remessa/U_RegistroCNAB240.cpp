@@ -8,6 +8,7 @@
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_RemessaPagamento.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -75,18 +76,52 @@ QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largu
     return valor;
 }
 
-QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const TTabelaCnab240*> tabelas) {
+namespace {
+
+bool Sobrepoe(const TCampoCnab240& a, const TCampoCnab240& b) { return a.Pos < b.Pos + b.Len && b.Pos < a.Pos + a.Len; }
+
+bool SobrepoeAlgum(const TCampoCnab240& campo, const TTabelaCnab240* const* de, const TTabelaCnab240* const* ate) {
+    for (; de != ate; ++de)
+        for (const TCampoCnab240& outro : **de)
+            if (Sobrepoe(campo, outro)) return true;
+    return false;
+}
+
+// The fields of the tables with the differences in their places, by column.
+std::vector<const TCampoCnab240*> ComDiferencas(std::initializer_list<const TTabelaCnab240*> tabelas,
+                                                std::initializer_list<const TTabelaCnab240*> diferencas) {
+    std::vector<const TCampoCnab240*> campos;
+    for (const TTabelaCnab240* tabela : tabelas)
+        for (const TCampoCnab240& campo : *tabela)
+            if (!SobrepoeAlgum(campo, diferencas.begin(), diferencas.end())) campos.push_back(&campo);
+    for (auto d = diferencas.begin(); d != diferencas.end(); ++d)
+        for (const TCampoCnab240& campo : **d)
+            if (!SobrepoeAlgum(campo, d + 1, diferencas.end())) campos.push_back(&campo);
+    std::stable_sort(campos.begin(), campos.end(),
+                     [](const TCampoCnab240* a, const TCampoCnab240* b) { return a->Pos < b->Pos; });
+    return campos;
+}
+
+}  // namespace
+
+QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const TTabelaCnab240*> tabelas,
+                        std::initializer_list<const TTabelaCnab240*> diferencas) {
+    std::vector<const TCampoCnab240*> campos;
+    if (std::all_of(diferencas.begin(), diferencas.end(), [](const TTabelaCnab240* d) { return d->empty(); })) {
+        for (const TTabelaCnab240* tabela : tabelas)
+            for (const TCampoCnab240& campo : *tabela) campos.push_back(&campo);
+    } else {
+        campos = ComDiferencas(tabelas, diferencas);
+    }
     QString linha;
     linha.reserve(LarguraCnab240);
     int coluna = 1;
-    for (const TTabelaCnab240* tabela : tabelas) {
-        for (const TCampoCnab240& campo : *tabela) {
-            if (campo.Pos != coluna)
-                throw std::logic_error("CNAB 240 field at column " + std::to_string(campo.Pos) + " where column " +
-                                       std::to_string(coluna) + " was due");
-            if (const TValorCampo valor = campo.Fonte(c)) linha += AplicaPassos(*valor, campo.Passos, campo.Len);
-            coluna += campo.Len;
-        }
+    for (const TCampoCnab240* campo : campos) {
+        if (campo->Pos != coluna)
+            throw std::logic_error("CNAB 240 field at column " + std::to_string(campo->Pos) + " where column " +
+                                   std::to_string(coluna) + " was due");
+        if (const TValorCampo valor = campo->Fonte(c)) linha += AplicaPassos(*valor, campo->Passos, campo->Len);
+        coluna += campo->Len;
     }
     if (coluna != LarguraCnab240 + 1)
         throw std::logic_error("CNAB 240 record declared up to column " + std::to_string(coluna - 1));
@@ -186,7 +221,7 @@ int FatorVencimento(TDateTime Vencimento) {
     return (dias - DiasAteRecomeco) % FatoresPorCiclo + FatorRecomeco;
 }
 
-QString CodigoBarrasCnab240(const TContextoCnab240& c) {
+QString CodigoBarrasCnab240(const TContextoCnab240& c, const char* vencimento) {
     TQuery& a = c.Arquivo();
     const auto texto = [&a](const char* coluna) { return a.FieldByName(QLatin1String(coluna)).AsString(); };
     const QString banco = PreencheZeros(texto("codigo_banco_fornecedor"), 3);
@@ -197,7 +232,7 @@ QString CodigoBarrasCnab240(const TContextoCnab240& c) {
         return banco + u'9' + PreencheZeros(texto("DIGITO_CODIGO_BARRA").left(1), 1) +
                PreencheZeros(texto("fator_vencimento"), 4) + PreencheZeros(FormatFloat(mascara, documento * 100), 10) +
                campoLivre;
-    const int fator = FatorVencimento(a.FieldByName("DATA_VENCIMENTO_ORIGINAL").AsDateTime());
+    const int fator = FatorVencimento(a.FieldByName(QLatin1String(vencimento)).AsDateTime());
     const QString codigo = banco + QStringLiteral("90") + PreencheZeros(QString::number(fator), 4) +
                            PreencheZeros(FormatFloat(mascara, a.FieldByName("valor_bruto").AsFloat() * 100), 10) +
                            campoLivre;

@@ -79,7 +79,12 @@ QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largu
 // The record of the tables, one after the other. The tables must declare
 // columns 1 to 240 without gap or overlap (std::logic_error otherwise);
 // what the values make of the line is theirs.
-QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const TTabelaCnab240*> tabelas);
+//
+// A bank that writes another's records states its differences: each field
+// of a difference table takes the place of the fields it overlaps, in the
+// tables and in the difference tables before it.
+QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const TTabelaCnab240*> tabelas,
+                        std::initializer_list<const TTabelaCnab240*> diferencas = {});
 
 // Sources.
 TFonteCampo Fixo(const QString& texto);
@@ -130,10 +135,10 @@ int FatorVencimento(TDateTime Vencimento);
 
 // The 44 characters of the current bill item's bar code, before the
 // record's own steps. With VALOR_DOCUMENTO the stored check digit and
-// factor are used; without it the factor comes from
-// DATA_VENCIMENTO_ORIGINAL, the amount from VALOR_BRUTO and the check digit
-// is computed.
-QString CodigoBarrasCnab240(const TContextoCnab240& c);
+// factor are used; without it the factor comes from the due date of the
+// column given, the amount from VALOR_BRUTO and the check digit is
+// computed.
+QString CodigoBarrasCnab240(const TContextoCnab240& c, const char* vencimento = "DATA_VENCIMENTO_ORIGINAL");
 
 // A tax item of the DARF Simples (modality 18) whose accumulated gross
 // revenue is 0 cannot have its percentage: a problem of the check pass.

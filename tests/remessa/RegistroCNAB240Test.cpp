@@ -74,6 +74,23 @@ TEST_F(RegistroCnab240Montagem, ATableWithAGapOrShortOfTheWidthIsRefused) {
     EXPECT_THROW(RegistroCnab240(contexto, {&a, &curta}), std::logic_error);
 }
 
+TEST_F(RegistroCnab240Montagem, DifferencesTakeThePlaceOfTheFieldsTheyOverlap) {
+    const TTabelaCnab240 registro = {
+        {1, 3, Fixo("001"), {ComZeros}},
+        {4, 10, Fixo("A"), {ComBrancos}},
+        {14, 227, Fixo(""), {ComBrancos}},
+    };
+    // One field in place of one, two in place of one, and a later difference over an earlier one.
+    const TTabelaCnab240 banco = {{1, 3, Fixo("356"), {ComZeros}}, {4, 4, Fixo("B"), {ComBrancos}}, {8, 6, Fixo("C"), {ComBrancos}}};
+    const TTabelaCnab240 outra = {{8, 6, Fixo("D"), {ComBrancos}}};
+    const QString linha = RegistroCnab240(contexto, {&registro}, {&banco, &outra});
+    EXPECT_EQ(linha, "356B   D" + QString(232, u' '));
+    EXPECT_EQ(RegistroCnab240(contexto, {&registro}, {}), RegistroCnab240(contexto, {&registro}));
+
+    const TTabelaCnab240 estreita = {{4, 5, Fixo("E"), {ComBrancos}}};  // leaves 9-13 without a field
+    EXPECT_THROW(RegistroCnab240(contexto, {&registro}, {&estreita}), std::logic_error);
+}
+
 TEST(RegistroCnab240, TheDueDateFactorStartsAgainAt1000On22February2025) {
     const std::pair<TDateTime, int> casos[] = {
         {EncodeDate(1997, 10, 7), 0},
