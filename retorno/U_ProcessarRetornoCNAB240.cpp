@@ -13,12 +13,13 @@ TReferencia DigitosDoSeuNumero(const QString& campo) {
     return {StrToFloat(digitos), digitos};
 }
 
-// Only IR1 is judged; a blank payment date gives no verdict.
+// Only IR1 is judged. Banks send a rejected item without a payment date,
+// so only an accepted or scheduled one needs the date for its verdict.
 TVeredito PrimeiraOcorrencia(const QString& dataPagamento, const QStringList& ocorrencias) {
-    if (dataPagamento.isEmpty()) return TVeredito::Nenhum;
-    if (ocorrencias[0] == u"00") return TVeredito::Aceito;
-    if (ocorrencias[0] == u"BD") return TVeredito::Agendado;
-    return TVeredito::Rejeitado;
+    const bool aceito = ocorrencias[0] == u"00", agendado = ocorrencias[0] == u"BD";
+    if (!aceito && !agendado) return TVeredito::Rejeitado;
+    if (dataPagamento.isEmpty() || dataPagamento == u"00000000") return TVeredito::Nenhum;
+    return aceito ? TVeredito::Aceito : TVeredito::Agendado;
 }
 
 TLeitorRetorno NovoLeitor() {

@@ -114,7 +114,7 @@ void PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDetalhe
         retorno.FieldByName("DATA_VENCIMENTO").Clear();
     }
     const QString pagamento = Campo(d.linha, s.Pagamento);
-    GravaVeredito(retorno, pagamento, pagamento == u"00000000" ? TVeredito::Nenhum : leitor.Veredito(pagamento, ocorrencias));
+    GravaVeredito(retorno, pagamento, leitor.Veredito(pagamento, ocorrencias));
     Grava(retorno, "CODIGO_BANCO", Campo(d.linha, CodigoBanco));
 }
 

@@ -65,7 +65,8 @@ struct TLeitorRetorno {
     std::vector<TSegmentoRetorno> Segmentos;
     std::function<bool(const QString& Linha)> Ignora;
     std::function<TReferencia(const QString& SeuNumero)> Referencia;
-    // For a payment-date field other than "00000000"; the five codes as read.
+    // From the payment-date field and the five codes as read; the reader
+    // says which fields mean no payment date.
     std::function<TVeredito(const QString& DataPagamento, const QStringList& Ocorrencias)> Veredito;
     std::function<void(TF_Processar_Retorno&)> AposContagem;  // once the lines are counted
     std::function<void(TF_Processar_Retorno&)> AoFim;         // once the file is read

@@ -91,7 +91,7 @@ TEST_F(ProcessarRetornoTest, BothReadersFillARowForEveryHandledDetailWhoseItemWa
         "1|00|||||16/12/2026|OK|16/12/2026|0",
         "2|BD|00||||16/12/2026|OK|16/12/2026|1",
         "3|AG|00||||16/12/2026|REJEITADO||0",
-        "4|AA|AB|AC|AD|AE|16/12/2026|||",          // payment date "00000000"
+        "4|AA|AB|AC|AD|AE|16/12/2026|REJEITADO||0",  // payment date "00000000"
         "8|00||||||||",                            // due date 31/02, payment date blank
         "9|00|||||20/12/2026|OK|16/12/2026|0",
         "10|CC|||||20/12/2026|REJEITADO||0",       // a J whose bar code begins with 52
@@ -127,6 +127,25 @@ TEST_F(ProcessarRetornoTest, LinesAsTheyMayComeFromABank) {
     for (const Caso& c : casos) {
         Le(Editado(c.edita));
         EXPECT_EQ(Linhas({"ID", "FORMA_PAGAMENTO", "IR1", "SITUACAO"}).mid(0, 2), c.esperado) << c.nome;
+    }
+}
+
+TEST_F(ProcessarRetornoTest, ARejectionStandsWithoutAPaymentDateAndAnAcceptanceNeedsOne) {
+    struct Caso {
+        const char* ir1;
+        const char* pagamento;
+        const char* esperado;  // SITUACAO, DATA_PAGAMENTO, AGENDAMENTO
+    };
+    const Caso casos[] = {
+        {"AG", "00000000", "REJEITADO||0"}, {"AD", "        ", "REJEITADO||0"}, {"AG", "31022026", "REJEITADO||0"},
+        {"00", "00000000", "||"},           {"BD", "        ", "||"},           {"BD", "17122026", "OK|17/12/2026|1"},
+    };
+    for (const Caso& c : casos) {
+        Le(Editado([&c](QStringList& l) {
+            Troca(l[2], 155, 162, QString::fromLatin1(c.pagamento));
+            Troca(l[2], 231, 232, QString::fromLatin1(c.ir1));
+        }));
+        EXPECT_EQ(Linhas({"SITUACAO", "DATA_PAGAMENTO", "AGENDAMENTO"}).value(0), c.esperado) << c.ir1 << " " << c.pagamento;
     }
 }
 
