@@ -12,11 +12,12 @@ double DescontoDoTitulo(TDataSet& a) {
 
 namespace {
 
-// The daily discount up to the original due date, counted from today.
+// The daily discount up to the original due date, counted from today; a
+// due date already past deducts nothing rather than charging the days.
 double DescontoDiario(TDataSet& a, TDateTime pagamento, TDateTime hoje) {
     const TDateTime vencimento = a.FieldByName("DATA_VENCIMENTO_ORIGINAL").AsDateTime();
     const double diario = a.FieldByName("DESCONTO_DIARIO").AsFloat();
-    if (vencimento < pagamento || diario <= 0) return 0;
+    if (vencimento < pagamento || diario <= 0 || DateOf(vencimento) <= DateOf(hoje)) return 0;
     return diario * (DateOf(vencimento) - DateOf(hoje));
 }
 

@@ -355,6 +355,8 @@ const TTabelaCnab240 WFgts = {
 
 namespace {
 
+const TTabelaCnab240 Nenhuma;
+
 class TLotesCnab240 {
 public:
     TLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute)
@@ -384,14 +386,18 @@ public:
                           &leiaute_.BancoArquivo, &HeaderArquivoGeracao, &leiaute_.VersaoArquivo, &HeaderArquivoReservado},
                          {&leiaute_.DiferencasHeaderArquivo});
             Controle({&chaveHeaderLote_, &leiaute_.ServicoLote, &EmpresaInscricao, &leiaute_.ConvenioLote, &EmpresaConta,
-                      &EnderecoEmpresa, &leiaute_.FimLote});
+                      &EnderecoEmpresa, &leiaute_.FimLote},
+                     {&leiaute_.DiferencasHeaderLote});
             ++c_.QtdeRegistrosLote;
+            c_.ValorAcrescimosLote = 0;
+            c_.ValorDeducoesLote = 0;
             EscreveItens();
-            Controle({&chaveTrailerLote_, &Reservado9a17, &TotaisLote}, {&leiaute_.DiferencasTrailerLote});
+            const TTabelaCnab240* variante = leiaute_.VarianteTrailerLote ? leiaute_.VarianteTrailerLote(c_) : &Nenhuma;
+            Controle({&chaveTrailerLote_, &Reservado9a17, &TotaisLote}, {&leiaute_.DiferencasTrailerLote, variante});
             c_.QtdeRegistrosLote = 1;
             c_.ValorTotalLote = 0;
         }
-        Controle({&chaveTrailerArquivo_, &Reservado9a17, &TotaisArquivo});
+        Controle({&chaveTrailerArquivo_, &Reservado9a17, &TotaisArquivo}, {&leiaute_.DiferencasTrailerArquivo});
     }
 
 private:
@@ -440,8 +446,12 @@ private:
         }
         ContaDetalhe();
         c_.ValorTotalLote += leiaute_.ValorNoLote(c_);
+        c_.ValorAcrescimosLote += c_.ValorAcrescimos;
+        c_.ValorDeducoesLote += c_.ValorDeducoes;
         // Only what the file carries counts towards the total the check compares.
-        if (!registros.empty()) c_.Senha.SomaValoresPagamento += c_.ValorPagamento;
+        if (registros.empty()) return;
+        c_.Senha.SomaValoresPagamento += c_.ValorPagamento;
+        c_.UltimaModalidadeEscrita = ModalidadeLote(c_);
     }
 
     void ContaDetalhe() {

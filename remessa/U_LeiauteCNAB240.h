@@ -144,9 +144,13 @@ struct TLeiauteCnab240 {
     TTabelaCnab240 FimLote;        // lote header, columns 223-240
     // The current item's detail records, in order, by the lote's modality.
     std::vector<TDetalheCnab240> (*Detalhes)(const TContextoCnab240&);
-    // Fields of the file header and of the lote trailer in place of the standard's.
+    // Fields of the control records in place of the standard's.
     TTabelaCnab240 DiferencasHeaderArquivo = {};
+    TTabelaCnab240 DiferencasHeaderLote = {};
     TTabelaCnab240 DiferencasTrailerLote = {};
+    TTabelaCnab240 DiferencasTrailerArquivo = {};
+    // Further fields of the lote trailer, chosen by what the lote wrote.
+    const TTabelaCnab240* (*VarianteTrailerLote)(const TContextoCnab240& c) = nullptr;
     // The item's additions and deductions, and what it adds to its lote's total.
     void (*AcrescimosDeducoes)(TContextoCnab240& c, TDateTime Hoje) = AcrescimosDeducoesCnab240;
     double (*ValorNoLote)(const TContextoCnab240& c) = ValorPagamento;

@@ -34,6 +34,10 @@ struct TContextoCnab240 {
     double ValorPagamento = 0;     // the item's VALOR_BRUTO
     double ValorAcrescimos = 0;
     double ValorDeducoes = 0;
+    double ValorAcrescimosLote = 0;  // the lote's items' additions
+    double ValorDeducoesLote = 0;    // and deductions
+    // The lote modality of the last item that wrote records, kept from lote to lote.
+    QString UltimaModalidadeEscrita;
 
     TQuery& Pagamento() const { return *Envio.Q_Pagamento; }
     TQuery& Parametro() const { return *Envio.Q_Parametro; }

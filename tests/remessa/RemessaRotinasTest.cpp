@@ -38,11 +38,12 @@ struct Titulo {
 };
 
 TEST_F(RemessaRotinasTest, ChargesAndDiscountsOfATitle) {
-    const double pagamento = 46371, hoje = 46368;  // paid 3 days from today
+    const double pagamento = 46371;  // paid 3 days from today, unless a case says otherwise
     struct Caso {
         const char* caso;
         Titulo t;
         double descontos, acrescimos;
+        double hoje = 46368;
     };
     const Caso casos[] = {
         {"transfer", {.tipo = "T", .despesas = 5, .abatimento = 9}, 0, 0},
@@ -61,6 +62,10 @@ TEST_F(RemessaRotinasTest, ChargesAndDiscountsOfATitle) {
         {"rebate and discount", {.abatimento = 7, .dataDesconto1 = pagamento, .desconto = 30}, 37, 0},
         {"rebate, daily discount",
          {.abatimento = 7, .desconto = 0, .vencimentoOriginal = pagamento, .descontoDiario = 2}, 7 + 6, 0},
+        // Paid late, today past the due date: the days gone deduct nothing.
+        {"daily discount past its due date",
+         {.abatimento = 7, .desconto = 0, .vencimentoOriginal = pagamento, .descontoDiario = 2}, 7, 0, pagamento + 2},
+        {"daily discount due today", {.vencimentoOriginal = pagamento, .descontoDiario = 2}, 0, 0, pagamento},
     };
     host->Exec("CREATE TABLE TORVA.ARQUIVO (TIPO VARCHAR2(1), DESPESAS NUMBER(12,2), DIAS_ATRASO NUMBER(5), MULTA NUMBER(12,2),"
                " VALOR_MORA NUMBER(12,2), MORA_DIARIA NUMBER(12,2), ABATIMENTO NUMBER(12,2), DATA_DESCONTO1 DATE,"
@@ -76,7 +81,7 @@ TEST_F(RemessaRotinasTest, ChargesAndDiscountsOfATitle) {
                        .arg(zero(t.vencimentoOriginal)).arg(t.descontoDiario));
         auto arquivo = Query({"SELECT * FROM TORVA.ARQUIVO"});
         arquivo->Open();
-        const TAcrescimosDescontos r = AcrescimosDescontos(*arquivo, pagamento, hoje);
+        const TAcrescimosDescontos r = AcrescimosDescontos(*arquivo, pagamento, c.hoje);
         EXPECT_DOUBLE_EQ(r.Descontos, c.descontos) << c.caso;
         EXPECT_DOUBLE_EQ(r.Acrescimos, c.acrescimos) << c.caso;
     }
