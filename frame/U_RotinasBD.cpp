@@ -110,7 +110,8 @@ bool RegistroAlterado(TDataSet* Query) {
     for (int i = 0; i < Query->FieldCount(); ++i) {
         const TField& f = Query->Fields(i);
         if (f.DataType() == TFieldType::ftBlob) {
-            if (state == TDataSetState::dsEdit && f.OldValue() != f.Value()) return true;
+            if ((state == TDataSetState::dsEdit || state == TDataSetState::dsInsert) && f.OldValue() != f.Value())
+                return true;
             continue;
         }
         if (state == TDataSetState::dsEdit && VariantToText(f.Value()) != VariantToText(f.OldValue())) return true;
@@ -160,16 +161,20 @@ void AlternaTrechosSQL(TQuery& Query, const QStringList& Nomes, bool Liga) {
         const QString& b = Liga ? desligadoB : ligadoB;
         const QString& c = Liga ? ligadoA : desligadoA;
         const QString& d = Liga ? ligadoB : desligadoB;
-        for (;;) {
-            const qsizetype inicio = s.indexOf(a);
-            const qsizetype fimB = s.indexOf(b);
-            if (inicio < 0 || fimB < 0) break;
+        for (qsizetype de = 0;;) {
+            const qsizetype inicio = s.indexOf(a, de);
+            if (inicio < 0) break;
+            // Only after its opening: a longer name ending in this one
+            // (PERIODO_DATA for DATA) may close a section before it.
+            const qsizetype fimB = s.indexOf(b, inicio + a.size());
+            if (fimB < 0) break;  // no closing marker: the text stays as it is
             const qsizetype fim = fimB + b.size();
             QString trecho = s.mid(inicio, fim - inicio);
             trecho.replace(a, c).replace(b, d);
             if (Liga) trecho.replace(QStringLiteral("::"), QStringLiteral(":"));
             else trecho.replace(QStringLiteral(":"), QStringLiteral("::"));
             s = s.left(inicio) + trecho + s.mid(fim);
+            de = inicio + trecho.size();
         }
     }
     Query.SQL.SetText(s);

@@ -113,6 +113,21 @@ TEST_F(RotinasBDTest, ARecordIsChangedOnlyByValuesThatDiffer) {
     EXPECT_FALSE(RegistroAlterado(q.get()));  // every field null
     q->FieldByName("ID").SetAsInteger(2);
     EXPECT_TRUE(RegistroAlterado(q.get()));
+    q->Cancel();
+
+    host->Exec("CREATE TABLE TORVA.FOTO (FOTO BLOB); INSERT INTO TORVA.FOTO VALUES (X'01');");
+    auto foto = Query({"SELECT FOTO FROM TORVA.FOTO"});
+    foto->CachedUpdates = true;
+    foto->Open();
+    ASSERT_EQ(foto->Fields(0).DataType(), TFieldType::ftBlob);
+    foto->Append();
+    EXPECT_FALSE(RegistroAlterado(foto.get()));
+    foto->Fields(0).SetAsBytes("imagem");  // a blob set on a new record
+    EXPECT_TRUE(RegistroAlterado(foto.get()));
+    foto->Cancel();
+    foto->Edit();
+    foto->Fields(0).SetAsBytes("outra");
+    EXPECT_TRUE(RegistroAlterado(foto.get()));
 }
 
 TEST_F(RotinasBDTest, TextReplacementAndSwitchedSections) {
@@ -136,6 +151,20 @@ TEST_F(RotinasBDTest, TextReplacementAndSwitchedSections) {
     AlternaTrechosSQL(*q, {"FILTRO"}, false);
     EXPECT_EQ(q->SQL.Lines(), off);
     EXPECT_FALSE(q->Active());
+
+    // A name that ends another's, standing after it; a section without its end.
+    const QStringList sufixo{"SELECT 1 FROM DUAL WHERE 1 = 1",
+                             "/*PERIODO_DATA(R)AND 3 = ::dePERIODO_DATA(R)*/",
+                             "/*DATA(R)AND 4 = ::dataDATA(R)*/",
+                             "/*SEM_FIM(R)AND 5 = 5"};
+    auto t = Query(sufixo);
+    AlternaTrechosSQL(*t, {"DATA", "SEM_FIM"}, true);
+    EXPECT_EQ(t->SQL.Lines(), (QStringList{sufixo[0], sufixo[1], "/*DATA(I)*/AND 4 = :data/*DATA(F)*/", sufixo[3]}));
+    AlternaTrechosSQL(*t, {"PERIODO_DATA", "DATA"}, false);
+    EXPECT_EQ(t->SQL.Lines(), sufixo);
+    AlternaTrechosSQL(*t, {"PERIODO_DATA"}, true);
+    EXPECT_EQ(t->SQL[1], "/*PERIODO_DATA(I)*/AND 3 = :de/*PERIODO_DATA(F)*/");
+    EXPECT_EQ(t->SQL[2], sufixo[2]);
 
     SubstituiNoSQL(*q, "1 = 1", "CODIGO_EMPRESA > 0");
     EXPECT_EQ(q->SQL[0], "SELECT * FROM TORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA > 0");
