@@ -1,0 +1,160 @@
+#include "platform/textprint/EscP.h"
+#include "platform/textprint/RDprint.h"
+#include "platform/textprint/RawPrinter.h"
+#include "platform/textprint/TextPreview.h"
+
+#include "platform/core/Exceptions.h"
+#include "support/ScriptedUi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Fixture(const char* name) {
+    QFile file(QStringLiteral(TARVELO_FIXTURES "/textprint/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+class RDprintTest : public ::testing::Test {
+protected:
+    RDprintTest() {
+        impressora.Saida = gravadora;
+        impressora.TamanhoQteLinhas = 4;
+        impressora.TamanhoQteColunas = 12;
+    }
+    ScriptedUi ui;
+    std::shared_ptr<TImpressoraGravadora> gravadora = std::make_shared<TImpressoraGravadora>();
+    TRDprint impressora;
+};
+
+TEST_F(RDprintTest, TextsLandAtTheirLinesAndColumnsPageByPage) {
+    impressora.TamanhoQteLPP = TLinhasPorPolegada::Oito;
+    impressora.Abrir();
+    impressora.Imp(1, 1, QStringLiteral("AB"));
+    impressora.ImpF(2, 5, QStringLiteral("çé"), Negrito | Comp12);
+    impressora.Imp(1, 2, QStringLiteral("x"));  // over the earlier text
+    impressora.Novapagina();
+    impressora.Imp(4, 10, QStringLiteral("fim da linha"));
+    impressora.Fechar();
+
+    ASSERT_EQ(gravadora->Trabalhos.size(), 1u);
+    const TTrabalhoTexto& t = gravadora->Trabalhos[0];
+    EXPECT_EQ(t.lpp, TLinhasPorPolegada::Oito);
+    ASSERT_EQ(t.paginas.size(), 2u);
+    EXPECT_EQ(t.Grade(0), (QStringList{"Ax          ", "    çé      ", "            ", "            "}));
+    EXPECT_EQ(t.paginas[0].textos[1].fontes, TFontes(Negrito | Comp12));
+    EXPECT_EQ(t.Grade(1).at(3), QStringLiteral("         fim da linha"));  // a text past the width is kept whole
+}
+
+TEST_F(RDprintTest, SettingsAreTakenWhenTheJobCloses) {
+    impressora.Abrir();
+    impressora.TamanhoQteLinhas = 6;
+    impressora.Imp(6, 1, QStringLiteral("x"));
+    impressora.Fechar();
+    EXPECT_EQ(gravadora->Trabalhos.at(0).linhas, 6);
+}
+
+TEST_F(RDprintTest, ACancelledSetupDropsTheJob) {
+    ui.Script().AnswerText(QString());
+    impressora.Abrir();
+    EXPECT_FALSE(impressora.Setup());
+    impressora.Imp(1, 1, QStringLiteral("x"));
+    impressora.Fechar();
+    EXPECT_TRUE(gravadora->Trabalhos.empty());
+
+    ui.Script().AnswerText(QStringLiteral("print"));
+    impressora.Abrir();
+    EXPECT_TRUE(impressora.Setup());
+    impressora.Fechar();
+    EXPECT_EQ(gravadora->Trabalhos.size(), 1u);
+}
+
+TEST_F(RDprintTest, PositionsOffThePageOrOutsideAJobAreRefused) {
+    EXPECT_THROW(impressora.Imp(1, 1, QStringLiteral("x")), EInOutError);
+    impressora.Abrir();
+    EXPECT_THROW(impressora.Imp(5, 1, QStringLiteral("x")), EInOutError);
+    EXPECT_THROW(impressora.Imp(0, 1, QStringLiteral("x")), EInOutError);
+    EXPECT_THROW(impressora.Imp(1, 0, QStringLiteral("x")), EInOutError);
+}
+
+TEST_F(RDprintTest, ThePreviewShowsEveryPageGrid) {
+    impressora.Saida = std::make_shared<TVisualizacaoTexto>();
+    impressora.TamanhoQteLinhas = 2;
+    impressora.TamanhoQteColunas = 4;
+    impressora.Abrir();
+    impressora.Imp(2, 2, QStringLiteral("ab"));
+    impressora.Novapagina();
+    impressora.Fechar();
+    ASSERT_EQ(ui.Script().Dialogs().size(), 1u);
+    EXPECT_EQ(ui.Script().Dialogs()[0].text,
+              QStringLiteral("--- Página 1 de 2 ---\n    \n ab \n--- Página 2 de 2 ---\n    \n    "));
+}
+
+TEST(EscP, ASmallJobRendersAsTheFixture) {
+    TTrabalhoTexto t;
+    t.linhas = 6;
+    t.colunas = 40;
+    t.lpp = TLinhasPorPolegada::Oito;
+    t.fontePadrao = TTamanhoFonte::S10cpp;
+    t.paginas.resize(2);
+    t.paginas[0].textos = {{1, 11, QStringLiteral("AÇÃO"), 0},
+                           {1, 1, QStringLiteral("(1,00)"), Negrito | Comp12},
+                           {3, 5, QStringLiteral("17"), Comp17},
+                           {3, 30, QStringLiteral("20"), Comp20}};
+    t.paginas[1].textos = {{2, 2, QStringLiteral("x"), 0}};
+    EXPECT_EQ(RenderEscP(t), Fixture("pequeno.prn"));
+}
+
+TEST(EscP, TwelvePitchDefaultMovesFiveSixtiethsAColumn) {
+    TTrabalhoTexto t;
+    t.fontePadrao = TTamanhoFonte::S12cpp;
+    t.paginas.resize(1);
+    t.paginas[0].textos = {{1, 61, QStringLiteral("a"), 0}};
+    EXPECT_TRUE(RenderEscP(t).contains(QByteArray("\x1b$\x2c\x01" "a", 5)));  // 300/60 inch
+}
+
+class RawPrinterTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_F(RawPrinterTest, ADeviceFileReceivesJobsOneAfterTheOther) {
+    const QString device = dir.filePath(QStringLiteral("lp0"));
+    SendRaw(device, QByteArray("\x1b@um\f"));
+    SendRaw(device, QByteArray("dois\f"));
+    QFile file(device);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\x1b@um\fdois\f"));
+}
+
+TEST_F(RawPrinterTest, TheSpoolerGetsTheQueueAsOneArgumentAndTheBytesUnchanged) {
+    const QString lp = dir.filePath(QStringLiteral("lp"));
+    QFile script(lp);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n"
+                 "cat > \"$(dirname \"$0\")/job\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
+    SendRaw(QStringLiteral("lp:fila; touch pwned"), QByteArray("\x1b@\x80\xff", 4));
+    qputenv("PATH", path);
+
+    QFile args(dir.filePath(QStringLiteral("args"))), job(dir.filePath(QStringLiteral("job")));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(job.open(QIODevice::ReadOnly));
+    EXPECT_EQ(args.readAll(), QByteArray("-d\nfila; touch pwned\n-o\nraw\n"));
+    EXPECT_EQ(job.readAll(), QByteArray("\x1b@\x80\xff", 4));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
+}
+
+TEST_F(RawPrinterTest, NoPrinterOrAnUnwritableOneIsAnError) {
+    EXPECT_THROW(SendRaw(QString(), "x"), EInOutError);
+    EXPECT_THROW(SendRaw(dir.filePath(QStringLiteral("no/such/dir/lp0")), "x"), EInOutError);
+}
+
+}  // namespace
