@@ -1,0 +1,53 @@
+#pragma once
+// The cheque's face and back on the dot-matrix printer, placed by the
+// bank's geometry so one layout prints every bank's continuous forms; the
+// k-th cheque across the sheet is shifted by k widths.
+
+#include "platform/core/DateTime.h"
+
+#include <QString>
+#include <QStringList>
+
+class TDataSet;
+class TRDprint;
+
+// One row of TORVA_FIN.BANCO's cheque columns.
+struct TGeometriaCheque {
+    int largura = 0, quantidadeCheques = 1, quantidadeLinhas = 0;
+    bool oitavos = false;
+    int linhaValor = 0, colunaValor = 0;
+    int linhaExtenso1 = 0, colunaExtenso1 = 0, linhaExtenso2 = 0, colunaExtenso2 = 0;
+    int linhaNominal = 0, colunaNominal = 0, linhaData = 0, colunaData = 0, linhaAno = 0, colunaAno = 0;
+
+    static TGeometriaCheque DaLinha(TDataSet& banco);
+};
+
+struct TLinhasExtenso {
+    QString linha1, linha2;
+};
+
+// The amount in words cut into the face's two lines at fixed positions,
+// inside a word too, each filled with "*" and closed with ")". With
+// comValor the first line starts with the amount in figures.
+TLinhasExtenso LinhasExtenso(const QString& valor, const QString& palavras, bool comValor);
+
+struct TFaceCheque {
+    double valor = 0;
+    QString palavras;  // the amount in words, as the component gives it
+    bool comValor = false;
+    QString nominal, cidade;
+    TDateTime data = 0;
+};
+
+// The page size and line spacing of the bank's sheet of cheques.
+void PreparaFolha(TRDprint& impressora, const TGeometriaCheque& g, bool linhasPorPolegada);
+void ImprimeFace(TRDprint& impressora, const TGeometriaCheque& g, int posicao, const TFaceCheque& face);
+
+struct TTituloVerso {
+    QString numeroTitulo, numeroTituloBanco, codigoEspecie;
+};
+
+// What the back says a cheque pays: each title's species and bank number
+// (its own number when the bank gave none), separated by ", ".
+QString TextoVerso(const QList<TTituloVerso>& titulos);
+void ImprimeVerso(TRDprint& impressora, const TGeometriaCheque& g, int posicao, const QString& texto);
