@@ -4,11 +4,18 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
 
+#include <cmath>
 #include <optional>
 
 TTextFile ArqRemessa;
 int ErroArquivoRemessa = 0;
 double QtdeDetalhes = 0;
+
+qint64 EmCentavos(double Valor) {
+    const double centavos = Valor * 100;
+    // From 10^15 cents on a double holds no fraction of a cent to round.
+    return std::llround(std::fabs(centavos) < 1e15 ? RoundTo(centavos, 0) : centavos);
+}
 
 QString PreencheZeros(const QString& Texto, int Largura) { return Texto.rightJustified(Largura, u'0'); }
 
@@ -65,8 +72,9 @@ void Falha(const QString& mensagem) {
     ErroArquivoRemessa = 1;
 }
 
-// Columns from 1, read as a whole number: a line too short raises.
-int Coluna(const QString& linha, int de, int ate) { return StrToInt(linha.mid(de - 1, ate - de + 1)); }
+// Columns from 1, read as a whole number; what holds none (a line too
+// short, a letter) is -1, which no test expects, so it shows as its fault.
+int Coluna(const QString& linha, int de, int ate) { return StrToIntDef(linha.mid(de - 1, ate - de + 1), -1); }
 
 const QString FalhaHeader = QStringLiteral("Problemas com o Header do arquivo, tente gerá-lo novamente!");
 const QString FalhaHeaderLote = QStringLiteral("Problemas com o Header do Lote, tente gerá-lo novamente!");
@@ -153,19 +161,16 @@ void EstruturaCitibank(const TArquivoLido& a) {
 // False when a header fault ended the check.
 bool PassoEstrutura(int banco, const QString& leiaute, const TF_Enviar_Pagamento_Banco_Senha& s) {
     const TArquivoLido a = Le();
-    switch (banco) {
-    case 237:
-        if (leiaute == u"CNAB 500") return EstruturaComContagem(500, a, s);
-        if (leiaute == u"CNAB 240") return EstruturaCnab240(banco, a, s);
+    if (banco == 237 && leiaute == u"CNAB 500") return EstruturaComContagem(500, a, s);
+    if (banco == 409) return EstruturaComContagem(320, a, s);
+    if (banco == 745) {
+        EstruturaCitibank(a);
         return true;
-    case 1:
-    case 341:
-    case 356:
-    case 399: return EstruturaCnab240(banco, a, s);
-    case 409: return EstruturaComContagem(320, a, s);
-    case 745: EstruturaCitibank(a); return true;
-    default: return true;
     }
+    // Any file of 240 columns is a CNAB 240 one, whatever its bank: an
+    // empty or cut file must not pass on its length alone.
+    if (TamanhoEsperado(banco, leiaute, QString()) == 240) return EstruturaCnab240(banco, a, s);
+    return true;
 }
 
 }  // namespace
@@ -175,6 +180,6 @@ void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha& Senha, TF_Enviar_Paga
     const QString leiaute = Envio.Q_Pagamento->FieldByName("LEIAUTE_PAGFOR").AsString();
     PassoTamanhos(banco, leiaute);
     if (!PassoEstrutura(banco, leiaute, Senha)) return;
-    if (FormatFloat("0.00", Senha.SomaValoresPagamento) != FormatFloat("0.00", Senha.ValorTotalPagar))
+    if (EmCentavos(Senha.SomaValoresPagamento) != EmCentavos(Senha.ValorTotalPagar))
         Falha(QStringLiteral("O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!"));
 }

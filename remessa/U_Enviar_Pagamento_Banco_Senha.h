@@ -12,6 +12,10 @@ extern TTextFile ArqRemessa;
 extern int ErroArquivoRemessa;  // 0 or 1
 extern double QtdeDetalhes;
 
+// An amount in whole cents, rounded once as FormatFloat rounds: sums of
+// amounts add these, never the floating values.
+qint64 EmCentavos(double Valor);
+
 // Never cut: a longer text comes back whole, and the file check rejects the line.
 QString PreencheZeros(const QString& Texto, int Largura);
 QString PreencheBrancos(const QString& Texto, int Largura);

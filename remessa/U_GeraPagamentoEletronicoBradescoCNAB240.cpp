@@ -189,7 +189,6 @@ void GeraPagamentoEletronicoBradescoCNAB240(TF_Enviar_Pagamento_Banco*& Envio, T
     gerador.Programa = QStringLiteral("7863");
     gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.VerificaItem = VerificaItem;
-    gerador.ErroNaEscrita = TErroNaEscrita::Descarta;
     gerador.Escreve = [](TGeracaoRemessa& g) { EscreveLotesCnab240(g, Leiaute); };
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

@@ -177,7 +177,6 @@ void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar
     gerador.VerificaCpfCnpj = true;
     gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.VerificaItem = VerificaItem;
-    gerador.ErroNaEscrita = TErroNaEscrita::Descarta;
     gerador.Escreve = [](TGeracaoRemessa& g) { EscreveLotesCnab240(g, Leiaute); };
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

@@ -140,7 +140,7 @@ const TTabelaCnab240 EnderecoEmpresa = {
 
 const TTabelaCnab240 TotaisLote = {
     {18, 6, Inteiro([](const TContextoCnab240& c) { return c.QtdeRegistrosLote; }), {ComZeros}},
-    {24, 18, Centavos([](const TContextoCnab240& c) { return c.ValorTotalLote; }, 18), {ComZeros}},
+    {24, 18, SomaEmCentavos(&TContextoCnab240::CentavosTotalLote), {ComZeros}},
     {42, 18, Vazia(), {ComZeros}},
     {60, 6, Fixo("000000"), {ComZeros}},
     {66, 165, Vazia(), {ComBrancos}},
@@ -369,12 +369,12 @@ public:
 
     void Escreve() {
         TF_Enviar_Pagamento_Banco_Senha& senha = c_.Senha;
-        senha.ValorTotalPagar = c_.Arquivo().FieldByName("VALOR_TOTAL").AsFloat();
+        senha.ValorTotalPagar = double(TotalAPagar()) / 100;
         senha.SomaValoresPagamento = 0;
         senha.QtdeRegistrosArquivo = 0;
         QtdeDetalhes = 0;
         c_.QtdeRegistrosLote = 1;
-        c_.ValorTotalLote = 0;
+        c_.CentavosTotalLote = 0;
 
         TQuery& lote = c_.Lote();
         lote.Close();
@@ -389,18 +389,26 @@ public:
                       &EnderecoEmpresa, &leiaute_.FimLote},
                      {&leiaute_.DiferencasHeaderLote});
             ++c_.QtdeRegistrosLote;
-            c_.ValorAcrescimosLote = 0;
-            c_.ValorDeducoesLote = 0;
+            c_.CentavosAcrescimosLote = 0;
+            c_.CentavosDeducoesLote = 0;
             EscreveItens();
             const TTabelaCnab240* variante = leiaute_.VarianteTrailerLote ? leiaute_.VarianteTrailerLote(c_) : &Nenhuma;
             Controle({&chaveTrailerLote_, &Reservado9a17, &TotaisLote}, {&leiaute_.DiferencasTrailerLote, variante});
             c_.QtdeRegistrosLote = 1;
-            c_.ValorTotalLote = 0;
+            c_.CentavosTotalLote = 0;
         }
         Controle({&chaveTrailerArquivo_, &Reservado9a17, &TotaisArquivo}, {&leiaute_.DiferencasTrailerArquivo});
     }
 
 private:
+    // Every item of the batch, Q_Arquivo as the run opened it, each in whole cents.
+    qint64 TotalAPagar() {
+        TQuery& a = c_.Arquivo();
+        qint64 total = 0;
+        for (a.First(); !a.Eof(); a.Next()) total += EmCentavos(a.FieldByName("VALOR_BRUTO").AsFloat());
+        return total;
+    }
+
     // Counted before it is written: the file trailer carries its own count.
     void Controle(std::initializer_list<const TTabelaCnab240*> tabelas,
                   std::initializer_list<const TTabelaCnab240*> diferencas = {}) {
@@ -445,12 +453,13 @@ private:
             ArqRemessa.WriteLn(registros[i](c_));
         }
         ContaDetalhe();
-        c_.ValorTotalLote += leiaute_.ValorNoLote(c_);
-        c_.ValorAcrescimosLote += c_.ValorAcrescimos;
-        c_.ValorDeducoesLote += c_.ValorDeducoes;
+        c_.CentavosTotalLote += EmCentavos(leiaute_.ValorNoLote(c_));
+        c_.CentavosAcrescimosLote += EmCentavos(c_.ValorAcrescimos);
+        c_.CentavosDeducoesLote += EmCentavos(c_.ValorDeducoes);
         // Only what the file carries counts towards the total the check compares.
         if (registros.empty()) return;
-        c_.Senha.SomaValoresPagamento += c_.ValorPagamento;
+        somaCentavos_ += EmCentavos(c_.ValorPagamento);
+        c_.Senha.SomaValoresPagamento = double(somaCentavos_) / 100;
         c_.UltimaModalidadeEscrita = ModalidadeLote(c_);
     }
 
@@ -463,6 +472,7 @@ private:
     TContextoCnab240 c_;
     const TLeiauteCnab240& leiaute_;
     const TTabelaCnab240 chaveHeaderArquivo_, chaveHeaderLote_, chaveTrailerLote_, chaveTrailerArquivo_;
+    qint64 somaCentavos_ = 0;
 };
 
 }  // namespace

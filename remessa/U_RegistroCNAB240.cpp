@@ -153,9 +153,13 @@ TFonteCampo Inteiro(TNumeroCampo numero) {
 }
 
 TFonteCampo Centavos(TNumeroCampo valor, int digitos) {
-    return [valor = std::move(valor), mascara = QString(digitos, u'0')](const TContextoCnab240& c) -> TValorCampo {
-        return FormatFloat(mascara, valor(c) * 100);
+    return [valor = std::move(valor), digitos](const TContextoCnab240& c) -> TValorCampo {
+        return PreencheZeros(QString::number(EmCentavos(valor(c))), digitos);
     };
+}
+
+TFonteCampo SomaEmCentavos(qint64 TContextoCnab240::*soma) {
+    return [soma](const TContextoCnab240& c) -> TValorCampo { return QString::number(c.*soma); };
 }
 
 TFonteCampo Data(TNumeroCampo data, const QString& mascara) {

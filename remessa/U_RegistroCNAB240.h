@@ -30,12 +30,12 @@ struct TContextoCnab240 {
 
     double SequencialLote = 0;     // the detail record's number in its lote
     double QtdeRegistrosLote = 0;  // the lote's records, its header and trailer included
-    double ValorTotalLote = 0;
+    qint64 CentavosTotalLote = 0;
     double ValorPagamento = 0;     // the item's VALOR_BRUTO
     double ValorAcrescimos = 0;
     double ValorDeducoes = 0;
-    double ValorAcrescimosLote = 0;  // the lote's items' additions
-    double ValorDeducoesLote = 0;    // and deductions
+    qint64 CentavosAcrescimosLote = 0;  // the lote's items' additions
+    qint64 CentavosDeducoesLote = 0;    // and deductions
     // The lote modality of the last item that wrote records, kept from lote to lote.
     QString UltimaModalidadeEscrita;
 
@@ -108,8 +108,10 @@ TNumeroCampo NumeroDoParametro(const QString& coluna);
 
 // A number written with its digits, without decimals.
 TFonteCampo Inteiro(TNumeroCampo numero);
-// An amount in whole cents: times 100, formatted with that many zeros.
+// An amount in whole cents (EmCentavos), with that many digits.
 TFonteCampo Centavos(TNumeroCampo valor, int digitos = 15);
+// A sum of the context in cents, as it stands.
+TFonteCampo SomaEmCentavos(qint64 TContextoCnab240::*soma);
 TFonteCampo Data(TNumeroCampo data, const QString& mascara = QStringLiteral("ddmmyyyy"));
 // Characters of a source's text from a place (from 1); fewer past its end.
 TFonteCampo Trecho(TFonteCampo fonte, int de, int quantos = 1);

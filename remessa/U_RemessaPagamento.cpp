@@ -10,6 +10,7 @@
 #include "remessa/U_Relatorio_Log_Remessa_Pagfor.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -86,8 +87,10 @@ QString Diretorio(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
     TQuery& parametro = *envio.Q_Parametro;
     const QString diretorio = parametro.IsEmpty() ? QString() : parametro.FieldByName("diretorio_arquivo_remessa").AsString();
     const bool falta = g.DiretorioEstrito ? diretorio.trimmed().isEmpty() : diretorio.isEmpty();
-    if (falta) Cancela(QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"), TMsgDlgType::mtError);
-    return diretorio;
+    // A folder that is not there would take the file elsewhere or lose it.
+    if (falta || !QFileInfo(diretorio).isDir())
+        Cancela(QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"), TMsgDlgType::mtError);
+    return diretorio.endsWith(u'/') ? diretorio : diretorio + u'/';
 }
 
 struct TArquivoRemessa {
@@ -115,12 +118,23 @@ TArquivoRemessa NomeDoArquivo(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banc
     return arquivo;
 }
 
-// The account's counter, the file name and the sent mark go in together.
-void MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const QString& nomePuro) {
+std::function<void(TEtapaRemessa)> Etapa;
+
+void Passa(TEtapaRemessa etapa) {
+    if (Etapa) Etapa(etapa);
+}
+
+QString Temporario(const TArquivoRemessa& arquivo) { return arquivo.caminho + QStringLiteral(".tmp"); }
+
+// The account's counter, the file name and the sent mark go in together,
+// and the file takes its name inside the same transaction: a batch is
+// marked only with its file, and a file under its name is a sent one.
+void MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo) {
     TQuery& pagamento = *envio.Q_Pagamento;
     TDatabase& db = TDatabase::ByName(QStringLiteral("Data_Base"));
     const bool propria = !db.InTransaction();
     if (propria) db.StartTransaction();
+    bool renomeado = false;
     try {
         auto contador = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO ",
                                   "   SET SEQUENCIAL_PAGA_ELETRONICO = NVL(SEQUENCIAL_PAGA_ELETRONICO,0) + 1 ",
@@ -129,27 +143,67 @@ void MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, co
         contador->ExecSQL();
         auto nome = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",
                               "   SET NOME_ARQUIVO = :nome_arquivo_puro ", "WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento "});
-        nome->ParamByName("nome_arquivo_puro").SetAsString(nomePuro);
+        nome->ParamByName("nome_arquivo_puro").SetAsString(arquivo.nomePuro);
         nome->ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
         nome->ExecSQL();
         auto enviado = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ", "   SET SITUACAO = 'E' ",
                                  " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
         enviado->ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
         enviado->ExecSQL();
+        // Never over another file: one that came meanwhile stays as it is.
+        if (!QFile::rename(Temporario(arquivo), arquivo.caminho))
+            throw EInOutError("Não foi possível gravar o arquivo " + arquivo.caminho +
+                              ": verifique se outro arquivo com este nome foi criado e gere a remessa novamente.");
+        renomeado = true;
+        Passa(TEtapaRemessa::Renomeado);
         if (propria) db.Commit();
     } catch (...) {
         if (propria && db.InTransaction()) db.Rollback();
+        QFile::remove(renomeado ? arquivo.caminho : Temporario(arquivo));
         throw;
     }
 }
 
-void Conclui(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, TF_Enviar_Pagamento_Banco_Senha& senha,
-             const TArquivoRemessa& arquivo) {
-    ArqRemessa.Close();
-    ValidaArquivoRemessa(senha, envio);
-    if (ErroArquivoRemessa != 0) return;
-    MarcaEnviado(g, envio, arquivo.nomePuro);
-    MessageDlg("Arquivo " + arquivo.caminho + " gerado !", TMsgDlgType::mtInformation, mbOK);
+// What the run's figures were before the file was written.
+struct TFiguras {
+    TF_Enviar_Pagamento_Banco_Senha senha;
+    double detalhes;
+};
+
+TFiguras Figuras(const TF_Enviar_Pagamento_Banco_Senha& senha) { return {senha, QtdeDetalhes}; }
+
+void Restaura(TF_Enviar_Pagamento_Banco_Senha& senha, const TFiguras& f) {
+    senha.SomaValoresPagamento = f.senha.SomaValoresPagamento;
+    senha.ValorTotalPagar = f.senha.ValorTotalPagar;
+    senha.QtdeRegistrosControle = f.senha.QtdeRegistrosControle;
+    senha.QtdeRegistrosArquivo = f.senha.QtdeRegistrosArquivo;
+    QtdeDetalhes = f.detalhes;
+}
+
+// False when the check found a fault; the file is then removed.
+bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const TArquivoRemessa& arquivo) {
+    TF_Enviar_Pagamento_Banco_Senha& senha = geracao.Senha;
+    try {
+        ArqRemessa.Rewrite(Temporario(arquivo));
+        senha.SomaValoresPagamento = 0;
+        QtdeDetalhes = 0;
+        g.Escreve(geracao);
+        Passa(TEtapaRemessa::Escrito);
+        ArqRemessa.Close();
+        ValidaArquivoRemessa(senha, geracao.Envio);
+        Passa(TEtapaRemessa::Verificado);
+    } catch (...) {
+        // The error in hand is the one to tell; closing what it left only tidies.
+        try {
+            ArqRemessa.Close();
+        } catch (const std::exception&) {
+        }
+        QFile::remove(Temporario(arquivo));
+        throw;
+    }
+    if (ErroArquivoRemessa == 0) return true;
+    QFile::remove(Temporario(arquivo));
+    return false;
 }
 
 }  // namespace
@@ -185,21 +239,15 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
     if (arquivo.IsEmpty() && Gerador.SemItens && Gerador.SemItens(geracao)) return;
 
     const TArquivoRemessa nome = NomeDoArquivo(Gerador, Envio, Senha);
-    ArqRemessa.Rewrite(nome.caminho);
-    Senha.SomaValoresPagamento = 0;
-    QtdeDetalhes = 0;
+    const TFiguras antes = Figuras(Senha);
     try {
-        Gerador.Escreve(geracao);
+        if (!EscreveEVerifica(Gerador, geracao, nome)) return;
+        MarcaEnviado(Gerador, Envio, nome);
     } catch (...) {
-        switch (Gerador.ErroNaEscrita) {
-        case TErroNaEscrita::Propaga:
-            ArqRemessa.Close();
-            throw;
-        case TErroNaEscrita::ValidaEPropaga:
-            Conclui(Gerador, Envio, Senha, nome);
-            throw;
-        case TErroNaEscrita::Descarta: break;
-        }
+        Restaura(Senha, antes);
+        throw;
     }
-    Conclui(Gerador, Envio, Senha, nome);
+    MessageDlg("Arquivo " + nome.caminho + " gerado !", TMsgDlgType::mtInformation, mbOK);
 }
+
+void SetEtapaRemessa(std::function<void(TEtapaRemessa)> Observador) { Etapa = std::move(Observador); }

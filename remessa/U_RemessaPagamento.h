@@ -23,13 +23,6 @@ public:
     void Registra(const QString& mensagem) const;
 };
 
-// How an exception while the file is written ends the run.
-enum class TErroNaEscrita {
-    Propaga,         // at once: no check, no update
-    ValidaEPropaga,  // the file is checked and, when sound, the batch marked; then the error goes on
-    Descarta,        // the error is dropped; the partial file is checked as any other
-};
-
 struct TGeradorRemessa {
     QString Programa;  // the program number of the statements' comments
     bool VerificaCpfCnpj = false;
@@ -39,12 +32,19 @@ struct TGeradorRemessa {
     // Also no parameter row, or a directory blank after trimming, counts as missing.
     bool DiretorioEstrito = true;
     QString Extensao = QStringLiteral(".REM");
-    TErroNaEscrita ErroNaEscrita = TErroNaEscrita::Descarta;
     std::function<void(TGeracaoRemessa&)> VerificaItem;  // the generator's own checks of the current item
     // When Q_Arquivo has no row: true ends the run without a file.
     std::function<bool(TGeracaoRemessa&)> SemItens;
     std::function<void(TGeracaoRemessa&)> Escreve;  // the records, through ArqRemessa
 };
 
+// The file is written under a temporary name beside its own, flushed to
+// disk and checked; only a sound file takes its name, in the transaction
+// that marks the batch. An exception on the way removes the file, leaves
+// the batch and the figures as they were, and goes on to the caller.
 void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& Envio,
                     TF_Enviar_Pagamento_Banco_Senha& Senha);
+
+// The steps of the file's way, for tests that break the run between them.
+enum class TEtapaRemessa { Escrito, Verificado, Renomeado };
+void SetEtapaRemessa(std::function<void(TEtapaRemessa)> Observador);

@@ -4,6 +4,7 @@
 #include "platform/core/Windows1252.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -78,7 +79,8 @@ void TTextFile::Close() {
     block_.clear();
     position_ = 0;
     if (mode != Mode::Writing) return file_.close();
-    const bool flushed = file_.flush();
+    // On the disk, not in its caches: a file closed is a file kept.
+    const bool flushed = file_.flush() && ::fsync(file_.handle()) == 0;
     file_.close();
     if (!flushed) Fail(QStringLiteral("gravar"));
 }

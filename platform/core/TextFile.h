@@ -24,7 +24,7 @@ public:
     QString ReadLn();
     bool Eof() const;
 
-    // Flushes what was written; raises EInOutError when the disk refuses it.
+    // Flushes what was written to the disk; raises EInOutError when the disk refuses it.
     void Close();
 
     bool IsOpen() const { return mode_ != Mode::Closed; }

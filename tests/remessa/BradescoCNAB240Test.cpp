@@ -10,9 +10,11 @@
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remessa/U_RegistroCNAB240.h"
+#include "remessa/U_RemessaPagamento.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -26,9 +28,14 @@ protected:
         SetClock([] { return EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0); });
         SetLogoSource([]() -> std::optional<QImage> { return std::nullopt; });
         SetReportPreviewer([this](TQuickRep&) { ++previews; });
+        // The file as the check read it, kept or not.
+        SetEtapaRemessa([this](TEtapaRemessa etapa) {
+            if (etapa == TEtapaRemessa::Verificado) conferidas = LinhasDe(ArqRemessa.FileName());
+        });
         FillDemoData(*host, dir.path());
     }
     ~BradescoCnab240Test() override {
+        SetEtapaRemessa({});
         SetReportPreviewer({});
         SetLogoSource({});
         SetClock({});
@@ -50,11 +57,13 @@ protected:
         QFile file(caminho);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    QStringList Linhas(int contador = 0) const {
-        QStringList linhas = QString::fromLatin1(Bytes(Arquivo(contador))).split("\r\n");
+    QStringList LinhasDe(const QString& caminho) const {
+        QStringList linhas = QString::fromLatin1(Bytes(caminho)).split("\r\n");
         linhas.removeLast();  // after the last CR LF
         return linhas;
     }
+    QStringList Linhas(int contador = 0) const { return LinhasDe(Arquivo(contador)); }
+    bool PastaVazia() const { return QDir(DemoRemittanceFolder(dir.path())).isEmpty(); }
     QString Situacao() {
         return Scalar("SELECT SITUACAO || '|' || NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 3");
     }
@@ -69,6 +78,7 @@ protected:
     ScriptedUi ui;
     QTemporaryDir dir;
     TF_Enviar_Pagamento_Banco_Senha figuras;
+    QStringList conferidas;
     int previews = 0;
 };
 
@@ -90,7 +100,7 @@ TEST_F(BradescoCnab240Test, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
 }
 
 // Values that fit no field and are not cut lengthen their line, which the
-// file check rejects; the batch stays as it was.
+// file check rejects; the batch stays as it was and the file goes.
 struct TValorLongo {
     const char* caso;
     const char* sql;
@@ -105,7 +115,8 @@ TEST_P(BradescoCnab240ValorLongo, LengthensItsLineAndFailsTheCheck) {
     const int n = GetParam().linha;
     EXPECT_EQ(ui.Script().Messages().value(0),
               QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(n));
-    EXPECT_GT(Linhas().value(n - 1).size(), 240);
+    EXPECT_GT(conferidas.value(n - 1).size(), 240);
+    EXPECT_TRUE(PastaVazia());
     EXPECT_EQ(Situacao(), "A|");
 }
 
@@ -223,14 +234,13 @@ TEST_F(BradescoCnab240Test, AnItemInNoLoteOrABatchWithoutLotesFailsTheCheck) {
     Gera();
     EXPECT_EQ(ui.Script().Messages(),
               QStringList{U("O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!")});
-    EXPECT_FALSE(Linhas().join("").contains("D302 "));
+    EXPECT_FALSE(conferidas.join("").contains("D302 "));
     EXPECT_EQ(Situacao(), "A|");
 
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL;"
                "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL");
-    ui.Script().AnswerText(Arquivo(1));  // the file of the first run is still there: another name is asked for
-    Gera();
-    EXPECT_EQ(Linhas(1), QStringList{"23799999         000000000001000000" + QString(205, u' ')});
+    Gera();  // the rejected file left nothing behind: no other name is asked for
+    EXPECT_EQ(conferidas, QStringList{"23799999         000000000001000000" + QString(205, u' ')});
     EXPECT_EQ(ui.Script().Messages().last(), "Problemas com o Header do arquivo, tente gerá-lo novamente!");
     EXPECT_EQ(Situacao(), "A|");
 }
@@ -240,20 +250,19 @@ TEST_F(BradescoCnab240Test, ALoteOfAnotherModalityTakesItsVersionFromTheLastItem
     // is the one Q_Arquivo stands on when the lote's header is written.
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '12', FINALIDADE_DOC = 22"
                " WHERE ID_TITULO_PAGAR_MODALIDADE = 303");
-    const auto HeaderDoLote = [this](int contador) {
-        for (const QString& linha : Linhas(contador))
+    const auto HeaderDoLote = [this](const QStringList& linhas) {
+        for (const QString& linha : linhas)
             if (linha.mid(7, 1) == u"1" && linha.mid(9, 4) == u"2212") return linha;
         return QString();
     };
     Gera();
-    EXPECT_EQ(HeaderDoLote(0).size(), 237);  // no version at all
-    EXPECT_TRUE(HeaderDoLote(0).startsWith("23700071C2212 212345678000195")) << HeaderDoLote(0).toStdString();
+    EXPECT_EQ(HeaderDoLote(conferidas).size(), 237);  // no version at all
+    EXPECT_TRUE(HeaderDoLote(conferidas).startsWith("23700071C2212 212345678000195"));
 
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET PAGAMENTO_FGTS = '1' WHERE ID_TITULO_PAGAR_MODALIDADE = 309");
-    ui.Script().AnswerText(Arquivo(1));
     Gera();
-    EXPECT_EQ(HeaderDoLote(1).size(), 240);
-    EXPECT_TRUE(HeaderDoLote(1).startsWith("23700071C2212012 2")) << HeaderDoLote(1).toStdString();
+    EXPECT_EQ(HeaderDoLote(conferidas).size(), 240);
+    EXPECT_TRUE(HeaderDoLote(conferidas).startsWith("23700071C2212012 2")) << HeaderDoLote(conferidas).toStdString();
 }
 
 TEST_F(BradescoCnab240Test, TheBarCodeFactorStaysFourDigitsAfter21February2025) {

@@ -7,13 +7,16 @@
 #include "hostsim/EnvioPagamento.h"
 #include "platform/core/Exceptions.h"
 #include "platform/report/QuickRep.h"
+#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
+#include "remessa/U_RemessaPagamento.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 
 namespace {
@@ -36,17 +39,24 @@ protected:
         SetClock([] { return EncodeDate(2026, 12, 15) + 0.4375; });  // 10:30:00
         SetLogoSource([]() -> std::optional<QImage> { return std::nullopt; });
         SetReportPreviewer([this](TQuickRep& r) { previews << r.Text(); });
+        // The file as the check read it, kept or not.
+        SetEtapaRemessa([this](TEtapaRemessa etapa) {
+            if (etapa == TEtapaRemessa::Verificado) conferido = Bytes(ArqRemessa.FileName());
+        });
         FillDemoData(*host, dir.path());
     }
     ~Cnab240Test() override {
+        SetEtapaRemessa({});
         SetReportPreviewer({});
         SetLogoSource({});
         SetClock({});
     }
 
-    void Gera(double lote) {
+    // The host's lote query may be changed first.
+    void Gera(double lote, const std::function<void(TQuery&)>& muda = {}) {
         THostEnvioPagamento host;
         ASSERT_TRUE(host.Posiciona(lote));
+        if (muda) muda(*host.Envio.Q_Lote);
         TF_Enviar_Pagamento_Banco* envio = &host.Envio;
         TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
         GeraPagamentoEletronicoCNAB240(envio, senha);
@@ -67,6 +77,7 @@ protected:
     ScriptedUi ui;
     QTemporaryDir dir;
     QStringList previews;
+    QByteArray conferido;
 };
 
 TEST_F(Cnab240Test, ABatchOfEveryModalityIsWrittenAsTheLayoutSays) {
@@ -102,6 +113,52 @@ TEST_F(Cnab240Test, TheLoteVersionFollowsTheModalityAndTheAccountsBank) {
     for (const QByteArray& linha : linhas)
         if (linha[7] == '1') lidas[linha.mid(11, 2)] = linha.mid(13, 3);
     EXPECT_EQ(lidas, versoes);
+}
+
+// The payment amount of a detail record, in cents, by its segment.
+qint64 ValorDoDetalhe(const QByteArray& linha) {
+    const std::map<char, std::pair<int, int>> colunas = {{'A', {120, 15}}, {'J', {153, 15}}, {'N', {96, 15}}, {'O', {108, 15}}};
+    const auto coluna = colunas.find(linha[13]);
+    if (linha[7] != '3' || coluna == colunas.end() || linha.mid(17, 2) == "52") return 0;
+    return linha.mid(coluna->second.first - 1, coluna->second.second).toLongLong();
+}
+
+TEST_F(Cnab240Test, LoteTotalsAreTheSumsOfTheirDetailsInCents) {
+    // Lote 01/20: the credit and the transfer; lote 41/5: the two TEDs.
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_PAGAR = 0.005 WHERE ID_TITULO_PAGAR_MODALIDADE = 1201;"
+               "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET VALOR = 0.005 WHERE ID_ITEM_PAGAMENTO_TRANSF = 1250;"
+               "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_PAGAR = 10.005 WHERE ID_TITULO_PAGAR_MODALIDADE = 1204;"
+               "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_PAGAR = 20.005, MODALIDADE_PAGAMENTO = '41'"
+               " WHERE ID_TITULO_PAGAR_MODALIDADE = 1205");
+    Gera(12);
+    EXPECT_EQ(Situacao(12), "E|PG151200");
+    std::map<QByteArray, qint64> somas, totais;
+    QByteArray lote;
+    for (const QByteArray& linha : Linhas(Bytes(Arquivo()))) {
+        if (linha[7] == '1') lote = linha.mid(9, 4);
+        somas[lote] += ValorDoDetalhe(linha);
+        if (linha[7] == '5') totais[lote] = linha.mid(23, 18).toLongLong();
+    }
+    EXPECT_EQ(totais["2001"], 2);
+    EXPECT_EQ(totais["0541"], 3002);
+    somas.erase(QByteArray());
+    EXPECT_EQ(totais, somas);
+}
+
+TEST_F(Cnab240Test, AnErrorWhileWritingLeavesTheBatchUnmarkedAndReachesTheUser) {
+    // A host lote query without QTDE_LOTES fails at the file trailer.
+    const auto semQtdeLotes = [](TQuery& lote) {
+        lote.SQL.SetText(lote.SQL.Text().replace(", COUNT(*) OVER () QTDE_LOTES", ""));
+    };
+    try {
+        Gera(11, semQtdeLotes);
+        ADD_FAILURE() << "the error was dropped";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("qtde_lotes", Qt::CaseInsensitive)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(ui.Script().Messages(), QStringList());
+    EXPECT_TRUE(QDir(DemoRemittanceFolder(dir.path())).isEmpty());
+    EXPECT_EQ(Situacao(11), "A|");
 }
 
 // A change of the demo's data and the rows the check pass logs for it,
@@ -192,7 +249,8 @@ TEST_F(Cnab240Test, ABankRegistryWithoutDensityIsAProblemOfEveryItem) {
     EXPECT_EQ(titulos, esperados);
 }
 
-// Bank 756: the file check tests the line length and the total only.
+// Bank 756: the file check tests the CNAB 240 structure, the line length
+// and the total; a rejected file is not kept.
 struct TCasoSicoob {
     const char* nome;
     const char* sql;
@@ -208,10 +266,11 @@ class Cnab240SicoobTest : public Cnab240Test, public ::testing::WithParamInterfa
 TEST_P(Cnab240SicoobTest, TheFileCheckJudgesTheLengthAndTheTotal) {
     host->Exec(QString::fromUtf8(GetParam().sql));
     Gera(11);
-    const QList<QByteArray> linhas = Linhas(Bytes(Arquivo()));
+    const QList<QByteArray> linhas = Linhas(conferido);
     ASSERT_EQ(linhas.size(), GetParam().linhas);
     EXPECT_EQ(linhas[0].size(), GetParam().primeira);
     const bool sound = !GetParam().mensagem;
+    EXPECT_EQ(QDir(DemoRemittanceFolder(dir.path())).entryList(QDir::Files), sound ? QStringList{"PG151200.REM"} : QStringList());
     EXPECT_EQ(ui.Script().Messages(), QStringList{sound ? "Arquivo " + Arquivo() + " gerado !" : QString::fromUtf8(GetParam().mensagem)});
     EXPECT_EQ(Situacao(11), sound ? "E|PG151200" : "A|");
 }
@@ -232,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoSicoob{"NenhumLote",
                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL;"
                                 "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL",
-                    TotalNaoConfere, 1, 240}),
+                    "Problemas com o Header do arquivo, tente gerá-lo novamente!", 1, 240}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

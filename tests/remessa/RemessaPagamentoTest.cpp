@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -48,6 +49,7 @@ protected:
         };
     }
     ~RemessaPagamentoTest() override {
+        SetEtapaRemessa({});
         SetReportPreviewer({});
         SetLogoSource({});
         SetClock({});
@@ -204,7 +206,7 @@ TEST_F(RemessaPagamentoTest, AMissingDirectoryOrAFaultyFileChangesNothing) {
     };
     Executa();
     EXPECT_TRUE(ui.Script().Messages().last().startsWith("O Valor Total a Pagar não confere"));
-    EXPECT_TRUE(QFile::exists(Nome(0)));  // the file stays
+    EXPECT_TRUE(QDir(Pasta()).isEmpty());  // a rejected file is not kept, under any name
     EXPECT_EQ(Situacao(), "A|");
     EXPECT_EQ(Contadores(), "0,0");
 }
@@ -219,6 +221,73 @@ TEST_F(RemessaPagamentoTest, AnAccountWithoutParametersHasNoDirectory) {
     }
     EXPECT_FALSE(QFile::exists(Nome(0)));
     EXPECT_EQ(Situacao(), "A|");
+}
+
+TEST_F(RemessaPagamentoTest, TheDirectoryTakesItsSeparatorAndMustExist) {
+    const auto Diretorio = [this](const QString& diretorio) {
+        host->Exec(QStringLiteral("UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = '%1'").arg(diretorio));
+        Reabre();
+    };
+    Diretorio(dir.filePath("nao-existe/"));
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"É necessário parametrizar o diretório do arquivo de remessa!"});
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nao-existe")));
+
+    QString semBarra = Pasta();
+    semBarra.chop(1);
+    Diretorio(semBarra);
+    Executa();
+    EXPECT_TRUE(QFile::exists(Nome(0)));
+    EXPECT_EQ(ui.Script().Messages().last(), "Arquivo " + Nome(0) + " gerado !");
+}
+
+// A run broken at any step of the file's way leaves the batch, its figures
+// and the folder as they were, and tells the error; the next run is clean.
+TEST_F(RemessaPagamentoTest, ARunBrokenAtAnyStepLeavesNothingHalfDone) {
+    const TEtapaRemessa etapas[] = {TEtapaRemessa::Escrito, TEtapaRemessa::Verificado, TEtapaRemessa::Renomeado};
+    for (const TEtapaRemessa quebra : etapas) {
+        SetEtapaRemessa([quebra](TEtapaRemessa etapa) {
+            if (etapa == quebra) throw EInOutError("Disco cheio");
+        });
+        envio->Senha.QtdeRegistrosArquivo = 7;
+        try {
+            Executa();
+            ADD_FAILURE() << "no error at step " << int(quebra);
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message(), "Disco cheio");
+        }
+        EXPECT_TRUE(QDir(Pasta()).isEmpty()) << int(quebra);
+        EXPECT_EQ(Situacao(), "A|");
+        EXPECT_EQ(Contadores(), "0,0");
+        EXPECT_EQ(envio->Senha.SomaValoresPagamento, 0);
+        EXPECT_EQ(envio->Senha.QtdeRegistrosArquivo, 7);
+    }
+    SetEtapaRemessa({});
+
+    // The generator's own error in the middle of its records.
+    auto escreve = gerador.Escreve;
+    gerador.Escreve = [escreve](TGeracaoRemessa& g) {
+        ArqRemessa.WriteLn(PreencheBrancos("0", 400));
+        g.Arquivo().FieldByName("QTDE_LOTES");
+    };
+    EXPECT_THROW(Executa(), EDatabaseError);
+    EXPECT_TRUE(QDir(Pasta()).isEmpty());
+    EXPECT_EQ(Situacao(), "A|");
+
+    // Marking refused by the database: the file goes with it.
+    gerador.Escreve = escreve;
+    host->Exec("CREATE TRIGGER TORVA_FIN.RECUSA BEFORE UPDATE OF SITUACAO ON PAGAMENTO_ELETRONICO"
+               " BEGIN SELECT RAISE(ABORT, 'recusado'); END");
+    EXPECT_THROW(Executa(), EDatabaseError);
+    EXPECT_TRUE(QDir(Pasta()).isEmpty());
+    EXPECT_EQ(Situacao(), "A|");
+    EXPECT_EQ(Contadores(), "0,0");
+
+    host->Exec("DROP TRIGGER TORVA_FIN.RECUSA");
+    Executa();  // no file of its own in the way
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Nome(0) + " gerado !"});
+    EXPECT_EQ(QDir(Pasta()).entryList(QDir::Files), QStringList{"PG151200.REM"});
+    EXPECT_EQ(Situacao(), "E|PG151200");
 }
 
 }  // namespace

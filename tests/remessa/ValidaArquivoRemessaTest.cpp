@@ -89,15 +89,21 @@ TEST_F(ValidaArquivoRemessaTest, AHeaderFaultEndsTheCheck) {
     EXPECT_EQ(Mensagens(), QStringList{"Problemas com o Header do arquivo, tente gerá-lo novamente!"});
 }
 
-TEST_F(ValidaArquivoRemessaTest, TheTotalComparesToTheCentAndOtherBanksGetOnlyLengthAndTotal) {
+TEST_F(ValidaArquivoRemessaTest, TheTotalComparesToTheCent) {
+    const QStringList arquivo{Registro("03300000", 240), Registro("03300011", 240), Registro("03399999", 240)};
     senha.SomaValoresPagamento = 100.004;
     senha.ValorTotalPagar = 100.0;
-    Valida(33, "CNAB 240", {Registro("qualquer", 240), Registro("coisa", 240)});
+    Valida(33, "CNAB 240", arquivo);
     EXPECT_EQ(Mensagens(), QStringList());
     senha.ValorTotalPagar = 100.01;
-    Valida(33, "CNAB 240", {Registro("qualquer", 240)});
+    Valida(33, "CNAB 240", arquivo);
     EXPECT_EQ(Mensagens(),
               QStringList{"O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!"});
+    // Sums far beyond what a double of reais keeps to the cent.
+    senha.SomaValoresPagamento = 1e13;
+    senha.ValorTotalPagar = 1e13 + 0.01;
+    Valida(33, "CNAB 240", arquivo);
+    EXPECT_EQ(Mensagens().size(), 2);
 }
 
 // Each fault of each bank's structure, with the counters the generator left.
@@ -151,7 +157,13 @@ TEST_F(ValidaArquivoRemessaTest, EachBankShowsItsOwnFaults) {
          {QStringLiteral("Problemas com o Header do arquivo(linha 1). Tente gerá-lo novamente!")}},
         {745, "CNAB 600", {Registro("PAY", 600), Registro("PAY", 600)}, 0, 0, 0, {trailler(2)}},
         {745, "CNAB 240", {Registro("PAY", 240), Registro("TRL000000000000001", 100)}, 0, 0, 0, {tamanho(2)}},
-        {756, "CNAB 240", {Registro("x", 240), Registro("y", 241)}, 0, 0, 0, {tamanho(2)}},
+        // Every 240-column file gets the CNAB 240 structure, whatever its bank.
+        {756, "CNAB 240", {Registro("x", 240), Registro("y", 241)}, 0, 0, 0, {tamanho(2), header}},
+        {756, "CNAB 240", cnab240("756", "09"), 2, 2, 0, {lote}},
+        {756, "CNAB 240", cnab240("756", "0135"), 4, 3, 1, {trailler(4)}},
+        {33, "CNAB 240", {}, 0, 0, 0, {header}},
+        {104, "CNAB 240", cnab240("104", "01359"), 5, 4, 1, {}},
+        {104, "CNAB 240", cnab240("104", "0133"), 4, 2, 2, {trailler(4)}},
         {422, "CNAB 400", {Registro("x", 400), Registro("y", 400)}, 0, 0, 0, {}},
         {422, "CNAB 444", {Registro("x", 400)}, 0, 0, 0, {tamanho(1)}},
     };
@@ -166,8 +178,9 @@ TEST_F(ValidaArquivoRemessaTest, EachBankShowsItsOwnFaults) {
     }
 }
 
-TEST_F(ValidaArquivoRemessaTest, AColumnThatHoldsNoNumberRaises) {
-    EXPECT_THROW(Valida(409, "CNAB 320", {Registro("X", 320)}), EConvertError);
+TEST_F(ValidaArquivoRemessaTest, AColumnThatHoldsNoNumberIsItsFault) {
+    Valida(409, "CNAB 320", {Registro("X", 320)});
+    EXPECT_EQ(Mensagens(), QStringList{"Problemas com o Header do arquivo(linha 1). Tente gerá-lo novamente!"});
 }
 
 }  // namespace
