@@ -54,6 +54,7 @@ void FillDemoData(THostDatabase& db, const QString& bankFilesFolder) {
     company.ExecSQL();
     RunDemoScript(db, QStringLiteral(":/hostsim/demo/pagamentos.sql"));
     RunDemoScript(db, QStringLiteral(":/hostsim/demo/ocorrencias.sql"));
+    RunDemoScript(db, QStringLiteral(":/hostsim/demo/creditos.sql"));
 
     const QString remessa = DemoRemittanceFolder(bankFilesFolder);
     const QString retorno = bankFilesFolder + QStringLiteral("/retorno/");

@@ -51,6 +51,99 @@ void OpenValue(sqlite3_context* ctx, double sequencial) {
     sqlite3_finalize(select);
 }
 
+QVariant VariantOf(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    default: return TextArg(v);
+    }
+}
+
+void ResultOf(sqlite3_context* ctx, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return sqlite3_result_null(ctx);
+    if (value.typeId() == QMetaType::Double) return sqlite3_result_double(ctx, value.toDouble());
+    const QByteArray utf8 = value.toString().toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// A routine written in SQL: its statements run in order with the
+// routine's arguments as ?1, ?2, ...; the result is the first column of
+// the last statement's first row.
+void RunSqlRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv, const char* statements) {
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    const QByteArray all(statements);
+    const char* tail = all.constData();
+    sqlite3_result_null(ctx);
+    while (tail && *tail) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, tail, -1, &stmt, &tail) != SQLITE_OK)
+            return Fail(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+        if (!stmt) continue;
+        for (int i = 0; i < argc && i < sqlite3_bind_parameter_count(stmt); ++i) sqlite3_bind_value(stmt, i + 1, argv[i]);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) sqlite3_result_value(ctx, sqlite3_column_value(stmt, 0));
+        else sqlite3_result_null(ctx);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+}
+
+// Open value of a receivable title at a date (?1 title, ?2 date): what the
+// receipts up to that day have not paid.
+#define TITULO_ABERTO                                                                                              \
+    "(SELECT T.VALOR - IFNULL((SELECT SUM(R.VALOR_BRUTO) FROM TORVA_FIN.RECEBIMENTO_TITULO R"                       \
+    " WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND TRUNC(R.DATA) <= TRUNC(?2)), 0))"
+#define DIAS_ATRASO "MAX(0, TRUNC(?2) - TRUNC(IFNULL(T.DATA_VENCIMENTO_ORIGINAL, T.DATA_VENCIMENTO)))"
+#define MULTA_TITULO "CASE WHEN " DIAS_ATRASO " > 0 THEN ROUND(" TITULO_ABERTO " * T.MULTA / 100, 2) ELSE 0 END"
+#define MORA_TITULO "ROUND(" TITULO_ABERTO " * T.MORA_DIARIA / 100 * " DIAS_ATRASO ", 2)"
+#define DO_TITULO " FROM TORVA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = ?1"
+// A cheque's open value: what its settlements against bank movements left.
+#define CHEQUE_ABERTO                                                                                              \
+    "SELECT C.VALOR - IFNULL((SELECT SUM(M.VALOR_BRUTO) FROM TORVA_FIN.MOVIMENTO_CHEQUE_PRE M"                      \
+    " WHERE M.SEQUENCIAL_CHEQUE_PRE = C.SEQUENCIAL_CHEQUE_PRE), 0)"                                                 \
+    " FROM TORVA_FIN.CHEQUE_PRE C WHERE C.SEQUENCIAL_CHEQUE_PRE = ?1"
+// What one unit of an index is worth in reais on a day (?1 index, ?2 day); the real (1) is worth 1.
+#define COTACAO(indice)                                                                                            \
+    "IFNULL((SELECT Q.VALOR FROM TORVA_FIN.COTACAO_INDICE Q WHERE Q.CODIGO_INDICE = " indice                       \
+    " AND Q.DATA <= ?3 ORDER BY Q.DATA DESC LIMIT 1), CASE WHEN " indice " = 1 THEN 1 END)"
+
+struct TSqlRoutine {
+    const char* name;
+    int args;
+    const char* statements;
+};
+
+const TSqlRoutine SqlRoutines[] = {
+    {"TORVA_FIN$PKG_TITULO_RECEBER$VALOR_ABERTO", 2, "SELECT " TITULO_ABERTO DO_TITULO},
+    {"TORVA_FIN$PKG_TITULO_RECEBER$VALOR_MULTA", 2, "SELECT " MULTA_TITULO DO_TITULO},
+    {"TORVA_FIN$PKG_TITULO_RECEBER$VALOR_MORA", 2, "SELECT " MORA_TITULO DO_TITULO},
+    {"TORVA_FIN$PKG_TITULO_RECEBER$VALOR_ATUALIZADO", 2,
+     "SELECT " TITULO_ABERTO " + " MULTA_TITULO " + " MORA_TITULO DO_TITULO},
+    {"TORVA_FIN$PKG_CHEQUE_PRE$VALOR_ABERTO", 2, CHEQUE_ABERTO},
+    {"TORVA_FIN$PKG_CHEQUE_PRE$VALOR_ATUALIZADO", 2, CHEQUE_ABERTO},
+    // Undoes a title's identification: the link and the receipt it made.
+    {"TORVA_FIN$PKG_CREDITO_IDENTIFICADO$EXCLUI_IDENTIFICACAO", 2,
+     "DELETE FROM TORVA_FIN.CREDITO_IDENTIFICADO WHERE ID_CREDITO_IDENTIFICADO = ?2;"
+     "DELETE FROM TORVA_FIN.RECEBIMENTO_TITULO WHERE ID_RECEBIMENTO_TITULO = ?1;"},
+    // Instruction 2, the withdrawal, once for a title still to be sent.
+    {"TORVA_FIN$PKG_INSTRUCAO_TITULO$GERAR_INSTRUCAO_RETIRADA_AUTO", 1,
+     "INSERT INTO TORVA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, DATA)"
+     " SELECT ?1, 2, TRUNC(SYSDATE()) WHERE NOT EXISTS (SELECT 1 FROM TORVA_FIN.INSTRUCAO_TITULO"
+     " WHERE SEQUENCIAL_TITULO_RECEBER = ?1 AND CODIGO_INSTRUCAO_COBRANCA = 2 AND SEQUENCIAL_REMESSA IS NULL);"},
+    {"TORVA_FIS$PKG_CONTA_CONTABIL$POSSUI_FILHOS", 1,
+     "SELECT CASE WHEN EXISTS (SELECT 1 FROM TORVA_FIS.CONTA_CONTABIL P, TORVA_FIS.CONTA_CONTABIL F"
+     " WHERE P.CODIGO_CONTA_CONTABIL = ?1 AND F.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
+     " AND SUBSTR(F.CONTA, 1, LENGTH(P.CONTA) + 1) = P.CONTA || '.') THEN 1 ELSE 0 END"},
+    // The title's customer, as the lists name a title.
+    {"TORVA_FIN$DESCRICAO_TITULO_RECEBER", 1,
+     "SELECT C.RAZAO_SOCIAL FROM TORVA_FIN.TITULO_RECEBER T, TORVA_FIN.CLIENTE C"
+     " WHERE T.SEQUENCIAL_TITULO_RECEBER = ?1 AND C.CODIGO_CLIENTE = T.CODIGO_CLIENTE"},
+    // The factor from index ?1 to index ?2 on day ?3 ('R': the rates of the day).
+    {"TORVA_FIN$CONVERSAO_MOEDAS", 4,
+     "SELECT CASE WHEN ?1 = ?2 THEN 1 ELSE " COTACAO("?1") " / " COTACAO("?2") " END"},
+};
+
 using TPackageFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 struct TPackageEntry {
@@ -105,6 +198,25 @@ const TPackageEntry Packages[] = {
      }},
     {"TORVA_FIN$PKG_TITULO_PAGAR$VALOR_ABERTO", 1,
      [](sqlite3_context* ctx, int, sqlite3_value** argv) { OpenValue(ctx, sqlite3_value_double(argv[0])); }},
+    {"TORVA_FIN$PKG_CREDITO_INDEFINIDO$CLEAR_MOVIMENTO_BANCARIO", 0,
+     [](sqlite3_context* ctx, int, sqlite3_value**) {
+         SessionOf(ctx).movimentoCredito.clear();
+         sqlite3_result_null(ctx);
+     }},
+    {"TORVA_FIN$PKG_CREDITO_INDEFINIDO$SET_MOVIMENTO_BANCARIO", 6,
+     [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+         QVariantList& movimento = SessionOf(ctx).movimentoCredito;
+         movimento.clear();
+         for (int i = 0; i < argc; ++i) movimento << VariantOf(argv[i]);
+         sqlite3_result_null(ctx);
+     }},
+    // The n-th value (from 1) handed over by SET_MOVIMENTO_BANCARIO; what the credit's trigger reads.
+    {"HOST$MOVIMENTO_CREDITO", 1,
+     [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+         const QVariantList& movimento = SessionOf(ctx).movimentoCredito;
+         const int n = sqlite3_value_int(argv[0]);
+         ResultOf(ctx, n >= 1 && n <= movimento.size() ? movimento[n - 1] : QVariant());
+     }},
     {"TORVA_FIS$PKG_INCONSISTENCIA_CONTABIL$GRAVA_INCONSISTENCIA", 0,
      [](sqlite3_context* ctx, int, sqlite3_value**) { RecordInconsistencies(ctx); }},
     {"TORVA_FIS$PKG_INCONSISTENCIA_CONTABIL$ZERA_INCONSISTENCIA", 0,
@@ -135,6 +247,12 @@ THostSession& RegisterHostPackages(sqlite3* db) {
                                [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }, nullptr, nullptr,
                                [](void* p) { delete static_cast<THostSession*>(p); });
     for (const auto& p : Packages) sqlite3_create_function(db, p.name, p.args, SQLITE_UTF8, session, p.function, nullptr, nullptr);
+    for (const auto& r : SqlRoutines)
+        sqlite3_create_function(db, r.name, r.args, SQLITE_UTF8, const_cast<char*>(r.statements),
+                                [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+                                    RunSqlRoutine(ctx, argc, argv, static_cast<const char*>(sqlite3_user_data(ctx)));
+                                },
+                                nullptr, nullptr);
     return *session;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,9 @@ struct THostSession {
     int noInsert = 0, noUpdate = 0, noDelete = 0;
     // What grava_inconsistencia records: company, date, key, kind, document, description.
     QList<QStringList> inconsistencias;
+    // What PKG_CREDITO_INDEFINIDO.SET_MOVIMENTO_BANCARIO was last given:
+    // account, date, history, movement kind, document, company.
+    QVariantList movimentoCredito;
 };
 
 class THostDatabase {

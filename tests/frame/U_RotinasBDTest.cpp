@@ -11,7 +11,7 @@ protected:
     RotinasBDTest() {
         host->Exec(
             "INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES (1, 'Demo Comércio Ltda', NULL), (2, 'Outra', NULL);"
-            "INSERT INTO main.SEQUENCES (NAME, LAST_VALUE) VALUES ('TORVA_FIN.SQ_RECEB_TITULO', 41);");
+            "INSERT OR REPLACE INTO main.SEQUENCES (NAME, LAST_VALUE) VALUES ('TORVA_FIN.SQ_RECEB_TITULO', 41);");
     }
 
     QStringList Clausula(int chave) {

@@ -147,6 +147,21 @@ Tokens TranslateWords(const Tokens& in, const TDialectCatalog& catalog) {
             out.push_back(tok);
             continue;
         }
+        if (tok.Is("SQL")) {
+            // The cursor attributes of the block's last statement.
+            const size_t percent = NextSignificant(in, i + 1);
+            const size_t attribute = percent < in.size() ? NextSignificant(in, percent + 1) : percent;
+            if (percent < in.size() && in[percent].IsPunct("%") && attribute < in.size()) {
+                static const QHash<QString, QString> attributes{{"ROWCOUNT", "changes()"},
+                                                                {"FOUND", "(changes() > 0)"},
+                                                                {"NOTFOUND", "(changes() = 0)"}};
+                const auto it = attributes.constFind(in[attribute].text);
+                if (it == attributes.cend()) Unsupported(QStringLiteral("SQL%") + in[attribute].text, QString());
+                out.push_back(Word(*it));
+                i = attribute;
+                continue;
+            }
+        }
         if (tok.Is("DELETE")) {
             out.push_back(tok);
             const size_t next = NextSignificant(in, i + 1);
@@ -663,7 +678,8 @@ TTranslatedStatement TranslateBlockStatement(const Tokens& s, const TDialectCata
     const Token& head = s[first];
     if (head.Is("NULL") && NextSignificant(s, first + 1) == s.size())
         return {TTranslatedStatement::Kind::Sql, QStringLiteral("SELECT NULL")};
-    if (head.Is("IF") || head.Is("FOR") || head.Is("LOOP") || head.Is("WHILE") || head.Is("EXCEPTION"))
+    if (head.Is("IF") || head.Is("ELSIF") || head.Is("ELSE") || head.Is("FOR") || head.Is("LOOP") || head.Is("WHILE") ||
+        head.Is("EXCEPTION"))
         Unsupported(head.text, sql);
     static const char* sqlHeads[] = {"SELECT", "INSERT", "UPDATE", "DELETE"};
     if (std::any_of(std::begin(sqlHeads), std::end(sqlHeads), [&](const char* w) { return head.Is(w); }))
@@ -677,6 +693,96 @@ TTranslatedStatement TranslateBlockStatement(const Tokens& s, const TDialectCata
             QStringLiteral("SELECT ") + TranslateStatement(Tokens(s.begin() + qsizetype(first), s.end()), catalog, sql)};
 }
 
+// The statements of a block, with IF ... THEN ... [ELSIF ... THEN ...]
+// [ELSE ...] END IF as tests and jumps.
+class TBlockTranslator {
+public:
+    TBlockTranslator(std::vector<Tokens> statements, const TDialectCatalog& catalog, const QString& sql)
+        : statements_(std::move(statements)), catalog_(catalog), sql_(sql) {}
+
+    std::vector<TTranslatedStatement> Translate() {
+        Sequence({});
+        if (at_ < statements_.size()) Unsupported(Head(statements_[at_]).text, sql_);
+        return out_;
+    }
+
+private:
+    const Token& Head(const Tokens& s) const { return s[NextSignificant(s, 0)]; }
+
+    // "END IF", "ELSE ..." or "ELSIF ..." end the statements of a branch.
+    bool EndsBranch(const Tokens& s) const {
+        const size_t first = NextSignificant(s, 0);
+        if (s[first].Is("ELSE") || s[first].Is("ELSIF")) return true;
+        const size_t next = NextSignificant(s, first + 1);
+        return s[first].Is("END") && next < s.size() && s[next].Is("IF");
+    }
+
+    // Statements up to the end of the branch; `pending` is a statement
+    // begun by the branch's own head (what follows THEN or ELSE).
+    void Sequence(Tokens pending) {
+        if (std::any_of(pending.begin(), pending.end(), [](const Token& t) { return t.Significant(); }))
+            One(std::move(pending));
+        while (at_ < statements_.size() && !EndsBranch(statements_[at_])) One(statements_[at_++]);
+    }
+
+    void One(Tokens s) {
+        if (Head(s).Is("IF")) return If(std::move(s));
+        out_.push_back(TranslateBlockStatement(s, catalog_, sql_));
+    }
+
+    // Splits "IF cond THEN rest" (or ELSIF) at its THEN.
+    std::pair<Tokens, Tokens> Condition(const Tokens& s) const {
+        const size_t head = NextSignificant(s, 0);
+        int depth = 0;
+        for (size_t i = head + 1; i < s.size(); ++i) {
+            if (s[i].IsPunct("(")) ++depth;
+            if (s[i].IsPunct(")")) --depth;
+            if (depth == 0 && s[i].Is("THEN"))
+                return {Tokens(s.begin() + qsizetype(head) + 1, s.begin() + qsizetype(i)), Tokens(s.begin() + qsizetype(i) + 1, s.end())};
+        }
+        Unsupported(QStringLiteral("IF sem THEN"), sql_);
+    }
+
+    void If(Tokens s) {
+        std::vector<size_t> exits;
+        for (;;) {
+            auto [condition, rest] = Condition(s);
+            Tokens test{Word(QStringLiteral("SELECT")), Blank(), Word(QStringLiteral("CASE")), Blank(),
+                        Word(QStringLiteral("WHEN")), Blank(), Punct("(")};
+            test.insert(test.end(), condition.begin(), condition.end());
+            test.insert(test.end(), {Punct(")"), Blank(), Word(QStringLiteral("THEN 1 ELSE 0 END"))});
+            const size_t testAt = out_.size();
+            out_.push_back({TTranslatedStatement::Kind::Test, TranslateStatement(test, catalog_, sql_)});
+            Sequence(std::move(rest));
+            exits.push_back(out_.size());
+            out_.push_back({TTranslatedStatement::Kind::Jump, {}});
+            out_[testAt].target = out_.size();
+            if (at_ >= statements_.size()) Unsupported(QStringLiteral("IF sem END IF"), sql_);
+            const Tokens& next = statements_[at_];
+            const size_t first = NextSignificant(next, 0);
+            if (next[first].Is("ELSIF")) {
+                s = statements_[at_++];
+                continue;
+            }
+            if (next[first].Is("ELSE")) {
+                ++at_;
+                Sequence(Tokens(next.begin() + qsizetype(first) + 1, next.end()));
+                if (at_ >= statements_.size() || !EndsBranch(statements_[at_]) || !Head(statements_[at_]).Is("END"))
+                    Unsupported(QStringLiteral("IF sem END IF"), sql_);
+            }
+            ++at_;  // END IF
+            break;
+        }
+        for (size_t exit : exits) out_[exit].target = out_.size();
+    }
+
+    std::vector<Tokens> statements_;
+    const TDialectCatalog& catalog_;
+    const QString& sql_;
+    size_t at_ = 0;
+    std::vector<TTranslatedStatement> out_;
+};
+
 TTranslation TranslateBlock(const Tokens& tokens, size_t first, const TDialectCatalog& catalog, const QString& sql) {
     size_t end = tokens.size();
     for (;;) {
@@ -689,8 +795,7 @@ TTranslation TranslateBlock(const Tokens& tokens, size_t first, const TDialectCa
     }
     TTranslation translation;
     translation.block = true;
-    for (const Tokens& s : SplitStatements(tokens, first + 1, end))
-        translation.statements.push_back(TranslateBlockStatement(s, catalog, sql));
+    translation.statements = TBlockTranslator(SplitStatements(tokens, first + 1, end), catalog, sql).Translate();
     return translation;
 }
 

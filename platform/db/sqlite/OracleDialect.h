@@ -14,9 +14,12 @@ struct TDialectCatalog {
 };
 
 struct TTranslatedStatement {
-    enum class Kind { Sql, Commit, Rollback };
+    // Test: the statement gives one number; when it is 0 the block goes on
+    // at `target`. Jump: the block goes on at `target`.
+    enum class Kind { Sql, Commit, Rollback, Test, Jump };
     Kind kind = Kind::Sql;
     QString sql;
+    size_t target = 0;
 };
 
 // One statement, or the statements of an anonymous block in their order.

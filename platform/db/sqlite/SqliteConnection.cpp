@@ -17,6 +17,7 @@ public:
     struct Part {
         sqlite3_stmt* stmt;
         TTranslatedStatement::Kind kind;
+        size_t target;
     };
 
     TSqliteStatement(sqlite3* db, std::vector<Part> parts, bool block, QString text)
@@ -36,6 +37,18 @@ public:
     bool Step() override {
         while (next_ < parts_.size()) {
             Part& part = parts_[next_];
+            if (part.kind == TTranslatedStatement::Kind::Jump) {
+                next_ = part.target;
+                continue;
+            }
+            if (part.kind == TTranslatedStatement::Kind::Test) {
+                const int rc = sqlite3_step(part.stmt);
+                if (rc != SQLITE_ROW) RaiseSqliteError(db_, text_);
+                const bool holds = sqlite3_column_int64(part.stmt, 0) != 0;
+                sqlite3_reset(part.stmt);
+                next_ = holds ? next_ + 1 : part.target;
+                continue;
+            }
             if (part.kind != TTranslatedStatement::Kind::Sql) {
                 // A block's COMMIT or ROLLBACK ends the transaction that is open.
                 if (!sqlite3_get_autocommit(db_))
@@ -149,14 +162,14 @@ std::unique_ptr<TDbStatement> TSqliteConnection::Prepare(const QString& sql) {
     };
     for (const auto& s : translation.statements) {
         sqlite3_stmt* stmt = nullptr;
-        if (s.kind == TTranslatedStatement::Kind::Sql) {
+        if (s.kind == TTranslatedStatement::Kind::Sql || s.kind == TTranslatedStatement::Kind::Test) {
             const QByteArray utf8 = s.sql.toUtf8();
             if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
                 release();
                 RaiseSqliteError(db_, shown);
             }
         }
-        parts.push_back({stmt, s.kind});
+        parts.push_back({stmt, s.kind, s.target});
     }
     return std::make_unique<TSqliteStatement>(db_, std::move(parts), translation.block, shown);
 }

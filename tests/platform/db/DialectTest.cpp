@@ -79,6 +79,40 @@ TEST_F(DialectTest, PackageFunctionsAndBlocks) {
     EXPECT_TRUE(Error("BEGIN TORVA.PKG_NADA.FAZ; END;").contains("TORVA$PKG_NADA$FAZ"));
 }
 
+TEST_F(DialectTest, BlocksBranchOnConditionsAndOnTheRowsTheLastStatementChanged) {
+    // Updates the row, or inserts it when there was none, and commits.
+    auto upsert = Query({"BEGIN",
+                         "  UPDATE TORVA_FIN.TEMP_MOEDA_LIQUIDACAO SET MOEDA = :MOEDA WHERE CHAVE = :CHAVE;",
+                         "  IF SQL%ROWCOUNT = 0 THEN",
+                         "    INSERT /*PRG# 6024*/ INTO TORVA_FIN.TEMP_MOEDA_LIQUIDACAO (CHAVE, MOEDA) VALUES (:CHAVE, :MOEDA);",
+                         "  END IF;",
+                         "  COMMIT;",
+                         "END;"});
+    database.StartTransaction();
+    for (const auto& [chave, moeda] : {std::pair{7, 1}, {7, 2}, {8, 3}}) {
+        upsert->ParamByName("CHAVE").SetAsFloat(chave);
+        upsert->ParamByName("MOEDA").SetAsFloat(moeda);
+        upsert->ExecSQL();
+    }
+    EXPECT_FALSE(database.InTransaction());
+    EXPECT_EQ(Column("SELECT chave || '=' || moeda FROM torva_fin.temp_moeda_liquidacao ORDER BY chave"),
+              (QStringList{"7=2", "8=3"}));
+
+    auto branch = Query({"BEGIN IF :n > 10 THEN UPDATE TORVA_FIN.TITULO SET NOME = 'grande' WHERE SEQUENCIAL = 10;",
+                         "ELSIF :n > 5 THEN UPDATE TORVA_FIN.TITULO SET NOME = 'medio' WHERE SEQUENCIAL = 10;",
+                         "  IF SQL%NOTFOUND THEN NULL; ELSE UPDATE TORVA_FIN.TITULO SET VALOR = :n WHERE SEQUENCIAL = 10; END IF;",
+                         "ELSE UPDATE TORVA_FIN.TITULO SET NOME = 'pequeno' WHERE SEQUENCIAL = 10; END IF; END;"});
+    const std::pair<int, const char*> cases[] = {{20, "grande|5"}, {7, "medio|7"}, {1, "pequeno|7"}};
+    for (const auto& [n, expected] : cases) {
+        branch->ParamByName("n").SetAsFloat(n);
+        branch->ExecSQL();
+        EXPECT_EQ(Column("SELECT nome || '|' || valor FROM torva_fin.titulo WHERE sequencial = 10"), QStringList{expected}) << n;
+    }
+    EXPECT_TRUE(Error("BEGIN IF 1 = 1 THEN NULL; END;").contains("END IF"));
+    EXPECT_TRUE(Error("BEGIN UPDATE TORVA_FIN.TITULO SET NOME = 'x' WHERE 1 = 0; IF SQL%ISOPEN THEN NULL; END IF; END;")
+                    .contains("SQL%ISOPEN"));
+}
+
 TEST_F(DialectTest, TheRoleStatementChecksThePasswordOfTheHost) {
     qputenv("TARVELO_ROLE_PASSWORD", "SENHA123");
     Query({"SET ROLE TORVA_USER IDENTIFIED BY SENHA123"})->ExecSQL();
@@ -115,6 +149,7 @@ TEST_F(DialectTest, UnknownConstructsFailNamingThem) {
         {"SELECT level FROM dual CONNECT BY level < 3", "CONNECT"},
         {"SELECT t.nome FROM torva_fin.titulo t, dual d WHERE t.nome = d.dummy(+) OR t.nome IS NULL", "(+)"},
         {"DECLARE x NUMBER; BEGIN NULL; END;", "DECLARE"},
+        {"BEGIN FOR r IN (SELECT 1 FROM dual) LOOP NULL; END LOOP; END;", "FOR"},
         {"MERGE INTO torva_fin.titulo USING dual ON (1 = 1)", "MERGE"},
         {"SELECT rowid FROM dual", "ROWID"},
     };

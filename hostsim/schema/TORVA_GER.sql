@@ -1,0 +1,7 @@
+-- Management schema: the cost objects.
+CREATE TABLE IF NOT EXISTS TORVA_GER.EMPENHO (
+    CODIGO_EMPENHO          NUMBER(10) PRIMARY KEY,
+    DESCRICAO               VARCHAR2(60),
+    ATIVO                   NUMBER(1) DEFAULT 1,
+    TIPO_EMPENHO_FINANCEIRO NUMBER(1) DEFAULT 1
+);

@@ -1,0 +1,86 @@
+// The host's credit routines on the demo's receivables, as the credit
+// identification calls them.
+
+#include "hostsim/DemoData.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
+#include "support/HostDb.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+class CreditoRotinasTest : public HostDbTest {
+protected:
+    CreditoRotinasTest() { FillDemoData(*host, folder.path()); }
+
+    QString Linha(const QString& sql) {
+        QString linha = "-";
+        host->Query(sql, [&](const QStringList& row) { linha = row.join(u'|'); });
+        return linha;
+    }
+
+    void Executa(const QStringList& linhas, const QVariantList& valores = {}) {
+        auto q = Query(linhas);
+        for (int i = 0; i < valores.size(); ++i) q->Params()[i].SetValue(valores[i]);
+        q->ExecSQL();
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(CreditoRotinasTest, ACreditEnteredByHandGetsTheMovementTheSessionHandedOver) {
+    Executa({"BEGIN TORVA_FIN.PKG_CREDITO_INDEFINIDO.CLEAR_MOVIMENTO_BANCARIO; END;"});
+    EXPECT_THROW(Executa({"INSERT INTO TORVA_FIN.CREDITO_INDEFINIDO (ID_CREDITO_INDEFINIDO, VALOR, ORIGEM, TIPO) VALUES (200, 5, 'M', 'I')"}),
+                 EDatabaseError);
+    Executa({"BEGIN TORVA_FIN.PKG_CREDITO_INDEFINIDO.SET_MOVIMENTO_BANCARIO(:sequencial_conta_corrente, :data,",
+             " :codigo_historico, :codigo_especie_movimento, :documento, :codigo_empresa); END;"},
+            {3.0, EncodeDate(2026, 12, 16) + 0.7, 10.0, "CRE", "DOC-1", 1.0});
+    Executa({"INSERT INTO TORVA_FIN.CREDITO_INDEFINIDO (ID_CREDITO_INDEFINIDO, VALOR, ORIGEM, TIPO) VALUES (201, 75.5, 'M', 'I')"});
+    EXPECT_EQ(Linha("SELECT C.TIPO_CRIACAO, M.SEQUENCIAL_MOVIMENTO_BANCARIO, M.SEQUENCIAL_CONTA_CORRENTE, M.DATA, "
+                    "M.CODIGO_HISTORICO, M.CODIGO_ESPECIE_MOVIMENTO, M.DOCUMENTO, M.VALOR, M.CODIGO_EMPRESA "
+                    "FROM TORVA_FIN.CREDITO_INDEFINIDO C JOIN TORVA_FIN.MOVIMENTO_BANCARIO M "
+                    "ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = C.SEQUENCIAL_MOVIMENTO_BANCARIO WHERE C.ID_CREDITO_INDEFINIDO = 201"),
+              "I|101|3|46372|10|CRE|DOC-1|75.5|1");
+    Executa({"UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET VALOR = 80 WHERE ID_CREDITO_INDEFINIDO = 201"});
+    EXPECT_EQ(Linha("SELECT VALOR FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 101"), "80");
+}
+
+TEST_F(CreditoRotinasTest, TitleAndChequeFiguresAtADate) {
+    // Title 1002: 820,40 due on 16/12/2026, 2% fine, 0,033% a day.
+    const std::pair<const char*, const char*> cases[] = {
+        {"VALOR_ABERTO(1002, :d)", "820,4"}, {"VALOR_MULTA(1002, :d)", "16,41"},
+        {"VALOR_MORA(1002, :d)", "2,71"},    {"VALOR_ATUALIZADO(1002, :d)", "839,52"},
+    };
+    for (const auto& [call, expected] : cases) {
+        auto q = Query({QString("SELECT TORVA_FIN.PKG_TITULO_RECEBER.%1 FROM DUAL").arg(call)});
+        q->ParamByName("d").SetAsDateTime(EncodeDate(2026, 12, 26));
+        q->Open();
+        EXPECT_EQ(q->Fields(0).AsString(), expected) << call;
+    }
+    EXPECT_EQ(Scalar("SELECT TORVA_FIN.PKG_TITULO_RECEBER.VALOR_MULTA(1002, 46372) FROM DUAL"), "0");
+    EXPECT_EQ(Scalar("SELECT TORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(1005, 46372) FROM DUAL"), "0");
+    EXPECT_EQ(Scalar("SELECT TORVA_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(501, 46372) || '|' || "
+                     "TORVA_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO(502, 46372) FROM DUAL"),
+              "0|180");
+    EXPECT_EQ(Scalar("SELECT TORVA_FIN.DESCRICAO_TITULO_RECEBER(1003) FROM DUAL"), QString::fromUtf8("Padaria Pão Dourado ME"));
+    EXPECT_EQ(Scalar("SELECT TORVA_FIN.CONVERSAO_MOEDAS(2, 1, 46372, 'R') || '|' || TORVA_FIN.CONVERSAO_MOEDAS(1, 1, 46372, 'R') FROM DUAL"),
+              "5.4321|1");
+}
+
+TEST_F(CreditoRotinasTest, IdentificationUndoWithdrawalAndLedgerGroups) {
+    Executa({"begin", " TORVA_FIN.pkg_credito_identificado.EXCLUI_IDENTIFICACAO(:id_recebimento_titulo,:id_credito_identificado); ",
+             "end;  "},
+            {1.0, 1.0});
+    EXPECT_EQ(Linha("SELECT COUNT(*) FROM TORVA_FIN.CREDITO_IDENTIFICADO"), "0");
+    EXPECT_EQ(Linha("SELECT COUNT(*) FROM TORVA_FIN.RECEBIMENTO_TITULO"), "0");
+    for (int vez = 0; vez < 2; ++vez)
+        Executa({"begin", " TORVA_FIN.pkg_instrucao_titulo.gerar_instrucao_retirada_auto(:sequencial_titulo_receber); ", "end;  "},
+                {1001.0});
+    EXPECT_EQ(Linha("SELECT COUNT(*), MAX(CODIGO_INSTRUCAO_COBRANCA) FROM TORVA_FIN.INSTRUCAO_TITULO"), "1|2");
+    EXPECT_EQ(Scalar("SELECT TORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(1) || TORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(2) FROM DUAL"),
+              "10");
+    EXPECT_EQ(Scalar("SELECT TORVA.PERMISSAO_EMPRESA(1) FROM DUAL"), "1");
+}
+
+}  // namespace
