@@ -3,7 +3,9 @@
 
 #include "frame/Tarvelo.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
+#include "remessa/U_GeraPagamentoEletronicoBrasil.h"
 #include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
+#include "remessa/U_GeraPagamentoEletronicoReal.h"
 #include "retorno/U_ProcessarRetornoBrasil.h"
 #include "retorno/U_ProcessarRetornoCNAB240.h"
 
@@ -14,6 +16,16 @@ TARVELO_EXPORT void DBSync(void*, void* handle, void*) {
 }
 
 TARVELO_EXPORT void LibExit() { Tarvelo::LibExit(); }
+
+TARVELO_EXPORT void ex_gera_pagamento_eletronico_brasil(TF_Enviar_Pagamento_Banco** Envio,
+                                                         TF_Enviar_Pagamento_Banco_Senha** Senha) {
+    GeraPagamentoEletronicoBrasil(*Envio, *Senha);
+}
+
+TARVELO_EXPORT void ex_gera_pagamento_eletronico_real(TF_Enviar_Pagamento_Banco** Envio,
+                                                      TF_Enviar_Pagamento_Banco_Senha** Senha) {
+    GeraPagamentoEletronicoReal(*Envio, *Senha);
+}
 
 TARVELO_EXPORT void ex_gera_pagamento_eletronico_bradescocnab240(TF_Enviar_Pagamento_Banco** Envio,
                                                                  TF_Enviar_Pagamento_Banco_Senha** Senha) {

@@ -35,6 +35,8 @@ struct TRemittanceJob {
 
 const TRemittanceJob RemittanceJobs[] = {
     {3, "ex_gera_pagamento_eletronico_bradescocnab240", "Bradesco CNAB 240"},
+    {1, "ex_gera_pagamento_eletronico_brasil", "Banco do Brasil CNAB 240"},
+    {6, "ex_gera_pagamento_eletronico_real", "Banco Real CNAB 240"},
     {12, "ex_gera_pagamento_eletronico_cnab240", "CNAB 240, Banco do Brasil"},
     {11, "ex_gera_pagamento_eletronico_cnab240", "CNAB 240, Sicoob"},
 };

@@ -49,8 +49,7 @@ void VerificaItem(TGeracaoRemessa& g) {
                    "corretamente no Cadastro do Banco " +
                    parametro.FieldByName("codigo_banco").AsString());
     if (!modalidade.isEmpty() && !ModalidadeGerada(modalidade))
-        g.Registra("A modalidade de pagamento " + modalidade +
-                   " não tem registro no arquivo CNAB 240: escolha outra modalidade para o pagamento!");
+        ModalidadeSemRegistro(g, modalidade);
     VerificaReceitaBrutaSimples(g);
 }
 

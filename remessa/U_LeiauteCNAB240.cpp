@@ -54,6 +54,11 @@ void VerificaCodigoBarras31(const TGeracaoRemessa& g) {
         g.Registra("O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!");
 }
 
+void ModalidadeSemRegistro(const TGeracaoRemessa& g, const QString& modalidade) {
+    g.Registra("A modalidade de pagamento " + modalidade +
+               " não tem registro no arquivo CNAB 240: escolha outra modalidade para o pagamento!");
+}
+
 double ValorPagamento(const TContextoCnab240& c) { return c.ValorPagamento; }
 double Acrescimos(const TContextoCnab240& c) { return c.ValorAcrescimos; }
 double Deducoes(const TContextoCnab240& c) { return c.ValorDeducoes; }
@@ -63,9 +68,9 @@ double MoraEOutrasEntidades(const TContextoCnab240& c) {
     return Mora(c) + c.Arquivo().FieldByName("valor_outras_entidades").AsFloat();
 }
 
-TFonteCampo PercentualReceitaBruta() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
-        const double percentual = c.ValorPagamento / c.Arquivo().FieldByName("valor_receita_bruta_acumulada").AsFloat() * 10000;
+TFonteCampo PercentualReceitaBruta(TNumeroCampo valor) {
+    return [valor = std::move(valor)](const TContextoCnab240& c) -> TValorCampo {
+        const double percentual = valor(c) / c.Arquivo().FieldByName("valor_receita_bruta_acumulada").AsFloat() * 10000;
         return FormatFloat(QStringLiteral("0000000"), std::nearbyint(percentual));
     };
 }
@@ -411,7 +416,7 @@ private:
 
     // Counted before it is written: the file trailer carries its own count.
     void Controle(std::initializer_list<const TTabelaCnab240*> tabelas,
-                  std::initializer_list<const TTabelaCnab240*> diferencas = {}) {
+                  const TDiferencasCnab240& diferencas = {}) {
         ++c_.Senha.QtdeRegistrosControle;
         ++c_.Senha.QtdeRegistrosArquivo;
         ArqRemessa.WriteLn(RegistroCnab240(c_, tabelas, diferencas));

@@ -38,6 +38,10 @@ bool TituloNumerico(const QString& NumeroTitulo);
 // that lacks its due-date factor: problems of the check pass.
 void VerificaCodigoBarras31(const TGeracaoRemessa& g);
 
+// A modality the layout writes no detail record for: its item would be
+// counted and totalled in its lote with nothing in the file.
+void ModalidadeSemRegistro(const TGeracaoRemessa& g, const QString& modalidade);
+
 // ---------------------------------------------------------------- values
 
 double ValorPagamento(const TContextoCnab240& c);
@@ -47,8 +51,8 @@ double Deducoes(const TContextoCnab240& c);
 double ValorNominal(const TContextoCnab240& c);
 double Mora(const TContextoCnab240& c);
 double MoraEOutrasEntidades(const TContextoCnab240& c);
-// The DARF Simples percentage with two decimals; halves go to the even neighbour.
-TFonteCampo PercentualReceitaBruta();
+// The DARF Simples percentage of the amount with two decimals; halves go to the even neighbour.
+TFonteCampo PercentualReceitaBruta(TNumeroCampo valor = ValorPagamento);
 // An empty text: blanks or zeros, as the field fills it.
 TFonteCampo Vazia();
 inline const TNumeroCampo DataPagamento = NumeroDoPagamento("data_pagamento");

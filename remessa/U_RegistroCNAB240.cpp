@@ -89,14 +89,14 @@ bool SobrepoeAlgum(const TCampoCnab240& campo, const TTabelaCnab240* const* de, 
 
 // The fields of the tables with the differences in their places, by column.
 std::vector<const TCampoCnab240*> ComDiferencas(std::initializer_list<const TTabelaCnab240*> tabelas,
-                                                std::initializer_list<const TTabelaCnab240*> diferencas) {
+                                                const TDiferencasCnab240& diferencas) {
     std::vector<const TCampoCnab240*> campos;
     for (const TTabelaCnab240* tabela : tabelas)
         for (const TCampoCnab240& campo : *tabela)
-            if (!SobrepoeAlgum(campo, diferencas.begin(), diferencas.end())) campos.push_back(&campo);
-    for (auto d = diferencas.begin(); d != diferencas.end(); ++d)
+            if (!SobrepoeAlgum(campo, diferencas.data(), diferencas.data() + diferencas.size())) campos.push_back(&campo);
+    for (auto d = diferencas.data(); d != diferencas.data() + diferencas.size(); ++d)
         for (const TCampoCnab240& campo : **d)
-            if (!SobrepoeAlgum(campo, d + 1, diferencas.end())) campos.push_back(&campo);
+            if (!SobrepoeAlgum(campo, d + 1, diferencas.data() + diferencas.size())) campos.push_back(&campo);
     std::stable_sort(campos.begin(), campos.end(),
                      [](const TCampoCnab240* a, const TCampoCnab240* b) { return a->Pos < b->Pos; });
     return campos;
@@ -105,7 +105,7 @@ std::vector<const TCampoCnab240*> ComDiferencas(std::initializer_list<const TTab
 }  // namespace
 
 QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const TTabelaCnab240*> tabelas,
-                        std::initializer_list<const TTabelaCnab240*> diferencas) {
+                        const TDiferencasCnab240& diferencas) {
     std::vector<const TCampoCnab240*> campos;
     if (std::all_of(diferencas.begin(), diferencas.end(), [](const TTabelaCnab240* d) { return d->empty(); })) {
         for (const TTabelaCnab240* tabela : tabelas)

@@ -76,6 +76,7 @@ struct TCampoCnab240 {
 
 // Consecutive fields of a record; a record is one or more of them.
 using TTabelaCnab240 = std::vector<TCampoCnab240>;
+using TDiferencasCnab240 = std::vector<const TTabelaCnab240*>;
 
 // The value through the steps.
 QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura);
@@ -88,7 +89,7 @@ QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largu
 // of a difference table takes the place of the fields it overlaps, in the
 // tables and in the difference tables before it.
 QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const TTabelaCnab240*> tabelas,
-                        std::initializer_list<const TTabelaCnab240*> diferencas = {});
+                        const TDiferencasCnab240& diferencas = {});
 
 // Sources.
 TFonteCampo Fixo(const QString& texto);

@@ -1,0 +1,73 @@
+#include "remessa/U_GeraPagamentoEletronicoBrasil.h"
+
+#include "platform/db/Query.h"
+#include "remessa/U_LeiauteBrasilCNAB240.h"
+#include "remessa/U_RemessaPagamento.h"
+
+namespace {
+
+const TModalidades Creditos = {"01", "02", "03", "04", "05", "10"};
+const TModalidades CodigoDeBarras = {"30", "31"};
+const TModalidades Tributos = {"16", "17", "18", "21", "22", "23", "24"};
+
+bool ModalidadeGerada(const QString& modalidade) {
+    return Em(modalidade, Creditos) || Em(modalidade, CodigoDeBarras) || modalidade == u"11" || Em(modalidade, Tributos);
+}
+
+void VerificaItem(TGeracaoRemessa& g) {
+    TQuery& a = g.Arquivo();
+    const QString modalidade = a.FieldByName("modalidade_pagamento").AsString();
+    const QString finalidade = a.FieldByName("finalidade_doc").AsString();
+    if (a.FieldByName("tipo").AsString() == u"D") {
+        if (modalidade == u"04" && finalidade != u"30")
+            g.Registra("Modalidade (cartão salário) deve ser utilizada apenas com o seviço (pagamento de salários)!");
+        if (modalidade == u"05" && finalidade == u"20")
+            g.Registra("Modalidade (credito em conta poupança) não deve ser utilizada com o seviço (pagamento de fornecedor)!");
+        if (Em(modalidade, CodigoDeBarras) && finalidade != u"98")
+            g.Registra("Modalidade (pagamento título BB/Outros) deve ser utilizada com o seviço (pagamento diversos)!");
+        else if (Em(modalidade, CodigoDeBarras) && Vazio(a, "campo_livre"))
+            g.Registra("Na Modalidade (pagamento título BB/Outros) deve ser informado os dados do Boleto (Campo Livre)!");
+    }
+    const QString informada = modalidade.trimmed();
+    if (!informada.isEmpty() && !ModalidadeGerada(informada)) ModalidadeSemRegistro(g, informada);
+    VerificaReceitaBrutaSimples(g);
+}
+
+std::vector<TDetalheCnab240> Detalhes(const TContextoCnab240& c) {
+    const auto A = [](const TContextoCnab240& c) { return SegmentoABrasil(c); };
+    const auto B = [](const TContextoCnab240& c) { return SegmentoBBrasil(c); };
+    const auto J = [](const TContextoCnab240& c) { return SegmentoJBrasil(c); };
+    const auto N = [](const TContextoCnab240& c) { return SegmentoNBrasil(c); };
+    const auto O = [](const TContextoCnab240& c) { return SegmentoOBrasil(c); };
+    const auto W = [](const TContextoCnab240& c) { return SegmentoWBrasil(c); };
+    const QString modalidade = ModalidadeLote(c);
+    if (Em(modalidade, Creditos)) return {A, B};
+    if (Em(modalidade, CodigoDeBarras)) return {J, RegistroJ52Brasil};
+    if (modalidade == u"11") {
+        if (c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1") return {O, W};
+        return {O};
+    }
+    if (Em(modalidade, Tributos)) return {N};
+    return {};
+}
+
+const TLeiauteCnab240& Leiaute() {
+    static const TLeiauteCnab240 leiaute = [] {
+        TLeiauteCnab240 brasil = LeiauteBrasil();
+        brasil.Detalhes = Detalhes;
+        return brasil;
+    }();
+    return leiaute;
+}
+
+}  // namespace
+
+void GeraPagamentoEletronicoBrasil(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
+    TGeradorRemessa gerador;
+    gerador.Programa = QStringLiteral("7863");
+    gerador.VerificaCpfCnpj = true;
+    gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
+    gerador.VerificaItem = VerificaItem;
+    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveLotesCnab240(g, Leiaute()); };
+    ExecutaRemessa(gerador, *Envio, *Senha);
+}

@@ -1,0 +1,161 @@
+#include "remessa/U_GeraPagamentoEletronicoReal.h"
+
+#include "platform/core/NumberFormat.h"
+#include "platform/db/Query.h"
+#include "remessa/U_AcrescimosDescontos.h"
+#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
+#include "remessa/U_LeiauteBrasilCNAB240.h"
+#include "remessa/U_RemessaPagamento.h"
+
+namespace {
+
+const TModalidades CodigoDeBarras = {"30", "31"};
+const TModalidades Tributos = {"16", "17", "18", "19", "22", "23", "24", "25", "26", "27"};
+const TModalidades Veiculos = {"25", "26", "27"};
+
+// ---------------------------------------------------------------- values
+
+void AcrescimosDeducoes(TContextoCnab240& c, TDateTime Hoje) {
+    const TAcrescimosDescontos valores =
+        AcrescimosDescontos(c.Arquivo(), c.Pagamento().FieldByName("data_pagamento").AsDateTime(), Hoje);
+    c.ValorAcrescimos = valores.Acrescimos;
+    c.ValorDeducoes = valores.Descontos;
+}
+
+// The lote's version: 010 for bills of utilities and taxes, 030 for the rest.
+TFonteCampo VersaoLote() {
+    return [](const TContextoCnab240& c) -> TValorCampo {
+        const int modalidade = StrToInt(ModalidadeLote(c));
+        const bool tributo = modalidade == 11 || (modalidade >= 16 && modalidade <= 20) || (modalidade >= 22 && modalidade <= 27);
+        return tributo ? QStringLiteral("010") : QStringLiteral("030");
+    };
+}
+
+// The account's agency and number and "PG".
+TTabelaCnab240 Convenio() {
+    return {{33, 20, [](const TContextoCnab240& c) -> TValorCampo {
+                 TQuery& p = c.Parametro();
+                 return PreencheZeros(p.FieldByName("codigo_agencia").AsString().left(4), 4) +
+                        PreencheZeros(p.FieldByName("numero_conta").AsString().left(7), 7) + "PG";
+             },
+             {ComBrancos}}};
+}
+
+// ---------------------------------------------------------------- Real's fields
+
+const TTabelaCnab240 Banco = {{1, 3, Fixo("356"), {ComZeros}}};
+
+const TTabelaCnab240 A = {
+    {18, 3, DoArquivo("codigo_compensacao"), {Primeiros(3), ComZeros}},
+    {94, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
+    {120, 15, Centavos(ValorNominal), {ComZeros}},
+};
+const TTabelaCnab240 B = {
+    {128, 8, Vazia(), {ComZeros}},
+    {136, 15, Vazia(), {ComZeros}},
+    {196, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
+    {226, 1, Fixo("0"), {ComZeros}},
+};
+const TTabelaCnab240 J = {
+    {153, 15, Centavos(NumeroDoArquivo("valor_documento")), {ComZeros}},
+    {223, 2, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 O = {{108, 15, Centavos(ValorNominal), {ComZeros}}};
+
+const TTabelaCnab240 N = {
+    {96, 15, Centavos(ValorNominal), {ComZeros}},
+    {111, 6, DoArquivo("codigo_receita_tributo"), {Primeiros(6), ComBrancos}},
+};
+const TTabelaCnab240 NDarfReal = {
+    {160, 15, Centavos(ValorNominal), {ComZeros}},
+    {190, 15, Centavos(Mora), {ComZeros}},
+};
+const TTabelaCnab240 NGpsReal = {
+    {141, 15, Centavos(ValorNominal), {ComZeros}},
+    {156, 15, Centavos(Acrescimos), {ComZeros}},
+};
+const TTabelaCnab240 NDarfSimplesReal = {
+    {158, 7, PercentualReceitaBruta(ValorNominal), {ComZeros}},
+    {165, 15, Centavos(ValorNominal), {ComZeros}},
+    {195, 15, Centavos(Mora), {ComZeros}},
+};
+const TTabelaCnab240 NGareReal = {
+    {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
+    {187, 15, Centavos(ValorNominal), {ComZeros}},
+    {202, 14, Centavos(Mora, 14), {ComZeros}},
+};
+// A municipal tax carries no tax fields.
+const TTabelaCnab240 NSemTributo = {{111, 120, Vazia(), {ComBrancos}}};
+const TTabelaCnab240 NVeiculo = {
+    {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
+    {135, 4, DoArquivo("exercicio"), {Primeiros(4), ComZeros}},
+    {139, 9, DoArquivo("renavam"), SoDigitosSemAcentosPrimeiros(9)},
+    {148, 2, DoArquivo("unidade_federativa"), {Primeiros(2), ComBrancos}},
+    {150, 5, DoArquivo("codigo_municipio"), SoDigitosSemAcentosPrimeiros(5)},
+    {155, 7, DoArquivo("placa"), SoDigitosSemAcentosPrimeiros(7)},
+    {162, 1, DoArquivo("numero_parcela_notificacao"), {Primeiros(1), ComBrancos}},
+    {163, 1, Se([](const TContextoCnab240& c) { return ModalidadeLote(c) == u"26"; }, Fixo("1"), Vazia()), {ComBrancos}},
+    {164, 67, Vazia(), {ComBrancos}},
+};
+
+const TTabelaCnab240& Tributo(const QString& modalidade) {
+    if (modalidade == u"16") return NDarfReal;
+    if (modalidade == u"17") return NGpsReal;
+    if (modalidade == u"18") return NDarfSimplesReal;
+    if (modalidade == u"19") return NSemTributo;
+    if (Em(modalidade, Veiculos)) return NVeiculo;
+    return NGareReal;
+}
+
+// ---------------------------------------------------------------- detail records
+
+QString SegmentoA(const TContextoCnab240& c) { return SegmentoABrasil(c, {&Banco, &AContaFavorecido, &A}); }
+QString SegmentoB(const TContextoCnab240& c) { return SegmentoBBrasil(c, {&Banco, &B}); }
+QString SegmentoJ(const TContextoCnab240& c) { return SegmentoJBrasil(c, {&Banco, &J}); }
+QString SegmentoO(const TContextoCnab240& c) { return SegmentoOBrasil(c, {&Banco, &O}); }
+QString GravaSegmentoW(const TContextoCnab240& c) { return SegmentoWBrasil(c, {&Banco}); }
+QString SegmentoN(const TContextoCnab240& c) { return SegmentoNBrasil(c, {&Banco, &N, &Tributo(ModalidadeLote(c))}); }
+
+std::vector<TDetalheCnab240> Detalhes(const TContextoCnab240& c) {
+    const QString modalidade = ModalidadeLote(c);
+    if (Em(modalidade, CodigoDeBarras)) return {SegmentoJ};
+    if (modalidade == u"11") {
+        if (c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1") return {SegmentoO, GravaSegmentoW};
+        return {SegmentoO};
+    }
+    if (Em(modalidade, Tributos)) return {SegmentoN};
+    return {SegmentoA, SegmentoB};
+}
+
+const TLeiauteCnab240& Leiaute() {
+    static const TLeiauteCnab240 leiaute = [] {
+        TLeiauteCnab240 real = LeiauteBrasil();
+        real.Banco = Fixo("356");
+        real.BancoArquivo = {{103, 30, Fixo("ABN AMRO REAL S.A."), {ComBrancos}}};
+        real.VersaoArquivo = {{164, 3, Fixo("040"), {ComZeros}}, {167, 5, Fixo("00000"), {ComZeros}}};
+        real.ServicoLote = ServicoLote(VersaoLote());
+        real.ConvenioLote = Convenio();
+        real.DiferencasHeaderArquivo = Convenio();
+        real.DiferencasHeaderArquivo.insert(real.DiferencasHeaderArquivo.end(),
+                                            {{172, 20, Vazia(), {ComBrancos}}, {212, 29, Vazia(), {ComBrancos}}});
+        real.DiferencasTrailerLote = {};
+        real.Detalhes = Detalhes;
+        real.AcrescimosDeducoes = AcrescimosDeducoes;
+        real.ValorNoLote = ValorNominal;
+        return real;
+    }();
+    return leiaute;
+}
+
+}  // namespace
+
+void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
+    TGeradorRemessa gerador;
+    gerador.Programa = QStringLiteral("7863");
+    gerador.VerificaCpfCnpj = true;
+    gerador.CpfCnpjPorTitulo = false;
+    gerador.MensagemModalidade = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
+    gerador.VerificaItem = VerificaReceitaBrutaSimples;
+    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveLotesCnab240(g, Leiaute()); };
+    ExecutaRemessa(gerador, *Envio, *Senha);
+}
