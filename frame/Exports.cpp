@@ -5,6 +5,7 @@
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remessa/U_GeraPagamentoEletronicoBrasil.h"
 #include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
+#include "remessa/U_GeraPagamentoEletronicoItau.h"
 #include "remessa/U_GeraPagamentoEletronicoReal.h"
 #include "retorno/U_ProcessarRetornoBrasil.h"
 #include "retorno/U_ProcessarRetornoCNAB240.h"
@@ -35,6 +36,11 @@ TARVELO_EXPORT void ex_gera_pagamento_eletronico_bradescocnab240(TF_Enviar_Pagam
 TARVELO_EXPORT void ex_gera_pagamento_eletronico_cnab240(TF_Enviar_Pagamento_Banco** Envio,
                                                          TF_Enviar_Pagamento_Banco_Senha** Senha) {
     GeraPagamentoEletronicoCNAB240(*Envio, *Senha);
+}
+
+TARVELO_EXPORT void ex_gera_pagamento_eletronico_itau(TF_Enviar_Pagamento_Banco** Envio,
+                                                      TF_Enviar_Pagamento_Banco_Senha** Senha) {
+    GeraPagamentoEletronicoItau(*Envio, *Senha);
 }
 
 TARVELO_EXPORT void ex_processar_retorno_cnab240(TF_Processar_Retorno** F_Processar_Retorno) {

@@ -1,0 +1,437 @@
+#include "remessa/U_GeraPagamentoEletronicoItau.h"
+
+#include "frame/U_RotinasTexto.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/db/Query.h"
+#include "remessa/U_AcrescimosDescontos.h"
+#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
+#include "remessa/U_LeiauteCNAB240.h"
+#include "remessa/U_RegistroCNAB240.h"
+#include "remessa/U_RemessaPagamento.h"
+
+#include <cmath>
+
+namespace {
+
+const TModalidades Creditos = {"01", "02", "03", "05", "06", "07", "10", "41", "43", "60", "45"};
+const TModalidades ComSegmentoA = {"01", "02", "03", "05", "06", "07", "10", "41", "43", "60", "45", "47"};
+const TModalidades CodigoDeBarras = {"30", "31"};
+const TModalidades Contas = {"13", "19", "28"};
+const TModalidades Tributos = {"16", "17", "18", "22", "25", "27"};
+const TModalidades Pix = {"45", "47"};
+
+// ---------------------------------------------------------------- checks
+
+void VerificaItem(TGeracaoRemessa& g) {
+    TQuery& a = g.Arquivo();
+    if (a.FieldByName("tipo").AsString() == u"D") {
+        if (Vazio(a, "finalidade_doc")) g.Registra("\"Tipo de Serviço\" inválido ou não preenchido!");
+        if (Em(a.FieldByName("modalidade_pagamento").AsString().trimmed(), Contas) && Vazio(a, "linha_digitavel_boleto"))
+            g.Registra("\"Pagamento\" obriga que seja informado a linha digitável do boleto!");
+    }
+    if (Vazio(a, "modalidade_pagamento")) g.Registra("Modalidade de pagamento inválida ou não preenchida!");
+    VerificaReceitaBrutaSimples(g);
+}
+
+// ---------------------------------------------------------------- values
+
+std::function<bool(const TContextoCnab240&)> LoteEm(TModalidades modalidades) {
+    return [modalidades = std::move(modalidades)](const TContextoCnab240& c) { return Em(ModalidadeLote(c), modalidades); };
+}
+
+// The older generators' rule: expenses, then the fine or the interest when
+// late; the rebate, the discount and the daily discount.
+void AcrescimosDeducoesItau(TContextoCnab240& c, TDateTime Hoje) {
+    const TAcrescimosDescontos r =
+        AcrescimosDescontos(c.Arquivo(), c.Pagamento().FieldByName("data_pagamento").AsDateTime(), Hoje);
+    c.ValorAcrescimos = r.Acrescimos;
+    c.ValorDeducoes = r.Descontos;
+}
+
+// A credit is worth what it pays; a bill or a tax what it was worth before
+// its additions and deductions.
+double Nominal(const TContextoCnab240& c) { return Em(ModalidadeLote(c), ComSegmentoA) ? c.ValorPagamento : ValorNominal(c); }
+
+double MultaEMora(const TContextoCnab240& c) {
+    return c.Arquivo().FieldByName("MULTA").AsFloat() + c.Arquivo().FieldByName("VALOR_MORA").AsFloat();
+}
+
+TFonteCampo SeuNumeroItau() { return Aplicado(DoArquivo("sequencial_item_pagamento"), TiraBrancos); }
+
+// The DARF Simples percentage with two decimals; halves go to the even neighbour.
+TFonteCampo PercentualSimples() {
+    return [](const TContextoCnab240& c) -> TValorCampo {
+        const double percentual = Nominal(c) / c.Arquivo().FieldByName("valor_receita_bruta_acumulada").AsFloat() * 10000;
+        return FormatFloat(QStringLiteral("0000"), std::nearbyint(percentual));
+    };
+}
+
+// The payee's account digit at another bank: two characters, or a blank and one.
+TFonteCampo DigitoContaOutroBanco() {
+    return [](const TContextoCnab240& c) -> TValorCampo {
+        const QString digito = c.Arquivo().FieldByName("digito_conta_corrente").AsString().trimmed();
+        return digito.size() >= 2 ? digito.left(2) : u' ' + digito;
+    };
+}
+
+
+// ---------------------------------------------------------------- control records
+
+const TTabelaCnab240 ContaEmpresa = {
+    {58, 1, Vazia(), {ComBrancos}},
+    {71, 1, Vazia(), {ComBrancos}},
+    {72, 1, DoParametro("digito_conta"), {Primeiros(1), Maiusculas, ComZeros}},
+};
+
+const TTabelaCnab240 HeaderArquivo = [] {
+    TTabelaCnab240 t = {
+        {9, 6, Vazia(), {ComBrancos}},
+        {15, 3, Fixo("080"), {ComZeros}},
+        {33, 20, Vazia(), {ComBrancos}},
+    };
+    t.insert(t.end(), ContaEmpresa.begin(), ContaEmpresa.end());
+    t.insert(t.end(), {
+                          {158, 9, Vazia(), {ComZeros}},
+                          {167, 5, Fixo("00000"), {ComZeros}},
+                          {172, 69, Vazia(), {ComBrancos}},
+                      });
+    return t;
+}();
+
+const TTabelaCnab240 HeaderLote = [] {
+    TTabelaCnab240 t = ContaEmpresa;
+    t.push_back({173, 5, Fixo("00000"), {ComZeros}});
+    return t;
+}();
+
+const TFonteCampo TotalLote = SomaEmCentavos(&TContextoCnab240::CentavosTotalLote);
+
+// The tax lote's second total: the IPVA discounts, the GPS total again, or zeros.
+TFonteCampo SegundoTotalTributos() {
+    return [](const TContextoCnab240& c) -> TValorCampo {
+        const QString ultima = c.UltimaModalidadeEscrita;
+        qint64 centavos = 0;
+        if (ultima == u"25" || ultima == u"27") centavos = ModalidadeLote(c) == u"25" ? c.CentavosDeducoesLote : 0;
+        if (ultima == u"17") centavos = c.CentavosTotalLote;
+        return QString::number(centavos);
+    };
+}
+
+const TTabelaCnab240 TrailerPagamentos = {{60, 171, Vazia(), {ComBrancos}}};
+const TTabelaCnab240 TrailerContas = {
+    {42, 15, TotalLote, {ComZeros}},
+    {57, 174, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 TrailerTributos = {
+    {24, 14, TotalLote, {ComZeros}},
+    {38, 14, SegundoTotalTributos(), {ComZeros}},
+    {52, 14, SomaEmCentavos(&TContextoCnab240::CentavosAcrescimosLote), {ComZeros}},
+    {66, 14, TotalLote, {ComZeros}},
+    {80, 151, Vazia(), {ComBrancos}},
+};
+
+// By the segments last written, in this lote or, when it wrote none, before it.
+const TTabelaCnab240* VarianteTrailerLote(const TContextoCnab240& c) {
+    if (Em(c.UltimaModalidadeEscrita, Tributos)) return &TrailerTributos;
+    if (Em(c.UltimaModalidadeEscrita, Contas)) return &TrailerContas;
+    return &TrailerPagamentos;
+}
+
+// ---------------------------------------------------------------- detail records
+
+const TTabelaCnab240 ChaveDetalhe = ChaveCnab240(Fixo("341"), DoLote("numero_lote"), "3");
+const TTabelaCnab240 SemCampos;
+
+const TTabelaCnab240 AContaPix = {
+    {18, 3, Fixo("009"), {ComZeros}},
+    {21, 23, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 ABanco = {
+    {18, 3, Fixo("000"), {ComZeros}},
+    {21, 3, DoArquivo("codigo_banco_fornecedor"), {ComZeros}},
+};
+// A payee at Itaú: its agency, and its account but in modalities 02 and 10.
+const TTabelaCnab240 AAgenciaItau = {
+    {24, 1, Fixo("0"), {ComZeros}},
+    {25, 4, DoArquivo("codigo_agencia_fornecedor"), {Primeiros(4), ComZeros}},
+    {29, 1, Vazia(), {ComBrancos}},
+    {30, 7, Fixo("0000000"), {ComZeros}},
+};
+const TTabelaCnab240 AContaItau = {
+    {37, 5, DoArquivo("conta_corrente"), {ComZeros}},
+    {42, 1, Vazia(), {ComBrancos}},
+    {43, 1, Aplicado(DoArquivo("digito_conta_corrente"), TiraBrancos), {Primeiros(1), ComBrancos}},
+};
+const TTabelaCnab240 ASemContaItau = {
+    {37, 5, Fixo("00000"), {ComZeros}},
+    {42, 1, Vazia(), {ComBrancos}},
+    {43, 1, Fixo("0"), {ComZeros}},
+};
+const TTabelaCnab240 AContaOutroBanco = {
+    {24, 5, DoArquivo("codigo_agencia_fornecedor"), {Primeiros(5), ComZeros}},
+    {29, 1, Vazia(), {ComBrancos}},
+    {30, 12, DoArquivo("conta_corrente"), {Primeiros(12), ComZeros}},
+    {42, 2, DigitoContaOutroBanco(), {ComBrancos}},
+};
+const TTabelaCnab240 APagamento = {
+    {44, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
+    {74, 20, SeuNumeroItau(), {ComBrancos}},
+    {94, 8, Data(NumeroDoArquivo("data_pagamento_sem_formato")), {}},
+    {102, 3, Fixo("009"), {ComBrancos}},
+};
+const TTabelaCnab240 AIspb = {
+    {105, 8, DoArquivo("codigo_ispb"), {ComZeros}},
+    {113, 2, Fixo("04"), {ComZeros}},
+    {115, 5, Fixo("00000"), {ComZeros}},
+};
+const TTabelaCnab240 ASemIspb = {{105, 15, Vazia(), {ComZeros}}};
+const TTabelaCnab240 AFim = {
+    {120, 15, Centavos(Nominal), {ComZeros}},
+    {135, 15, Vazia(), {ComBrancos}},
+    {150, 5, Vazia(), {ComBrancos}},
+    {155, 8, Vazia(), {ComZeros}},
+    {163, 15, Vazia(), {ComZeros}},
+    {178, 18, Vazia(), {ComBrancos}},
+    {196, 2, Vazia(), {ComBrancos}},
+    {198, 6, Fixo("000000"), {ComZeros}},
+    {204, 14, DoArquivo("cnpj_favorecido"), SoDigitosPrimeiros(14)},
+    {218, 2, Vazia(), {ComBrancos}},
+    {220, 5, Vazia(), {ComBrancos}},
+    {225, 5, Vazia(), {ComBrancos}},
+    {230, 1, Fixo("0"), {ComZeros}},
+    {231, 10, Vazia(), {ComBrancos}},
+};
+
+const TTabelaCnab240 BTipoChave = {{15, 3, Se(LoteEm({"45"}), DoArquivo("tipo_chave"), Vazia()), {ComBrancos}}};
+const TTabelaCnab240 BChavePix = {{128, 100, DoArquivo("CHAVE_PIX"), {Maiusculas, ComBrancos}}};
+const TTabelaCnab240 BEmail = {{128, 100, DoArquivo("EMAIL_FORNECEDOR"), SemAcentosPrimeiros(100)}};
+const TTabelaCnab240 BFim = {
+    {228, 3, Vazia(), {ComBrancos}},
+    {231, 10, Vazia(), {ComBrancos}},
+};
+
+const TTabelaCnab240 BTributoInicio = {{15, 18, Vazia(), {ComBrancos}}};
+const TTabelaCnab240 BGare = {
+    {128, 11, DoArquivo("FONE_FORNECEDOR"), {SoDigitos, SemAcentos, Primeiros(11), Maiusculas, ComBrancos}},
+    {139, 14, Centavos(Acrescimos, 14), {ComZeros}},
+    {153, 14, Centavos(NumeroDoArquivo("valor_honorario"), 14), {ComZeros}},
+};
+const TTabelaCnab240 BSemGare = {{128, 39, Vazia(), {ComBrancos}}};
+const TTabelaCnab240 BTributoFim = {{167, 74, Vazia(), {ComBrancos}}};
+
+const TTabelaCnab240 JPix = {{18, 44, Vazia(), {ComZeros}}};
+const TTabelaCnab240 JFimItau = {
+    {62, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
+    {92, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
+    {100, 15, Centavos(Nominal), {ComZeros}},
+    {115, 15, Centavos(Deducoes), {ComZeros}},
+    {130, 15, Centavos(MultaEMora), {ComZeros}},
+    {145, 8, Data(DataPagamento), {}},
+    {153, 15, Centavos(Nominal), {ComZeros}},
+    {168, 15, Vazia(), {ComZeros}},
+    {183, 20, DoArquivo("sequencial_item_pagamento"), {Primeiros(20), Maiusculas, ComBrancos, SemAcentos}},
+    {203, 13, Vazia(), {ComBrancos}},
+    {216, 15, Vazia(), {ComBrancos}},
+    {231, 10, Vazia(), {ComBrancos}},
+};
+
+const TTabelaCnab240 J52QrCode = {
+    {132, 77, DoArquivo("PIX_QRCODE"), {ComBrancos}},
+    {209, 32, DoArquivo("CHAVE_PIX"), {ComBrancos}},
+};
+
+const TTabelaCnab240 OCorpoItau = {
+    {18, 48, DoArquivo("linha_digitavel_boleto"), {Primeiros(48), ComBrancos}},
+    {66, 30, DoArquivo("nome_contribuinte"), {Primeiros(30), ComBrancos}},
+    {96, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
+    {104, 3, Fixo("REA"), {ComBrancos}},
+    {107, 15, Centavos(Nominal), {ComZeros}},
+    {122, 15, Centavos(Nominal), {ComZeros}},
+    {137, 8, Data(DataPagamento), {}},
+    {145, 15, Vazia(), {ComZeros}},
+    {160, 15, Vazia(), {ComBrancos}},
+    {175, 20, SeuNumeroItau(), {ComBrancos}},
+    {195, 21, Vazia(), {ComBrancos}},
+    {216, 15, Vazia(), {ComBrancos}},
+    {231, 10, Vazia(), {ComBrancos}},
+};
+
+// Segment N: the tax form's columns 18-165 by the lote's modality.
+const TFonteCampo Vencimento = Data(NumeroDoArquivo("data_vencimento_sem_formato"));
+const TFonteCampo Pagamento = Data(DataPagamento);
+const TCampoCnab240 TipoContribuinte = {24, 1, DoArquivo("tipo_contribuinte"), {Primeiros(1), ComZeros}};
+const TCampoCnab240 IdContribuinte = {25, 14, DoArquivo("id_contribuinte"), SoDigitosPrimeiros(14)};
+const TCampoCnab240 CodigoReceita = {20, 4, DoArquivo("codigo_receita_tributo"), {Primeiros(4), ComBrancos}};
+
+const TTabelaCnab240 NGpsItau = {
+    {18, 2, Fixo("01"), {ComZeros}},
+    {20, 4, DoArquivo("codigo_parametro_pag_inss"), {Primeiros(4), ComZeros}},
+    {24, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
+    {30, 14, DoArquivo("id_contribuinte"), SoDigitosPrimeiros(14)},
+    {44, 14, Centavos(ValorPagamento, 14), {ComZeros}},
+    {58, 14, Centavos(Acrescimos, 14), {ComZeros}},
+    {72, 14, Vazia(), {ComZeros}},
+    {86, 14, Centavos(Nominal, 14), {ComZeros}},
+    {100, 8, Pagamento, {}},
+    {108, 8, Vazia(), {ComBrancos}},
+    {116, 50, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 NDarfItau = {
+    {18, 2, Fixo("02"), {ComZeros}},
+    CodigoReceita,
+    TipoContribuinte,
+    IdContribuinte,
+    {39, 8, DoArquivo("exercicio"), {Primeiros(8), ComZeros}},
+    {47, 17, DoArquivo("numero_referencia_tributo"), {Primeiros(17), ComZeros}},
+    {64, 14, Centavos(ValorPagamento, 14), {ComZeros}},
+    {78, 14, Vazia(), {ComZeros}},
+    {92, 14, Centavos(Acrescimos, 14), {ComZeros}},
+    {106, 14, Centavos(Nominal, 14), {ComZeros}},
+    {120, 8, Vencimento, {}},
+    {128, 8, Pagamento, {}},
+    {136, 30, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 NDarfSimplesItau = {
+    {18, 2, Fixo("03"), {ComZeros}},
+    CodigoReceita,
+    TipoContribuinte,
+    IdContribuinte,
+    {39, 8, DoArquivo("exercicio"), {Primeiros(8), ComZeros}},
+    {47, 9, Centavos(NumeroDoArquivo("valor_receita_bruta_acumulada"), 9), {ComZeros}},
+    {56, 4, PercentualSimples(), {ComZeros}},
+    {60, 4, Vazia(), {ComBrancos}},
+    {64, 14, Centavos(ValorPagamento, 14), {ComZeros}},
+    {78, 14, Centavos(NumeroDoArquivo("MULTA"), 14), {ComZeros}},
+    {92, 14, Centavos(Mora, 14), {ComZeros}},
+    {106, 14, Centavos(Nominal, 14), {ComZeros}},
+    {120, 8, Vencimento, {}},
+    {128, 8, Pagamento, {}},
+    {136, 30, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 NGareItau = {
+    {18, 2, Fixo("05"), {ComZeros}},
+    CodigoReceita,
+    TipoContribuinte,
+    IdContribuinte,
+    {39, 12, DoArquivo("inscricao_estadual_tributo"), SoDigitosSemAcentosPrimeiros(12)},
+    {51, 13, DoArquivo("codigo_divida_ativa"), SoDigitosSemAcentosPrimeiros(13)},
+    {64, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
+    {70, 13, DoArquivo("numero_parcela_notificacao"), SoDigitosSemAcentosPrimeiros(13)},
+    {83, 14, Centavos(ValorPagamento, 14), {ComZeros}},
+    {97, 14, Centavos(Mora, 14), {ComZeros}},
+    {111, 14, Centavos(NumeroDoArquivo("MULTA"), 14), {ComZeros}},
+    {125, 14, Centavos(Nominal, 14), {ComZeros}},
+    {139, 8, Vencimento, {}},
+    {147, 8, Pagamento, {}},
+    {155, 11, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 NIpvaDpvat = {
+    {18, 2, Se(LoteEm({"25"}), Fixo("07"), Fixo("08")), {ComZeros}},
+    {20, 4, Vazia(), {ComBrancos}},
+    TipoContribuinte,
+    IdContribuinte,
+    {39, 4, DoArquivo("exercicio"), {Primeiros(4), ComZeros}},
+    {43, 9, DoArquivo("renavam"), SoDigitosSemAcentosPrimeiros(9)},
+    {52, 2, DoArquivo("unidade_federativa"), {Primeiros(2), ComBrancos}},
+    {54, 5, DoArquivo("codigo_municipio"), SoDigitosSemAcentosPrimeiros(5)},
+    {59, 7, DoArquivo("placa"), SoDigitosSemAcentosPrimeiros(7)},
+    {66, 1, DoArquivo("numero_parcela_notificacao"), {Primeiros(1), ComBrancos}},
+    {67, 14, Centavos(Nominal, 14), {ComZeros}},
+    {81, 14, Centavos(Deducoes, 14), {ComZeros}},
+    {95, 14, Centavos(Nominal, 14), {ComZeros}},
+    {109, 8, Vencimento, {}},
+    {117, 8, Pagamento, {}},
+    {125, 41, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 NFimItau = {
+    {166, 30, DoArquivo("nome_contribuinte"), TextoCortado30},
+    {196, 20, SeuNumeroItau(), {ComBrancos}},
+    {216, 15, Vazia(), {ComBrancos}},
+    {231, 10, Vazia(), {ComBrancos}},
+};
+
+QString SegmentoA(const TContextoCnab240& c) {
+    const QString modalidade = ModalidadeLote(c);
+    const bool pixPorChave = modalidade == u"45";
+    const bool itau = NumeroDoArquivo("codigo_banco_fornecedor")(c) == 341;
+    const TTabelaCnab240* agencia = itau ? &AAgenciaItau : &AContaOutroBanco;
+    const TTabelaCnab240* conta = !itau ? &SemCampos : Em(modalidade, {"02", "10"}) ? &ASemContaItau : &AContaItau;
+    if (pixPorChave)
+        return RegistroCnab240(c, {&ChaveDetalhe, &InicioA, &Movimento, &AContaPix, &APagamento, &AIspb, &AFim});
+    return RegistroCnab240(c, {&ChaveDetalhe, &InicioA, &Movimento, &ABanco, agencia, conta, &APagamento,
+                               Em(modalidade, Pix) ? &AIspb : &ASemIspb, &AFim});
+}
+
+// GravaSegmentoB: the payee, with the PIX key in place of the e-mail for a PIX by key.
+QString GravaSegmentoB(const TContextoCnab240& c) {
+    const bool pixPorChave = ModalidadeLote(c) == u"45";
+    return RegistroCnab240(c, {&ChaveDetalhe, &InicioB, &BTipoChave, &BInscricaoFavorecido, &BEndereco, &BComplemento,
+                               pixPorChave ? &BChavePix : &BEmail, &BFim});
+}
+
+// The taxpayer's address after a segment N, with the phone and amounts of a GARE.
+QString SegmentoBTributo(const TContextoCnab240& c) {
+    return RegistroCnab240(c, {&ChaveDetalhe, &InicioB, &BTributoInicio, &BEndereco, &BComplemento,
+                               ModalidadeLote(c) == u"22" ? &BGare : &BSemGare, &BTributoFim});
+}
+
+QString SegmentoJ(const TContextoCnab240& c) {
+    return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, ModalidadeLote(c) == u"47" ? &JPix : &JCodigoBarras,
+                               &JFimItau});
+}
+
+QString SegmentoJ52(const TContextoCnab240& c) {
+    return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, &J52Pessoas,
+                               ModalidadeLote(c) == u"47" ? &J52QrCode : &J52Sacador});
+}
+
+QString SegmentoO(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpoItau}); }
+
+QString SegmentoN(const TContextoCnab240& c) {
+    const QString modalidade = ModalidadeLote(c);
+    const TTabelaCnab240* tributo = modalidade == u"17"   ? &NGpsItau
+                                    : modalidade == u"16" ? &NDarfItau
+                                    : modalidade == u"18" ? &NDarfSimplesItau
+                                    : modalidade == u"22" ? &NGareItau
+                                                          : &NIpvaDpvat;
+    return RegistroCnab240(c, {&ChaveDetalhe, &InicioN, &Movimento, tributo, &NFimItau});
+}
+
+std::vector<TDetalheCnab240> Detalhes(const TContextoCnab240& c) {
+    const QString modalidade = ModalidadeLote(c);
+    if (Em(modalidade, Creditos)) return {SegmentoA, GravaSegmentoB};
+    if (modalidade == u"47") return {SegmentoA, GravaSegmentoB, SegmentoJ, SegmentoJ52};
+    if (Em(modalidade, CodigoDeBarras)) return {SegmentoJ, SegmentoJ52, GravaSegmentoB};
+    if (Em(modalidade, Contas)) return {SegmentoO};
+    if (Em(modalidade, Tributos)) return {SegmentoN, SegmentoBTributo};
+    return {};
+}
+
+const TLeiauteCnab240 Leiaute = {
+    .Banco = Fixo("341"),
+    .BancoArquivo = {{103, 30, Fixo("BANCO ITAU SA"), {ComBrancos}}},
+    .VersaoArquivo = {{164, 3, Vazia(), {ComZeros}}, {167, 5, Vazia(), {ComZeros}}},
+    .ServicoLote = ServicoLote(Fixo("040")),
+    .ConvenioLote = {{33, 20, Vazia(), {ComBrancos}}},
+    .FimLote = {{223, 8, Vazia(), {ComBrancos}}, {231, 10, Vazia(), {ComBrancos}}},
+    .Detalhes = Detalhes,
+    .DiferencasHeaderArquivo = HeaderArquivo,
+    .DiferencasHeaderLote = HeaderLote,
+    .DiferencasTrailerArquivo = {{30, 211, Vazia(), {ComBrancos}}},
+    .VarianteTrailerLote = VarianteTrailerLote,
+    .AcrescimosDeducoes = AcrescimosDeducoesItau,
+    .ValorNoLote = Nominal,
+};
+
+}  // namespace
+
+void GeraPagamentoEletronicoItau(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
+    TGeradorRemessa gerador;
+    gerador.Programa = QStringLiteral("7990");
+    gerador.VerificaCpfCnpj = true;
+    gerador.MensagemModalidade = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
+    gerador.ModalidadeEmTransferencias = false;
+    gerador.VerificaItem = VerificaItem;
+    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveLotesCnab240(g, Leiaute); };
+    ExecutaRemessa(gerador, *Envio, *Senha);
+}
