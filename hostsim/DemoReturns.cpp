@@ -13,7 +13,7 @@ namespace {
 const struct {
     int bank;
     const char* exportName;
-} ReturnReaders[] = {{1, "ex_processar_retorno_brasil"}};
+} ReturnReaders[] = {{1, "ex_processar_retorno_brasil"}, {341, "ex_processar_retorno_itau"}};
 
 QString Verdict(TQuery& retorno) {
     const QString situacao = retorno.FieldByName("SITUACAO").AsString();
