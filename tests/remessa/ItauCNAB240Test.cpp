@@ -131,6 +131,18 @@ TEST_F(ItauCnab240Test, AnEmptyLoteTakesTheTrailerOfTheSegmentsLastWritten) {
     EXPECT_EQ(Lote("03").value(1), "34100205         000002" + QString(56, u'0') + brancos.left(161));
 }
 
+// Without a service type no item forms a lote: the file is its trailer
+// alone, which the file check refuses.
+TEST_F(ItauCnab240Test, ABatchWithoutLotesIsNotSent) {
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL;"
+               "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL");
+    // Only titles are asked for their service type.
+    host->Exec("UPDATE TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGAMENTO = 99 WHERE SEQUENCIAL_PAGAMENTO = 5");
+    Gera();
+    EXPECT_EQ(ui.Script().Messages().value(0), "Problemas com o Header do arquivo, tente gerá-lo novamente!");
+    EXPECT_EQ(Situacao(), "A|");
+}
+
 // The figures of a tax lote's trailer: a GPS repeats its total, an IPVA
 // carries its discounts, a DPVAT zeros; the additions of its items.
 TEST_F(ItauCnab240Test, ATaxLoteTrailerCarriesItsSecondTotalAndAdditions) {
