@@ -4,6 +4,8 @@
 #include "platform/core/NumberFormat.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -51,7 +53,49 @@ TFieldDef FromDeclaredType(const QString& name, const QString& declared) {
     return def;
 }
 
+using TUpperName = QVarLengthArray<QChar, 64>;
+
+void AppendUpper(TUpperName& out, char16_t c) {
+    if (c < 0x80) out.append(QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c));
+    else out.append(QChar(c).toUpper());
+}
+
+// The name in upper case, character by character.
+TUpperName UpperName(QAnyStringView name) {
+    TUpperName upper;
+    name.visit([&](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QStringView>) {
+            for (const QChar c : view) AppendUpper(upper, c.unicode());
+        } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            for (const char c : view) AppendUpper(upper, uchar(c));
+        } else {
+            const bool ascii = std::all_of(view.begin(), view.end(), [](char c) { return uchar(c) < 0x80; });
+            if (ascii) {
+                for (const char c : view) AppendUpper(upper, uchar(c));
+                return;
+            }
+            QStringDecoder decoder(QStringConverter::Utf8);
+            TUpperName decoded(decoder.requiredSpace(view.size()));
+            decoded.resize(decoder.appendToBuffer(decoded.data(), QByteArrayView(view.data(), view.size())) - decoded.data());
+            for (const QChar c : decoded) AppendUpper(upper, c.unicode());
+        }
+    });
+    return upper;
+}
+
 }  // namespace
+
+void TFieldIndex::Insert(QAnyStringView name, int index) {
+    const TUpperName upper = UpperName(name);
+    byUpperName_.insert_or_assign(QString(upper.constData(), upper.size()), index);
+}
+
+int TFieldIndex::Find(QAnyStringView name) const {
+    const TUpperName upper = UpperName(name);
+    const auto it = byUpperName_.find(QStringView(upper.constData(), upper.size()));
+    return it == byUpperName_.end() ? -1 : it->second;
+}
 
 // ---------------------------------------------------------------- arena
 
@@ -261,7 +305,7 @@ TDataSet::~TDataSet() = default;
 void TDataSet::Open() {
     if (Active()) return;
     fields_.clear();
-    fieldIndex_.clear();
+    fieldIndex_.Clear();
     try {
         OpenCursor();
     } catch (...) {
@@ -308,7 +352,7 @@ void TDataSet::Close() {
 void TDataSet::DefineFields(const TDbStatement& statement) {
     for (int i = 0; i < statement.ColumnCount(); ++i) {
         QString name = statement.ColumnName(i);
-        for (int n = 1; fieldIndex_.contains(name.toUpper()); ++n) name = statement.ColumnName(i) + u'_' + QString::number(n);
+        for (int n = 1; fieldIndex_.Find(name) >= 0; ++n) name = statement.ColumnName(i) + u'_' + QString::number(n);
         const auto declared = std::find_if(FieldDefs.begin(), FieldDefs.end(), [&](const TFieldDef& d) {
             return !d.calculated && d.name.compare(name, Qt::CaseInsensitive) == 0;
         });
@@ -322,14 +366,14 @@ void TDataSet::DefineFields(const TDbStatement& statement) {
     }
     for (const auto& def : FieldDefs) {
         if (def.calculated) AddField(def);
-        else if (!fieldIndex_.contains(def.name.toUpper()))
+        else if (fieldIndex_.Find(def.name) < 0)
             Fail(QStringLiteral("%1: campo '%2' não encontrado").arg(Name, def.name));
     }
 }
 
 void TDataSet::AddField(TFieldDef def) {
     const int index = int(fields_.size());
-    fieldIndex_.insert(def.name.toUpper(), index);
+    fieldIndex_.Insert(def.name, index);
     fields_.push_back(std::make_unique<TField>(*this, index, std::move(def)));
 }
 
@@ -365,14 +409,14 @@ TDataSet::TCell* TDataSet::NewRowCells() {
     return first;
 }
 
-TField* TDataSet::FindField(const QString& name) {
-    const auto it = fieldIndex_.constFind(name.toUpper());
-    return it == fieldIndex_.cend() ? nullptr : fields_[*it].get();
+TField* TDataSet::FindField(QAnyStringView name) {
+    const int index = fieldIndex_.Find(name);
+    return index < 0 ? nullptr : fields_[index].get();
 }
 
-TField& TDataSet::FieldByName(const QString& name) {
+TField& TDataSet::FieldByName(QAnyStringView name) {
     if (TField* f = FindField(name)) return *f;
-    Fail(QStringLiteral("%1: campo '%2' não encontrado").arg(Name, name));
+    Fail(QStringLiteral("%1: campo '%2' não encontrado").arg(Name, name.toString()));
 }
 
 // ---------------------------------------------------------------- navigation

@@ -6,12 +6,14 @@
 #include "platform/db/Driver.h"
 #include "platform/db/Params.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TDataSet;
@@ -103,6 +105,26 @@ private:
     TFieldDef def_;
 };
 
+// Field positions by name, without regard to case; a lookup allocates
+// nothing for a name of up to 64 characters.
+class TFieldIndex {
+public:
+    void Clear() { byUpperName_.clear(); }
+    void Insert(QAnyStringView name, int index);
+    int Find(QAnyStringView name) const;  // -1 when there is none
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(QStringView s) const { return qHash(s); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a == b; }
+    };
+    std::unordered_map<QString, int, Hash, Equal> byUpperName_;
+};
+
 using TBookmark = qint64;
 using TDataSetEvent = std::function<void(TDataSet&)>;
 
@@ -145,8 +167,8 @@ public:
     std::vector<TFieldDef> FieldDefs;
     int FieldCount() const { return int(fields_.size()); }
     TField& Fields(int i) { return *fields_.at(i); }
-    TField* FindField(const QString& name);
-    TField& FieldByName(const QString& name);
+    TField* FindField(QAnyStringView name);
+    TField& FieldByName(QAnyStringView name);
 
     void Edit();
     void Insert();
@@ -251,7 +273,7 @@ private:
 
     TDataSetState state_ = TDataSetState::dsInactive;
     std::vector<std::unique_ptr<TField>> fields_;
-    QHash<QString, int> fieldIndex_;  // upper-case names
+    TFieldIndex fieldIndex_;
     TBlocks<TCell> cells_;
     std::vector<TRow> rows_;  // in their order, deleted ones too
     TBlocks<char> texts_;

@@ -627,7 +627,62 @@ private:
     const QString& sql_;
 };
 
-QString TranslateStatement(const Tokens& tokens, const TDialectCatalog& catalog, const QString& sql) {
+bool IsAggregate(const Node& n) {
+    return n.Is("COUNT") || n.Is("SUM") || n.Is("AVG") || n.Is("MIN") || n.Is("MAX");
+}
+
+bool IsName(const Node& n) { return !n.group && (n.token.kind == TokKind::Quoted || n.token.kind == TokKind::Word); }
+
+// A bare ROWNUM in the select list of a plain query (no ordering, grouping,
+// aggregates, DISTINCT or set operators) is the number of the row as it
+// comes out: the driver counts the rows, which costs less than numbering
+// them in a window. Returns its column, or -1 leaving the nodes as they are.
+int TakeRowCounter(Nodes& nodes) {
+    size_t select = 0;
+    while (select < nodes.size() && !nodes[select].Significant()) ++select;
+    if (select == nodes.size() || !nodes[select].Is("SELECT")) return -1;
+    size_t from = SIZE_MAX;
+    for (size_t i = select + 1; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        static const char* plain[] = {"UNION", "INTERSECT", "EXCEPT", "MINUS", "GROUP", "HAVING",
+                                      "ORDER",  "OVER",      "DISTINCT", "UNIQUE"};
+        if (std::any_of(std::begin(plain), std::end(plain), [&](const char* w) { return n.Is(w); })) return -1;
+        if (from == SIZE_MAX && n.Is("FROM")) from = i;
+        if (from == SIZE_MAX && IsAggregate(n)) return -1;
+    }
+    if (from == SIZE_MAX) return -1;
+    int column = 0, found = -1;
+    size_t at = 0;
+    bool aliased = false, star = false;
+    std::vector<size_t> item;  // the significant nodes of one select item
+    auto check = [&] {
+        if (!item.empty() && nodes[item.back()].IsPunct("*")) star = true;
+        if (found >= 0 || item.empty() || !nodes[item[0]].Is("ROWNUM")) return;
+        const bool bare = item.size() == 1 || (item.size() == 2 && IsName(nodes[item[1]])) ||
+                          (item.size() == 3 && nodes[item[1]].Is("AS") && IsName(nodes[item[2]]));
+        if (!bare) return;
+        found = column;
+        at = item[0];
+        aliased = item.size() > 1;
+    };
+    for (size_t i = select + 1; i < from; ++i) {
+        if (!nodes[i].Significant()) continue;
+        if (!nodes[i].IsPunct(",")) {
+            item.push_back(i);
+            continue;
+        }
+        check();
+        item.clear();
+        ++column;
+    }
+    check();
+    if (star || found < 0) return -1;
+    nodes[at] = WordNode(aliased ? QStringLiteral("NULL") : QStringLiteral("NULL AS ROWNUM"));
+    return found;
+}
+
+QString TranslateStatement(const Tokens& tokens, const TDialectCatalog& catalog, const QString& sql,
+                           int* rowNumberColumn = nullptr) {
     static const char* unknown[] = {"CONNECT", "MERGE", "DECLARE", "ROWID", "LEVEL", "PRIOR"};
     for (const Token& t : tokens)
         for (const char* word : unknown)
@@ -635,6 +690,7 @@ QString TranslateStatement(const Tokens& tokens, const TDialectCatalog& catalog,
     const Tokens words = TranslateWords(tokens, catalog);
     size_t at = 0;
     Nodes tree = BuildTree(words, at, false, sql);
+    if (rowNumberColumn) *rowNumberColumn = TakeRowCounter(tree);
     StructureTranslator(sql).Translate(tree);
     QString out;
     Flatten(tree, out);
@@ -832,6 +888,10 @@ TTranslation TranslateOracle(const QString& sql, const TDialectCatalog& catalog)
     TTranslation translation;
     TTranslatedStatement transaction;
     if (TransactionStatement(tokens, transaction)) translation.statements.push_back(transaction);
-    else translation.statements.push_back({TTranslatedStatement::Kind::Sql, TranslateStatement(tokens, catalog, sql)});
+    else {
+        TTranslatedStatement statement;
+        statement.sql = TranslateStatement(tokens, catalog, sql, &statement.rowNumberColumn);
+        translation.statements.push_back(std::move(statement));
+    }
     return translation;
 }

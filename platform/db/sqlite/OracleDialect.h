@@ -20,6 +20,9 @@ struct TTranslatedStatement {
     Kind kind = Kind::Sql;
     QString sql;
     size_t target = 0;
+    // A result column whose value is the row's number in the result, which
+    // the driver counts as it steps (a bare ROWNUM of a plain query).
+    int rowNumberColumn = -1;
 };
 
 // One statement, or the statements of an anonymous block in their order.

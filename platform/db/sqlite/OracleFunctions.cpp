@@ -10,9 +10,14 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <forward_list>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -289,16 +294,24 @@ void RequireDateRange(TDateTime value) {
     if (!(value >= first && value < end)) Fail(QLatin1String(DateTokens[0].rangeError));
 }
 
-QString FormatDate(const std::vector<DateElement>& elements, TDateTime value) {
+// Digits of a value within the ranges of DateTokens, zeros in front.
+void AppendPadded(std::string& text, int value, int width) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(size_t(std::max<qsizetype>(0, width - (end - digits))), '0');
+    text.append(digits, end);
+}
+
+std::string FormatDate(const std::vector<DateElement>& elements, TDateTime value) {
     RequireDateRange(value);
     const TDateParts date = DecodeDate(value);
     const TTimeParts time = DecodeTime(value);
     const int weekDay = ToQDate(value).dayOfWeek() % 7 + 1;  // Sunday is 1, as in Brazil
     const FieldValues values = {date.year, date.month, date.day, weekDay, time.hour, time.minute, time.second};
-    QString text;
+    std::string text;
     for (const DateElement& element : elements) {
-        if (!element.token) text += element.literal;
-        else text += QStringLiteral("%1").arg(values[element.token->field], element.token->width, 10, QLatin1Char('0'));
+        if (!element.token) text += element.literal.toStdString();
+        else AppendPadded(text, values[element.token->field], element.token->width);
     }
     return text;
 }
@@ -360,6 +373,37 @@ bool IsOracleNull(sqlite3_value* value) {
     return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(value) == 0);
 }
 
+// Texts are worked on in UTF-8, as SQLite keeps them; positions and lengths
+// count characters, so the bytes that continue a character do not count.
+bool Continues(char c) { return (uchar(c) & 0xC0) == 0x80; }
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+qint64 CharCount(std::string_view text) {
+    return qint64(std::count_if(text.begin(), text.end(), [](char c) { return !Continues(c); }));
+}
+
+size_t NextChar(std::string_view text, size_t at) {
+    for (++at; at < text.size() && Continues(text[at]);) ++at;
+    return at;
+}
+
+size_t PreviousChar(std::string_view text, size_t at) {
+    for (--at; at > 0 && Continues(text[at]);) --at;
+    return at;
+}
+
+// Where the character of that index (from 0) starts; the size past the end.
+size_t ByteOf(std::string_view text, qint64 index) {
+    size_t at = 0;
+    for (; at < text.size() && index > 0; --index) at = NextChar(text, at);
+    return at;
+}
+
+std::string_view Left(std::string_view text, qint64 chars) { return text.substr(0, ByteOf(text, chars)); }
+
 // The arguments of one call, converted as Oracle converts them.
 class Args {
 public:
@@ -375,10 +419,20 @@ public:
         return type == SQLITE_TEXT || type == SQLITE_BLOB;
     }
 
+    // The text as SQLite holds it; a number written as Oracle writes it.
+    // Valid until the call returns.
+    std::string_view Utf8(int i) const {
+        if (!IsText(i) && !IsNull(i)) {
+            const Number number = Num(i);
+            return numbers_.emplace_front(number.whole ? std::to_string(number.integer) : PlainText(number).toStdString());
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values_[i]));
+        return {text, size_t(sqlite3_value_bytes(values_[i]))};
+    }
+
     QString Text(int i) const {
-        if (!IsText(i) && !IsNull(i)) return PlainText(Num(i));
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(values_[i])),
-                                 sqlite3_value_bytes(values_[i]));
+        const std::string_view text = Utf8(i);
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
 
     Number Num(int i) const {
@@ -397,14 +451,27 @@ public:
 
     qint64 TextLimit() const { return sqlite3_limit(sqlite3_context_db_handle(context_), SQLITE_LIMIT_LENGTH, -1); }
 
+    // What `use` makes of argument i as `parse` reads it; SQLite keeps the
+    // reading for the next rows while the argument is a constant.
+    template <typename T, typename Use>
+    auto WithParsed(int i, T (*parse)(const QString&), Use use) const {
+        if (const auto* kept = static_cast<const T*>(sqlite3_get_auxdata(context_, i))) return use(*kept);
+        auto made = std::make_unique<T>(parse(Text(i)));
+        auto result = use(*made);
+        sqlite3_set_auxdata(context_, i, made.release(), [](void* p) { delete static_cast<T*>(p); });
+        return result;
+    }
+
 private:
     sqlite3_context* context_;
     int count_;
     sqlite3_value** values_;
+    mutable std::forward_list<std::string> numbers_;  // the texts Utf8 wrote
 };
 
-// What a function gives back; an empty text goes back as NULL.
-using Result = std::variant<std::monostate, qint64, double, QString, sqlite3_value*>;
+// What a function gives back: UTF-8 texts of its own or of its arguments,
+// numbers or an argument as it is. An empty text goes back as NULL.
+using Result = std::variant<std::monostate, qint64, double, QString, std::string, std::string_view, sqlite3_value*>;
 using Function = Result (*)(const Args&);
 
 Result FromNumber(const Number& number) {
@@ -412,14 +479,23 @@ Result FromNumber(const Number& number) {
     return number.real;
 }
 
+void SetText(sqlite3_context* context, std::string_view text) {
+    if (text.empty()) sqlite3_result_null(context);
+    else sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 void SetResult(sqlite3_context* context, const Result& result) {
     if (const auto* integer = std::get_if<qint64>(&result)) {
         sqlite3_result_int64(context, *integer);
     } else if (const auto* real = std::get_if<double>(&result)) {
         sqlite3_result_double(context, *real);
-    } else if (const auto* text = std::get_if<QString>(&result); text && !text->isEmpty()) {
+    } else if (const auto* text = std::get_if<QString>(&result)) {
         const QByteArray utf8 = text->toUtf8();
-        sqlite3_result_text64(context, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        SetText(context, {utf8.constData(), size_t(utf8.size())});
+    } else if (const auto* own = std::get_if<std::string>(&result)) {
+        SetText(context, *own);
+    } else if (const auto* view = std::get_if<std::string_view>(&result)) {
+        SetText(context, *view);
     } else if (const auto* value = std::get_if<sqlite3_value*>(&result); value && !IsOracleNull(*value)) {
         sqlite3_result_value(context, *value);
     } else {
@@ -447,10 +523,11 @@ Result Nvl2(const Args& a) { return a.Value(a.IsNull(0) ? 2 : 1); }
 Result Decode(const Args& a) {
     if (a.Count() < 3) Fail(QStringLiteral("ORA-00938: not enough arguments for function"));
     const bool numeric = !a.IsText(1) && !a.IsNull(1);
+    const std::string_view text = numeric || a.IsNull(0) ? std::string_view() : a.Utf8(0);
     for (int search = 1; search + 1 < a.Count(); search += 2) {
         const bool matches = a.IsNull(0) || a.IsNull(search)
                                  ? a.IsNull(0) && a.IsNull(search)
-                                 : (numeric ? a.Num(0) == a.Num(search) : a.Text(0) == a.Text(search));
+                                 : (numeric ? a.Num(0) == a.Num(search) : text == a.Utf8(search));
         if (matches) return a.Value(search + 1);
     }
     if (a.Count() % 2 == 0) return a.Value(a.Count() - 1);
@@ -480,19 +557,30 @@ Result Round(const Args& a) {
     return rounded;
 }
 
+// A TO_CHAR mask: of a number, or else of a date.
+struct CharMask {
+    std::optional<NumberMask> number;
+    std::vector<DateElement> date;
+};
+
+CharMask ParseCharMask(const QString& mask) {
+    if (std::optional<NumberMask> number = ParseNumberMask(mask)) return {std::move(number), {}};
+    return {std::nullopt, ParseDateMask(mask, "TO_CHAR")};
+}
+
 // Dates are REAL days like any number: a date mask says the value is one.
 Result ToChar(const Args& a) {
     if (a.AnyNull()) return {};
-    if (a.Count() == 1) return a.Text(0);
-    const QString mask = a.Text(1);
-    if (const std::optional<NumberMask> numberMask = ParseNumberMask(mask)) return FormatNumber(*numberMask, a.Num(0));
-    const std::vector<DateElement> elements = ParseDateMask(mask, "TO_CHAR");
-    // Oracle reads a text as a number, which a date mask does not format.
-    if (a.IsText(0)) {
-        static_cast<void>(a.Num(0));
-        Fail(QStringLiteral("ORA-01481: invalid number format model"));
-    }
-    return FormatDate(elements, a.Num(0).Real());
+    if (a.Count() == 1) return a.Utf8(0);
+    return a.WithParsed(1, ParseCharMask, [&](const CharMask& mask) -> Result {
+        if (mask.number) return FormatNumber(*mask.number, a.Num(0));
+        // Oracle reads a text as a number, which a date mask does not format.
+        if (a.IsText(0)) {
+            static_cast<void>(a.Num(0));
+            Fail(QStringLiteral("ORA-01481: invalid number format model"));
+        }
+        return FormatDate(mask.date, a.Num(0).Real());
+    });
 }
 
 Result ToNumber(const Args& a) {
@@ -512,28 +600,31 @@ Result ToDate(const Args& a) {
 // Position 0 counts as 1 and a negative one counts from the end.
 Result Substr(const Args& a) {
     if (a.AnyNull()) return {};
-    const QString text = a.Text(0);
-    const qint64 size = text.size();
+    const std::string_view text = a.Utf8(0);
+    const qint64 size = CharCount(text);
     const qint64 position = a.Integer(1);
     const qint64 start = position > 0 ? position - 1 : position == 0 ? 0 : size + position;
     const qint64 length = a.Count() == 3 ? a.Integer(2) : size;
     if (start < 0 || start >= size || length < 1) return {};
-    return text.mid(start, std::min(length, size - start));
+    return Left(text.substr(ByteOf(text, start)), std::min(length, size - start));
 }
 
 // Oracle cuts a text longer than the width, on the right for both sides.
 Result Pad(const Args& a, bool left) {
     if (a.AnyNull()) return {};
-    const QString text = a.Text(0);
+    const std::string_view text = a.Utf8(0);
     const qint64 width = a.Integer(1);
     if (width < 1) return {};
     if (width > a.TextLimit()) Fail(QStringLiteral("string or blob too big"));
-    if (text.size() >= width) return text.left(width);
-    const QString pad = a.Count() == 3 ? a.Text(2) : QStringLiteral(" ");
-    QString fill;
-    while (fill.size() < width - text.size()) fill += pad;
-    fill.truncate(width - text.size());
-    return left ? fill + text : text + fill;
+    const qint64 size = CharCount(text);
+    if (size >= width) return Left(text, width);
+    const std::string_view pad = a.Count() == 3 ? a.Utf8(2) : std::string_view(" ");
+    const qint64 padSize = CharCount(pad);
+    std::string padded;
+    if (!left) padded += text;
+    for (qint64 missing = width - size; missing > 0; missing -= padSize) padded += Left(pad, missing);
+    if (left) padded += text;
+    return padded;
 }
 
 Result Lpad(const Args& a) { return Pad(a, true); }
@@ -544,53 +635,65 @@ Result Rpad(const Args& a) { return Pad(a, false); }
 // occurrences may overlap.
 Result Instr(const Args& a) {
     if (a.AnyNull()) return {};
-    const QString text = a.Text(0);
-    const QString sought = a.Text(1);
+    const std::string_view text = a.Utf8(0);
+    const std::string_view sought = a.Utf8(1);
     const qint64 position = a.Count() >= 3 ? a.Integer(2) : 1;
     qint64 occurrence = a.Count() == 4 ? a.Integer(3) : 1;
     if (occurrence < 1) Fail(QStringLiteral("ORA-01428: argument '%1' is out of range").arg(occurrence));
     if (position == 0) return qint64(0);
     const bool forward = position > 0;
-    qint64 from = forward ? position - 1 : text.size() + position;
-    while (from >= 0) {
-        const qint64 found = forward ? text.indexOf(sought, from) : text.lastIndexOf(sought, from);
-        if (found < 0) break;
-        if (--occurrence == 0) return found + 1;
-        from = forward ? found + 1 : found - 1;
+    const qint64 from = forward ? position - 1 : CharCount(text) + position;
+    if (from < 0) return qint64(0);
+    for (size_t at = ByteOf(text, from);;) {
+        const size_t found = forward ? text.find(sought, at) : text.rfind(sought, at);
+        if (found == std::string_view::npos) break;
+        if (--occurrence == 0) return CharCount(text.substr(0, found)) + 1;
+        if (!forward && found == 0) break;
+        at = forward ? NextChar(text, found) : PreviousChar(text, found);
     }
     return qint64(0);
 }
 
-Result Upper(const Args& a) {
+// Unicode case rules; plain ASCII changes byte by byte.
+Result ChangeCase(const Args& a, bool upper) {
     if (a.AnyNull()) return {};
-    return a.Text(0).toUpper();
+    const std::string_view text = a.Utf8(0);
+    if (!IsAscii(text)) return upper ? a.Text(0).toUpper() : a.Text(0).toLower();
+    std::string changed(text);
+    for (char& c : changed) {
+        if (upper && c >= 'a' && c <= 'z') c = char(c - 32);
+        else if (!upper && c >= 'A' && c <= 'Z') c = char(c + 32);
+    }
+    return changed;
 }
 
-Result Lower(const Args& a) {
-    if (a.AnyNull()) return {};
-    return a.Text(0).toLower();
-}
+Result Upper(const Args& a) { return ChangeCase(a, true); }
+
+Result Lower(const Args& a) { return ChangeCase(a, false); }
 
 Result Length(const Args& a) {
     if (a.AnyNull()) return {};
-    return qint64(a.Text(0).size());
+    return CharCount(a.Utf8(0));
 }
 
-QString Trimmed(const QString& text, const QString& set, bool leading, bool trailing) {
-    qsizetype begin = 0, end = text.size();
-    while (leading && begin < end && set.contains(text[begin])) ++begin;
-    while (trailing && end > begin && set.contains(text[end - 1])) --end;
-    return text.mid(begin, end - begin);
+// A character is in the set when its bytes are: UTF-8 matches only whole characters.
+std::string_view Trimmed(std::string_view text, std::string_view set, bool leading, bool trailing) {
+    const auto inSet = [&](size_t begin, size_t end) { return set.find(text.substr(begin, end - begin)) != set.npos; };
+    size_t begin = 0, end = text.size();
+    while (leading && begin < end && inSet(begin, NextChar(text, begin))) begin = NextChar(text, begin);
+    while (trailing && end > begin && inSet(std::max(begin, PreviousChar(text, end)), end))
+        end = std::max(begin, PreviousChar(text, end));
+    return text.substr(begin, end - begin);
 }
 
 Result Trim(const Args& a) {
     if (a.AnyNull()) return {};
-    return Trimmed(a.Text(0), QStringLiteral(" "), true, true);
+    return Trimmed(a.Utf8(0), " ", true, true);
 }
 
 Result SideTrim(const Args& a, bool leading) {
     if (a.AnyNull()) return {};
-    return Trimmed(a.Text(0), a.Count() == 2 ? a.Text(1) : QStringLiteral(" "), leading, !leading);
+    return Trimmed(a.Utf8(0), a.Count() == 2 ? a.Utf8(1) : std::string_view(" "), leading, !leading);
 }
 
 Result Ltrim(const Args& a) { return SideTrim(a, true); }
@@ -600,17 +703,29 @@ Result Rtrim(const Args& a) { return SideTrim(a, false); }
 // A NULL search leaves the text as it is; a NULL replacement removes it.
 Result Replace(const Args& a) {
     if (a.IsNull(0)) return {};
-    QString text = a.Text(0);
+    const std::string_view text = a.Utf8(0);
     if (a.IsNull(1)) return text;
-    return text.replace(a.Text(1), a.Count() == 3 ? a.Text(2) : QString());
+    const std::string_view sought = a.Utf8(1);
+    const std::string_view by = a.Count() == 3 ? a.Utf8(2) : std::string_view();
+    size_t found = text.find(sought);
+    if (found == text.npos) return text;
+    std::string replaced;
+    replaced.reserve(text.size());
+    size_t copied = 0;
+    for (; found != text.npos; found = text.find(sought, copied)) {
+        replaced.append(text.substr(copied, found - copied)).append(by);
+        copied = found + sought.size();
+    }
+    replaced.append(text.substr(copied));
+    return replaced;
 }
 
 // The || operator: NULL operands count as the empty text, numbers are
 // written as Oracle writes them.
 Result Concat(const Args& a) {
-    QString text;
+    std::string text;
     for (int i = 0; i < a.Count(); ++i)
-        if (!a.IsNull(i)) text += a.Text(i);
+        if (!a.IsNull(i)) text += a.Utf8(i);
     return text;
 }
 

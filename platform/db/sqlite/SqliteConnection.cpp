@@ -18,19 +18,34 @@ public:
         sqlite3_stmt* stmt;
         TTranslatedStatement::Kind kind;
         size_t target;
+        QByteArray sql;
     };
 
-    TSqliteStatement(sqlite3* db, std::vector<Part> parts, bool block, QString text)
-        : db_(db), parts_(std::move(parts)), block_(block), text_(std::move(text)) {}
+    TSqliteStatement(sqlite3* db, std::weak_ptr<TStatementCache> cache, std::vector<Part> parts, bool block,
+                     QString text, int rowNumberColumn)
+        : db_(db),
+          cache_(std::move(cache)),
+          parts_(std::move(parts)),
+          block_(block),
+          text_(std::move(text)),
+          rowNumberColumn_(rowNumberColumn) {}
 
-    ~TSqliteStatement() override {
-        for (auto& p : parts_) sqlite3_finalize(p.stmt);
+    ~TSqliteStatement() override { Release(cache_, parts_, reusable_); }
+
+    // Back to the cache, unless the statement failed or the cache is gone.
+    static void Release(const std::weak_ptr<TStatementCache>& cache, const std::vector<Part>& parts, bool reusable) {
+        const auto kept = reusable ? cache.lock() : nullptr;
+        for (const Part& p : parts) {
+            if (!p.stmt) continue;
+            if (kept) kept->Give(p.sql, p.stmt);
+            else sqlite3_finalize(p.stmt);
+        }
     }
 
     void Bind(int position, const QVariant& value) override {
         for (auto& p : parts_) {
             if (!p.stmt || position > sqlite3_bind_parameter_count(p.stmt)) continue;
-            if (BindOne(p.stmt, position, value) != SQLITE_OK) RaiseSqliteError(db_, text_);
+            if (BindOne(p.stmt, position, value) != SQLITE_OK) Fail();
         }
     }
 
@@ -42,8 +57,7 @@ public:
                 continue;
             }
             if (part.kind == TTranslatedStatement::Kind::Test) {
-                const int rc = sqlite3_step(part.stmt);
-                if (rc != SQLITE_ROW) RaiseSqliteError(db_, text_);
+                if (sqlite3_step(part.stmt) != SQLITE_ROW) Fail();
                 const bool holds = sqlite3_column_int64(part.stmt, 0) != 0;
                 sqlite3_reset(part.stmt);
                 next_ = holds ? next_ + 1 : part.target;
@@ -62,10 +76,11 @@ public:
             }
             const int rc = sqlite3_step(part.stmt);
             if (rc == SQLITE_ROW) {
-                if (next_ + 1 == parts_.size() && !block_) return true;
-                continue;
+                if (next_ + 1 < parts_.size() || block_) continue;
+                ++rowNumber_;
+                return true;
             }
-            if (rc != SQLITE_DONE) RaiseSqliteError(db_, text_);
+            if (rc != SQLITE_DONE) Fail();
             changes_ = sqlite3_changes64(db_);
             ++next_;
         }
@@ -77,6 +92,7 @@ public:
     QString DeclaredType(int c) const override { return QString::fromUtf8(sqlite3_column_decltype(Last(), c)); }
 
     TColumnKind Kind(int c) const override {
+        if (c == rowNumberColumn_) return TColumnKind::Integer;
         switch (sqlite3_column_type(Last(), c)) {
         case SQLITE_INTEGER: return TColumnKind::Integer;
         case SQLITE_FLOAT: return TColumnKind::Real;
@@ -85,8 +101,8 @@ public:
         default: return TColumnKind::Null;
         }
     }
-    qint64 Integer(int c) const override { return sqlite3_column_int64(Last(), c); }
-    double Real(int c) const override { return sqlite3_column_double(Last(), c); }
+    qint64 Integer(int c) const override { return c == rowNumberColumn_ ? rowNumber_ : sqlite3_column_int64(Last(), c); }
+    double Real(int c) const override { return c == rowNumberColumn_ ? double(rowNumber_) : sqlite3_column_double(Last(), c); }
     QByteArrayView Bytes(int c) const override {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(Last(), c));
         return QByteArrayView(data, sqlite3_column_bytes(Last(), c));
@@ -118,18 +134,78 @@ private:
     sqlite3_stmt* Last() const { return parts_.empty() ? nullptr : parts_.back().stmt; }
 
     void Exec(const char* sql) {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqliteError(db_, text_);
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+    }
+
+    [[noreturn]] void Fail() {
+        reusable_ = false;
+        RaiseSqliteError(db_, text_);
     }
 
     sqlite3* db_;
+    std::weak_ptr<TStatementCache> cache_;
     std::vector<Part> parts_;
     bool block_;
     QString text_;
+    int rowNumberColumn_;
+    qint64 rowNumber_ = 0;
     size_t next_ = 0;
     qint64 changes_ = 0;
+    bool reusable_ = true;
 };
 
+int PragmaValue(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    int value = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+constexpr int TempStoreMemory = 2;
+
+// Changing temp_store drops the connection's temporary tables, so it is
+// changed only while there are none, outside a transaction.
+bool MaySetTempStore(sqlite3* db) {
+    return sqlite3_get_autocommit(db) && PragmaValue(db, "SELECT count(*) FROM temp.sqlite_master") == 0;
+}
+
+void SetTempStore(sqlite3* db, int value) {
+    const QByteArray sql = "PRAGMA temp_store = " + QByteArray::number(value);
+    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+}
+
 }  // namespace
+
+TStatementCache::~TStatementCache() {
+    for (const Idle& i : idle_) sqlite3_finalize(i.stmt);
+}
+
+sqlite3_stmt* TStatementCache::Take(const QByteArray& sql, const QString& shown) {
+    if (const auto it = bySql_.find(sql); it != bySql_.end()) {
+        sqlite3_stmt* const stmt = (*it)->stmt;
+        idle_.erase(*it);
+        bySql_.erase(it);
+        return stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        RaiseSqliteError(db_, shown);
+    return stmt;
+}
+
+void TStatementCache::Give(const QByteArray& sql, sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    idle_.push_front({sql, stmt});
+    bySql_.insert(sql, idle_.begin());
+    if (idle_.size() <= Capacity) return;
+    const auto oldest = std::prev(idle_.end());
+    bySql_.remove(oldest->sql, oldest);
+    sqlite3_finalize(oldest->stmt);
+    idle_.erase(oldest);
+}
 
 std::unique_ptr<TSqliteConnection> TSqliteConnection::Borrow(sqlite3* db) {
     return std::unique_ptr<TSqliteConnection>(new TSqliteConnection(db, false));
@@ -139,39 +215,52 @@ std::unique_ptr<TSqliteConnection> TSqliteConnection::Open(const QString& folder
     return std::unique_ptr<TSqliteConnection>(new TSqliteConnection(OpenOracleDatabase(folder), true));
 }
 
-TSqliteConnection::~TSqliteConnection() {
-    if (owned_) sqlite3_close_v2(db_);
+// Sorts and window totals are kept in memory, not spilled to temporary files.
+TSqliteConnection::TSqliteConnection(sqlite3* db, bool owned)
+    : db_(db), owned_(owned), cache_(std::make_shared<TStatementCache>(db)) {
+    const int current = PragmaValue(db_, "PRAGMA temp_store");
+    if (current == TempStoreMemory || !MaySetTempStore(db_)) return;
+    SetTempStore(db_, TempStoreMemory);
+    if (!owned_) hostTempStore_ = current;
 }
 
-const TTranslation& TSqliteConnection::Translated(const QString& sql) {
+TSqliteConnection::~TSqliteConnection() {
+    cache_.reset();
+    if (owned_) sqlite3_close_v2(db_);
+    else if (hostTempStore_ >= 0 && MaySetTempStore(db_)) SetTempStore(db_, hostTempStore_);
+}
+
+const TSqliteConnection::TPrepared& TSqliteConnection::Translated(const QString& sql) {
     const auto it = translations_.constFind(sql);
     if (it != translations_.cend()) return *it;
     if (!catalogLoaded_) {
         catalog_.functions = RegisteredPackageFunctions(db_);
         catalogLoaded_ = true;
     }
-    return *translations_.insert(sql, TranslateOracle(sql, catalog_));
+    TPrepared prepared{TranslateOracle(sql, catalog_), {}};
+    for (const auto& s : prepared.translation.statements) prepared.utf8.push_back(s.sql.toUtf8());
+    return *translations_.insert(sql, std::move(prepared));
 }
 
 std::unique_ptr<TDbStatement> TSqliteConnection::Prepare(const QString& sql) {
-    const TTranslation& translation = Translated(sql);
+    const TPrepared& prepared = Translated(sql);
+    const TTranslation& translation = prepared.translation;
     const QString shown = translation.secret ? QStringLiteral("SET ROLE") : sql;
     std::vector<TSqliteStatement::Part> parts;
-    auto release = [&] {
-        for (auto& p : parts) sqlite3_finalize(p.stmt);
-    };
-    for (const auto& s : translation.statements) {
-        sqlite3_stmt* stmt = nullptr;
-        if (s.kind == TTranslatedStatement::Kind::Sql || s.kind == TTranslatedStatement::Kind::Test) {
-            const QByteArray utf8 = s.sql.toUtf8();
-            if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
-                release();
-                RaiseSqliteError(db_, shown);
-            }
+    parts.reserve(translation.statements.size());
+    try {
+        for (size_t i = 0; i < translation.statements.size(); ++i) {
+            const TTranslatedStatement& s = translation.statements[i];
+            const bool prepares = s.kind == TTranslatedStatement::Kind::Sql || s.kind == TTranslatedStatement::Kind::Test;
+            const QByteArray& utf8 = prepared.utf8[i];
+            parts.push_back({prepares ? cache_->Take(utf8, shown) : nullptr, s.kind, s.target, utf8});
         }
-        parts.push_back({stmt, s.kind, s.target});
+    } catch (...) {
+        TSqliteStatement::Release(cache_, parts, true);
+        throw;
     }
-    return std::make_unique<TSqliteStatement>(db_, std::move(parts), translation.block, shown);
+    return std::make_unique<TSqliteStatement>(db_, cache_, std::move(parts), translation.block, shown,
+                                              translation.block ? -1 : translation.statements.back().rowNumberColumn);
 }
 
 bool TSqliteConnection::InTransaction() const { return !sqlite3_get_autocommit(db_); }

@@ -1,15 +1,47 @@
 #pragma once
 // The connection driver on SQLite. Statements arrive in the Oracle dialect
 // and are translated before they are prepared; a translation is kept for
-// the next statement of the same text.
+// the next statement of the same text, and a finished statement is kept,
+// reset, for the next one that runs the same translated text.
 
 #include "platform/db/Driver.h"
 #include "platform/db/sqlite/OracleDialect.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <list>
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
+
+// Prepared statements not in use, by their translated text; the least
+// recently used goes when the cache is full.
+class TStatementCache {
+public:
+    static constexpr size_t Capacity = 128;
+
+    explicit TStatementCache(sqlite3* db) : db_(db) {}
+    ~TStatementCache();
+    TStatementCache(const TStatementCache&) = delete;
+    TStatementCache& operator=(const TStatementCache&) = delete;
+
+    // A kept statement of that text, or a new one (nullptr for a text of
+    // comments only); raises EDatabaseError when it does not prepare.
+    sqlite3_stmt* Take(const QByteArray& sql, const QString& shown);
+    // Resets the statement and its bindings and keeps it.
+    void Give(const QByteArray& sql, sqlite3_stmt* stmt);
+    size_t Size() const { return idle_.size(); }
+
+private:
+    struct Idle {
+        QByteArray sql;
+        sqlite3_stmt* stmt;
+    };
+    sqlite3* db_;
+    std::list<Idle> idle_;  // the most recently given first
+    QMultiHash<QByteArray, std::list<Idle>::iterator> bySql_;
+};
 
 class TSqliteConnection : public TDbConnection {
 public:
@@ -26,15 +58,24 @@ public:
     void Rollback() override;
 
     sqlite3* Handle() const { return db_; }
+    size_t CachedStatements() const { return cache_->Size(); }
+
+    // A translation with the UTF-8 text of each statement, as it is prepared.
+    struct TPrepared {
+        TTranslation translation;
+        std::vector<QByteArray> utf8;
+    };
 
 private:
-    TSqliteConnection(sqlite3* db, bool owned) : db_(db), owned_(owned) {}
-    const TTranslation& Translated(const QString& sql);
+    TSqliteConnection(sqlite3* db, bool owned);
+    const TPrepared& Translated(const QString& sql);
     void Exec(const char* sql);
 
     sqlite3* db_;
     bool owned_;
-    QHash<QString, TTranslation> translations_;
+    int hostTempStore_ = -1;  // the borrowed connection's own setting, to give back
+    std::shared_ptr<TStatementCache> cache_;
+    QHash<QString, TPrepared> translations_;
     TDialectCatalog catalog_;
     bool catalogLoaded_ = false;
 };

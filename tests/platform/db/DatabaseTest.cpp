@@ -1,5 +1,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/sqlite/OracleServer.h"
+#include "platform/db/sqlite/SqliteConnection.h"
 #include "support/HostDb.h"
 
 #include <QTemporaryDir>
@@ -7,7 +8,16 @@
 
 namespace {
 
-class DatabaseTest : public HostDbTest {};
+class DatabaseTest : public HostDbTest {
+protected:
+    TSqliteConnection& Connection() { return dynamic_cast<TSqliteConnection&>(database.Connection()); }
+
+    QString HostScalar(const QString& sql) {
+        QString value;
+        host->Query(sql, [&](const QStringList& row) { value = row[0]; });
+        return value;
+    }
+};
 
 TEST_F(DatabaseTest, IsFoundByNameWithoutCase) {
     EXPECT_EQ(TDatabase::Find("data_base"), &database);
@@ -59,6 +69,63 @@ TEST_F(DatabaseTest, AnOwnConnectionOpensTheFolderAndRunsAfterConnect) {
     q.SQL.Add("SELECT N FROM TORVA.NOTA");
     q.Open();
     EXPECT_EQ(q.Fields(0).AsInteger(), 42);
+}
+
+TEST_F(DatabaseTest, AFinishedStatementIsKeptResetAndUnboundForItsText) {
+    const QString sql = QStringLiteral("SELECT ?1 FROM DUAL UNION ALL SELECT 2 FROM DUAL");
+    const size_t kept = Connection().CachedStatements();
+    {
+        auto first = Connection().Prepare(sql);
+        first->Bind(1, 7);
+        ASSERT_TRUE(first->Step());
+        EXPECT_EQ(first->Integer(0), 7);
+    }  // left on its first row
+    EXPECT_EQ(Connection().CachedStatements(), kept + 1);
+    auto again = Connection().Prepare(sql);
+    auto meanwhile = Connection().Prepare(sql);  // the same text twice at once: two statements
+    EXPECT_EQ(Connection().CachedStatements(), kept);
+    ASSERT_TRUE(again->Step());
+    EXPECT_EQ(again->Kind(0), TColumnKind::Null);
+    ASSERT_TRUE(again->Step());
+    EXPECT_EQ(again->Integer(0), 2);
+    EXPECT_FALSE(again->Step());
+    ASSERT_TRUE(meanwhile->Step());
+}
+
+TEST_F(DatabaseTest, AStatementThatFailedIsNeverKept) {
+    host->Exec("CREATE TABLE TORVA.UNICO (N NUMBER PRIMARY KEY)");
+    auto insert = [&](int n) {
+        auto q = Query({"INSERT INTO TORVA.UNICO VALUES (:n)"});
+        q->ParamByName("n").SetAsInteger(n);
+        q->ExecSQL();
+    };
+    insert(1);
+    const size_t kept = Connection().CachedStatements();
+    EXPECT_THROW(insert(1), EDatabaseError);
+    EXPECT_EQ(Connection().CachedStatements(), kept - 1);
+    insert(2);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TORVA.UNICO"), "2");
+}
+
+TEST_F(DatabaseTest, TheCacheKeepsAFewStatementsAndFinalizesThemWhenItLetsGo) {
+    for (int i = 0; i < int(TStatementCache::Capacity) + 20; ++i)
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT %1 FROM DUAL").arg(i)), QString::number(i));
+    EXPECT_EQ(Connection().CachedStatements(), TStatementCache::Capacity);
+    database.DetachHandle();
+    EXPECT_EQ(sqlite3_next_stmt(host->Handle(), nullptr), nullptr);
+}
+
+// Changing temp_store drops the temporary tables, so a connection that
+// holds some keeps its setting.
+TEST_F(DatabaseTest, AnAdoptedConnectionSortsInMemoryAndGetsItsSettingBack) {
+    EXPECT_EQ(HostScalar("PRAGMA temp_store"), "2");
+    database.DetachHandle();
+    EXPECT_EQ(HostScalar("PRAGMA temp_store"), "0");
+    host->Exec("CREATE TEMP TABLE RASCUNHO (X); INSERT INTO RASCUNHO VALUES (1);");
+    const TarveloHostConnection connection = host->Connection();
+    database.AdoptHandle(&connection);
+    EXPECT_EQ(HostScalar("PRAGMA temp_store"), "0");
+    EXPECT_EQ(HostScalar("SELECT X FROM RASCUNHO"), "1");
 }
 
 TEST_F(DatabaseTest, AnEmptyStatementOrAMissingDatabaseIsAnError) {

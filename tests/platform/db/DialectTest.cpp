@@ -1,6 +1,7 @@
 #include "platform/core/Exceptions.h"
 #include "support/HostDb.h"
 
+#include "platform/db/sqlite/OracleDialect.h"
 #include "platform/db/sqlite/OracleServer.h"
 
 namespace {
@@ -53,6 +54,35 @@ TEST_F(DialectTest, RownumNumbersRowsBeforeTheOrderBy) {
     EXPECT_EQ(Column("SELECT rownum, sequencial FROM torva_fin.titulo ORDER BY sequencial DESC"),
               (QStringList{"3", "2", "1"}));
     EXPECT_EQ(Column("SELECT rownum, sequencial FROM torva_fin.titulo WHERE sequencial = 20"), (QStringList{"1"}));
+}
+
+// A plain query's rows are numbered as they come out; one that orders,
+// groups or sums numbers them in the database.
+TEST_F(DialectTest, RownumOfEveryKindOfQueryNumbersTheRowsAsOracle) {
+    const struct {
+        const char* sql;
+        int column;
+        QStringList numbers;
+    } cases[] = {
+        {"SELECT /*PRG #1*/ rownum, sequencial FROM torva_fin.titulo", 0, {"1", "2", "3"}},
+        {"SELECT sequencial, ROWNUM AS n FROM torva_fin.titulo WHERE valor > 0", 1, {"1", "2"}},
+        {"SELECT t.nome, rownum \"N\" FROM torva_fin.titulo t WHERE rownum <= 2", 1, {"1", "2"}},
+        {"SELECT rownum + 10, sequencial FROM torva_fin.titulo", 0, {"11", "12", "13"}},
+        {"SELECT rownum, rownum FROM torva_fin.titulo WHERE sequencial > 10", 1, {"1", "2"}},
+        {"SELECT rownum, n FROM (SELECT rownum n FROM torva_fin.titulo) WHERE n > 1", 0, {"1", "2"}},
+        {"SELECT DISTINCT rownum FROM torva_fin.titulo", 0, {"1", "2", "3"}},
+        {"SELECT rownum, COUNT(*) FROM torva_fin.titulo", 0, {"1"}},
+        {"SELECT rownum, sequencial FROM torva_fin.titulo UNION ALL SELECT rownum, 0 FROM dual", 0, {"1", "2", "3", "1"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Column(c.sql, c.column), c.numbers) << c.sql;
+    const TTranslatedStatement plain = TranslateOracle("SELECT nome, rownum FROM torva_fin.titulo", {}).statements[0];
+    EXPECT_EQ(plain.rowNumberColumn, 1);
+    EXPECT_FALSE(plain.sql.contains("ROW_NUMBER"));
+    EXPECT_EQ(TranslateOracle("SELECT rownum FROM torva_fin.titulo ORDER BY 1", {}).statements[0].rowNumberColumn, -1);
+    auto named = Query({"SELECT nome, rownum FROM torva_fin.titulo"});
+    named->Open();
+    EXPECT_EQ(named->FieldByName("ROWNUM").DataType(), TFieldType::ftFloat);
+    EXPECT_EQ(named->FieldByName("ROWNUM").AsInteger(), 1);
 }
 
 TEST_F(DialectTest, SequencesNeverGiveAValueTwice) {

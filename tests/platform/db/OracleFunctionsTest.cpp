@@ -383,6 +383,33 @@ TEST_F(OracleFunctionsTest, CaseLengthAndReplaceFollowOracle) {
     });
 }
 
+// Positions and lengths count characters, not the bytes SQLite keeps them in.
+TEST_F(OracleFunctionsTest, TextFunctionsCountCharactersOfMoreThanOneByte) {
+    ExpectAll({
+        {"SUBSTR('ãéíõ', -2)", Text("íõ")},
+        {"SUBSTR('ãéíõ', 2, 1)", Text("é")},
+        {"INSTR('ação ação', 'ç', 1, 2)", Int(7)},
+        {"INSTR('ãbãb', 'b', -1)", Int(4)},
+        {"INSTR('ãbãb', 'ã', -2)", Int(3)},
+        {"INSTR('ãbãb', 'ã', -2, 2)", Int(1)},
+        {"LPAD('é', 4, 'çã')", Text("çãçé")},
+        {"RPAD('ação', 2)", Text("aç")},
+        {"RTRIM('açãoçç', 'ç')", Text("ação")},
+        {"LTRIM('ããõb', 'õã')", Text("b")},
+        {"REPLACE('ação', 'ç', 'c')", Text("acão")},
+        {"UPPER('abc') || LOWER('ÁB')", Text("ABCáb")},
+        {"LENGTH(12345) || '-' || 1.5", Text("5-1.5")},
+    });
+}
+
+// A constant mask is read once for all the rows; a mask from a column, for each.
+TEST_F(OracleFunctionsTest, ToCharMasksHoldRowByRow) {
+    const QString rows = With("(SELECT %1 d, 'DD/MM' m UNION ALL SELECT %1 + 1, 'YYYY' UNION ALL SELECT %1 + 2, 'DD')",
+                              At(2026, 12, 30));
+    EXPECT_EQ(Select("group_concat(TO_CHAR(d, 'DDMMYYYY'), ',') FROM " + rows), Text("30122026,31122026,01012027"));
+    EXPECT_EQ(Select("group_concat(TO_CHAR(d, m), ',') FROM " + rows), Text("30/12,2026,01"));
+}
+
 // The control number of the bank's payment file: 18-digit figures summed and
 // multiplied in the database, to be written back digit for digit.
 TEST_F(OracleFunctionsTest, TextFiguresAddAndMultiplyExactly) {

@@ -73,6 +73,17 @@ TEST_F(QueryTest, OpenFetchesEveryRowForNavigationAndBookmarks) {
     EXPECT_EQ(empty->FieldByName("nome").AsString(), "");
 }
 
+TEST_F(QueryTest, FieldsAreFoundByNameWithoutCaseInEveryKindOfText) {
+    auto q = Query({"SELECT 1 \"Ação\", 2 codigo, 3 codigo FROM dual"});
+    q->Open();
+    EXPECT_EQ(q->FieldByName("AÇÃO").AsInteger(), 1);
+    EXPECT_EQ(q->FieldByName(u"ação").AsInteger(), 1);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("aÇão")).AsInteger(), 1);
+    EXPECT_EQ(q->FieldByName(QLatin1String("Codigo")).AsInteger(), 2);
+    EXPECT_EQ(q->FieldByName("codigo_1").AsInteger(), 3);  // a repeated name is numbered
+    EXPECT_EQ(q->FindField("acao"), nullptr);
+}
+
 TEST_F(QueryTest, TypedGettersConvertAsThePlatformDoes) {
     auto q = Pessoas();
     TField& nome = q->FieldByName("nome");
