@@ -1,6 +1,5 @@
 #include "remessa/U_LeiauteBrasilCNAB240.h"
 
-#include "frame/U_RotinasTexto.h"
 #include "platform/db/Query.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 
