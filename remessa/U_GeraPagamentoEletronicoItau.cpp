@@ -14,7 +14,6 @@
 namespace {
 
 const TModalidades Creditos = {"01", "02", "03", "05", "06", "07", "10", "41", "43", "60", "45"};
-const TModalidades ComSegmentoA = {"01", "02", "03", "05", "06", "07", "10", "41", "43", "60", "45", "47"};
 const TModalidades CodigoDeBarras = {"30", "31"};
 const TModalidades Contas = {"13", "19", "28"};
 const TModalidades Tributos = {"16", "17", "18", "22", "25", "27"};
@@ -50,7 +49,10 @@ void AcrescimosDeducoesItau(TContextoCnab240& c, TDateTime Hoje) {
 
 // A credit is worth what it pays; a bill or a tax what it was worth before
 // its additions and deductions.
-double Nominal(const TContextoCnab240& c) { return Em(ModalidadeLote(c), ComSegmentoA) ? c.ValorPagamento : ValorNominal(c); }
+double Nominal(const TContextoCnab240& c) {
+    const QString modalidade = ModalidadeLote(c);
+    return Em(modalidade, Creditos) || modalidade == u"47" ? c.ValorPagamento : ValorNominal(c);
+}
 
 double MultaEMora(const TContextoCnab240& c) {
     return c.Arquivo().FieldByName("MULTA").AsFloat() + c.Arquivo().FieldByName("VALOR_MORA").AsFloat();
@@ -73,7 +75,6 @@ TFonteCampo DigitoContaOutroBanco() {
         return digito.size() >= 2 ? digito.left(2) : u' ' + digito;
     };
 }
-
 
 // ---------------------------------------------------------------- control records
 
