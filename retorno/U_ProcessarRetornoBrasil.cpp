@@ -2,6 +2,20 @@
 
 #include "retorno/U_ProcessarRetornoCNAB240.h"
 
+namespace {
+
+// The CNAB 240 reader for the returns of bank 001 only.
+const TLeitorRetorno& LeitorBrasil() {
+    static const TLeitorRetorno leitor = [] {
+        TLeitorRetorno brasil = LeitorCNAB240();
+        brasil.Arquivo.BancoDoLeitor = QStringLiteral("001");
+        return brasil;
+    }();
+    return leitor;
+}
+
+}  // namespace
+
 void ProcessarRetornoBrasil(TF_Processar_Retorno*& F_Processar_Retorno) {
-    ExecutaRetorno(LeitorCNAB240(), *F_Processar_Retorno);
+    ExecutaRetorno(LeitorBrasil(), *F_Processar_Retorno);
 }

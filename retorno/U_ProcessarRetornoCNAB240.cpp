@@ -13,9 +13,11 @@ TReferencia DigitosDoSeuNumero(const QString& campo) {
     return {StrToFloat(digitos), digitos};
 }
 
-// Only IR1 is judged. Banks send a rejected item without a payment date,
-// so only an accepted or scheduled one needs the date for its verdict.
+// Only IR1 is judged; a blank one gives no verdict, so nothing is rejected
+// without a code. Banks send a rejected item without a payment date, so
+// only an accepted or scheduled one needs the date for its verdict.
 TVeredito PrimeiraOcorrencia(const QString& dataPagamento, const QStringList& ocorrencias) {
+    if (ocorrencias[0].isEmpty()) return TVeredito::Nenhum;
     const bool aceito = ocorrencias[0] == u"00", agendado = ocorrencias[0] == u"BD";
     if (!aceito && !agendado) return TVeredito::Rejeitado;
     if (dataPagamento.isEmpty() || dataPagamento == u"00000000") return TVeredito::Nenhum;
@@ -24,6 +26,8 @@ TVeredito PrimeiraOcorrencia(const QString& dataPagamento, const QStringList& oc
 
 TLeitorRetorno NovoLeitor() {
     TLeitorRetorno leitor;
+    leitor.Arquivo = {QStringLiteral("CNAB 240"), 240, {8, 8}, QStringLiteral("0"), QStringLiteral("9"),
+                      {143, 143}, QStringLiteral("2"), {1, 3}, {}};
     leitor.Comentario = QStringLiteral("/*PRG #8027*/");
     // In J and O the bank is the bar code's; in N the file's own.
     leitor.Segmentos = {
@@ -34,6 +38,7 @@ TLeitorRetorno NovoLeitor() {
         {u'N', {18, 37}, {58, 87}, {1, 3}, {}, {}, {}, {}, {96, 110}, {88, 95}, {88, 95}},
     };
     leitor.Ignora = RegistroJ52;
+    leitor.TipoAntesDoNumero = true;
     leitor.Referencia = DigitosDoSeuNumero;
     leitor.Veredito = PrimeiraOcorrencia;
     leitor.AposContagem = [](TF_Processar_Retorno& form) {

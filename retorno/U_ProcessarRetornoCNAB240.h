@@ -4,8 +4,9 @@
 #include "host/U_Processar_Retorno.h"
 #include "retorno/U_RetornoPagamento.h"
 
-// The CNAB 240 reader: segments A, J (J-52 passed over), O and N, the item
-// found by the digits of the seu número, the first code judged.
+// The CNAB 240 reader of any bank's return: segments A, J (J-52 passed
+// over), O and N, the item found by the digits after the kind letter of the
+// seu número, the first code judged.
 const TLeitorRetorno& LeitorCNAB240();
 
 // The optional record after every segment J: column 15 blank, 18-19 "52".

@@ -3,7 +3,12 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Windows1252.h"
 
+#include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -22,15 +27,34 @@ void TTextFile::Rewrite(const QString& path) {
     mode_ = Mode::Writing;
 }
 
-void TTextFile::Reset(const QString& path) {
+void TTextFile::Reset(const QString& path, qsizetype maxLineLength) {
     if (IsOpen()) Close();
     path_ = path;
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) Fail(QStringLiteral("abrir"));
+    OpenRegularFile();
     block_.clear();
     position_ = 0;
+    maxLineLength_ = maxLineLength;
+    linesRead_ = 0;
     mode_ = Mode::Reading;
     Fill();
+}
+
+// Opened without blocking and checked on the open descriptor, so a FIFO
+// put in the file's place between a check and the open blocks nothing.
+void TTextFile::OpenRegularFile() {
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) Fail(QStringLiteral("abrir"), QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        Fail(QStringLiteral("abrir"), QStringLiteral("não é um arquivo comum; escolha um arquivo de texto"));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_.setFileName(path_);
+    if (!file_.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        Fail(QStringLiteral("abrir"));
+    }
 }
 
 bool TTextFile::Fill() {
@@ -57,6 +81,11 @@ QString TTextFile::ReadLn() {
         const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
         line.append(begin, stop - begin);
         position_ += stop - begin;
+        if (maxLineLength_ > 0 && line.size() > maxLineLength_)
+            throw EInOutError(QStringLiteral("A linha %1 do arquivo %2 passa de %3 caracteres: escolha um arquivo de texto.")
+                                  .arg(linesRead_ + 1)
+                                  .arg(path_)
+                                  .arg(maxLineLength_));
         if (stop == end) continue;
         const char terminator = *stop;
         ++position_;
@@ -65,6 +94,7 @@ QString TTextFile::ReadLn() {
         break;
     }
     Fill();
+    ++linesRead_;
     return FromWindows1252(line);
 }
 
@@ -90,6 +120,8 @@ void TTextFile::RequireMode(Mode mode, const char* operation) const {
         throw EInOutError(QStringLiteral("Arquivo não aberto para %1: %2").arg(QLatin1String(operation), path_));
 }
 
-void TTextFile::Fail(const QString& action) const {
-    throw EInOutError(QStringLiteral("Não foi possível %1 o arquivo %2: %3").arg(action, path_, file_.errorString()));
+void TTextFile::Fail(const QString& action) const { Fail(action, file_.errorString()); }
+
+void TTextFile::Fail(const QString& action, const QString& reason) const {
+    throw EInOutError(QStringLiteral("Não foi possível %1 o arquivo %2: %3").arg(action, path_, reason));
 }

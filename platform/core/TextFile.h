@@ -2,7 +2,9 @@
 // The one way bank and print files are written and return files read:
 // Windows-1252 text, CR LF after every line written (the last one too);
 // lines read end at CR LF, LF or CR. A file is read one block at a time,
-// so a reading costs the same memory whatever the file's size.
+// so a reading costs the same memory whatever the file's size. Only
+// regular files are read: a FIFO would block the caller and a device
+// never ends.
 
 #include <QByteArray>
 #include <QFile>
@@ -17,7 +19,10 @@ public:
 
     // Raise EInOutError naming the path when the file cannot be opened.
     void Rewrite(const QString& path);
-    void Reset(const QString& path);
+    // A line longer than maxLineLength characters (0: no limit) raises
+    // EInOutError naming the file and the line, so a file without line
+    // ends cannot fill memory.
+    void Reset(const QString& path, qsizetype maxLineLength = 0);
 
     void Write(const QString& text);
     void WriteLn(const QString& line = QString());
@@ -28,12 +33,15 @@ public:
     void Close();
 
     bool IsOpen() const { return mode_ != Mode::Closed; }
+    int LinesRead() const { return linesRead_; }
     const QString& FileName() const { return path_; }
 
 private:
     enum class Mode { Closed, Reading, Writing };
     void RequireMode(Mode mode, const char* operation) const;
     [[noreturn]] void Fail(const QString& action) const;
+    [[noreturn]] void Fail(const QString& action, const QString& reason) const;
+    void OpenRegularFile();
     // The next block of the file once the one in hand is used up; false at its end.
     bool Fill();
 
@@ -42,4 +50,6 @@ private:
     QFile file_;
     QByteArray block_;  // what is read of the file and not yet taken
     qsizetype position_ = 0;
+    qsizetype maxLineLength_ = 0;
+    int linesRead_ = 0;
 };

@@ -1,76 +1,16 @@
 // The CNAB 240 return readers on the host's return form, with return files
 // laid out by hand after the FEBRABAN layout.
 
-#include "hostsim/ProcessarRetorno.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/TextFile.h"
+#include "retorno/RetornoFixture.h"
 #include "retorno/U_ProcessarRetornoBrasil.h"
 #include "retorno/U_ProcessarRetornoCNAB240.h"
-#include "support/HostDb.h"
-#include "support/TextLines.h"
 
-#include <QTemporaryDir>
-#include <functional>
+#include <QFile>
+#include <sys/stat.h>
 
 namespace {
-
-using TLeitor = void (*)(TF_Processar_Retorno*&);
-
-QString Fixture(const char* name) { return QStringLiteral(TARVELO_FIXTURES "/retorno/") + QString::fromLatin1(name); }
-
-// Columns a to b of a line replaced by a text of their width.
-void Troca(QString& linha, int de, int ate, const QString& texto) { linha.replace(de - 1, ate - de + 1, texto); }
-
-class ProcessarRetornoTest : public HostDbTest {
-protected:
-    // Payment items 101 to 111 of titles 5001 to 5011 and modalities 7001
-    // to 7011; the bank's return already settled item 106.
-    ProcessarRetornoTest() {
-        host->Exec("WITH RECURSIVE n(i) AS (SELECT 101 UNION ALL SELECT i + 1 FROM n WHERE i < 111) "
-                   "INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO "
-                   "SELECT i, 1, 4900 + i, 6900 + i, CASE WHEN i = 106 THEN 'O' END FROM n");
-        retorno.Form.TipoRetorno = 7;
-    }
-
-    void Le(const QString& caminho, TLeitor leitor = ProcessarRetornoCNAB240) {
-        retorno.Escolhe(caminho);
-        TF_Processar_Retorno* form = &retorno.Form;
-        leitor(form);
-    }
-
-    // The fixture with some of its lines changed, as a file of its own.
-    QString Editado(const std::function<void(QStringList&)>& edita) {
-        QStringList linhas = ReadLines(Fixture("CNAB240_SEGMENTOS.RET"));
-        edita(linhas);
-        const QString caminho = pasta.filePath(QStringLiteral("editado%1.RET").arg(++editados));
-        WriteLines(caminho, linhas);
-        return caminho;
-    }
-
-    // Each row of Q_Retorno as its columns' texts joined by "|".
-    QStringList Linhas(std::initializer_list<const char*> colunas) {
-        TQuery& q = *retorno.Form.Q_Retorno;
-        QStringList linhas;
-        for (q.First(); !q.Eof(); q.Next()) {
-            QStringList valores;
-            for (const char* coluna : colunas) valores << q.FieldByName(QString::fromLatin1(coluna)).AsString();
-            linhas << valores.join(u'|');
-        }
-        q.First();
-        return linhas;
-    }
-    QStringList Favorecidos() {
-        return Linhas({"ID", "FORNECEDOR", "CAMPO_TOTAL", "NUMERO_PAGAMENTO", "VALOR_DOCUMENTO", "VALOR_PAGAMENTO", "TIPO",
-                       "TIPO_DOCUMENTO", "FORMA_PAGAMENTO", "NUMERO_TITULO", "ID_TITULO_PAGAR_MODALIDADE", "CODIGO_BANCO"});
-    }
-    QStringList Veredictos() {
-        return Linhas({"ID", "IR1", "IR2", "IR3", "IR4", "IR5", "DATA_VENCIMENTO", "SITUACAO", "DATA_PAGAMENTO", "AGENDAMENTO"});
-    }
-
-    THostProcessarRetorno retorno;
-    QTemporaryDir pasta;
-    int editados = 0;
-};
 
 TEST_F(ProcessarRetornoTest, BothReadersFillARowForEveryHandledDetailWhoseItemWasSent) {
     // Details 5 to 7 are an item never sent, one already settled and a seu
@@ -117,16 +57,22 @@ TEST_F(ProcessarRetornoTest, LinesAsTheyMayComeFromABank) {
     struct Caso {
         const char* nome;
         std::function<void(QStringList&)> edita;
-        QStringList esperado;  // ID, FORMA_PAGAMENTO, IR1, SITUACAO of the first rows
+        QStringList esperado;  // ID, FORMA_PAGAMENTO, IR1, DATA_VENCIMENTO, SITUACAO of the first rows
     };
     const Caso casos[] = {
-        {"a detail before the first lote header", [](QStringList& l) { l.removeAt(1); }, {"1||00|OK", "2||BD|OK"}},
-        {"a short line keeps the part it has", [](QStringList& l) { l[2].truncate(230); }, {"1|1||REJEITADO", "2|1|BD|OK"}},
-        {"a lote's own form of launch", [](QStringList& l) { Troca(l[1], 12, 13, QStringLiteral("03")); }, {"1|3|00|OK", "2|3|BD|OK"}},
+        {"a detail before the first lote header", [](QStringList& l) { l.removeAt(1); },
+         {"1||00|16/12/2026|OK", "2||BD|16/12/2026|OK"}},
+        {"a lote's own form of launch", [](QStringList& l) { Troca(l[1], 12, 13, "03"); },
+         {"1|3|00|16/12/2026|OK", "2|3|BD|16/12/2026|OK"}},
+        {"a due date of no real year is none", [](QStringList& l) { Troca(l[2], 94, 101, "16120202"); },
+         {"1|1|00||OK", "2|1|BD|16/12/2026|OK"}},
+        {"an item's own kind letter before its number", [](QStringList& l) { Troca(l[2], 74, 93, "D00101"); },
+         {"1|1|00|16/12/2026|OK", "2|1|BD|16/12/2026|OK"}},
     };
     for (const Caso& c : casos) {
         Le(Editado(c.edita));
-        EXPECT_EQ(Linhas({"ID", "FORMA_PAGAMENTO", "IR1", "SITUACAO"}).mid(0, 2), c.esperado) << c.nome;
+        EXPECT_EQ(Linhas({"ID", "FORMA_PAGAMENTO", "IR1", "DATA_VENCIMENTO", "SITUACAO"}).mid(0, int(c.esperado.size())), c.esperado)
+            << c.nome;
     }
 }
 
@@ -139,6 +85,7 @@ TEST_F(ProcessarRetornoTest, ARejectionStandsWithoutAPaymentDateAndAnAcceptanceN
     const Caso casos[] = {
         {"AG", "00000000", "REJEITADO||0"}, {"AD", "        ", "REJEITADO||0"}, {"AG", "31022026", "REJEITADO||0"},
         {"00", "00000000", "||"},           {"BD", "        ", "||"},           {"BD", "17122026", "OK|17/12/2026|1"},
+        {"  ", "16122026", "||"},  // no code, no verdict
     };
     for (const Caso& c : casos) {
         Le(Editado([&c](QStringList& l) {
@@ -149,16 +96,74 @@ TEST_F(ProcessarRetornoTest, ARejectionStandsWithoutAPaymentDateAndAnAcceptanceN
     }
 }
 
-TEST_F(ProcessarRetornoTest, AFileWithoutDetailsYieldsNoRowAndASecondReadingShowsOnlyItsOwn) {
+// The generic layout writes "T" before a transfer item's number: its return
+// must never settle the payment item that has the same number.
+TEST_F(ProcessarRetornoTest, ATransferReferenceNeverFindsThePaymentItemOfItsNumber) {
+    Le(Editado([](QStringList& l) { Troca(l[2], 74, 93, "T101"); }));
+    const QStringList linhas = Linhas({"ID", "NUMERO_PAGAMENTO", "NUMERO_TITULO"});
+    EXPECT_EQ(linhas.mid(0, 2), (QStringList{"2|102|5002", "3|103|5003"}));
+    EXPECT_FALSE(linhas.join(u' ').contains(u"5001"));
+}
+
+TEST_F(ProcessarRetornoTest, AFileOfItsHeaderAndTrailerYieldsNoRowAndASecondReadingShowsOnlyItsOwn) {
     Le(Fixture("CNAB240_SEGMENTOS.RET"));
     ASSERT_EQ(retorno.Form.Q_Retorno->RecordCount(), 10);
-    const QString vazio = pasta.filePath("VAZIO.RET");
-    TTextFile().Rewrite(vazio);
-    for (const QString& arquivo : {Fixture("CNAB240_SEM_DETALHES.RET"), vazio}) {
+    retorno.Form.b_processa->setEnabled(false);
+    Le(Fixture("CNAB240_SEM_DETALHES.RET"));
+    EXPECT_TRUE(retorno.Form.Q_Retorno->IsEmpty());
+    EXPECT_TRUE(retorno.Form.b_processa->isEnabled());
+}
+
+// Nothing is written for a file that is no return of the reader's layout
+// and bank, and the form keeps what it showed.
+TEST_F(ProcessarRetornoTest, AFileThatIsNoReturnOfTheReadersBankIsRefusedBeforeAnyRow) {
+    struct Caso {
+        const char* nome;
+        std::function<QString()> arquivo;
+        const char* mensagem;
+        TLeitor leitor = ProcessarRetornoCNAB240;
+    };
+    const auto editado = [this](std::function<void(QStringList&)> edita) { return [this, edita] { return Editado(edita); }; };
+    const Caso casos[] = {
+        {"an empty file", [this] { return Grava({}); }, "o arquivo está vazio"},
+        {"details without header or trailer", editado([](QStringList& l) { l = l.mid(2, 3); }),
+         "a linha 1 não é o cabeçalho do arquivo (registro \"0\" na coluna 8)"},
+        {"no trailer", editado([](QStringList& l) { l.removeLast(); }),
+         "a última linha (25) não é o trailer do arquivo (registro \"9\" na coluna 8)"},
+        {"a remittance", editado([](QStringList& l) { Troca(l[0], 143, 143, "1"); }),
+         "o cabeçalho tem \"1\" na coluna 143, onde um retorno tem \"2\""},
+        {"a bank code that is no number", editado([](QStringList& l) { Troca(l[0], 1, 3, "0X1"); }),
+         "o cabeçalho tem \"0X1\" como banco, nas colunas 1 a 3"},
+        {"another bank's file read as Banco do Brasil's", editado([](QStringList& l) { Troca(l[0], 1, 3, "237"); }),
+         "retorno CNAB 240 do banco 001: o cabeçalho tem \"237\" como banco", ProcessarRetornoBrasil},
+        {"a cut line", editado([](QStringList& l) { l[4].chop(1); }), "a linha 5 tem 239 caracteres, não 240"},
+        {"a blank inserted", editado([](QStringList& l) { l[4].insert(170, u' '); }), "a linha 5 tem 241 caracteres, não 240"},
+        {"a line past 64 KiB", editado([](QStringList& l) { l[4] = QString(70000, u'0'); }),
+         "A linha 5 do arquivo %1 passa de 65536 caracteres"},
+        {"a FIFO", [this] {
+             const QString fifo = pasta.filePath("FIFO.RET");
+             EXPECT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+             return fifo;
+         }, "não é um arquivo comum"},
+        {"a folder", [this] { return pasta.path(); }, "não é um arquivo comum"},
+    };
+    for (const Caso& c : casos) {
+        Le(Fixture("CNAB240_SEGMENTOS.RET"));
+        retorno.Form.TipoRetorno = 7;
+        retorno.Form.Label8->SetCaption("antes");
         retorno.Form.b_processa->setEnabled(false);
-        Le(arquivo);
-        EXPECT_TRUE(retorno.Form.Q_Retorno->IsEmpty()) << arquivo.toStdString();
-        EXPECT_TRUE(retorno.Form.b_processa->isEnabled());
+        const QString arquivo = c.arquivo();
+        try {
+            Le(arquivo, c.leitor);
+            ADD_FAILURE() << "read " << c.nome;
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(arquivo)) << e.what();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.mensagem).arg(arquivo))) << c.nome << ": " << e.what();
+        }
+        EXPECT_TRUE(retorno.Form.Q_Retorno->IsEmpty()) << c.nome;
+        EXPECT_EQ(retorno.Form.TipoRetorno, 7) << c.nome;
+        EXPECT_EQ(retorno.Form.Label8->Caption(), "antes") << c.nome;
+        EXPECT_FALSE(retorno.Form.b_processa->isEnabled()) << c.nome;
     }
 }
 
@@ -185,25 +190,63 @@ TEST_F(ProcessarRetornoTest, AFileThatCannotBeOpenedNamesItsPathAndLeavesTheResu
     EXPECT_FALSE(retorno.Form.b_processa->isEnabled());
 }
 
-TEST_F(ProcessarRetornoTest, AConversionErrorEndsTheReadingKeepingTheRowsBeforeIt) {
+// Fields are read exactly: a number or an amount is digits over its whole
+// width, a date a real day; anything else is no other value.
+TEST_F(ProcessarRetornoTest, AFieldThatIsNotExactlyItsKindEndsTheReadingKeepingTheRowsBeforeIt) {
     struct Caso {
-        const char* nome;
-        std::function<void(QStringList&)> edita;
+        const char* campo;
+        TColunas colunas;
+        const char* texto;
     };
-    // Line 4 is the second detail; the first is read before it.
+    // Line 5 is the second detail; the first is read before it.
     const Caso casos[] = {
-        {"a bank that is no number", [](QStringList& l) { Troca(l[4], 21, 23, QStringLiteral("AB1")); }},
-        {"an amount that is no number", [](QStringList& l) { Troca(l[4], 163, 177, QStringLiteral("00000000000ABCD")); }},
-        {"an accepted item paid on no date", [](QStringList& l) { Troca(l[4], 155, 162, QStringLiteral("32132026")); }},
-        {"a bank code that is no number", [](QStringList& l) { Troca(l[4], 1, 3, QStringLiteral("0X1")); }},
+        {"BANCO", {21, 23}, "AB1"},
+        {"BANCO", {21, 23}, "-01"},
+        {"CONTA_CORRENTE", {30, 41}, "+00000054321"},
+        {"CONTA_CORRENTE", {30, 41}, "0000005 4321"},
+        {"VALOR_PAGAMENTO", {163, 177}, "00000000000ABCD"},
+        {"VALOR_PAGAMENTO", {163, 177}, "00000000001e308"},
+        {"VALOR_PAGAMENTO", {163, 177}, "-00000000151100"},
+        {"VALOR_PAGAMENTO", {163, 177}, "0000000003,2045"},
+        {"VALOR_PAGAMENTO", {163, 177}, "000000000 32045"},
+        {"VALOR_PAGAMENTO", {163, 177}, "               "},
+        {"DATA_PAGAMENTO", {155, 162}, "32132026"},
+        {"DATA_PAGAMENTO", {155, 162}, "16120202"},
+        {"DATA_PAGAMENTO", {155, 162}, "1612202 "},
+        {"DATA_PAGAMENTO", {155, 162}, "16/12/26"},
+        {"CODIGO_BANCO", {1, 3}, "0X1"},
+        {"CODIGO_BANCO", {1, 3}, " 01"},
     };
     for (const Caso& c : casos) {
         retorno.Form.b_processa->setEnabled(false);
-        EXPECT_THROW(Le(Editado(c.edita)), EConvertError) << c.nome;
-        EXPECT_EQ(Linhas({"ID", "NUMERO_PAGAMENTO"}), QStringList{"1|101"}) << c.nome;
-        EXPECT_EQ(retorno.Form.Q_Retorno->State(), TDataSetState::dsBrowse) << c.nome;
-        EXPECT_FALSE(retorno.Form.b_processa->isEnabled()) << c.nome;
+        const QString texto = QString::fromLatin1(c.texto);
+        const QString arquivo = Editado([&](QStringList& l) { Troca(l[4], c.colunas.De, c.colunas.Ate, texto); });
+        try {
+            Le(arquivo);
+            ADD_FAILURE() << "read " << c.campo << " " << c.texto;
+        } catch (const EConvertError& e) {
+            const QString esperado = QStringLiteral("Arquivo %1, linha 5: o campo %2 (%3) tem \"%4\"")
+                                         .arg(arquivo, QLatin1String(c.campo),
+                                              c.colunas.De == c.colunas.Ate ? QStringLiteral("na coluna %1").arg(c.colunas.De)
+                                                                          : QStringLiteral("nas colunas %1 a %2").arg(c.colunas.De).arg(c.colunas.Ate),
+                                              texto);
+            EXPECT_TRUE(e.Message().startsWith(esperado)) << e.what();
+        }
+        EXPECT_EQ(Linhas({"ID", "NUMERO_PAGAMENTO"}), QStringList{"1|101"}) << c.campo << " " << c.texto;
+        EXPECT_EQ(retorno.Form.Q_Retorno->State(), TDataSetState::dsBrowse);
+        EXPECT_FALSE(retorno.Form.b_processa->isEnabled());
     }
+}
+
+TEST_F(ProcessarRetornoTest, ALoteHeaderWhoseFormOfLaunchIsNoNumberEndsTheReadingAtItsLine) {
+    const QString arquivo = Editado([](QStringList& l) { Troca(l[13], 12, 13, "3 "); });
+    try {
+        Le(arquivo);
+        ADD_FAILURE() << "read";
+    } catch (const EConvertError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Arquivo %1, linha 14: o campo FORMA_PAGAMENTO").arg(arquivo))) << e.what();
+    }
+    EXPECT_EQ(retorno.Form.Q_Retorno->RecordCount(), 5);
 }
 
 TEST_F(ProcessarRetornoTest, ADatabaseErrorOfTheItemLookupReachesTheHost) {

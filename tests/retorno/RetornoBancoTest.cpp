@@ -158,16 +158,19 @@ TEST_F(RetornoBancoTest, TheHostReadsTheAnswerBackThroughThePlugIn) {
     ASSERT_NE(plugin, nullptr) << dlerror();
     auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(plugin, "DBSync"));
     auto libExit = reinterpret_cast<void (*)()>(dlsym(plugin, "LibExit"));
-    for (const char* name : {"ex_processar_retorno_cnab240", "ex_processar_retorno_brasil"}) {
-        auto read = reinterpret_cast<void (*)(TF_Processar_Retorno**)>(dlsym(plugin, name));
-        ASSERT_NE(read, nullptr) << name;
-        TarveloHostConnection connection = host->Connection();
-        dbSync(nullptr, &connection, nullptr);
-        THostProcessarRetorno retorno;
+    TarveloHostConnection connection = host->Connection();
+    dbSync(nullptr, &connection, nullptr);
+    const auto read = [&](const char* name, THostProcessarRetorno& retorno) {
+        auto export_ = reinterpret_cast<void (*)(TF_Processar_Retorno**)>(dlsym(plugin, name));
+        ASSERT_NE(export_, nullptr) << name;
         retorno.Escolhe(sent[0].answer);
         TF_Processar_Retorno* form = &retorno.Form;
-        read(&form);
-        EXPECT_TRUE(retorno.Form.b_processa->isEnabled()) << name;
+        export_(&form);
+    };
+    {  // the forms go before the plug-in does
+        THostProcessarRetorno retorno;
+        read("ex_processar_retorno_cnab240", retorno);
+        EXPECT_TRUE(retorno.Form.b_processa->isEnabled());
         // The transfer (T1150) is no payment item: the reader finds none.
         EXPECT_EQ(VerdictTable(retorno),
                   (QStringList{
@@ -180,8 +183,16 @@ TEST_F(RetornoBancoTest, TheHostReadsTheAnswerBackThroughThePlugIn) {
                       "AD Forma de Lançamento Inválida",
                       "  5 CONSTRUCAO LTDA            1/01234-3/98765-4                 10.261,10 00         OK 16/12/2026 - "
                       "00 Crédito ou Débito Efetivado",
-                  }))
-            << name;
+                  }));
+        // Banco do Brasil's reader reads the returns of bank 001 only.
+        THostProcessarRetorno brasil;
+        try {
+            read("ex_processar_retorno_brasil", brasil);
+            ADD_FAILURE() << "a Sicoob return read as Banco do Brasil's";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(ExceptionMessage(e).contains(QStringLiteral("\"756\" como banco"))) << e.what();
+        }
+        EXPECT_TRUE(brasil.Form.Q_Retorno->IsEmpty());
     }
     libExit();
     EXPECT_EQ(dlclose(plugin), 0);

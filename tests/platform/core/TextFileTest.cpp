@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -109,9 +110,11 @@ TEST_F(TextFileTest, AnEmptyFileIsAtItsEnd) {
 TEST_F(TextFileTest, OpenFailuresNameThePath) {
     TTextFile f;
     const QString missing = Path("nao/existe.txt");
-    for (auto open : {&TTextFile::Reset, &TTextFile::Rewrite}) {
+    const std::function<void(const QString&)> opens[] = {[&](const QString& p) { f.Reset(p); },
+                                                         [&](const QString& p) { f.Rewrite(p); }};
+    for (const auto& open : opens) {
         try {
-            (f.*open)(missing);
+            open(missing);
             ADD_FAILURE() << "opened " << missing.toStdString();
         } catch (const EInOutError& e) {
             EXPECT_TRUE(e.Message().contains(missing)) << e.what();
