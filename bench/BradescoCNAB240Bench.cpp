@@ -1,26 +1,36 @@
-// The Bradesco CNAB 240 remittance of a batch of 1,000 and of 10,000 items,
-// end to end on a hostsim database: check pass, writing, file check and
-// closing updates. The items are the demo's Bradesco titles (one of every
-// kind the layout writes) repeated in turn.
+// The Bradesco CNAB 240 remittance of a batch of 1,000, 10,000 and 100,000
+// items, end to end on a hostsim database: check pass, writing, file check
+// and closing updates; beside it its floor, the same queries stepped with
+// SQLite's own calls and two lines a item written with plain code. The
+// items are the demo's Bradesco titles (one of every kind the layout
+// writes) repeated in turn.
 
 #include "bench/QtBenchmark.h"
 #include "hostsim/DemoData.h"
 #include "hostsim/EnvioPagamento.h"
 #include "hostsim/HostDatabase.h"
 #include "platform/db/Database.h"
+#include "platform/db/Params.h"
+#include "platform/db/Query.h"
+#include "platform/db/sqlite/OracleDialect.h"
+#include "platform/db/sqlite/OracleServer.h"
 #include "platform/ui/Interaction.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace {
 
 constexpr int Modelos = 14;  // the demo's Bradesco titles, 301 to 314
+constexpr int Tamanhos[] = {1000, 10000, 100000};
 
 QStringList Colunas(THostDatabase& db, const QString& schema, const QString& tabela) {
     QStringList colunas;
@@ -66,7 +76,7 @@ struct Fixture {
 
     Fixture() {
         FillDemoData(*host, pasta.path());
-        for (int itens : {1000, 10000}) AcrescentaLote(*host, itens);
+        for (int itens : Tamanhos) AcrescentaLote(*host, itens);
         const TarveloHostConnection connection = host->Connection();
         database.AdoptHandle(&connection);
     }
@@ -118,29 +128,112 @@ void BM_RemessaBradescoCNAB240(benchmark::State& state) {
     state.counters["items/s"] = benchmark::Counter(double(itens), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_RemessaBradescoCNAB240)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3);
+// A statement of the run as the dialect translates it, its parameters
+// bound by name, stepped to its end; `row` sees each row.
+template <typename Row>
+void Percorre(sqlite3* db, const QString& oracle, const std::map<QString, QVariant>& valores, Row row) {
+    const TParsedSql parsed = ParseSqlParams(oracle);
+    const QByteArray sql =
+        TranslateOracle(parsed.text, {RegisteredPackageFunctions(db)}).statements.front().sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) return;
+    for (int i = 0; i < parsed.names.size(); ++i) {
+        const QVariant v = valores.count(parsed.names[i].toUpper()) ? valores.at(parsed.names[i].toUpper()) : QVariant();
+        if (v.typeId() == QMetaType::QString) {
+            const QByteArray utf8 = v.toString().toUtf8();
+            sqlite3_bind_text(stmt, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        } else if (v.isValid()) {
+            sqlite3_bind_double(stmt, i + 1, v.toDouble());
+        }
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) row(stmt);
+    sqlite3_finalize(stmt);
+}
 
-// Prints items per second of both sizes and the cost of the larger run
-// against the smaller one after the run.
+// The line of a row: its first columns side by side, cut to 240 bytes.
+void EscreveLinha(std::FILE* file, sqlite3_stmt* stmt, char* linha) {
+    std::memset(linha, ' ', 240);
+    for (int c = 0, at = 0; c < sqlite3_column_count(stmt) && at < 240; ++c) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        const int size = std::min(sqlite3_column_bytes(stmt, c), 240 - at);
+        if (text) std::memcpy(linha + at, text, size_t(size));
+        at += size;
+    }
+    linha[240] = '\r';
+    linha[241] = '\n';
+    std::fwrite(linha, 1, 242, file);
+}
+
+void BM_PisoRemessa(benchmark::State& state) {
+    Fixture& f = Shared();
+    const int itens = int(state.range(0));
+    THostEnvioPagamento host;
+    host.Posiciona(itens);
+    sqlite3* db = f.host->Handle();
+    const TDateTime data = host.Envio.Q_Pagamento->FieldByName("data_pagamento").AsDateTime();
+    const std::map<QString, QVariant> lote{{"SEQUENCIAL_PAGAMENTO", itens}, {"DATA_PAGAMENTO", data}};
+    const QString caminho = f.pasta.filePath(QStringLiteral("PISO.REM"));
+    char linha[242];
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(caminho.toLocal8Bit().constData(), "wb");
+        Percorre(db, host.Envio.SQLOriginalArquivo, lote, [](sqlite3_stmt*) {});  // the check pass
+        Percorre(db, host.Envio.Q_Lote->SQL.Text(), lote, [&](sqlite3_stmt* l) {
+            EscreveLinha(file, l, linha);
+            auto itensDoLote = lote;
+            itensDoLote["MODALIDADE_PAGAMENTO"] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(l, 2)));
+            const auto* finalidade = reinterpret_cast<const char*>(sqlite3_column_text(l, 1));
+            QString texto = host.Envio.SQLOriginalArquivo + "\nWHERE V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO ";
+            if (finalidade) {
+                texto += "\n  AND V.FINALIDADE_DOC = :FINALIDADE_DOC ";
+                itensDoLote["FINALIDADE_DOC"] = QString::fromUtf8(finalidade);
+            } else {
+                texto += "\n  AND V.FINALIDADE_DOC is null ";
+            }
+            Percorre(db, texto, itensDoLote, [&](sqlite3_stmt* item) {
+                EscreveLinha(file, item, linha);
+                EscreveLinha(file, item, linha);
+            });
+            EscreveLinha(file, l, linha);
+        });
+        std::fclose(file);
+    }
+    state.counters["items/s"] = benchmark::Counter(double(itens), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void Tamanho(benchmark::internal::Benchmark* b) {
+    for (int itens : Tamanhos) b->Arg(itens);
+    b->Unit(benchmark::kMillisecond)->MinTime(3);
+}
+BENCHMARK(BM_RemessaBradescoCNAB240)->Apply(Tamanho);
+BENCHMARK(BM_PisoRemessa)->Apply(Tamanho);
+
+// Prints, after the run, each size's time beside its floor, and the cost
+// of 100,000 items against 10,000.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.error_occurred) continue;
-            const bool grande = run.benchmark_name().find("/10000") != std::string::npos;
-            (grande ? grande_ : pequeno_) = run.GetAdjustedRealTime();
-        }
+        for (const auto& run : runs)
+            if (!run.error_occurred) times_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (pequeno_ > 0 && grande_ > 0)
-            std::printf("1,000 items: %.1f ms (%.0f items/s); 10,000 items: %.1f ms (%.0f items/s); ratio %.2f\n", pequeno_,
-                        1000 / pequeno_ * 1000, grande_, 10000 / grande_ * 1000, grande_ / pequeno_);
+        for (int itens : Tamanhos) {
+            const double remessa = Time("BM_RemessaBradescoCNAB240", itens), piso = Time("BM_PisoRemessa", itens);
+            if (remessa > 0 && piso > 0)
+                std::printf("%6d items: %.1f ms (%.0f items/s), floor %.1f ms, ratio %.2f (at most 1.5)\n", itens,
+                            remessa, itens / remessa * 1000, piso, remessa / piso);
+        }
+        const double dezMil = Time("BM_RemessaBradescoCNAB240", 10000), cemMil = Time("BM_RemessaBradescoCNAB240", 100000);
+        if (dezMil > 0 && cemMil > 0) std::printf("100,000 items cost %.2f times 10,000 (at most 11)\n", cemMil / dezMil);
     }
 
 private:
-    double pequeno_ = 0, grande_ = 0;
+    double Time(const char* name, int itens) const {
+        const auto it = times_.find(std::string(name) + "/" + std::to_string(itens));
+        return it == times_.end() ? 0 : it->second;
+    }
+    std::map<std::string, double> times_;
 };
 
 }  // namespace

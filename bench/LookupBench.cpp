@@ -1,10 +1,11 @@
 // One-row lookups by key, the way the return readers look up each item:
 // a fresh query of three lines with a bound parameter, against the same
-// work done with SQLite's own calls.
+// statement prepared once with SQLite's own calls.
 
 #include "hostsim/HostDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/sqlite/OracleDialect.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -35,15 +36,18 @@ Fixture& Shared() {
     return fixture;
 }
 
+const char* const LookupLines[] = {
+    "SELECT /*PRG #7973*/ rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade",
+    "  FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO",
+    " WHERE sequencial_item_pagamento = :sequencial AND (retorno <> 'O' OR retorno IS NULL)"};
+
 void BM_DatasetLookup(benchmark::State& state) {
     Shared();
     double sum = 0;
     for (auto _ : state) {
         for (int i = 1; i <= Lookups; ++i) {
             TQuery q;
-            q.SQL.Add("SELECT /*PRG #7973*/ rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade");
-            q.SQL.Add("  FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO");
-            q.SQL.Add(" WHERE sequencial_item_pagamento = :sequencial AND (retorno <> 'O' OR retorno IS NULL)");
+            for (const char* line : LookupLines) q.SQL.Add(line);
             q.ParamByName("sequencial").SetAsFloat(double(i * 5 % Rows + 1));
             q.Open();
             sum += q.FieldByName("id_titulo_pagar_modalidade").AsFloat();
@@ -52,22 +56,24 @@ void BM_DatasetLookup(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 
+// The statement as the dialect translates it, prepared once and rebound.
 void BM_RawSqliteLookup(benchmark::State& state) {
     sqlite3* db = Shared().host->Handle();
-    const char* sql =
-        "SELECT ROW_NUMBER() OVER (), SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE\n"
-        "  FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO\n"
-        " WHERE SEQUENCIAL_ITEM_PAGAMENTO = ?1 AND (RETORNO <> 'O' OR RETORNO IS NULL)";
+    QStringList lines;
+    for (const char* line : LookupLines) lines << line;
+    const QByteArray sql =
+        TranslateOracle(ParseSqlParams(lines.join(u'\n')).text, {}).statements.front().sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
     double sum = 0;
     for (auto _ : state) {
         for (int i = 1; i <= Lookups; ++i) {
-            sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
             sqlite3_bind_double(stmt, 1, double(i * 5 % Rows + 1));
             while (sqlite3_step(stmt) == SQLITE_ROW) sum += sqlite3_column_double(stmt, 2);
-            sqlite3_finalize(stmt);
+            sqlite3_reset(stmt);
         }
     }
+    sqlite3_finalize(stmt);
     benchmark::DoNotOptimize(sum);
 }
 

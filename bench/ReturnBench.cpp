@@ -1,7 +1,8 @@
 // A CNAB 240 payment return read into the host's return form, against a
 // host database holding every item sent: details per second, the file pass
 // alone (seu números without digits, so no lookup and no row) beside it,
-// and the resident memory over repeated readings on the same form.
+// the floor of the same reading, and the resident memory over repeated
+// readings on the same form.
 
 #include "bench/QtBenchmark.h"
 #include "hostsim/HostDatabase.h"
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -111,6 +113,45 @@ void Read(benchmark::State& state, bool withNumbers) {
 void BM_Return(benchmark::State& state) { Read(state, true); }
 void BM_FilePass(benchmark::State& state) { Read(state, false); }
 
+// The floor of a reading: the file's lines parsed with plain code and each
+// segment A detail looked up with one prepared statement.
+void BM_Floor(benchmark::State& state) {
+    const int details = int(state.range(0));
+    QFile file(Shared().File(details, true));
+    sqlite3* db = Shared().host->Handle();
+    sqlite3_stmt* lookup = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE"
+                       " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
+                       " WHERE SEQUENCIAL_ITEM_PAGAMENTO = ?1 AND (RETORNO <> 'O' OR RETORNO IS NULL)",
+                       -1, &lookup, nullptr);
+    int found = 0;
+    for (auto _ : state) {
+        found = 0;
+        file.open(QIODevice::ReadOnly);
+        const QByteArray text = file.readAll();
+        file.close();
+        double sum = 0;
+        for (qsizetype at = 0; at + 240 <= text.size(); at = text.indexOf('\n', at) + 1) {
+            const char* line = text.constData() + at;
+            if (line[7] != '3' || line[13] != 'A') continue;
+            double number = 0;
+            for (int c = 73; c < 93; ++c)
+                if (line[c] >= '0' && line[c] <= '9') number = number * 10 + (line[c] - '0');
+            sqlite3_bind_double(lookup, 1, number);
+            while (sqlite3_step(lookup) == SQLITE_ROW) {
+                sum += sqlite3_column_double(lookup, 0) + sqlite3_column_double(lookup, 1);
+                ++found;
+            }
+            sqlite3_reset(lookup);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_finalize(lookup);
+    if (found != details) state.SkipWithError("not every item was found");
+    state.counters["details/s"] = benchmark::Counter(double(details), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // The machine is shared: each figure is the fastest of five repetitions,
 // the one least disturbed.
 double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
@@ -123,6 +164,7 @@ BENCHMARK(BM_Return)->Apply([](auto* b) { Configure(b, 1000); });
 BENCHMARK(BM_Return)->Apply([](auto* b) { Configure(b, MostDetails); });
 BENCHMARK(BM_FilePass)->Apply([](auto* b) { Configure(b, 1000); });
 BENCHMARK(BM_FilePass)->Apply([](auto* b) { Configure(b, MostDetails); });
+BENCHMARK(BM_Floor)->Apply([](auto* b) { Configure(b, MostDetails); });
 
 // Prints, after the run, each reading beside its file pass, the cost of
 // 100,000 details against 1,000, and the memory of the repeated readings.
@@ -140,6 +182,11 @@ public:
             std::printf("%6d details: %.1f ms, %.0f details/s; file pass alone %.1f ms\n", details, read,
                         read > 0 ? details / (read / 1000) : 0, pass);
         }
+        const double floor = Time("BM_Floor", MostDetails);
+        if (floor > 0)
+            std::printf("100,000 details: %.1f ms against the floor's %.1f ms (parse and one prepared lookup), "
+                        "ratio %.2f (at most 2)\n",
+                        Time("BM_Return", MostDetails), floor, Time("BM_Return", MostDetails) / floor);
         const double small = Time("BM_Return", 1000), large = Time("BM_Return", MostDetails);
         if (small > 0) std::printf("100,000 details cost %.1f times 1,000 details (at most 110)\n", large / small);
         for (const auto& [name, memory] : Memory)

@@ -55,9 +55,9 @@ TFieldDef FromDeclaredType(const QString& name, const QString& declared) {
 
 using TUpperName = QVarLengthArray<QChar, 64>;
 
-void AppendUpper(TUpperName& out, char16_t c) {
-    if (c < 0x80) out.append(QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c));
-    else out.append(QChar(c).toUpper());
+QChar UpperChar(char16_t c) {
+    if (c < 0x80) return QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
+    return QChar(c).toUpper();
 }
 
 // The name in upper case, character by character.
@@ -66,19 +66,22 @@ TUpperName UpperName(QAnyStringView name) {
     name.visit([&](auto view) {
         using View = decltype(view);
         if constexpr (std::is_same_v<View, QStringView>) {
-            for (const QChar c : view) AppendUpper(upper, c.unicode());
-        } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
-            for (const char c : view) AppendUpper(upper, uchar(c));
+            upper.resize(view.size());
+            QChar* out = upper.data();
+            for (const QChar c : view) *out++ = UpperChar(c.unicode());
         } else {
-            const bool ascii = std::all_of(view.begin(), view.end(), [](char c) { return uchar(c) < 0x80; });
-            if (ascii) {
-                for (const char c : view) AppendUpper(upper, uchar(c));
+            const bool bytes = std::is_same_v<View, QLatin1StringView> ||
+                               std::all_of(view.begin(), view.end(), [](char c) { return uchar(c) < 0x80; });
+            if (bytes) {  // Latin-1, or UTF-8 that is all ASCII
+                upper.resize(qsizetype(view.size()));
+                QChar* out = upper.data();
+                for (const char c : view) *out++ = UpperChar(uchar(c));
                 return;
             }
             QStringDecoder decoder(QStringConverter::Utf8);
-            TUpperName decoded(decoder.requiredSpace(view.size()));
-            decoded.resize(decoder.appendToBuffer(decoded.data(), QByteArrayView(view.data(), view.size())) - decoded.data());
-            for (const QChar c : decoded) AppendUpper(upper, c.unicode());
+            upper.resize(decoder.requiredSpace(view.size()));
+            upper.resize(decoder.appendToBuffer(upper.data(), QByteArrayView(view.data(), view.size())) - upper.data());
+            for (QChar& c : upper) c = UpperChar(c.unicode());
         }
     });
     return upper;

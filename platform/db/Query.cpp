@@ -2,6 +2,8 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <QHash>
+
 TQuery::TQuery() { SQL.OnChange = [this] { SqlChanged(); }; }
 
 TQuery::TQuery(const QString& databaseName) : TQuery() { DatabaseName = databaseName; }
@@ -13,9 +15,21 @@ void TQuery::SqlChanged() {
     parsedCurrent_ = false;
 }
 
+namespace {
+
+// Queries are built again for each lookup; their texts are read once.
+const TParsedSql& ParsedText(const QString& text) {
+    static QHash<QString, TParsedSql> parsed;
+    if (const auto it = parsed.constFind(text); it != parsed.cend()) return *it;
+    if (parsed.size() >= 1024) parsed.clear();
+    return *parsed.insert(text, ParseSqlParams(text));
+}
+
+}  // namespace
+
 TParams& TQuery::Params() {
     if (parsedCurrent_) return params_;
-    parsed_ = ParseSqlParams(SQL.Text());
+    parsed_ = ParsedText(SQL.Text());
     TParams fresh;
     for (const QString& name : parsed_.names) fresh.Add(name);
     fresh.AssignValues(params_);
