@@ -2,6 +2,10 @@
 // its arguments unchanged; whatever the body raises reaches the host.
 
 #include "frame/Tarvelo.h"
+#include "impressos/U_Impressao_Cheque_Morvent.h"
+#include "platform/ui/Form.h"
+
+#include <cstdint>
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remessa/U_GeraPagamentoEletronicoBrasil.h"
 #include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
@@ -49,4 +53,10 @@ TARVELO_EXPORT void ex_processar_retorno_cnab240(TF_Processar_Retorno** F_Proces
 
 TARVELO_EXPORT void ex_processar_retorno_brasil(TF_Processar_Retorno** F_Processar_Retorno) {
     ProcessarRetornoBrasil(*F_Processar_Retorno);
+}
+
+// Only the flag's lowest byte tells a modal showing.
+TARVELO_EXPORT void ex_impressao_cheque_morvent(void*, std::uintptr_t Modal) {
+    F_Impressao_Cheque_Morvent = CreateForm<TF_Impressao_Cheque_Morvent>(Application().Owner());
+    Tarvelo::ShowForm(F_Impressao_Cheque_Morvent, (Modal & 0xFF) != 0);
 }

@@ -55,6 +55,7 @@ void FillDemoData(THostDatabase& db, const QString& bankFilesFolder) {
     RunDemoScript(db, QStringLiteral(":/hostsim/demo/pagamentos.sql"));
     RunDemoScript(db, QStringLiteral(":/hostsim/demo/ocorrencias.sql"));
     RunDemoScript(db, QStringLiteral(":/hostsim/demo/creditos.sql"));
+    RunDemoScript(db, QStringLiteral(":/hostsim/demo/cheques.sql"));
 
     const QString remessa = DemoRemittanceFolder(bankFilesFolder);
     const QString retorno = bankFilesFolder + QStringLiteral("/retorno/");

@@ -8,11 +8,13 @@
 #include "hostsim/DemoReturns.h"
 #include "hostsim/EnvioPagamento.h"
 #include "hostsim/HostDatabase.h"
+#include "hostsim/ImpressaoCheque.h"
 #include "hostsim/ProcessarRetorno.h"
 #include "platform/core/Exceptions.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <cstdio>
 #include <dlfcn.h>
@@ -49,7 +51,7 @@ int Usage() {
 
 // The demo's database and bank files are made anew; nothing else in the folder is touched.
 void RemoveOldDemo(QDir dir) {
-    for (const QString& file : dir.entryList({"*.db"}, QDir::Files)) dir.remove(file);
+    for (const QString& file : dir.entryList({"*.db", "*.prn"}, QDir::Files)) dir.remove(file);
     for (const char* bankFiles : {"remessa", "retorno"}) QDir(dir.filePath(QString::fromLatin1(bankFiles))).removeRecursively();
 }
 
@@ -142,6 +144,21 @@ bool RunReturns(void* library, THostDatabase& db) {
     return ok;
 }
 
+// The cheque form, modal, on the demo's Bradesco cheques; the faces and
+// backs go to the printer the deployment setting names: a file here.
+bool RunCheques(void* library, THostDatabase& db, const QString& printer, bool gui) {
+    auto open = reinterpret_cast<TChequeExport>(dlsym(library, "ex_impressao_cheque_morvent"));
+    if (!open) {
+        std::fprintf(stderr, "tarvelo-host: the plug-in lacks ex_impressao_cheque_morvent\n");
+        return false;
+    }
+    std::printf("cheques of Bradesco account 3 (ex_impressao_cheque_morvent, modal):\n");
+    RunChequeForm(open, gui);
+    std::printf("  printed to %s\n", qPrintable(printer));
+    for (const QString& line : ChequesNumerados(db)) std::printf("  cheque %s\n", qPrintable(line));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,7 +173,8 @@ int main(int argc, char** argv) {
     if (args.size() != 2 || args[0] != u"demo") return Usage();
     if (!gui) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("TARVELO_SCRIPTED_ANSWERS", "");
+        // The cheque run: print the faces, to the printer, then the backs.
+        qputenv("TARVELO_SCRIPTED_ANSWERS", "6;print;6;print");
     }
     QApplication app(argc, argv);
 
@@ -166,6 +184,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     RemoveOldDemo(dir);
+    const QString printer = QDir(dir.absolutePath()).filePath(QStringLiteral("cheques.prn"));
+    qputenv("TARVELO_PRINTER", QFile::encodeName(printer));
     auto db = THostDatabase::Create(dir.absolutePath());
     FillDemoData(*db, dir.absolutePath());
     WriteSessionRows(*db);
@@ -197,6 +217,7 @@ int main(int argc, char** argv) {
         hostDatabase.AdoptHandle(&connection);
         for (const TRemittanceJob& job : RemittanceJobs) ok = RunRemittance(library, *db, job) && ok;
         ok = RunReturns(library, *db) && ok;
+        ok = RunCheques(library, *db, printer, gui) && ok;
     }
 
     libExit();

@@ -93,7 +93,8 @@ TEST_F(Cnab240Test, ABatchOfEveryModalityIsWrittenAsTheLayoutSays) {
 }
 
 TEST_F(Cnab240Test, TheLoteVersionFollowsTheModalityAndTheAccountsBank) {
-    host->Exec("INSERT INTO TORVA_FIN.BANCO VALUES (41, 'Banrisul', '92702067', 'ex_gera_pagamento_eletronico_cnab240', '40', '01600');"
+    host->Exec("INSERT INTO TORVA_FIN.BANCO (CODIGO_BANCO, NOME, CODIGO_ISPB, REMESSA_PAGAMENTO_ELETRONICO, "
+               "VERSAO_LEIAUTE_ARQUIVO_PAGFOR, DENSIDADE_GRAVACAO_PAGFOR) VALUES (41, 'Banrisul', '92702067', 'ex_gera_pagamento_eletronico_cnab240', '40', '01600');"
                "INSERT INTO TORVA_FIN.AGENCIA VALUES (41, 1234, '3', 'Agência Centro', 'Rua da Praia, 10');"
                "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_BANCO = 41 WHERE SEQUENCIAL_CONTA_CORRENTE = 12;"
                "UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET CODIGO_BANCO = 41 WHERE SEQUENCIAL_CONTA_CORRENTE = 12;"

@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -872,6 +873,18 @@ TTranslation SetRole(const Tokens& t, size_t first) {
     return translation;
 }
 
+// A private temporary table lives as long as the connection's session and
+// is seen by it alone, as a temporary table of SQLite's connection is.
+bool PrivateTemporaryTable(const QString& sql, TTranslation& translation) {
+    static const QRegularExpression create(
+        QStringLiteral(R"(^\s*CREATE\s+PRIVATE\s+TEMPORARY\s+TABLE\s+(.*\S)\s+ON\s+COMMIT\s+PRESERVE\s+DEFINITION\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = create.match(sql);
+    if (!match.hasMatch()) return false;
+    translation.statements.push_back({TTranslatedStatement::Kind::Sql, QStringLiteral("CREATE TEMP TABLE ") + match.captured(1)});
+    return true;
+}
+
 }  // namespace
 
 QString SqliteFunctionName(const QString& oracleName) { return QString(oracleName).toUpper().replace(u'.', u'$'); }
@@ -887,6 +900,7 @@ TTranslation TranslateOracle(const QString& sql, const TDialectCatalog& catalog)
     }
     TTranslation translation;
     TTranslatedStatement transaction;
+    if (PrivateTemporaryTable(sql, translation)) return translation;
     if (TransactionStatement(tokens, transaction)) translation.statements.push_back(transaction);
     else {
         TTranslatedStatement statement;

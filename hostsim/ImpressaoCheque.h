@@ -1,0 +1,19 @@
+#pragma once
+// The host's cheque printing job: it calls the plug-in's cheque form
+// modally and, when no one sits at the screen, works the form as a user
+// would: the Bradesco bank with its default account, the cheques listed,
+// the faces and backs printed.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class THostDatabase;
+
+using TChequeExport = void (*)(void*, std::uintptr_t);
+
+// Interactive: the form is left to the user.
+void RunChequeForm(TChequeExport open, bool interactive);
+
+// The numbers the printing gave, one "number  payee" line per cheque.
+QStringList ChequesNumerados(THostDatabase& db);

@@ -1,0 +1,425 @@
+#include "impressos/U_Impressao_Cheque_Morvent.h"
+
+#include "frame/DeploymentSettings.h"
+#include "frame/U_RotinasBD.h"
+#include "impressos/U_Leiaute_Cheque.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/ui/Guard.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+
+TF_Impressao_Cheque_Morvent* F_Impressao_Cheque_Morvent = nullptr;
+
+namespace {
+
+int Formularios = 0;  // gives every form's work table its own name
+
+const char* const CamposWorkCheque =
+    "documento, nominal, valor, imprime, recibo, sequencial_movimento_bancario, sequencial_conta_corrente, data";
+
+void Executa(const QStringList& linhas, const std::function<void(TQuery&)>& parametros = {}) {
+    auto q = NovaQuery(linhas);
+    if (parametros) parametros(*q);
+    q->ExecSQL();
+}
+
+TNumEdit* NumeroInteiro(QWidget* parent, const char* nome) {
+    auto* e = Named(new TNumEdit(parent), nome);
+    e->SetDecimals(0);
+    e->SetShowSeparator(false);
+    return e;
+}
+
+TLabel* Rotulo(QWidget* parent, const QString& texto) {
+    auto* l = new TLabel(parent);
+    l->SetCaption(texto);
+    return l;
+}
+
+}  // namespace
+
+TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
+    : TF_Single_Form(owner), workCheque_(QStringLiteral("ORA$PTT_WORK_CHEQUE_%1").arg(++Formularios)) {
+    setObjectName(QStringLiteral("F_Impressao_Cheque_Morvent"));
+    SetCaption(QStringLiteral("Impressão dos Cheques"));
+    resize(640, 480);
+
+    auto* grade = new QGridLayout;
+    QuorvelSpinEdit1 = NumeroInteiro(ClientArea, "QuorvelSpinEdit1");
+    Edit1 = Named(new TEdit(ClientArea), "Edit1");
+    QuorvelSpinEdit2 = NumeroInteiro(ClientArea, "QuorvelSpinEdit2");
+    Edit2 = Named(new TEdit(ClientArea), "Edit2");
+    Edit3 = Named(new TEdit(ClientArea), "Edit3");
+    Edit4 = Named(new TEdit(ClientArea), "Edit4");
+    for (TEdit* nome : {Edit2, Edit3, Edit4}) nome->setReadOnly(true);
+    b_executa = Named(new TSpeedButton(ClientArea), "b_executa");
+    b_executa->SetCaption(QStringLiteral("Executa"));
+    b_executa->SetHint(QStringLiteral("Executa a consulta"));
+    grade->addWidget(Rotulo(ClientArea, QStringLiteral("Banco")), 0, 0);
+    grade->addWidget(QuorvelSpinEdit1, 0, 1);
+    grade->addWidget(Edit2, 0, 2);
+    grade->addWidget(Rotulo(ClientArea, QStringLiteral("Agência")), 1, 0);
+    grade->addWidget(Edit1, 1, 1);
+    grade->addWidget(Edit3, 1, 2);
+    grade->addWidget(Rotulo(ClientArea, QStringLiteral("Conta")), 2, 0);
+    grade->addWidget(QuorvelSpinEdit2, 2, 1);
+    grade->addWidget(Edit4, 2, 2);
+    grade->addWidget(b_executa, 2, 3);
+
+    auto* numeracao = new QGroupBox(QStringLiteral("Numeração de Cheques"), ClientArea);
+    auto* linhaNumeracao = new QHBoxLayout(numeracao);
+    QuorvelSpinEdit3 = NumeroInteiro(numeracao, "QuorvelSpinEdit3");
+    QuorvelSpinEdit4 = NumeroInteiro(numeracao, "QuorvelSpinEdit4");
+    QuorvelSpinEdit4->SetValue(999999);
+    linhaNumeracao->addWidget(Rotulo(numeracao, QStringLiteral("Inicial")));
+    linhaNumeracao->addWidget(QuorvelSpinEdit3);
+    linhaNumeracao->addWidget(Rotulo(numeracao, QStringLiteral("Final")));
+    linhaNumeracao->addWidget(QuorvelSpinEdit4);
+    grade->addWidget(numeracao, 3, 0, 1, 4);
+
+    DBGrid1 = Named(new TDBGrid(ClientArea), "DBGrid1");
+    for (const auto& [campo, titulo] : {std::pair{"DOCUMENTO", "Documento"}, {"NOMINAL", "Nominal"}, {"VALOR", "Valor"}}) {
+        TGridColumn coluna;
+        coluna.FieldName = QString::fromLatin1(campo);
+        coluna.Caption = QString::fromLatin1(titulo);
+        DBGrid1->Columns.push_back(coluna);
+    }
+    DBGrid1->View()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grade->addWidget(DBGrid1, 4, 0, 1, 4);
+    DBEdit1 = Named(new TDBEdit(ClientArea), "DBEdit1");
+    DBEdit1->setReadOnly(true);
+    grade->addWidget(Rotulo(ClientArea, QStringLiteral("Valor Total")), 5, 2, Qt::AlignRight);
+    grade->addWidget(DBEdit1, 5, 3);
+    auto* area = new QVBoxLayout(ClientArea);
+    area->addLayout(grade);
+
+    b_exclui = AddToolButton(ToolBar1, "b_exclui", QStringLiteral("&Exclui"), [this](QObject* s) { b_excluiClick(s); });
+    b_exclui->SetHint(QStringLiteral("Exclui o registro corrente"));
+    B_Print = AddToolButton(ToolBar1, "B_Print", QStringLiteral("&Cheque"), [this](QObject* s) { B_PrintClick(s); });
+    B_Print->SetHint(QStringLiteral("Imprime cheques"));
+    b_verso = AddToolButton(ToolBar1, "b_verso", QStringLiteral("&Verso"), [this](QObject* s) { b_versoClick(s); });
+    B_selecionar = AddToolButton(ToolBar1, "B_selecionar", QStringLiteral("Selecio&nar Todos"),
+                                 [this](QObject* s) { B_selecionarClick(s); });
+    b_executa->OnClick = [this](QObject* s) { b_executaClick(s); };
+    QuorvelSpinEdit1->OnExit = [this](QObject* s) { Guarded([&] { QuorvelSpinEdit1Exit(s); }); };
+    Edit1->OnExit = [this](QObject* s) { Guarded([&] { Edit1Exit(s); }); };
+    QuorvelSpinEdit2->OnExit = [this](QObject* s) { Guarded([&] { QuorvelSpinEdit2Exit(s); }); };
+
+    TB_Banco.SQL.Add("SELECT * FROM TORVA_FIN.BANCO ORDER BY CODIGO_BANCO");
+    TB_Work_Cheque.Name = QStringLiteral("TB_Work_Cheque");
+    TB_Work_Cheque.SQL.Add(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(CamposWorkCheque), workCheque_));
+    TB_Work_Cheque.SQL.Add("WHERE (imprime = 1) and (sequencial_conta_corrente = :conta)");
+    TB_Work_Cheque.SQL.Add("ORDER BY DOCUMENTO");
+    TB_Work_Cheque.FieldDefs = {{"DOCUMENTO", TFieldType::ftString, 10, false}, {"NOMINAL", TFieldType::ftString, 40, false},
+                                {"VALOR", TFieldType::ftFloat, 0, false}};
+    TB_Work_Cheque.AfterOpen = [](TDataSet& d) {
+        d.FieldByName("DOCUMENTO").DisplayLabel = QStringLiteral("Nº");
+        d.FieldByName("NOMINAL").DisplayLabel = QStringLiteral("Nominal");
+        d.FieldByName("VALOR").DisplayLabel = QStringLiteral("Valor");
+        d.FieldByName("VALOR").DisplayFormat = QStringLiteral("###,###,##0.00");
+    };
+    TB_Work_Cheque.CachedUpdates = true;
+    TB_Work_Cheque.UpdateObject = &UpdateWorkCheque;
+    UpdateWorkCheque.ModifySQL.Add(QStringLiteral("UPDATE %1 SET documento = :DOCUMENTO, nominal = :NOMINAL, imprime = :IMPRIME")
+                                       .arg(workCheque_));
+    UpdateWorkCheque.ModifySQL.Add("WHERE sequencial_movimento_bancario = :OLD_SEQUENCIAL_MOVIMENTO_BANCARIO");
+    UpdateWorkCheque.DeleteSQL.Add(QStringLiteral("DELETE FROM %1 WHERE sequencial_movimento_bancario = "
+                                                  ":OLD_SEQUENCIAL_MOVIMENTO_BANCARIO")
+                                       .arg(workCheque_));
+    Q_Total.SQL.Add(QStringLiteral("SELECT SUM(Valor) VALOR FROM %1 WHERE imprime = 1 AND sequencial_conta_corrente = :conta")
+                        .arg(workCheque_));
+    // The range is taken of the rows in the order the user sees them.
+    Q_Cheque.SQL.Add("SELECT * FROM (");
+    Q_Cheque.SQL.Add(QStringLiteral("  SELECT Documento, Nominal, DATA, Valor, Sequencial_Movimento_Bancario FROM %1").arg(workCheque_));
+    Q_Cheque.SQL.Add("   WHERE imprime = 1 AND sequencial_conta_corrente = :conta");
+    Q_Cheque.SQL.Add("   ORDER BY Documento, Nominal, Sequencial_Movimento_Bancario)");
+    Q_Cheque.SQL.Add(" WHERE ROWNUM <= :qtde");
+    Q_Update_Movimento.SQL.Add("UPDATE TORVA_FIN.Movimento_Bancario SET Documento = :doc, Nominal = :nome");
+    Q_Update_Movimento.SQL.Add(" WHERE Sequencial_Movimento_Bancario = :sequencial");
+    Q_Parametros.SQL.Add("SELECT P.IMPRIMIR_VALOR_EXTENSO FROM TORVA_FIN.PARAMETROS P, TORVA_FIN.MOVIMENTO_BANCARIO M");
+    Q_Parametros.SQL.Add(" WHERE P.CODIGO_EMPRESA = M.CODIGO_EMPRESA AND M.SEQUENCIAL_MOVIMENTO_BANCARIO = :seq");
+    Q_Impressao_Verso.SQL.Add("SELECT TRIM(T.NUMERO_TITULO) NUMERO_TITULO, TRIM(T.NUMERO_TITULO_BANCO) NUMERO_TITULO_BANCO,");
+    Q_Impressao_Verso.SQL.Add("       TRIM(E.CODIGO_ESPECIE) CODIGO_ESPECIE");
+    Q_Impressao_Verso.SQL.Add("  FROM TORVA_FIN.Pagamento_Titulo P, TORVA_FIN.Titulo_Pagar T, TORVA_FIN.Movimento_Bancario M,");
+    Q_Impressao_Verso.SQL.Add("       TORVA_FIN.Especie_Titulo E");
+    Q_Impressao_Verso.SQL.Add(" WHERE T.Sequencial_Titulo_Pagar = P.Sequencial_Titulo_Pagar");
+    Q_Impressao_Verso.SQL.Add("   AND M.Sequencial_Movimento_Bancario = P.Sequencial_Movimento_Bancario");
+    Q_Impressao_Verso.SQL.Add("   AND E.Sequencial_Especie_Titulo = T.Sequencial_Especie_Titulo");
+    Q_Impressao_Verso.SQL.Add("   AND P.Sequencial_Movimento_Bancario = :seq");
+
+    DBGrid1->SetDataSet(&TB_Work_Cheque);
+    DBEdit1->SetField(&Q_Total, QStringLiteral("VALOR"));
+    RDprint1.Saida = std::make_shared<TImpressoraMatricial>(TDeploymentSettings::Load().Printer);
+
+    OnCreate = [this] { FormCreate(); };
+    OnDestroy = [this] { FormDestroy(); };
+}
+
+TF_Impressao_Cheque_Morvent::~TF_Impressao_Cheque_Morvent() {
+    if (F_Impressao_Cheque_Morvent == this) F_Impressao_Cheque_Morvent = nullptr;
+}
+
+void TF_Impressao_Cheque_Morvent::FormCreate() {
+    TF_Single_Form::FormCreate();
+    HabilitaAcoes();
+    TB_Banco.Open();
+    Executa({QStringLiteral("CREATE PRIVATE TEMPORARY TABLE %1 (").arg(workCheque_),
+             "  documento VARCHAR2(10) NOT NULL, nominal VARCHAR2(40), valor NUMBER(12,2) NOT NULL, imprime NUMBER(1),",
+             "  recibo NUMBER(1), sequencial_movimento_bancario NUMBER NOT NULL, sequencial_conta_corrente NUMBER NOT NULL,",
+             "  DATA date)", "ON COMMIT PRESERVE DEFINITION"});
+    Executa({QStringLiteral("INSERT INTO %1 (%2)").arg(workCheque_, QLatin1String(CamposWorkCheque)),
+             "SELECT documento, nominal, valor, 1, imprime_recibo, sequencial_movimento_bancario, sequencial_conta_corrente, data",
+             "  FROM TORVA_FIN.MOVIMENTO_BANCARIO", " WHERE codigo_especie_movimento = 'CHE' AND documento = '-'",
+             " ORDER BY documento, nominal, sequencial_movimento_bancario"});
+}
+
+void TF_Impressao_Cheque_Morvent::FormDestroy() {
+    TF_Single_Form::FormDestroy();
+    TB_Work_Cheque.Close();
+    Q_Total.Close();
+    Q_Cheque.Close();
+    // A form still open when the library is unloaded outlives its database;
+    // the connection's temporary table goes with the connection then.
+    const TDatabase* db = TDatabase::Find(QStringLiteral("Data_Base"));
+    if (db && db->Connected()) Guarded([this] { Executa({QStringLiteral("DROP TABLE %1").arg(workCheque_)}); });
+}
+
+void TF_Impressao_Cheque_Morvent::HabilitaAcoes() {
+    const bool temLinhas = TB_Work_Cheque.Active() && !TB_Work_Cheque.IsEmpty();
+    for (TSpeedButton* b : {B_Print, b_exclui, b_verso, B_selecionar}) b->setEnabled(temLinhas);
+}
+
+void TF_Impressao_Cheque_Morvent::MostraConta() {
+    TB_Work_Cheque.Close();
+    TB_Work_Cheque.ParamByName("conta").SetAsFloat(seq_conta);
+    TB_Work_Cheque.Open();
+    HabilitaAcoes();
+    Q_Total.Close();
+    Q_Total.ParamByName("conta").SetAsFloat(seq_conta);
+    Q_Total.Open();
+}
+
+void TF_Impressao_Cheque_Morvent::GravaWorkCheque() {
+    TB_Work_Cheque.ApplyUpdates();
+    TB_Work_Cheque.CommitUpdates();
+}
+
+void TF_Impressao_Cheque_Morvent::QuorvelSpinEdit1Exit(QObject*) {
+    QuorvelSpinEdit3->SetValue(0);
+    QuorvelSpinEdit4->SetValue(999999);
+    if (QuorvelSpinEdit1->Value() == 0) return;
+    auto banco = NovaQuery({"SELECT nome, codigo_banco, sequencial_conta_corrente FROM TORVA_FIN.Banco WHERE codigo_banco = :banco"});
+    banco->ParamByName("banco").SetAsInteger(qint64(QuorvelSpinEdit1->Value()));
+    banco->Open();
+    if (banco->IsEmpty()) {
+        MessageDlg(QStringLiteral("Banco Inexistente !"), TMsgDlgType::mtError, mbOK);
+        QuorvelSpinEdit1->setFocus();
+        return;
+    }
+    Edit2->SetText(banco->FieldByName("nome").AsString());
+    Edit1->SetText(QString());
+    QuorvelSpinEdit2->SetValue(0);
+    auto conta = NovaQuery({"SELECT C.numero_conta, A.Codigo_Agencia FROM TORVA_FIN.Conta_Corrente C, TORVA_FIN.Agencia A",
+                            " WHERE A.Sequencial_Agencia = C.Sequencial_Agencia AND C.Sequencial_Conta_Corrente = :conta"});
+    conta->ParamByName("conta").SetAsFloat(banco->FieldByName("sequencial_conta_corrente").AsFloat());
+    conta->Open();
+    if (conta->IsEmpty()) return;
+    Edit1->SetText(conta->FieldByName("Codigo_Agencia").AsString());
+    Edit1Exit(Edit1);
+    QuorvelSpinEdit2->SetValue(conta->FieldByName("numero_conta").AsFloat());
+    QuorvelSpinEdit2Exit(QuorvelSpinEdit2);
+}
+
+void TF_Impressao_Cheque_Morvent::Edit1Exit(QObject*) {
+    sequencialAgencia_ = 0;
+    if (Edit1->Text().isEmpty()) return;
+    auto agencia = NovaQuery({"SELECT Nome, sequencial_agencia FROM TORVA_FIN.Agencia WHERE Codigo_Banco = :bank AND Codigo_Agencia = :ag"});
+    agencia->ParamByName("bank").SetAsInteger(qint64(QuorvelSpinEdit1->Value()));
+    agencia->ParamByName("ag").SetAsString(Edit1->Text());
+    agencia->Open();
+    sequencialAgencia_ = std::int32_t(agencia->FieldByName("sequencial_agencia").AsInteger());
+    if (agencia->IsEmpty()) {
+        MessageDlg(QStringLiteral("Agência Inexistente !"), TMsgDlgType::mtError, mbOK);
+        Edit1->setFocus();
+        return;
+    }
+    Edit3->SetText(agencia->FieldByName("Nome").AsString());
+}
+
+void TF_Impressao_Cheque_Morvent::QuorvelSpinEdit2Exit(QObject*) {
+    seq_conta = 0;
+    if (QuorvelSpinEdit2->Value() == 0) return;
+    auto conta = NovaQuery({"SELECT nome, sequencial_conta_corrente FROM TORVA_FIN.Conta_Corrente",
+                            " WHERE sequencial_agencia = :agencia AND numero_conta = :numero"});
+    conta->ParamByName("agencia").SetAsInteger(sequencialAgencia_);
+    conta->ParamByName("numero").SetAsInteger(qint64(QuorvelSpinEdit2->Value()));
+    conta->Open();
+    if (conta->IsEmpty()) {
+        MessageDlg(QStringLiteral("Conta Inexistente !"), TMsgDlgType::mtError, mbOK);
+        QuorvelSpinEdit2->setFocus();
+        return;
+    }
+    Edit4->SetText(conta->FieldByName("nome").AsString());
+    seq_conta = std::int32_t(conta->FieldByName("sequencial_conta_corrente").AsInteger());
+    if (QuorvelSpinEdit3->Value() != 0) return;
+    // By value: "999" comes before "1000".
+    auto maior = NovaQuery({"SELECT MAX(TO_NUMBER(documento)) DOCUMENTO FROM TORVA_FIN.MOVIMENTO_BANCARIO",
+                            " WHERE sequencial_conta_corrente = :conta AND codigo_especie_movimento = 'CHE' AND documento <> '-'"});
+    maior->ParamByName("conta").SetAsInteger(seq_conta);
+    maior->Open();
+    QuorvelSpinEdit3->SetValue(maior->Fields(0).AsFloat() + 1);
+}
+
+void TF_Impressao_Cheque_Morvent::b_executaClick(QObject*) {
+    QuorvelSpinEdit2Exit(QuorvelSpinEdit2);
+    MostraConta();
+}
+
+void TF_Impressao_Cheque_Morvent::b_excluiClick(QObject*) {
+    DBGrid1->setFocus();
+    if (MessageDlg(QStringLiteral("Deseja excluir o registro ?"), TMsgDlgType::mtConfirmation, mbYesNo) == mrYes &&
+        TB_Work_Cheque.Active() && !TB_Work_Cheque.IsEmpty()) {
+        TB_Work_Cheque.Delete();
+        GravaWorkCheque();
+    }
+    HabilitaAcoes();
+    Q_Total.Close();
+    Q_Total.Open();
+}
+
+bool TF_Impressao_Cheque_Morvent::Imprime(const char* pergunta) {
+    return MessageDlg(QString::fromUtf8(pergunta), TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
+}
+
+void TF_Impressao_Cheque_Morvent::B_PrintClick(QObject*) {
+    const double inicial = QuorvelSpinEdit3->Value(), final = QuorvelSpinEdit4->Value();
+    numeroCheque_ = inicial;
+    if (inicial == 0 || final == 0 || final < inicial) {
+        MessageDlg(final != 0 && inicial != 0 ? QStringLiteral("Número inicial não pode ser maior que o final !")
+                                              : QStringLiteral("Número inicial e/ou final não pode ser ZERO !"),
+                   TMsgDlgType::mtError, mbOK);
+        QuorvelSpinEdit3->setFocus();
+        return;
+    }
+    // Only faces that went to the printer number their cheques, so the
+    // work table and the movements always agree.
+    const bool impressos = Imprime("Deseja imprimir o(s) cheque(s) ?") && Imprime_Cheque(B_Print);
+    clausula_in_movimento.clear();
+    QList<double> numerados;
+    if (impressos) {
+        numeroCheque_ = inicial;
+        AbreCheques();
+        for (Q_Cheque.First(); !Q_Cheque.Eof(); Q_Cheque.Next()) {
+            const double movimento = Q_Cheque.FieldByName("Sequencial_Movimento_Bancario").AsFloat();
+            if (TB_Work_Cheque.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {movimento})) {
+                TB_Work_Cheque.Edit();
+                TB_Work_Cheque.FieldByName("DOCUMENTO").SetAsString(FloatToStr(numeroCheque_));
+                TB_Work_Cheque.Post();
+                GravaWorkCheque();
+            }
+            numeroCheque_ += 1;
+            if (!clausula_in_movimento.isEmpty()) clausula_in_movimento += u',';
+            clausula_in_movimento += FloatToStr(movimento);
+            numerados << movimento;
+        }
+    }
+    if (Imprime("Deseja imprimir o(s) verso(s) do(s) cheque(s) ?") && !TB_Work_Cheque.IsEmpty()) Impressao_Verso(b_verso);
+    for (double movimento : numerados)
+        Executa({QStringLiteral("UPDATE %1").arg(workCheque_), "   SET IMPRIME = 0 ",
+                 " WHERE sequencial_movimento_bancario = :movimento"},
+                [&](TQuery& q) { q.ParamByName("movimento").SetAsFloat(movimento); });
+    MostraConta();
+}
+
+void TF_Impressao_Cheque_Morvent::b_versoClick(QObject*) {
+    if (TB_Work_Cheque.Active() && !TB_Work_Cheque.IsEmpty()) Impressao_Verso(b_verso);
+}
+
+void TF_Impressao_Cheque_Morvent::B_selecionarClick(QObject*) { DBGrid1->View()->selectAll(); }
+
+void TF_Impressao_Cheque_Morvent::PosicionaBanco() {
+    TB_Banco.Locate("CODIGO_BANCO", {QVariant(qint64(QuorvelSpinEdit1->Value()))});
+}
+
+void TF_Impressao_Cheque_Morvent::AbreCheques() {
+    Q_Cheque.Close();
+    Q_Cheque.ParamByName("conta").SetAsFloat(seq_conta);
+    Q_Cheque.ParamByName("qtde").SetAsFloat(QuorvelSpinEdit4->Value() - QuorvelSpinEdit3->Value() + 1);
+    Q_Cheque.Open();
+}
+
+bool TF_Impressao_Cheque_Morvent::Imprime_Cheque(QObject*) {
+    numeroCheque_ = QuorvelSpinEdit3->Value();
+    PosicionaBanco();
+    AbreCheques();
+    if (Q_Cheque.IsEmpty()) return false;
+    const TGeometriaCheque g = TGeometriaCheque::DaLinha(TB_Banco);
+    PreparaFolha(RDprint1, g, true);
+    RDprint1.Abrir();
+    const bool confirmado = RDprint1.Setup();
+    PreparaFolha(RDprint1, g, true);
+    if (!confirmado) {
+        RDprint1.Fechar();
+        return false;
+    }
+    int k = 0;
+    bool novaPagina = false;
+    for (Q_Cheque.First(); !Q_Cheque.Eof(); Q_Cheque.Next()) {
+        const double movimento = Q_Cheque.FieldByName("Sequencial_Movimento_Bancario").AsFloat();
+        Q_Parametros.Close();
+        Q_Parametros.ParamByName("seq").SetAsFloat(movimento);
+        Q_Parametros.Open();
+        if (novaPagina) RDprint1.Novapagina();
+        const double valor = Q_Cheque.FieldByName("Valor").AsFloat();
+        Extenso1.SetValue(valor);
+        const QString nominal = Q_Cheque.FieldByName("Nominal").AsString();
+        ImprimeFace(RDprint1, g, k,
+                    {valor, Extenso1.Text(), Q_Parametros.FieldByName("IMPRIMIR_VALOR_EXTENSO").AsInteger() != 0, nominal,
+                     BuscaValor(QStringLiteral("TORVA_FIS.EMPRESA"), QStringLiteral("CIDADE"), QStringLiteral("CODIGO_EMPRESA"),
+                                {}, EmpresaAtual())
+                         .toString(),
+                     Q_Cheque.FieldByName("DATA").AsDateTime()});
+        k += 1;
+        novaPagina = k == g.quantidadeCheques;
+        if (novaPagina) k = 0;
+        Q_Update_Movimento.ParamByName("sequencial").SetAsFloat(movimento);
+        Q_Update_Movimento.ParamByName("doc").SetAsString(FloatToStr(numeroCheque_));
+        Q_Update_Movimento.ParamByName("nome").SetAsString(nominal);
+        Q_Update_Movimento.ExecSQL();
+        numeroCheque_ += 1;
+    }
+    RDprint1.Fechar();
+    return true;
+}
+
+void TF_Impressao_Cheque_Morvent::Impressao_Verso(QObject*) {
+    PosicionaBanco();
+    MostraConta();
+    const TGeometriaCheque g = TGeometriaCheque::DaLinha(TB_Banco);
+    PreparaFolha(RDprint1, g, false);
+    RDprint1.Abrir();
+    RDprint1.Setup();
+    PreparaFolha(RDprint1, g, false);
+    int i = 0;
+    bool novaPagina = false;
+    for (TB_Work_Cheque.First(); !TB_Work_Cheque.Eof(); TB_Work_Cheque.Next()) {
+        Q_Impressao_Verso.Close();
+        Q_Impressao_Verso.ParamByName("seq").SetAsFloat(TB_Work_Cheque.FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").AsFloat());
+        Q_Impressao_Verso.Open();
+        if (Q_Impressao_Verso.IsEmpty()) continue;
+        QList<TTituloVerso> titulos;
+        for (; !Q_Impressao_Verso.Eof(); Q_Impressao_Verso.Next())
+            titulos << TTituloVerso{Q_Impressao_Verso.FieldByName("NUMERO_TITULO").AsString(),
+                                    Q_Impressao_Verso.FieldByName("NUMERO_TITULO_BANCO").AsString(),
+                                    Q_Impressao_Verso.FieldByName("CODIGO_ESPECIE").AsString()};
+        if (novaPagina) RDprint1.Novapagina();
+        ImprimeVerso(RDprint1, g, i, TextoVerso(titulos));
+        novaPagina = g.quantidadeCheques == i + 1;
+        i = novaPagina ? 0 : i + 1;
+    }
+    RDprint1.Fechar();
+}

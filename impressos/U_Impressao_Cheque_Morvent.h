@@ -1,0 +1,72 @@
+#pragma once
+// The cheque printing form: the user picks a bank, agency and account,
+// reviews the account's cheques waiting for a number in the work table and
+// prints a range of them; printing a face numbers the cheque's movement.
+// The work table is the form's own temporary table on the connection, so
+// opening the form commits nothing and two forms never share rows.
+
+#include "frame/NumEdit.h"
+#include "frame/forms/C_Form.h"
+#include "platform/db/Query.h"
+#include "platform/extenso/Extenso.h"
+#include "platform/textprint/RDprint.h"
+#include "platform/ui/DataGrid.h"
+
+class TF_Impressao_Cheque_Morvent : public TF_Single_Form {
+public:
+    explicit TF_Impressao_Cheque_Morvent(QWidget* owner = nullptr);
+    ~TF_Impressao_Cheque_Morvent() override;
+
+    TNumEdit* QuorvelSpinEdit1;  // bank
+    TEdit* Edit1;                // agency
+    TNumEdit* QuorvelSpinEdit2;  // account
+    TNumEdit* QuorvelSpinEdit3;  // first cheque number
+    TNumEdit* QuorvelSpinEdit4;  // last cheque number
+    TEdit *Edit2, *Edit3, *Edit4;
+    TSpeedButton* b_executa;
+    TDBGrid* DBGrid1;
+    TDBEdit* DBEdit1;
+    TSpeedButton *b_exclui, *B_Print, *b_verso, *B_selecionar;
+
+    TQuery TB_Work_Cheque, TB_Banco, Q_Total, Q_Cheque, Q_Update_Movimento, Q_Parametros, Q_Impressao_Verso;
+    TUpdateSQL UpdateWorkCheque;
+    TExtenso Extenso1;
+    TRDprint RDprint1;
+
+    std::int32_t seq_conta = 0;
+    QString clausula_in_movimento;
+
+    // The work table's name, for the statements of the cheque dialogs.
+    const QString& WorkCheque() const { return workCheque_; }
+
+    void FormCreate();
+    void FormDestroy();
+    void QuorvelSpinEdit1Exit(QObject* Sender);
+    void Edit1Exit(QObject* Sender);
+    void QuorvelSpinEdit2Exit(QObject* Sender);
+    void b_executaClick(QObject* Sender);
+    void b_excluiClick(QObject* Sender);
+    void B_PrintClick(QObject* Sender);
+    void b_versoClick(QObject* Sender);
+    void B_selecionarClick(QObject* Sender);
+    // False when nothing was printed (no cheque, or the set-up cancelled).
+    bool Imprime_Cheque(QObject* Sender);
+    void Impressao_Verso(QObject* Sender);
+
+    // Shows the account's cheques still to print and enables the actions by them.
+    void MostraConta();
+    // Writes what was posted or deleted in the work table through.
+    void GravaWorkCheque();
+
+private:
+    void HabilitaAcoes();
+    void PosicionaBanco();
+    void AbreCheques();
+    bool Imprime(const char* pergunta);
+
+    QString workCheque_;
+    std::int32_t sequencialAgencia_ = 0;
+    double numeroCheque_ = 0;
+};
+
+extern TF_Impressao_Cheque_Morvent* F_Impressao_Cheque_Morvent;

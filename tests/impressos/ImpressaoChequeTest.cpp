@@ -1,0 +1,186 @@
+#include "impressos/U_Impressao_Cheque_Morvent.h"
+
+#include "platform/core/Exceptions.h"
+#include "support/HostDb.h"
+#include "support/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Bradesco prints two cheques across; account 3 has three cheques waiting
+// and two numbered ones, "999" and "1000"; the first pays two titles.
+const char* const Dados = R"(
+INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE) VALUES (1, 'Morvent', 'São Paulo');
+INSERT INTO TORVA_FIN.BANCO (CODIGO_BANCO, NOME, SEQUENCIAL_CONTA_CORRENTE, LARGURA, QUANTIDADE_CHEQUES, QUANTIDADE_LINHAS,
+    IMPRESSAO_OITAVOS) VALUES (237, 'Bradesco', 3, 90, 2, 24, 1), (1, 'Banco do Brasil', NULL, 80, 1, 24, 0);
+INSERT INTO TORVA_FIN.AGENCIA (CODIGO_BANCO, CODIGO_AGENCIA, DIGITO_AGENCIA, NOME) VALUES (237, 3456, '7', 'Agência Industrial');
+INSERT INTO TORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, CODIGO_AGENCIA, NUMERO_CONTA, NOME_CONTA)
+    VALUES (3, 1, 237, 3456, '98765', 'Conta Pagamentos'), (4, 1, 237, 3456, '11111', 'Conta Vazia');
+INSERT INTO TORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DATA, CODIGO_ESPECIE_MOVIMENTO,
+    DOCUMENTO, VALOR, CODIGO_EMPRESA, NOMINAL) VALUES
+    (10, 3, 46372, 'CHE', '-', 1234.56, 1, 'Aço Forte Distribuidora Ltda'),
+    (11, 3, 46372, 'CHE', '-', 320.45, 1, 'José da Conceição'),
+    (12, 3, 46373, 'CHE', '-', 1500, 1, 'Construção Ltda'),
+    (13, 3, 46300, 'CHE', '999', 10, 1, 'Antigo'),
+    (14, 3, 46301, 'CHE', '1000', 20, 1, 'Antigo'),
+    (15, 3, 46301, 'DEB', '5000', 20, 1, NULL);
+INSERT INTO TORVA_FIN.ESPECIE_TITULO VALUES (1, 'DP', 'Duplicata'), (2, 'NF', 'Nota fiscal');
+INSERT INTO TORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, NUMERO_TITULO, NUMERO_TITULO_BANCO, SEQUENCIAL_ESPECIE_TITULO)
+    VALUES (100, ' 4521 ', '.', 1), (101, '4522', 'BX-9', 2);
+INSERT INTO TORVA_FIN.PAGAMENTO_TITULO VALUES (1, 100, 10, 600), (2, 101, 10, 634.56);
+)";
+
+class ImpressaoChequeTest : public HostDbTest {
+protected:
+    ImpressaoChequeTest() {
+        host->Exec(QString::fromUtf8(Dados));
+        form.reset(CreateForm<TF_Impressao_Cheque_Morvent>());
+        form->RDprint1.Saida = impressora;
+    }
+
+    void EscolheConta(TF_Impressao_Cheque_Morvent& f) {
+        f.QuorvelSpinEdit1->SetValue(237);
+        f.QuorvelSpinEdit1Exit(nullptr);  // the bank's default account comes with it
+        f.b_executaClick(nullptr);
+    }
+    QString Documentos() { return Scalar("SELECT GROUP_CONCAT(DOCUMENTO || ':' || NOMINAL, '|') FROM (SELECT * FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO < 13 ORDER BY 1)"); }
+
+    ScriptedUi ui;
+    std::shared_ptr<TImpressoraGravadora> impressora = std::make_shared<TImpressoraGravadora>();
+    TFormPtr<TF_Impressao_Cheque_Morvent> form;
+};
+
+TEST_F(ImpressaoChequeTest, TheAccountListsItsChequesAndProposesTheNextNumberByValue) {
+    EscolheConta(*form);
+    EXPECT_EQ(form->Edit2->Text(), QStringLiteral("Bradesco"));
+    EXPECT_EQ(form->Edit1->Text(), QStringLiteral("3456"));
+    EXPECT_EQ(form->Edit4->Text(), QStringLiteral("Conta Pagamentos"));
+    EXPECT_EQ(form->seq_conta, 3);
+    EXPECT_EQ(form->QuorvelSpinEdit3->Value(), 1001);  // not 1000 again, as text order gave
+    EXPECT_EQ(form->TB_Work_Cheque.RecordCount(), 3);
+    EXPECT_DOUBLE_EQ(form->Q_Total.FieldByName("VALOR").AsFloat(), 3055.01);
+    EXPECT_TRUE(form->B_Print->isEnabled());
+
+    form->QuorvelSpinEdit2->SetValue(11111);  // an account with no cheque
+    form->QuorvelSpinEdit3->SetValue(0);
+    form->b_executaClick(nullptr);
+    EXPECT_EQ(form->QuorvelSpinEdit3->Value(), 1);
+    EXPECT_TRUE(form->TB_Work_Cheque.IsEmpty());
+    EXPECT_FALSE(form->B_Print->isEnabled());
+}
+
+TEST_F(ImpressaoChequeTest, UnknownBankAgencyOrAccountSayWhich) {
+    form->QuorvelSpinEdit1->SetValue(999);
+    form->QuorvelSpinEdit1Exit(nullptr);
+    form->QuorvelSpinEdit1->SetValue(237);
+    form->Edit1->SetText(QStringLiteral("1"));
+    form->Edit1Exit(nullptr);
+    form->QuorvelSpinEdit2->SetValue(5);
+    form->QuorvelSpinEdit2Exit(nullptr);
+    EXPECT_EQ(ui.Script().Messages(),
+              (QStringList{"Banco Inexistente !", "Agência Inexistente !", "Conta Inexistente !"}));
+    EXPECT_EQ(form->seq_conta, 0);
+}
+
+TEST_F(ImpressaoChequeTest, APrintRunNumbersThePrintedFacesAndHidesThem) {
+    EscolheConta(*form);
+    form->TB_Work_Cheque.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {11});
+    form->TB_Work_Cheque.Edit();
+    form->TB_Work_Cheque.FieldByName("NOMINAL").SetAsString(QStringLiteral("José C. Silva"));  // as the edit dialog posts it
+    form->TB_Work_Cheque.Post();
+    form->GravaWorkCheque();
+    ui.Script().Answer(mrYes);
+    ui.Script().AnswerText(QStringLiteral("print"));
+    ui.Script().Answer(mrNo);
+    form->B_PrintClick(nullptr);
+
+    EXPECT_EQ(Documentos(), QStringLiteral("1001:Aço Forte Distribuidora Ltda|1003:José C. Silva|1002:Construção Ltda"));
+    EXPECT_TRUE(form->TB_Work_Cheque.IsEmpty());
+    EXPECT_FALSE(form->B_Print->isEnabled());
+    EXPECT_EQ(form->clausula_in_movimento, QStringLiteral("10,12,11"));
+    ASSERT_EQ(impressora->Trabalhos.size(), 1u);
+    const TTrabalhoTexto& faces = impressora->Trabalhos[0];
+    EXPECT_EQ(faces.lpp, TLinhasPorPolegada::Oito);
+    EXPECT_EQ(faces.colunas, 180);
+    ASSERT_EQ(faces.paginas.size(), 2u);  // two across, then a new page
+    const QStringList p1 = faces.Grade(0), p2 = faces.Grade(1);
+    EXPECT_EQ(p1[1].mid(57, 10), QStringLiteral("(1.234,56)"));
+    EXPECT_EQ(p1[1].mid(147, 10), QStringLiteral("(1.500,00)"));
+    EXPECT_EQ(p2[1].mid(57, 8), QStringLiteral("(320,45)"));
+    EXPECT_EQ(p2[8].mid(7, 14), QStringLiteral("José C. Silva*"));
+    EXPECT_EQ(p1[10].mid(33, 28), QStringLiteral("São Paulo, 16    Dezembro   "));
+    EXPECT_EQ(p1[10].mid(71, 4), QStringLiteral("2026"));
+    // Opened again, the form lists only what is still to number.
+    TFormPtr<TF_Impressao_Cheque_Morvent> outro(CreateForm<TF_Impressao_Cheque_Morvent>());
+    EscolheConta(*outro);
+    EXPECT_TRUE(outro->TB_Work_Cheque.IsEmpty());
+    EXPECT_EQ(outro->QuorvelSpinEdit3->Value(), 1004);
+}
+
+TEST_F(ImpressaoChequeTest, ARangeTakesTheFirstChequesInTheOrderShown) {
+    EscolheConta(*form);
+    form->QuorvelSpinEdit3->SetValue(50);
+    form->QuorvelSpinEdit4->SetValue(51);
+    ui.Script().Answer(mrYes);
+    ui.Script().AnswerText(QStringLiteral("print"));
+    ui.Script().Answer(mrNo);
+    form->B_PrintClick(nullptr);
+    EXPECT_EQ(Documentos(), QStringLiteral("50:Aço Forte Distribuidora Ltda|-:José da Conceição|51:Construção Ltda"));
+    EXPECT_EQ(form->TB_Work_Cheque.RecordCount(), 1);
+}
+
+TEST_F(ImpressaoChequeTest, ACancelledSetupOrNoPrintsAndNumbersNothing) {
+    EscolheConta(*form);
+    ui.Script().Answer(mrYes);
+    ui.Script().AnswerText(QString());  // the printer dialog cancelled
+    ui.Script().Answer(mrNo);
+    form->B_PrintClick(nullptr);
+    ui.Script().Answer(mrNo);
+    ui.Script().Answer(mrNo);
+    form->B_PrintClick(nullptr);
+    EXPECT_EQ(Documentos(), QStringLiteral("-:Aço Forte Distribuidora Ltda|-:José da Conceição|-:Construção Ltda"));
+    EXPECT_EQ(form->TB_Work_Cheque.RecordCount(), 3);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DOCUMENTO = '-'").arg(form->WorkCheque())), QStringLiteral("3"));
+    EXPECT_TRUE(impressora->Trabalhos.empty());
+}
+
+TEST_F(ImpressaoChequeTest, ABadRangeIsRefused) {
+    EscolheConta(*form);
+    form->QuorvelSpinEdit3->SetValue(0);
+    form->B_PrintClick(nullptr);
+    form->QuorvelSpinEdit3->SetValue(10);
+    form->QuorvelSpinEdit4->SetValue(9);
+    form->B_PrintClick(nullptr);
+    EXPECT_EQ(ui.Script().Messages(), (QStringList{"Número inicial e/ou final não pode ser ZERO !",
+                                                   "Número inicial não pode ser maior que o final !"}));
+    EXPECT_EQ(Documentos().count(u'-'), 3);
+}
+
+TEST_F(ImpressaoChequeTest, BacksListTheTitlesOfTheChequesThatPaySome) {
+    EscolheConta(*form);
+    ui.Script().AnswerText(QStringLiteral("print"));
+    form->b_versoClick(nullptr);
+    ASSERT_EQ(impressora->Trabalhos.size(), 1u);
+    const TTrabalhoTexto& versos = impressora->Trabalhos[0];
+    ASSERT_EQ(versos.paginas.size(), 1u);  // the cheques without titles take no place
+    EXPECT_EQ(versos.Grade(0)[4].mid(4, 40), QStringLiteral("Este cheque destina-se ao pagamento de: "));
+    EXPECT_EQ(versos.Grade(0)[4].mid(45, 17), QStringLiteral("DP-4521, NF-BX-9 "));  // the title's own number for "."
+    EXPECT_EQ(versos.Grade(0)[5].trimmed(), QString());
+}
+
+TEST_F(ImpressaoChequeTest, EachFormHasItsOwnWorkTableAndDeletesTouchOnlyIt) {
+    TFormPtr<TF_Impressao_Cheque_Morvent> outro(CreateForm<TF_Impressao_Cheque_Morvent>());
+    EscolheConta(*form);
+    EscolheConta(*outro);
+    ui.Script().Answer(mrYes);
+    form->b_excluiClick(nullptr);
+    EXPECT_EQ(form->TB_Work_Cheque.RecordCount(), 2);
+    EXPECT_EQ(outro->TB_Work_Cheque.RecordCount(), 3);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE CODIGO_ESPECIE_MOVIMENTO = 'CHE'"), QStringLiteral("5"));
+    const QString tabela = outro->WorkCheque();
+    outro.reset();
+    EXPECT_THROW(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)), EDatabaseError);  // dropped with its form
+}
+
+}  // namespace
