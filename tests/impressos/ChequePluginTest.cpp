@@ -54,6 +54,7 @@ TEST_F(HostDbTest, TheChequeFormIsModalByTheFlagsLowestByteOnly) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ChequeForm(), modeless.data());  // the modal one freed, its work table dropped
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM sqlite_temp_master"), tables);
+    delete modeless.data();  // its code goes with the plug-in
     reinterpret_cast<void (*)()>(dlsym(plugin, "LibExit"))();
     EXPECT_EQ(dlclose(plugin), 0);
 }
