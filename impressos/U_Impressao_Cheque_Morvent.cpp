@@ -159,7 +159,10 @@ TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
     OnDestroy = [this] { FormDestroy(); };
 }
 
+// The controls bound to the form's datasets go before the datasets do.
 TF_Impressao_Cheque_Morvent::~TF_Impressao_Cheque_Morvent() {
+    delete DBGrid1;
+    delete DBEdit1;
     if (F_Impressao_Cheque_Morvent == this) F_Impressao_Cheque_Morvent = nullptr;
 }
 
