@@ -3,6 +3,7 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
+#include "remessa/U_MapaRemessa.h"
 
 #include <cmath>
 #include <optional>
@@ -173,13 +174,23 @@ bool PassoEstrutura(int banco, const QString& leiaute, const TF_Enviar_Pagamento
     return true;
 }
 
+// Every line against the table that wrote it; the first faults, and how many more.
+void PassoCampos() {
+    constexpr int Mostradas = 10;
+    const QStringList falhas = FalhasDosCampos();
+    if (falhas.isEmpty()) return;
+    QString mensagem = QStringLiteral("O arquivo tem valores que o banco recusa:\r") + falhas.mid(0, Mostradas).join(u'\r');
+    if (falhas.size() > Mostradas) mensagem += QStringLiteral("\re mais %1.").arg(falhas.size() - Mostradas);
+    Falha(mensagem + QStringLiteral("\rCorrija os dados dos itens e gere o arquivo novamente!"));
+}
+
 }  // namespace
 
 void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha& Senha, TF_Enviar_Pagamento_Banco& Envio) {
     const int banco = int(Envio.Q_Pagamento->FieldByName("codigo_banco").AsInteger());
     const QString leiaute = Envio.Q_Pagamento->FieldByName("LEIAUTE_PAGFOR").AsString();
     PassoTamanhos(banco, leiaute);
-    if (!PassoEstrutura(banco, leiaute, Senha)) return;
-    if (EmCentavos(Senha.SomaValoresPagamento) != EmCentavos(Senha.ValorTotalPagar))
+    if (PassoEstrutura(banco, leiaute, Senha) && EmCentavos(Senha.SomaValoresPagamento) != EmCentavos(Senha.ValorTotalPagar))
         Falha(QStringLiteral("O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!"));
+    PassoCampos();
 }

@@ -94,8 +94,8 @@ const TTabelaCnab240 AContaPix = {{21, 23, Vazia(), {ComBrancos}}};
 const TTabelaCnab240 AFim = {
     {178, 40, NoArquivoSe(Pix, "INFORMACAO_PIX"), {ComBrancos}},
     // Blanks where the modality has no purpose.
-    {218, 2, Se(ModalidadeEm({"03"}), DoArquivo("finalidade_doc"), Fixo("  ")), {ComZeros}},
-    {220, 5, Se(ModalidadeEm({"41", "43", "44"}), DoArquivo("finalidade_doc"), Fixo("     ")), {ComZeros}},
+    {218, 2, Se(ModalidadeEm({"03"}), DoArquivo("finalidade_doc"), Fixo("  ")), {ComZeros}, Alfa},
+    {220, 5, Se(ModalidadeEm({"41", "43", "44"}), DoArquivo("finalidade_doc"), Fixo("     ")), {ComZeros}, Alfa},
     {225, 2, TipoContaFinalidade(), {ComBrancos}},
     {227, 3, Vazia(), {ComBrancos}},
     {230, 1, Fixo("0"), {ComZeros}},

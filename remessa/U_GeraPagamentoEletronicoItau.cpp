@@ -177,7 +177,7 @@ const TTabelaCnab240 AContaOutroBanco = {
 const TTabelaCnab240 APagamento = {
     {44, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
     {74, 20, SeuNumeroItau(), {ComBrancos}},
-    {94, 8, Data(NumeroDoArquivo("data_pagamento_sem_formato")), {}},
+    {94, 8, Data(NumeroDoArquivo("data_pagamento_sem_formato")), {}, DataDDMMAAAA},
     {102, 3, Fixo("009"), {ComBrancos}},
 };
 const TTabelaCnab240 AIspb = {
@@ -223,11 +223,11 @@ const TTabelaCnab240 BTributoFim = {{167, 74, Vazia(), {ComBrancos}}};
 const TTabelaCnab240 JPix = {{18, 44, Vazia(), {ComZeros}}};
 const TTabelaCnab240 JFimItau = {
     {62, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
-    {92, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
+    {92, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
     {100, 15, Centavos(Nominal), {ComZeros}},
     {115, 15, Centavos(Deducoes), {ComZeros}},
     {130, 15, Centavos(MultaEMora), {ComZeros}},
-    {145, 8, Data(DataPagamento), {}},
+    {145, 8, Data(DataPagamento), {}, DataDDMMAAAA},
     {153, 15, Centavos(Nominal), {ComZeros}},
     {168, 15, Vazia(), {ComZeros}},
     {183, 20, DoArquivo("sequencial_item_pagamento"), {Primeiros(20), Maiusculas, ComBrancos, SemAcentos}},
@@ -244,11 +244,11 @@ const TTabelaCnab240 J52QrCode = {
 const TTabelaCnab240 OCorpoItau = {
     {18, 48, DoArquivo("linha_digitavel_boleto"), {Primeiros(48), ComBrancos}},
     {66, 30, DoArquivo("nome_contribuinte"), {Primeiros(30), ComBrancos}},
-    {96, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
+    {96, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
     {104, 3, Fixo("REA"), {ComBrancos}},
     {107, 15, Centavos(Nominal), {ComZeros}},
     {122, 15, Centavos(Nominal), {ComZeros}},
-    {137, 8, Data(DataPagamento), {}},
+    {137, 8, Data(DataPagamento), {}, DataDDMMAAAA},
     {145, 15, Vazia(), {ComZeros}},
     {160, 15, Vazia(), {ComBrancos}},
     {175, 20, SeuNumeroItau(), {ComBrancos}},
@@ -269,11 +269,11 @@ const TTabelaCnab240 NGpsItau = {
     {20, 4, DoArquivo("codigo_parametro_pag_inss"), {Primeiros(4), ComZeros}},
     {24, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
     {30, 14, DoArquivo("id_contribuinte"), SoDigitosPrimeiros(14)},
-    {44, 14, Centavos(ValorPagamento, 14), {ComZeros}},
+    {44, 14, Centavos(ValorPagamento, 14), {ComZeros}, ValorPago},
     {58, 14, Centavos(Acrescimos, 14), {ComZeros}},
     {72, 14, Vazia(), {ComZeros}},
     {86, 14, Centavos(Nominal, 14), {ComZeros}},
-    {100, 8, Pagamento, {}},
+    {100, 8, Pagamento, {}, DataDDMMAAAA},
     {108, 8, Vazia(), {ComBrancos}},
     {116, 50, Vazia(), {ComBrancos}},
 };
@@ -284,12 +284,12 @@ const TTabelaCnab240 NDarfItau = {
     IdContribuinte,
     {39, 8, DoArquivo("exercicio"), {Primeiros(8), ComZeros}},
     {47, 17, DoArquivo("numero_referencia_tributo"), {Primeiros(17), ComZeros}},
-    {64, 14, Centavos(ValorPagamento, 14), {ComZeros}},
+    {64, 14, Centavos(ValorPagamento, 14), {ComZeros}, ValorPago},
     {78, 14, Vazia(), {ComZeros}},
     {92, 14, Centavos(Acrescimos, 14), {ComZeros}},
     {106, 14, Centavos(Nominal, 14), {ComZeros}},
-    {120, 8, Vencimento, {}},
-    {128, 8, Pagamento, {}},
+    {120, 8, Vencimento, {}, DataDDMMAAAA},
+    {128, 8, Pagamento, {}, DataDDMMAAAA},
     {136, 30, Vazia(), {ComBrancos}},
 };
 const TTabelaCnab240 NDarfSimplesItau = {
@@ -301,12 +301,12 @@ const TTabelaCnab240 NDarfSimplesItau = {
     {47, 9, Centavos(NumeroDoArquivo("valor_receita_bruta_acumulada"), 9), {ComZeros}},
     {56, 4, PercentualSimples(), {ComZeros}},
     {60, 4, Vazia(), {ComBrancos}},
-    {64, 14, Centavos(ValorPagamento, 14), {ComZeros}},
+    {64, 14, Centavos(ValorPagamento, 14), {ComZeros}, ValorPago},
     {78, 14, Centavos(NumeroDoArquivo("MULTA"), 14), {ComZeros}},
     {92, 14, Centavos(Mora, 14), {ComZeros}},
     {106, 14, Centavos(Nominal, 14), {ComZeros}},
-    {120, 8, Vencimento, {}},
-    {128, 8, Pagamento, {}},
+    {120, 8, Vencimento, {}, DataDDMMAAAA},
+    {128, 8, Pagamento, {}, DataDDMMAAAA},
     {136, 30, Vazia(), {ComBrancos}},
 };
 const TTabelaCnab240 NGareItau = {
@@ -318,12 +318,12 @@ const TTabelaCnab240 NGareItau = {
     {51, 13, DoArquivo("codigo_divida_ativa"), SoDigitosSemAcentosPrimeiros(13)},
     {64, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
     {70, 13, DoArquivo("numero_parcela_notificacao"), SoDigitosSemAcentosPrimeiros(13)},
-    {83, 14, Centavos(ValorPagamento, 14), {ComZeros}},
+    {83, 14, Centavos(ValorPagamento, 14), {ComZeros}, ValorPago},
     {97, 14, Centavos(Mora, 14), {ComZeros}},
     {111, 14, Centavos(NumeroDoArquivo("MULTA"), 14), {ComZeros}},
     {125, 14, Centavos(Nominal, 14), {ComZeros}},
-    {139, 8, Vencimento, {}},
-    {147, 8, Pagamento, {}},
+    {139, 8, Vencimento, {}, DataDDMMAAAA},
+    {147, 8, Pagamento, {}, DataDDMMAAAA},
     {155, 11, Vazia(), {ComBrancos}},
 };
 const TTabelaCnab240 NIpvaDpvat = {
@@ -340,8 +340,8 @@ const TTabelaCnab240 NIpvaDpvat = {
     {67, 14, Centavos(Nominal, 14), {ComZeros}},
     {81, 14, Centavos(Deducoes, 14), {ComZeros}},
     {95, 14, Centavos(Nominal, 14), {ComZeros}},
-    {109, 8, Vencimento, {}},
-    {117, 8, Pagamento, {}},
+    {109, 8, Vencimento, {}, DataDDMMAAAA},
+    {117, 8, Pagamento, {}, DataDDMMAAAA},
     {125, 41, Vazia(), {ComBrancos}},
 };
 const TTabelaCnab240 NFimItau = {

@@ -47,7 +47,7 @@ const TTabelaCnab240 Banco = {{1, 3, Fixo("356"), {ComZeros}}};
 
 const TTabelaCnab240 A = {
     {18, 3, DoArquivo("codigo_compensacao"), {Primeiros(3), ComZeros}},
-    {94, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
+    {94, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
     {120, 15, Centavos(ValorNominal), {ComZeros}},
 };
 const TTabelaCnab240 B = {

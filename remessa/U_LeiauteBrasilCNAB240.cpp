@@ -77,7 +77,7 @@ const TTabelaCnab240 BFim = {{227, 14, Vazia(), {ComBrancos}}};
 const TTabelaCnab240 JBrasil = {
     {18, 44, [](const TContextoCnab240& c) -> TValorCampo { return CodigoBarrasCnab240(c, "data_vencimento_sem_formato"); },
      {SemAcentos, Maiusculas, ComZeros}},
-    {92, 8, Data(Vencimento), {}},
+    {92, 8, Data(Vencimento), {}, DataDDMMAAAA},
     {183, 20, SeuNumero, PassosSeuNumero},
     {203, 20, DoArquivo("nosso_numero"), {Primeiros(20), ComBrancos}},
 };
@@ -92,8 +92,8 @@ const TTabelaCnab240 NDarfReferencia = {{143, 17, DoArquivo("numero_referencia_t
 const TTabelaCnab240 NSemTributo = {{133, 98, Vazia(), {ComBrancos}}};
 
 const TTabelaCnab240 OBrasil = {
-    {92, 8, Data(Vencimento), {}},
-    {100, 8, Data(DataPagamento), {}},
+    {92, 8, Data(Vencimento), {}, DataDDMMAAAA},
+    {100, 8, Data(DataPagamento), {}, DataDDMMAAAA},
     {123, 20, SeuNumero, PassosSeuNumero},
 };
 

@@ -110,7 +110,7 @@ const TTabelaCnab240 HeaderArquivoConvenio = {{33, 20, DoParametro("codigo_conve
 const TTabelaCnab240 HeaderArquivoGeracao = {
     {133, 10, Vazia(), {ComBrancos}},
     {143, 1, Fixo("1"), {ComZeros}},
-    {144, 8, Data([](const TContextoCnab240&) { return Date(); }), {}},
+    {144, 8, Data([](const TContextoCnab240&) { return Date(); }), {}, DataDDMMAAAA},
     {152, 6, Data([](const TContextoCnab240&) { return Now(); }, QStringLiteral("hhnnss")), {}},
     {158, 6, DoPagamento("numero_pagamento"), {ComZeros}},
 };
@@ -191,10 +191,10 @@ const TTabelaCnab240 AContaFavorecido = {
 const TTabelaCnab240 APagamento = {
     {44, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
     {74, 20, SeuNumero(), {ComBrancos}},
-    {94, 8, Data(DataPagamento), {}},
+    {94, 8, Data(DataPagamento), {}, DataDDMMAAAA},
     {102, 3, Fixo("BRL"), {ComBrancos}},
     {105, 15, Vazia(), {ComZeros}},
-    {120, 15, Centavos(ValorPagamento), {ComZeros}},
+    {120, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
     {135, 20, Vazia(), {ComBrancos}},
     {155, 8, Vazia(), {ComZeros}},
     {163, 15, Vazia(), {ComZeros}},
@@ -215,8 +215,8 @@ const TTabelaCnab240 BComplemento = {
     {126, 2, DoArquivo("UF_FORNECEDOR"), {Maiusculas, ComBrancos}},
 };
 const TTabelaCnab240 BValores = {
-    {128, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
-    {136, 15, Centavos(ValorPagamento), {ComZeros}},
+    {128, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
+    {136, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
     {151, 15, Centavos(NumeroDoArquivo("ABATIMENTO")), {ComZeros}},
     {166, 15, Centavos(Deducoes), {ComZeros}},
     {181, 15, Centavos(Mora), {ComZeros}},
@@ -231,12 +231,12 @@ const TTabelaCnab240 JCodigoBarras = {
 };
 const TTabelaCnab240 JFim = {
     {62, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
-    {92, 8, Data(NumeroDoArquivo("DATA_VENCIMENTO_ORIGINAL")), {}},
+    {92, 8, Data(NumeroDoArquivo("DATA_VENCIMENTO_ORIGINAL")), {}, DataDDMMAAAA},
     {100, 15, Centavos(ValorNominal), {ComZeros}},
     {115, 15, Centavos(Deducoes), {ComZeros}},
     {130, 15, Centavos(Acrescimos), {ComZeros}},
-    {145, 8, Data(DataPagamento), {}},
-    {153, 15, Centavos(ValorPagamento), {ComZeros}},
+    {145, 8, Data(DataPagamento), {}, DataDDMMAAAA},
+    {153, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
     {168, 15, Vazia(), {ComZeros}},
     {183, 20, SeuNumero(), {ComBrancos}},
     {203, 20, Vazia(), {ComBrancos}},
@@ -269,8 +269,8 @@ const TTabelaCnab240 NInicio = {
     {18, 20, SeuNumero(), {ComBrancos}},
     {38, 20, Vazia(), {ComBrancos}},
     {58, 30, DoArquivo("nome_contribuinte"), TextoCortado30},
-    {88, 8, Data(DataPagamento), {}},
-    {96, 15, Centavos(ValorPagamento), {ComZeros}},
+    {88, 8, Data(DataPagamento), {}, DataDDMMAAAA},
+    {96, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
     {111, 6, DoArquivo("codigo_receita_tributo"), {Primeiros(6), ComBrancos}},
     {117, 2, DoArquivo("tipo_contribuinte"), {Primeiros(2), ComZeros}},
     {119, 14, DoArquivo("id_contribuinte"), SoDigitosPrimeiros(14)},
@@ -279,16 +279,16 @@ const TTabelaCnab240 NDarf = {
     {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
     {135, 8, DoArquivo("exercicio"), {Primeiros(8), ComZeros}},
     {143, 17, DoArquivo("numero_referencia_tributo"), {Primeiros(17), ComBrancos}},
-    {160, 15, Centavos(ValorPagamento), {ComZeros}},
+    {160, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
     {175, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
     {190, 15, Centavos(MoraEOutrasEntidades), {ComZeros}},
-    {205, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
+    {205, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
     {213, 18, Vazia(), {ComBrancos}},
 };
 const TTabelaCnab240 NGps = {
     {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
     {135, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
-    {141, 15, Centavos(ValorPagamento), {ComZeros}},
+    {141, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
     {156, 15, Centavos(NumeroDoArquivo("valor_outras_entidades")), {ComZeros}},
     {171, 15, Vazia(), {ComZeros}},
     {186, 45, Vazia(), {ComBrancos}},
@@ -298,19 +298,19 @@ const TTabelaCnab240 NDarfSimples = {
     {135, 8, DoArquivo("exercicio"), {Primeiros(8), ComZeros}},
     {143, 15, Centavos(NumeroDoArquivo("valor_receita_bruta_acumulada")), {ComZeros}},
     {158, 7, PercentualReceitaBruta(), {ComZeros}},
-    {165, 15, Centavos(ValorPagamento), {ComZeros}},
+    {165, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
     {180, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
     {195, 15, Centavos(MoraEOutrasEntidades), {ComZeros}},
     {210, 21, Vazia(), {ComBrancos}},
 };
 const TTabelaCnab240 NGare = {
     {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComZeros}},
-    {135, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
+    {135, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
     {143, 12, DoArquivo("inscricao_estadual_tributo"), SoDigitosSemAcentosPrimeiros(12)},
     {155, 13, DoArquivo("codigo_divida_ativa"), SoDigitosSemAcentosPrimeiros(13)},
     {168, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
     {174, 13, DoArquivo("numero_parcela_notificacao"), SoDigitosSemAcentosPrimeiros(13)},
-    {187, 15, Centavos(ValorPagamento), {ComZeros}},
+    {187, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
     {202, 14, Centavos(MoraEOutrasEntidades, 14), {ComZeros}},
     {216, 14, Centavos(NumeroDoArquivo("MULTA"), 14), {ComZeros}},
     {230, 1, Vazia(), {ComBrancos}},
@@ -318,11 +318,11 @@ const TTabelaCnab240 NGare = {
 const TTabelaCnab240 NDarj = {
     {133, 8, DoArquivo("inscricao_estadual_tributo"), SoDigitosSemAcentosPrimeiros(8)},
     {141, 16, DoArquivo("numero_titulo"), SoDigitosSemAcentosPrimeiros(16)},
-    {157, 15, Centavos(ValorPagamento), {ComZeros}},
+    {157, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
     {172, 15, Vazia(), {ComZeros}},
     {187, 15, Centavos(Mora), {ComZeros}},
     {202, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
-    {217, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}},
+    {217, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
     {225, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
 };
 const TTabelaCnab240 NFim = {{231, 10, Vazia(), {ComBrancos}}};
@@ -330,9 +330,9 @@ const TTabelaCnab240 NFim = {{231, 10, Vazia(), {ComBrancos}}};
 const TTabelaCnab240 OCorpo = {
     {18, 44, DoArquivo("codigo_barra_boleto"), {Primeiros(44), SemAcentos, Maiusculas, ComBrancos}},
     {62, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
-    {92, 8, Data(NumeroDoArquivo("data_vencimento_boleto")), {}},
-    {100, 8, Data(NumeroDoArquivo("data_pagamento_boleto")), {}},
-    {108, 15, Centavos(ValorPagamento), {ComZeros}},
+    {92, 8, Data(NumeroDoArquivo("data_vencimento_boleto")), {}, DataDDMMAAAA},
+    {100, 8, Data(NumeroDoArquivo("data_pagamento_boleto")), {}, DataDDMMAAAA},
+    {108, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
     {123, 20, SeuNumero(), {ComBrancos}},
     {143, 20, DoArquivo("nosso_numero"), {Primeiros(20), ComBrancos}},
     {163, 68, Vazia(), {ComBrancos}},
@@ -419,7 +419,7 @@ private:
                   const TDiferencasCnab240& diferencas = {}) {
         ++c_.Senha.QtdeRegistrosControle;
         ++c_.Senha.QtdeRegistrosArquivo;
-        ArqRemessa.WriteLn(RegistroCnab240(c_, tabelas, diferencas));
+        GravaRegistro(RegistroCnab240(c_, tabelas, diferencas));
     }
 
     void AbreItensDoLote() {
@@ -455,7 +455,7 @@ private:
                 ++c_.SequencialLote;
                 ContaDetalhe();
             }
-            ArqRemessa.WriteLn(registros[i](c_));
+            GravaRegistro(registros[i](c_), SeuNumero()(c_).value_or(QString()));
         }
         ContaDetalhe();
         c_.CentavosTotalLote += EmCentavos(leiaute_.ValorNoLote(c_));

@@ -63,8 +63,9 @@ QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largu
             break;
         case TPasso::SemAcentos:
             // Banks read an upper-cased field as capitals only, so the
-            // letters the accents leave are upper-cased as well.
-            valor = RemoveAcentos(valor);
+            // letters the accents leave are upper-cased as well. Nothing
+            // stays nothing: the routine's blank for it would end a number.
+            if (!valor.isEmpty()) valor = RemoveAcentos(valor);
             if (maiusculas) valor = MaiusculasAZ(std::move(valor));
             break;
         case TPasso::SoDigitos: valor = SoNumeros(valor); break;
@@ -102,10 +103,25 @@ std::vector<const TCampoCnab240*> ComDiferencas(std::initializer_list<const TTab
     return campos;
 }
 
+// The field's kind, or its last fill's: zeros for digits, blanks for text.
+TTipoCampo TipoResolvido(const TCampoCnab240& campo) {
+    if (campo.Tipo.Classe != TTipoCampo::PeloPreenchimento) return campo.Tipo;
+    for (auto p = campo.Passos.rbegin(); p != campo.Passos.rend(); ++p) {
+        if (p->Acao == TPasso::Zeros) return {TTipoCampo::Digitos};
+        if (p->Acao == TPasso::Brancos) return Alfa;
+    }
+    return Alfa;
+}
+
 }  // namespace
 
 QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const TTabelaCnab240*> tabelas,
                         const TDiferencasCnab240& diferencas) {
+    return Registro(c, LarguraCnab240, tabelas, diferencas);
+}
+
+QString Registro(const TContextoCnab240& c, int largura, std::initializer_list<const TTabelaCnab240*> tabelas,
+                 const TDiferencasCnab240& diferencas) {
     std::vector<const TCampoCnab240*> campos;
     if (std::all_of(diferencas.begin(), diferencas.end(), [](const TTabelaCnab240* d) { return d->empty(); })) {
         for (const TTabelaCnab240* tabela : tabelas)
@@ -114,17 +130,22 @@ QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const T
         campos = ComDiferencas(tabelas, diferencas);
     }
     QString linha;
-    linha.reserve(LarguraCnab240);
+    linha.reserve(largura);
+    std::vector<TCampoEscrito> escritos;
+    escritos.reserve(campos.size());
     int coluna = 1;
     for (const TCampoCnab240* campo : campos) {
         if (campo->Pos != coluna)
-            throw std::logic_error("CNAB 240 field at column " + std::to_string(campo->Pos) + " where column " +
+            throw std::logic_error("Field at column " + std::to_string(campo->Pos) + " where column " +
                                    std::to_string(coluna) + " was due");
         if (const TValorCampo valor = campo->Fonte(c)) linha += AplicaPassos(*valor, campo->Passos, campo->Len);
+        escritos.push_back({campo->Pos, campo->Len, TipoResolvido(*campo)});
         coluna += campo->Len;
     }
-    if (coluna != LarguraCnab240 + 1)
-        throw std::logic_error("CNAB 240 record declared up to column " + std::to_string(coluna - 1));
+    if (coluna != largura + 1)
+        throw std::logic_error("Record of " + std::to_string(largura) + " columns declared up to column " +
+                               std::to_string(coluna - 1));
+    PreparaRegistro(linha, largura, escritos);
     return linha;
 }
 

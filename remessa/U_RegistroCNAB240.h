@@ -10,6 +10,7 @@
 
 #include "host/U_Enviar_Pagamento_Banco.h"
 #include "platform/core/DateTime.h"
+#include "remessa/U_MapaRemessa.h"
 
 #include <QString>
 #include <functional>
@@ -72,6 +73,7 @@ struct TCampoCnab240 {
     int Len;
     TFonteCampo Fonte;
     std::vector<TPasso> Passos;
+    TTipoCampo Tipo = {};  // what the file check expects, when not what the fill says
 };
 
 // Consecutive fields of a record; a record is one or more of them.
@@ -90,6 +92,10 @@ QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largu
 // tables and in the difference tables before it.
 QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const TTabelaCnab240*> tabelas,
                         const TDiferencasCnab240& diferencas = {});
+// The same for a record of any width. The record's fields wait for the
+// line GravaRegistro writes, for the file check.
+QString Registro(const TContextoCnab240& c, int largura, std::initializer_list<const TTabelaCnab240*> tabelas,
+                 const TDiferencasCnab240& diferencas = {});
 
 // Sources.
 TFonteCampo Fixo(const QString& texto);

@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
+#include "remessa/U_MapaRemessa.h"
 #include "remessa/U_Relatorio_Log_Remessa_Pagfor.h"
 
 #include <QDir>
@@ -51,6 +52,11 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, bool valid
     }
     if ((titulo || g.ModalidadeEmTransferencias) && item.FieldByName("modalidade_pagamento").AsString().trimmed().isEmpty())
         geracao.Registra(g.MensagemModalidade);
+    // What no layout can carry: it would be written as a date of 1899 or a payment of nothing.
+    if (geracao.Envio.Q_Pagamento->FieldByName("data_pagamento").IsNull())
+        geracao.Registra(QStringLiteral("O pagamento não tem data de pagamento: informe a data e envie o arquivo novamente!"));
+    if (EmCentavos(item.FieldByName("VALOR_BRUTO").AsFloat()) <= 0)
+        geracao.Registra(QStringLiteral("O valor a pagar não é maior que zero: corrija o valor do item ou tire-o do pagamento!"));
     if (g.VerificaItem) g.VerificaItem(geracao);
 }
 
@@ -184,6 +190,7 @@ void Restaura(TF_Enviar_Pagamento_Banco_Senha& senha, const TFiguras& f) {
 bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const TArquivoRemessa& arquivo) {
     TF_Enviar_Pagamento_Banco_Senha& senha = geracao.Senha;
     try {
+        LimpaMapaRemessa();
         ArqRemessa.Rewrite(Temporario(arquivo));
         senha.SomaValoresPagamento = 0;
         QtdeDetalhes = 0;

@@ -25,6 +25,9 @@ void TTextFile::Rewrite(const QString& path) {
     file_.setFileName(path);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) Fail(QStringLiteral("criar"));
     mode_ = Mode::Writing;
+    linesWritten_ = 0;
+    column_ = 0;
+    unmapped_.clear();
 }
 
 void TTextFile::Reset(const QString& path, qsizetype maxLineLength) {
@@ -67,10 +70,18 @@ bool TTextFile::Fill() {
 
 void TTextFile::Write(const QString& text) {
     RequireMode(Mode::Writing, "gravar");
-    if (file_.write(ToWindows1252(text)) < 0) Fail(QStringLiteral("gravar"));
+    QList<qsizetype> unmapped;
+    const QByteArray bytes = ToWindows1252(text, &unmapped);
+    if (file_.write(bytes) < 0) Fail(QStringLiteral("gravar"));
+    for (const qsizetype at : unmapped) unmapped_.append({linesWritten_ + 1, column_ + at + 1});
+    column_ += bytes.size();
 }
 
-void TTextFile::WriteLn(const QString& line) { Write(line + QStringLiteral("\r\n")); }
+void TTextFile::WriteLn(const QString& line) {
+    Write(line + QStringLiteral("\r\n"));
+    ++linesWritten_;
+    column_ = 0;
+}
 
 QString TTextFile::ReadLn() {
     RequireMode(Mode::Reading, "ler");

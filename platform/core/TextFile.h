@@ -34,6 +34,15 @@ public:
 
     bool IsOpen() const { return mode_ != Mode::Closed; }
     int LinesRead() const { return linesRead_; }
+
+    // Since the last Rewrite: the lines ended, and where (line and column,
+    // from 1) a character the code page lacks was written as "?".
+    struct Position {
+        qint64 line;
+        qsizetype column;
+    };
+    qint64 LinesWritten() const { return linesWritten_; }
+    const QList<Position>& Unmapped() const { return unmapped_; }
     const QString& FileName() const { return path_; }
 
 private:
@@ -52,4 +61,7 @@ private:
     qsizetype position_ = 0;
     qsizetype maxLineLength_ = 0;
     int linesRead_ = 0;
+    qint64 linesWritten_ = 0;
+    qsizetype column_ = 0;  // bytes written on the line not yet ended
+    QList<Position> unmapped_;
 };

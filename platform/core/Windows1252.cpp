@@ -32,7 +32,7 @@ QString FromWindows1252(const QByteArray& bytes) {
     return text;
 }
 
-QByteArray ToWindows1252(const QString& text) {
+QByteArray ToWindows1252(const QString& text, QList<qsizetype>* unmapped) {
     const auto& table = Encoding();
     QByteArray bytes;
     bytes.reserve(text.size());
@@ -40,7 +40,9 @@ QByteArray ToWindows1252(const QString& text) {
         const QChar c = text[i];
         // A character beyond 16 bits takes two units and becomes one "?".
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-        bytes += table.value(c.unicode(), '?');
+        const auto byte = table.constFind(c.unicode());
+        if (byte == table.constEnd() && unmapped) unmapped->append(bytes.size());
+        bytes += byte == table.constEnd() ? '?' : *byte;
     }
     return bytes;
 }

@@ -7,5 +7,6 @@
 #include <QString>
 
 QString FromWindows1252(const QByteArray& bytes);
-// A character the code page lacks is written as "?".
-QByteArray ToWindows1252(const QString& text);
+// A character the code page lacks is written as "?"; where, in the bytes,
+// goes to `unmapped` when given.
+QByteArray ToWindows1252(const QString& text, QList<qsizetype>* unmapped = nullptr);

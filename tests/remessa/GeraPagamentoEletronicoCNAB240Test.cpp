@@ -228,6 +228,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET MODALIDADE_PAGAMENTO = '45'",
                          {"1203|A modalidade de pagamento 44 não tem registro no arquivo CNAB 240: escolha outra modalidade para o pagamento!",
                           "0|A modalidade de pagamento 45 não tem registro no arquivo CNAB 240: escolha outra modalidade para o pagamento!"}},
+        // Less than half a cent is nothing to pay.
+        TCasoVerificacao{"ValorZero",
+                         "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_PAGAR = 0.004 WHERE ID_TITULO_PAGAR_MODALIDADE = 1203;"
+                         "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET VALOR = -5",
+                         {"1203|O valor a pagar não é maior que zero: corrija o valor do item ou tire-o do pagamento!",
+                          "0|O valor a pagar não é maior que zero: corrija o valor do item ou tire-o do pagamento!"}},
         TCasoVerificacao{"DarfSimplesSemReceita",
                          "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_RECEITA_BRUTA_ACUMULADA = 0 WHERE ID_TITULO_PAGAR_MODALIDADE = 1212",
                          {"1212|O título DAS-6106 é um DARF Simples sem receita bruta acumulada: informe a receita bruta acumulada do"

@@ -29,8 +29,8 @@ TEST(RegistroCnab240, StepsRunInTheOrderTheFieldGivesThem) {
         // Filling never cuts.
         {"1234567", {ComZeros}, 5, "1234567"},
         {"ABCDEFG", {ComBrancos}, 5, "ABCDEFG"},
-        // An empty text through accent removal is one blank, as the routine gives it.
-        {"", {SoDigitos, SemAcentos, Primeiros(4), ComZeros}, 4, "000 "},
+        // An empty value stays empty through accent removal: a number of zeros, not one ending in a blank.
+        {"", {SoDigitos, SemAcentos, Primeiros(4), ComZeros}, 4, "0000"},
     };
     for (const Caso& c : casos) EXPECT_EQ(AplicaPassos(U(c.valor), c.passos, c.largura), U(c.esperado)) << c.esperado;
 }

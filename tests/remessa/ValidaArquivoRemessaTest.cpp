@@ -1,9 +1,12 @@
 #include "platform/core/Exceptions.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
+#include "remessa/U_MapaRemessa.h"
+#include "remessa/U_RegistroCNAB240.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 
 #include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -22,9 +25,15 @@ QString Registro(const QString& inicio, int largura, const QString& fim = {}) {
 class ValidaArquivoRemessaTest : public HostDbTest {
 protected:
     void Valida(int banco, const char* leiaute, const QStringList& linhas) {
+        Valida(banco, leiaute, [&] {
+            for (const QString& l : linhas) ArqRemessa.WriteLn(l);
+        });
+    }
+    void Valida(int banco, const char* leiaute, const std::function<void()>& grava) {
         // The run's file, written and closed as a generator leaves it.
+        LimpaMapaRemessa();
         ArqRemessa.Rewrite(dir.filePath("PG151200.REM"));
-        for (const QString& l : linhas) ArqRemessa.WriteLn(l);
+        grava();
         ArqRemessa.Close();
 
         auto pagamento = Query({QStringLiteral("SELECT %1 codigo_banco, '%2' LEIAUTE_PAGFOR FROM DUAL").arg(banco).arg(leiaute)});
@@ -91,6 +100,9 @@ TEST_F(ValidaArquivoRemessaTest, AHeaderFaultEndsTheCheck) {
 
 TEST_F(ValidaArquivoRemessaTest, TheTotalComparesToTheCent) {
     const QStringList arquivo{Registro("03300000", 240), Registro("03300011", 240), Registro("03399999", 240)};
+    senha.QtdeRegistrosArquivo = 3;
+    senha.QtdeRegistrosControle = 3;
+    QtdeDetalhes = 0;
     senha.SomaValoresPagamento = 100.004;
     senha.ValorTotalPagar = 100.0;
     Valida(33, "CNAB 240", arquivo);
@@ -181,6 +193,42 @@ TEST_F(ValidaArquivoRemessaTest, EachBankShowsItsOwnFaults) {
 TEST_F(ValidaArquivoRemessaTest, AColumnThatHoldsNoNumberIsItsFault) {
     Valida(409, "CNAB 320", {Registro("X", 320)});
     EXPECT_EQ(Mensagens(), QStringList{"Problemas com o Header do arquivo(linha 1). Tente gerá-lo novamente!"});
+}
+
+// A record of 400 columns on the field engine: each line is read back
+// against its own table.
+TEST_F(ValidaArquivoRemessaTest, EveryFieldIsReadBackAsItsTableDeclaresIt) {
+    struct Caso {
+        const char* numero;
+        const char* data;
+        const char* valor;
+        QString falha;  // none: the record passes
+    } casos[] = {
+        {"12", "15122026", "1", {}},
+        {"", "00000000", "1", {}},  // the zeros of no date
+        {"1A", "15122026", "1", "Linha 1, colunas 1-4: o campo numérico traz \"001A\" (item D7)"},
+        {"12", "30121899", "1", "Linha 1, colunas 5-12: a data \"30121899\" não é uma data válida (item D7)"},
+        {"12", "31022026", "1", "Linha 1, colunas 5-12: a data \"31022026\" não é uma data válida (item D7)"},
+        {"12", "15122026", "0", "Linha 1, colunas 13-27: o valor do pagamento é zero (item D7)"},
+        {"12", "15122026", "-5", "Linha 1, colunas 13-27: o valor do pagamento traz \"0000000000000-5\" (item D7)"},
+    };
+    for (const Caso& caso : casos) {
+        const TTabelaCnab240 tabela = {
+            {1, 4, Fixo(caso.numero), {ComZeros}},
+            {5, 8, Fixo(caso.data), {}, DataDDMMAAAA},
+            {13, 15, Fixo(caso.valor), {ComZeros}, ValorPago},
+            {28, 373, Fixo("TEXTO LIVRE 0A"), {ComBrancos}},
+        };
+        TF_Enviar_Pagamento_Banco envio;
+        const TContextoCnab240 c(envio, senha);
+        const qsizetype antes = Mensagens().size();
+        Valida(422, "CNAB 400", [&] { GravaRegistro(Registro(c, 400, {&tabela}), "D7"); });
+        const QStringList esperadas =
+            caso.falha.isEmpty() ? QStringList()
+                                 : QStringList{"O arquivo tem valores que o banco recusa:\r" + caso.falha +
+                                               "\rCorrija os dados dos itens e gere o arquivo novamente!"};
+        EXPECT_EQ(Mensagens().mid(antes), esperadas) << caso.numero << " " << caso.data << " " << caso.valor;
+    }
 }
 
 }  // namespace
