@@ -17,8 +17,15 @@ void Fail(sqlite3_context* ctx, const QString& message) {
     sqlite3_result_error(ctx, message.toUtf8().constData(), -1);
 }
 
+bool ConexaoPerdida(sqlite3_context* ctx) {
+    if (!SessionOf(ctx).conexaoPerdida) return false;
+    Fail(ctx, QStringLiteral("ORA-03113: end-of-file on communication channel"));
+    return true;
+}
+
 // The inconsistencies of the refused operation go into their table.
 void RecordInconsistencies(sqlite3_context* ctx) {
+    if (ConexaoPerdida(ctx)) return;
     sqlite3* db = sqlite3_context_db_handle(ctx);
     for (const QStringList& row : SessionOf(ctx).inconsistencias) {
         sqlite3_stmt* insert = nullptr;
@@ -172,6 +179,7 @@ const TPackageEntry Packages[] = {
     // The user's message of a database error: the text after its "ORA-nnnnn: " code.
     {"TORVA$PKG_ERRO$MENSAGEM_ERRO", 1,
      [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+         if (ConexaoPerdida(ctx)) return;
          QString text = TextArg(argv[0]);
          if (text.startsWith(QStringLiteral("ORA-")) && text.indexOf(u':') > 0) text = text.mid(text.indexOf(u':') + 1).trimmed();
          const QByteArray utf8 = text.toUtf8();

@@ -23,6 +23,8 @@ struct THostSession {
     // What PKG_CREDITO_INDEFINIDO.SET_MOVIMENTO_BANCARIO was last given:
     // account, date, history, movement kind, document, company.
     QVariantList movimentoCredito;
+    // The error packages then fail as on a lost connection.
+    bool conexaoPerdida = false;
 };
 
 class THostDatabase {

@@ -1,9 +1,24 @@
 #pragma once
 // A statement text as the list of lines code builds it from.
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+// A statement as an error message names it: its first line, with the
+// program mark a later line carries, so a long query does not flood the
+// message.
+inline QString StatementHeading(const QString& sql) {
+    const QString text = sql.trimmed();
+    const qsizetype end = text.indexOf(u'\n');
+    if (end < 0) return text;
+    QString heading = text.left(end).trimmed();
+    static const QRegularExpression mark(QStringLiteral(R"(/\*\s*PRG\s*#[^*]*\*/)"), QRegularExpression::CaseInsensitiveOption);
+    if (!mark.match(heading).hasMatch())
+        if (const QRegularExpressionMatch m = mark.match(text); m.hasMatch()) heading += u' ' + m.captured();
+    return heading + QStringLiteral(" ...");
+}
 
 // A name in double quotes, embedded double quotes doubled: a name pasted
 // into a statement stays one name, whatever it holds.

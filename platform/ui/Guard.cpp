@@ -2,6 +2,8 @@
 
 #include "platform/ui/Interaction.h"
 
+#include <QtGlobal>
+
 namespace {
 
 std::function<void(const std::exception&)>& Handler() {
@@ -9,15 +11,33 @@ std::function<void(const std::exception&)>& Handler() {
     return handler;
 }
 
+// The last resort: a plain box, and if even that fails, the log; a handler
+// that fails must not end the host.
+void MostraSemFalhar(const QString& texto) noexcept {
+    try {
+        Interaction().Message(texto, TMsgDlgType::mtError, mbOK);
+    } catch (...) {
+        qCritical("%s", qUtf8Printable(texto));
+    }
+}
+
 }  // namespace
 
-void HandleException(const std::exception& error) {
+void HandleException(const std::exception& error) noexcept {
     if (dynamic_cast<const EAbort*>(&error)) return;
-    if (Handler()) {
+    if (!Handler()) return MostraSemFalhar(ExceptionMessage(error));
+    QString falha;
+    try {
         Handler()(error);
         return;
+    } catch (const EAbort&) {
+        return;
+    } catch (const std::exception& e) {
+        falha = ExceptionMessage(e);
+    } catch (...) {
+        falha = QStringLiteral("Erro desconhecido");
     }
-    Interaction().Message(ExceptionMessage(error), TMsgDlgType::mtError, mbOK);
+    MostraSemFalhar(ExceptionMessage(error) + QStringLiteral("\n\nAo mostrar este erro ocorreu outro:\n") + falha);
 }
 
 void SetExceptionHandler(std::function<void(const std::exception&)> handler) { Handler() = std::move(handler); }

@@ -8,7 +8,8 @@
 #include <functional>
 
 // The application's exception handler; shows the message unless replaced.
-void HandleException(const std::exception& error);
+// A handler that raises in turn gives a plain box with both messages.
+void HandleException(const std::exception& error) noexcept;
 void SetExceptionHandler(std::function<void(const std::exception&)> handler);
 
 template <typename F>

@@ -214,6 +214,22 @@ TEST_F(LibraryFrameTest, AnAccountingRefusalListsAndClearsTheInconsistencies) {
     EXPECT_EQ(ui.Script().Dialogs().size(), 2u);
 }
 
+TEST_F(LibraryFrameTest, AHandlerWhoseOwnLookupFailsShowsBothErrorsAndReturns) {
+    Bind(*host);
+    host->Session().conexaoPerdida = true;
+    Guarded([] { throw EDatabaseError("ORA-00942: table or view does not exist"); });
+    Guarded([] { throw EDatabaseError("ORA-20001: falha CTB_ONLINE na contabilização"); });
+    const auto& dialogos = ui.Script().Dialogs();
+    ASSERT_EQ(dialogos.size(), 2u);
+    for (const auto& [dialogo, original] : {std::pair{dialogos[0], "table or view does not exist"},
+                                            std::pair{dialogos[1], "falha CTB_ONLINE na contabilização"}}) {
+        EXPECT_EQ(dialogo.kind, TDialogRecord::Kind::Message);
+        EXPECT_EQ(dialogo.type, TMsgDlgType::mtError);
+        EXPECT_TRUE(dialogo.text.contains(QString::fromUtf8(original))) << dialogo.text.toStdString();
+        EXPECT_TRUE(dialogo.text.contains("ORA-03113: end-of-file on communication channel")) << dialogo.text.toStdString();
+    }
+}
+
 TEST_F(LibraryFrameTest, TheGridTextsComeFromTheTranslationFileBesideTheHostProgram) {
     EXPECT_FALSE(DataModule_Library->cxLocalizer.Active);  // no file: no error either
     const QString path = QCoreApplication::applicationDirPath() + "/traducaodevexpress.ini";

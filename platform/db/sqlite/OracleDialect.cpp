@@ -1,6 +1,7 @@
 #include "platform/db/sqlite/OracleDialect.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/SqlLines.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -22,7 +23,7 @@ struct Token {
 using Tokens = std::vector<Token>;
 
 [[noreturn]] void Unsupported(const QString& construct, const QString& sql) {
-    throw EDatabaseError(QStringLiteral("Construção SQL não suportada: %1\n%2").arg(construct, sql));
+    throw EDatabaseError(QStringLiteral("Construção SQL não suportada: %1\n%2").arg(construct, StatementHeading(sql)));
 }
 
 bool IsWordStart(QChar c) { return c.isLetter() || c == u'_'; }

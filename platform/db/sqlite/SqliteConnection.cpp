@@ -1,13 +1,14 @@
 #include "platform/db/sqlite/SqliteConnection.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/SqlLines.h"
 #include "platform/db/sqlite/OracleServer.h"
 
 #include <sqlite3.h>
 
 void RaiseSqliteError(sqlite3* db, const QString& context) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-    throw EDatabaseError(context.isEmpty() ? message : message + u'\n' + context);
+    throw EDatabaseError(context.isEmpty() ? message : message + u'\n' + StatementHeading(context));
 }
 
 namespace {

@@ -211,4 +211,24 @@ TEST_F(StatementsTest, RownumLimitsTheRowsBeforeTheyAreOrdered) {
     EXPECT_EQ(Rows(*q), "A;C");
 }
 
+TEST_F(StatementsTest, AnErrorNamesTheStatementByItsFirstLineAndProgramMark) {
+    const auto erro = [this](const QStringList& sql) {
+        try {
+            Query(sql)->Open();
+        } catch (const EDatabaseError& e) {
+            return e.Message();
+        }
+        return QStringLiteral("no error");
+    };
+    const QString falta = erro({"SELECT I.SEQUENCIAL_ITEM_PAGAMENTO,", "/*PRG # 7863 */ I.SEQUENCIAL_PAGAMENTO",
+                                "  FROM TORVA_FIN.TABELA_QUE_FALTA I", " WHERE I.SEQUENCIAL_PAGAMENTO = 12"});
+    EXPECT_TRUE(falta.contains("TABELA_QUE_FALTA"));  // the database's own words
+    EXPECT_TRUE(falta.endsWith("\nSELECT I.SEQUENCIAL_ITEM_PAGAMENTO, /*PRG # 7863 */ ...")) << falta.toStdString();
+    EXPECT_FALSE(falta.contains("WHERE"));
+
+    const QString dialeto = erro({"SELECT /*PRG #8027*/ LEVEL", "  FROM DUAL CONNECT BY LEVEL < 3"});
+    EXPECT_TRUE(dialeto.endsWith("\nSELECT /*PRG #8027*/ LEVEL ...")) << dialeto.toStdString();
+    EXPECT_TRUE(erro({"SELECT NADA FROM DUAL"}).endsWith("\nSELECT NADA FROM DUAL"));
+}
+
 }  // namespace
