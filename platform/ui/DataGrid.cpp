@@ -109,6 +109,9 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     return done;
 }
 
+// Owned by its grid, which frees it.
+TDataSetModel::TDataSetModel(TDataGrid& grid) : QAbstractTableModel(&grid), grid_(grid) {}
+
 // ---------------------------------------------------------------- grid
 
 TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent), view_(new QTableView(this)), model_(new TDataSetModel(*this)) {

@@ -32,7 +32,7 @@ class TDataGrid;
 
 class TDataSetModel : public QAbstractTableModel {
 public:
-    explicit TDataSetModel(TDataGrid& grid) : grid_(grid) {}
+    explicit TDataSetModel(TDataGrid& grid);
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

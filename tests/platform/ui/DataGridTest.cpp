@@ -4,6 +4,7 @@
 #include "support/ScriptedUi.h"
 
 #include <QHeaderView>
+#include <QPointer>
 
 namespace {
 
@@ -44,6 +45,14 @@ TEST_F(DataGridTest, ShowsTheFieldsAndFollowsTheCursorBothWays) {
     EXPECT_EQ(Cell(1, 1), "DOIS");
     contas->Close();
     EXPECT_EQ(grid.View()->model()->rowCount(), 0);
+}
+
+TEST(DataGridLifetime, AGridFreesItsModel) {
+    auto grid = std::make_unique<TDBGrid>();
+    const QPointer<QAbstractItemModel> model = grid->View()->model();
+    ASSERT_TRUE(model);
+    grid.reset();
+    EXPECT_TRUE(model.isNull());
 }
 
 TEST_F(DataGridTest, ColumnsCarryCaptionsFormatsCheckBoxesAndSummaries) {
