@@ -9,7 +9,7 @@
 TForm::TForm(QWidget* owner) : QDialog(owner ? owner : Application().Owner()) {}
 
 TForm::~TForm() {
-    if (keyPreview_) qApp->removeEventFilter(this);
+    if (keyPreview_ && qApp) qApp->removeEventFilter(this);
 }
 
 void TForm::Created() {
@@ -190,7 +190,9 @@ void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
 void TApplication::ProcessPaintMessages() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
 
 void TApplication::Shutdown() {
-    if (!owner_) return;
+    // A host that ended without LibExit has taken the application with it;
+    // its windows are gone, and the objects left go with the process.
+    if (!owner_ || !qApp) return;
     for (TForm* form : owner_->findChildren<TForm*>(Qt::FindDirectChildrenOnly)) form->Free();
     delete owner_;
 }
