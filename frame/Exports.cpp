@@ -2,10 +2,9 @@
 // its arguments unchanged; whatever the body raises reaches the host.
 
 #include "frame/Tarvelo.h"
+#include "identificacao_credito/U_Identificacao_Credito.h"
 #include "impressos/U_Impressao_Cheque_Morvent.h"
 #include "platform/ui/Form.h"
-
-#include <cstdint>
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remessa/U_GeraPagamentoEletronicoBrasil.h"
 #include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
@@ -13,6 +12,8 @@
 #include "remessa/U_GeraPagamentoEletronicoReal.h"
 #include "retorno/U_ProcessarRetornoBrasil.h"
 #include "retorno/U_ProcessarRetornoCNAB240.h"
+
+#include <cstdint>
 
 #define TARVELO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -59,4 +60,10 @@ TARVELO_EXPORT void ex_processar_retorno_brasil(TF_Processar_Retorno** F_Process
 TARVELO_EXPORT void ex_impressao_cheque_morvent(void*, std::uintptr_t Modal) {
     F_Impressao_Cheque_Morvent = CreateForm<TF_Impressao_Cheque_Morvent>(Application().Owner());
     Tarvelo::ShowForm(F_Impressao_Cheque_Morvent, (Modal & 0xFF) != 0);
+}
+
+// Only the flag's lowest byte tells a modal showing.
+TARVELO_EXPORT void Ex_F_Identificacao_Credito(void*, std::uintptr_t Modal) {
+    F_Identificacao_Credito = CreateForm<TF_Identificacao_Credito>(Application().Owner());
+    Tarvelo::ShowForm(F_Identificacao_Credito, (Modal & 0xFF) != 0);
 }

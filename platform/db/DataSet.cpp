@@ -307,6 +307,7 @@ TDataSet::~TDataSet() = default;
 
 void TDataSet::Open() {
     if (Active()) return;
+    if (BeforeOpen) BeforeOpen(*this);
     fields_.clear();
     fieldIndex_.Clear();
     try {

@@ -141,7 +141,7 @@ public:
 
     QString Name;
 
-    TDataSetEvent AfterOpen, AfterInsert, BeforePost, AfterPost, BeforeDelete, AfterDelete, AfterScroll,
+    TDataSetEvent BeforeOpen, AfterOpen, AfterInsert, BeforePost, AfterPost, BeforeDelete, AfterDelete, AfterScroll,
         OnCalcFields;
 
     void Open();

@@ -263,7 +263,8 @@ void TDBEdit::Refresh() {
 
 void TDBEdit::WriteField() {
     TField* f = Field();
-    if (!f || isReadOnly() || text() == f->AsString()) return;
+    // The text as shown (its display format) is no change either.
+    if (!f || isReadOnly() || text() == f->AsString() || text() == f->DisplayText()) return;
     if (dataSet_->State() == TDataSetState::dsBrowse) dataSet_->Edit();
     f->SetAsString(text());
 }

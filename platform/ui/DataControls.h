@@ -1,0 +1,113 @@
+#pragma once
+// The data-aware and date controls of the grid pack the credit forms use:
+// date editors, a lookup box over a dataset, a text and a radio group bound
+// to a field, and a page control with its tabs.
+
+#include "platform/core/DateTime.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QDateEdit>
+#include <QTabWidget>
+
+// A label with its caption, and a grid column of a field with its title.
+TLabel* NewLabel(const QString& caption, QWidget* parent = nullptr);
+TGridColumn GridColumn(const QString& fieldName, const QString& caption, int width = 0);
+
+// F3 in the edit clicks the button when the button is enabled.
+void F3Clicks(QWidget* edit, TSpeedButton* button);
+
+// A date editor "dd/mm/yyyy"; its date carries no time.
+class TDateTimeEdit : public QDateEdit {
+public:
+    explicit TDateTimeEdit(QWidget* parent = nullptr);
+    TDateTime Date() const;
+    void SetDate(TDateTime date);
+};
+
+// Something bound to a field of a dataset; it hears every change.
+class TFieldLink {
+public:
+    TFieldLink() = default;
+    TFieldLink(const TFieldLink&) = delete;
+    TFieldLink& operator=(const TFieldLink&) = delete;
+    ~TFieldLink() { Bind(nullptr, {}, {}); }
+    void Bind(TDataSet* dataSet, const QString& fieldName, std::function<void()> refresh);
+    TField* Field() const;
+    TDataSet* DataSet() const { return dataSet_; }
+    // Puts the dataset into edit when it browses, then writes the value.
+    void Write(const QVariant& value);
+
+private:
+    TDataSet* dataSet_ = nullptr;
+    QString fieldName_;
+    int observer_ = 0;
+};
+
+class TDBDateTimeEdit : public TDateTimeEdit {
+public:
+    explicit TDBDateTimeEdit(QWidget* parent = nullptr);
+    void SetField(TDataSet* dataSet, const QString& fieldName);
+
+private:
+    TFieldLink link_;
+    bool refreshing_ = false;
+};
+
+// A label that shows a field of the current row.
+class TDBText : public TLabel {
+public:
+    explicit TDBText(QWidget* parent = nullptr) : TLabel(parent) {}
+    void SetField(TDataSet* dataSet, const QString& fieldName);
+
+private:
+    TFieldLink link_;
+};
+
+// Items with the value each writes into the field; OnClick runs when the
+// user picks one.
+class TDBRadioGroup : public QFrame {
+public:
+    TDBRadioGroup(QWidget* parent, const QStringList& items, const QStringList& values, int columns);
+    void SetField(TDataSet* dataSet, const QString& fieldName);
+    QString Value() const;  // the picked item's value, empty when none is
+    void SetValue(const QString& value);
+    TNotifyEvent OnClick;
+
+private:
+    TFieldLink link_;
+    QList<TRadioButton*> buttons_;
+    QStringList values_;
+};
+
+// The rows of a dataset by their list field; the key of the chosen one.
+class TDBLookupComboBox : public TComboBox {
+public:
+    explicit TDBLookupComboBox(QWidget* parent = nullptr) : TComboBox(parent) {}
+    void SetList(TDataSet* listSource, const QString& keyField, const QString& listField);
+    QVariant KeyValue() const;
+    void SetKeyValue(const QVariant& key);
+
+private:
+    void Fill();
+    TDataSet* list_ = nullptr;
+    QString keyField_, listField_;
+    QVariantList keys_;
+    int observer_ = 0;
+};
+
+class TTabSheet : public QWidget {
+public:
+    explicit TTabSheet(QWidget* parent = nullptr) : QWidget(parent) {}
+};
+
+class TPageControl : public QTabWidget {
+public:
+    explicit TPageControl(QWidget* parent = nullptr);
+    TTabSheet* AddSheet(const char* name, const QString& caption);
+    void SetTabVisible(TTabSheet* sheet, bool visible) { setTabVisible(indexOf(sheet), visible); }
+    TTabSheet* ActivePage() const { return static_cast<TTabSheet*>(currentWidget()); }
+    void SetActivePage(TTabSheet* sheet) { setCurrentWidget(sheet); }
+    TNotifyEvent OnChange;
+};
