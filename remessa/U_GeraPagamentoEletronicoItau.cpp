@@ -3,7 +3,6 @@
 #include "frame/U_RotinasTexto.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
-#include "remessa/U_AcrescimosDescontos.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_LeiauteCNAB240.h"
 #include "remessa/U_RegistroCNAB240.h"
@@ -36,15 +35,6 @@ void VerificaItem(TGeracaoRemessa& g) {
 
 std::function<bool(const TContextoCnab240&)> LoteEm(TModalidades modalidades) {
     return [modalidades = std::move(modalidades)](const TContextoCnab240& c) { return Em(ModalidadeLote(c), modalidades); };
-}
-
-// The older generators' rule: expenses, then the fine or the interest when
-// late; the rebate, the discount and the daily discount.
-void AcrescimosDeducoesItau(TContextoCnab240& c, TDateTime Hoje) {
-    const TAcrescimosDescontos r =
-        AcrescimosDescontos(c.Arquivo(), c.Pagamento().FieldByName("data_pagamento").AsDateTime(), Hoje);
-    c.ValorAcrescimos = r.Acrescimos;
-    c.ValorDeducoes = r.Descontos;
 }
 
 // A credit is worth what it pays; a bill or a tax what it was worth before
@@ -420,7 +410,7 @@ const TLeiauteCnab240 Leiaute = {
     .DiferencasHeaderLote = HeaderLote,
     .DiferencasTrailerArquivo = {{30, 211, Vazia(), {ComBrancos}}},
     .VarianteTrailerLote = VarianteTrailerLote,
-    .AcrescimosDeducoes = AcrescimosDeducoesItau,
+    .AcrescimosDeducoes = AcrescimosDeducoesTitulo,
     .ValorNoLote = Nominal,
 };
 

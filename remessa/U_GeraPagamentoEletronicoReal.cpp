@@ -2,7 +2,6 @@
 
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
-#include "remessa/U_AcrescimosDescontos.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_LeiauteBrasilCNAB240.h"
 #include "remessa/U_RemessaPagamento.h"
@@ -14,13 +13,6 @@ const TModalidades Tributos = {"16", "17", "18", "19", "22", "23", "24", "25", "
 const TModalidades Veiculos = {"25", "26", "27"};
 
 // ---------------------------------------------------------------- values
-
-void AcrescimosDeducoes(TContextoCnab240& c, TDateTime Hoje) {
-    const TAcrescimosDescontos valores =
-        AcrescimosDescontos(c.Arquivo(), c.Pagamento().FieldByName("data_pagamento").AsDateTime(), Hoje);
-    c.ValorAcrescimos = valores.Acrescimos;
-    c.ValorDeducoes = valores.Descontos;
-}
 
 // The lote's version: 010 for bills of utilities and taxes, 030 for the rest.
 TFonteCampo VersaoLote() {
@@ -140,7 +132,7 @@ const TLeiauteCnab240& Leiaute() {
                                             {{172, 20, Vazia(), {ComBrancos}}, {212, 29, Vazia(), {ComBrancos}}});
         real.DiferencasTrailerLote = {};
         real.Detalhes = Detalhes;
-        real.AcrescimosDeducoes = AcrescimosDeducoes;
+        real.AcrescimosDeducoes = AcrescimosDeducoesTitulo;
         real.ValorNoLote = ValorNominal;
         return real;
     }();

@@ -4,6 +4,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
+#include "remessa/U_AcrescimosDescontos.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_RemessaPagamento.h"
 
@@ -60,6 +61,13 @@ void ModalidadeSemRegistro(const TGeracaoRemessa& g, const QString& modalidade) 
 }
 
 double ValorPagamento(const TContextoCnab240& c) { return c.ValorPagamento; }
+
+void AcrescimosDeducoesTitulo(TContextoCnab240& c, TDateTime Hoje) {
+    const TAcrescimosDescontos r =
+        AcrescimosDescontos(c.Arquivo(), c.Pagamento().FieldByName("data_pagamento").AsDateTime(), Hoje);
+    c.ValorAcrescimos = r.Acrescimos;
+    c.ValorDeducoes = r.Descontos;
+}
 double Acrescimos(const TContextoCnab240& c) { return c.ValorAcrescimos; }
 double Deducoes(const TContextoCnab240& c) { return c.ValorDeducoes; }
 double ValorNominal(const TContextoCnab240& c) { return c.ValorPagamento - c.ValorAcrescimos + c.ValorDeducoes; }
@@ -390,10 +398,8 @@ public:
                 Controle({&chaveHeaderArquivo_, &Reservado9a17, &EmpresaInscricao, &HeaderArquivoConvenio, &EmpresaConta,
                           &leiaute_.BancoArquivo, &HeaderArquivoGeracao, &leiaute_.VersaoArquivo, &HeaderArquivoReservado},
                          {&leiaute_.DiferencasHeaderArquivo});
-            Controle({&chaveHeaderLote_, &leiaute_.ServicoLote, &EmpresaInscricao, &leiaute_.ConvenioLote, &EmpresaConta,
-                      &EnderecoEmpresa, &leiaute_.FimLote},
-                     {&leiaute_.DiferencasHeaderLote});
-            ++c_.QtdeRegistrosLote;
+            headerLoteEscrito_ = false;
+            if (!leiaute_.HeaderLoteNoPrimeiroRegistro) HeaderLote();
             c_.CentavosAcrescimosLote = 0;
             c_.CentavosDeducoesLote = 0;
             EscreveItens();
@@ -412,6 +418,14 @@ private:
         qint64 total = 0;
         for (a.First(); !a.Eof(); a.Next()) total += EmCentavos(a.FieldByName("VALOR_BRUTO").AsFloat());
         return total;
+    }
+
+    void HeaderLote() {
+        Controle({&chaveHeaderLote_, &leiaute_.ServicoLote, &EmpresaInscricao, &leiaute_.ConvenioLote, &EmpresaConta,
+                  &EnderecoEmpresa, &leiaute_.FimLote},
+                 {&leiaute_.DiferencasHeaderLote});
+        ++c_.QtdeRegistrosLote;
+        headerLoteEscrito_ = true;
     }
 
     // Counted before it is written: the file trailer carries its own count.
@@ -450,6 +464,7 @@ private:
         c_.ValorPagamento = c_.Arquivo().FieldByName("VALOR_BRUTO").AsFloat();
         leiaute_.AcrescimosDeducoes(c_, Date());
         const std::vector<TDetalheCnab240> registros = leiaute_.Detalhes(c_);
+        if (!registros.empty() && !headerLoteEscrito_) HeaderLote();
         for (size_t i = 0; i < registros.size(); ++i) {
             if (i > 0) {
                 ++c_.SequencialLote;
@@ -478,6 +493,7 @@ private:
     const TLeiauteCnab240& leiaute_;
     const TTabelaCnab240 chaveHeaderArquivo_, chaveHeaderLote_, chaveTrailerLote_, chaveTrailerArquivo_;
     qint64 somaCentavos_ = 0;
+    bool headerLoteEscrito_ = false;
 };
 
 }  // namespace

@@ -45,6 +45,9 @@ void ModalidadeSemRegistro(const TGeracaoRemessa& g, const QString& modalidade);
 // ---------------------------------------------------------------- values
 
 double ValorPagamento(const TContextoCnab240& c);
+// The older generators' rule for a title's additions and deductions
+// (AcrescimosDescontos), for a layout's AcrescimosDeducoes.
+void AcrescimosDeducoesTitulo(TContextoCnab240& c, TDateTime Hoje);
 double Acrescimos(const TContextoCnab240& c);
 double Deducoes(const TContextoCnab240& c);
 // What the bill is worth before its additions and deductions.
@@ -158,6 +161,9 @@ struct TLeiauteCnab240 {
     // The item's additions and deductions, and what it adds to its lote's total.
     void (*AcrescimosDeducoes)(TContextoCnab240& c, TDateTime Hoje) = AcrescimosDeducoesCnab240;
     double (*ValorNoLote)(const TContextoCnab240& c) = ValorPagamento;
+    // The lote header waits for the lote's first record: a lote that writes
+    // none is its trailer alone.
+    bool HeaderLoteNoPrimeiroRegistro = false;
 };
 
 // The file of lotes through ArqRemessa: the file header when the first lote

@@ -254,7 +254,7 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
         Restaura(Senha, antes);
         throw;
     }
-    MessageDlg("Arquivo " + nome.caminho + " gerado !", TMsgDlgType::mtInformation, mbOK);
+    MessageDlg("Arquivo " + nome.caminho + Gerador.FimMensagemGerado, TMsgDlgType::mtInformation, mbOK);
 }
 
 void SetEtapaRemessa(std::function<void(TEtapaRemessa)> Observador) { Etapa = std::move(Observador); }

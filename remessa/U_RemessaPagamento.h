@@ -32,6 +32,7 @@ struct TGeradorRemessa {
     // Also no parameter row, or a directory blank after trimming, counts as missing.
     bool DiretorioEstrito = true;
     QString Extensao = QStringLiteral(".REM");
+    QString FimMensagemGerado = QStringLiteral(" gerado !");  // after "Arquivo " and the path
     std::function<void(TGeracaoRemessa&)> VerificaItem;  // the generator's own checks of the current item
     // When Q_Arquivo has no row: true ends the run without a file.
     std::function<bool(TGeracaoRemessa&)> SemItens;
