@@ -2,6 +2,7 @@
 
 #include "frame/DeploymentSettings.h"
 #include "frame/U_RotinasBD.h"
+#include "frame/forms/C_PesquisaGlobal.h"
 #include "impressos/U_Leiaute_Cheque.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/ui/Guard.h"
@@ -33,6 +34,25 @@ TNumEdit* NumeroInteiro(QWidget* parent, const char* nome) {
     return e;
 }
 
+TSpeedButton* BotaoPesquisa(QWidget* parent, const char* nome) {
+    auto* b = Named(new TSpeedButton(parent), nome);
+    b->SetCaption(QStringLiteral("..."));
+    b->SetHint(QStringLiteral("Pesquisa Número das Contas"));
+    return b;
+}
+
+// The word search's pick, its first column; null when cancelled.
+QVariant Pesquisa(const QStringList& sql, const std::function<void(TQuery&)>& parametros = {}) {
+    F_PesquisaGlobal->Query->Close();
+    F_PesquisaGlobal->Query->SQL.Assign(sql);
+    if (parametros) parametros(*F_PesquisaGlobal->Query);
+    F_PesquisaGlobal->ResultField = 1;
+    F_PesquisaGlobal->WordSearch = true;
+    return F_PesquisaGlobal->Open();
+}
+
+bool Escolhido(const QVariant& v) { return v.isValid() && !v.isNull(); }
+
 TLabel* Rotulo(QWidget* parent, const QString& texto) {
     auto* l = new TLabel(parent);
     l->SetCaption(texto);
@@ -55,19 +75,25 @@ TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
     Edit3 = Named(new TEdit(ClientArea), "Edit3");
     Edit4 = Named(new TEdit(ClientArea), "Edit4");
     for (TEdit* nome : {Edit2, Edit3, Edit4}) nome->setReadOnly(true);
+    b_conta = BotaoPesquisa(ClientArea, "b_conta");
+    SpeedButton3 = BotaoPesquisa(ClientArea, "SpeedButton3");
+    SpeedButton4 = BotaoPesquisa(ClientArea, "SpeedButton4");
     b_executa = Named(new TSpeedButton(ClientArea), "b_executa");
     b_executa->SetCaption(QStringLiteral("Executa"));
     b_executa->SetHint(QStringLiteral("Executa a consulta"));
     grade->addWidget(Rotulo(ClientArea, QStringLiteral("Banco")), 0, 0);
     grade->addWidget(QuorvelSpinEdit1, 0, 1);
-    grade->addWidget(Edit2, 0, 2);
+    grade->addWidget(b_conta, 0, 2);
+    grade->addWidget(Edit2, 0, 3);
     grade->addWidget(Rotulo(ClientArea, QStringLiteral("Agência")), 1, 0);
     grade->addWidget(Edit1, 1, 1);
-    grade->addWidget(Edit3, 1, 2);
+    grade->addWidget(SpeedButton3, 1, 2);
+    grade->addWidget(Edit3, 1, 3);
     grade->addWidget(Rotulo(ClientArea, QStringLiteral("Conta")), 2, 0);
     grade->addWidget(QuorvelSpinEdit2, 2, 1);
-    grade->addWidget(Edit4, 2, 2);
-    grade->addWidget(b_executa, 2, 3);
+    grade->addWidget(SpeedButton4, 2, 2);
+    grade->addWidget(Edit4, 2, 3);
+    grade->addWidget(b_executa, 2, 4);
 
     auto* numeracao = new QGroupBox(QStringLiteral("Numeração de Cheques"), ClientArea);
     auto* linhaNumeracao = new QHBoxLayout(numeracao);
@@ -78,7 +104,7 @@ TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
     linhaNumeracao->addWidget(QuorvelSpinEdit3);
     linhaNumeracao->addWidget(Rotulo(numeracao, QStringLiteral("Final")));
     linhaNumeracao->addWidget(QuorvelSpinEdit4);
-    grade->addWidget(numeracao, 3, 0, 1, 4);
+    grade->addWidget(numeracao, 3, 0, 1, 5);
 
     DBGrid1 = Named(new TDBGrid(ClientArea), "DBGrid1");
     for (const auto& [campo, titulo] : {std::pair{"DOCUMENTO", "Documento"}, {"NOMINAL", "Nominal"}, {"VALOR", "Valor"}}) {
@@ -89,11 +115,11 @@ TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
     }
     DBGrid1->View()->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grade->addWidget(DBGrid1, 4, 0, 1, 4);
+    grade->addWidget(DBGrid1, 4, 0, 1, 5);
     DBEdit1 = Named(new TDBEdit(ClientArea), "DBEdit1");
     DBEdit1->setReadOnly(true);
-    grade->addWidget(Rotulo(ClientArea, QStringLiteral("Valor Total")), 5, 2, Qt::AlignRight);
-    grade->addWidget(DBEdit1, 5, 3);
+    grade->addWidget(Rotulo(ClientArea, QStringLiteral("Valor Total")), 5, 3, Qt::AlignRight);
+    grade->addWidget(DBEdit1, 5, 4);
     auto* area = new QVBoxLayout(ClientArea);
     area->addLayout(grade);
 
@@ -105,6 +131,9 @@ TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
     B_selecionar = AddToolButton(ToolBar1, "B_selecionar", QStringLiteral("Selecio&nar Todos"),
                                  [this](QObject* s) { B_selecionarClick(s); });
     b_executa->OnClick = [this](QObject* s) { b_executaClick(s); };
+    b_conta->OnClick = [this](QObject* s) { b_contaClick(s); };
+    SpeedButton3->OnClick = [this](QObject* s) { SpeedButton3Click(s); };
+    SpeedButton4->OnClick = [this](QObject* s) { SpeedButton4Click(s); };
     QuorvelSpinEdit1->OnExit = [this](QObject* s) { Guarded([&] { QuorvelSpinEdit1Exit(s); }); };
     Edit1->OnExit = [this](QObject* s) { Guarded([&] { Edit1Exit(s); }); };
     QuorvelSpinEdit2->OnExit = [this](QObject* s) { Guarded([&] { QuorvelSpinEdit2Exit(s); }); };
@@ -275,6 +304,40 @@ void TF_Impressao_Cheque_Morvent::QuorvelSpinEdit2Exit(QObject*) {
     maior->ParamByName("conta").SetAsInteger(seq_conta);
     maior->Open();
     QuorvelSpinEdit3->SetValue(maior->Fields(0).AsFloat() + 1);
+}
+
+void TF_Impressao_Cheque_Morvent::b_contaClick(QObject*) {
+    QuorvelSpinEdit1->setFocus();
+    const QVariant banco = Pesquisa({"SELECT CODIGO_BANCO \"Código\", NOME \"Nome do Banco\" FROM TORVA_FIN.BANCO",
+                                     " WHERE NOME LIKE :WordSearch"});
+    if (!Escolhido(banco)) return;
+    QuorvelSpinEdit1->SetValue(banco.toDouble());
+    QuorvelSpinEdit1Exit(QuorvelSpinEdit1);
+}
+
+void TF_Impressao_Cheque_Morvent::SpeedButton3Click(QObject*) {
+    Edit1->setFocus();
+    const QVariant agencia =
+        Pesquisa({"SELECT Codigo_Agencia \"Código\", Nome \"Nome\" FROM TORVA_FIN.Agencia",
+                  " WHERE Codigo_Banco = :banco AND Nome LIKE :WordSearch", " ORDER BY Codigo_Agencia"},
+                 [this](TQuery& q) { q.ParamByName("banco").SetAsInteger(qint64(QuorvelSpinEdit1->Value())); });
+    if (!Escolhido(agencia)) return;
+    Edit1->SetText(agencia.toString());
+    Edit1Exit(Edit1);
+}
+
+void TF_Impressao_Cheque_Morvent::SpeedButton4Click(QObject*) {
+    QuorvelSpinEdit2->setFocus();
+    const QVariant conta = Pesquisa({"SELECT Numero_Conta \"Nro. da Conta\", Nome \"Nome\" FROM TORVA_FIN.Conta_Corrente",
+                                     " WHERE Sequencial_Agencia = :agencia AND Codigo_Empresa = :empresa",
+                                     "   AND Nome LIKE :WordSearch", " ORDER BY Numero_Conta"},
+                                    [this](TQuery& q) {
+                                        q.ParamByName("agencia").SetAsInteger(sequencialAgencia_);
+                                        q.ParamByName("empresa").SetValue(EmpresaAtual());
+                                    });
+    if (!Escolhido(conta)) return;
+    QuorvelSpinEdit2->SetValue(conta.toString().toLongLong());
+    QuorvelSpinEdit2Exit(QuorvelSpinEdit2);
 }
 
 void TF_Impressao_Cheque_Morvent::b_executaClick(QObject*) {

@@ -23,6 +23,7 @@ public:
     TNumEdit* QuorvelSpinEdit3;  // first cheque number
     TNumEdit* QuorvelSpinEdit4;  // last cheque number
     TEdit *Edit2, *Edit3, *Edit4;
+    TSpeedButton *b_conta, *SpeedButton3, *SpeedButton4;  // bank, agency and account searches
     TSpeedButton* b_executa;
     TDBGrid* DBGrid1;
     TDBEdit* DBEdit1;
@@ -44,6 +45,9 @@ public:
     void QuorvelSpinEdit1Exit(QObject* Sender);
     void Edit1Exit(QObject* Sender);
     void QuorvelSpinEdit2Exit(QObject* Sender);
+    void b_contaClick(QObject* Sender);
+    void SpeedButton3Click(QObject* Sender);
+    void SpeedButton4Click(QObject* Sender);
     void b_executaClick(QObject* Sender);
     void b_excluiClick(QObject* Sender);
     void B_PrintClick(QObject* Sender);

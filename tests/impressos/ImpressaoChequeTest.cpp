@@ -1,5 +1,6 @@
 #include "impressos/U_Impressao_Cheque_Morvent.h"
 
+#include "frame/forms/C_PesquisaGlobal.h"
 #include "platform/core/Exceptions.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
@@ -81,6 +82,59 @@ TEST_F(ImpressaoChequeTest, UnknownBankAgencyOrAccountSayWhich) {
     EXPECT_EQ(ui.Script().Messages(),
               (QStringList{"Banco Inexistente !", "Agência Inexistente !", "Conta Inexistente !"}));
     EXPECT_EQ(form->seq_conta, 0);
+}
+
+// Each search offers what its word finds among the bank's, agency's or
+// company's rows, and its pick runs the edit's exit step; a cancel keeps all.
+TEST_F(ImpressaoChequeTest, SearchesPickBankAgencyAndAccountAndRunTheirExitSteps) {
+    host->Exec("INSERT INTO TORVA_FIN.AGENCIA (CODIGO_BANCO, CODIGO_AGENCIA, NOME) VALUES (237, 1200, 'Agência Centro');"
+               "INSERT INTO TORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, CODIGO_AGENCIA,"
+               " NUMERO_CONTA, NOME_CONTA) VALUES (5, 2, 237, 3456, '22222', 'CONTA DE OUTRA EMPRESA');"
+               "UPDATE TORVA_FIN.BANCO SET NOME = 'BRADESCO' WHERE CODIGO_BANCO = 237;");  // the word is matched upper-cased
+    TFormPtr<TF_PesquisaGlobal> pesquisa(CreateForm<TF_PesquisaGlobal>());
+    F_PesquisaGlobal = pesquisa.get();
+    struct Oferta {
+        QStringList colunas, linhas;
+    };
+    // Searches with the word, picks the row whose first column is the value
+    // (none: cancels) and tells what was offered.
+    auto pesquisaCom = [&](TSpeedButton* botao, const char* palavra, const char* valor) {
+        Oferta oferta;
+        WhileModal<TF_PesquisaGlobal>([&] { botao->Click(); return 0; }, [&](TF_PesquisaGlobal& d) {
+            d.Word_Search->SetText(QString::fromUtf8(palavra));
+            d.B_Pesquisa->Click();
+            for (int c = 0; c < d.Query->FieldCount(); ++c) oferta.colunas << d.Query->Fields(c).FieldName();
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next()) oferta.linhas << d.Query->Fields(0).AsString();
+            if (!valor) return d.B_Cancela->Click();
+            for (d.Query->First(); d.Query->Fields(0).AsString() != QLatin1String(valor);) d.Query->Next();
+            d.B_OK->Click();
+        });
+        return oferta;
+    };
+
+    Oferta bancos = pesquisaCom(form->b_conta, "BRAD", "237");
+    EXPECT_EQ(bancos.colunas, (QStringList{"Código", "Nome do Banco"}));
+    EXPECT_EQ(bancos.linhas, QStringList{"237"});
+    EXPECT_EQ(form->Edit2->Text(), QStringLiteral("BRADESCO"));
+    EXPECT_EQ(form->seq_conta, 3);  // the bank's default account came with it
+
+    Oferta agencias = pesquisaCom(form->SpeedButton3, "", "1200");
+    EXPECT_EQ(agencias.colunas, (QStringList{"Código", "Nome"}));
+    EXPECT_EQ(agencias.linhas, (QStringList{"1200", "3456"}));
+    EXPECT_EQ(form->Edit1->Text(), QStringLiteral("1200"));
+    EXPECT_EQ(form->Edit3->Text(), QStringLiteral("Agência Centro"));
+
+    pesquisaCom(form->SpeedButton3, "", "3456");
+    Oferta contas = pesquisaCom(form->SpeedButton4, "", "98765");
+    EXPECT_EQ(contas.colunas, (QStringList{"Nro. da Conta", "Nome"}));
+    EXPECT_EQ(contas.linhas, (QStringList{"11111", "98765"}));  // not the other company's
+    EXPECT_EQ(form->QuorvelSpinEdit2->Value(), 98765);
+    EXPECT_EQ(form->Edit4->Text(), QStringLiteral("Conta Pagamentos"));
+
+    pesquisaCom(form->b_conta, "", nullptr);
+    EXPECT_EQ(form->QuorvelSpinEdit1->Value(), 237);
+    EXPECT_EQ(form->seq_conta, 3);
+    F_PesquisaGlobal = nullptr;
 }
 
 TEST_F(ImpressaoChequeTest, APrintRunNumbersThePrintedFacesAndHidesThem) {

@@ -174,6 +174,36 @@ TEST_F(DialectTest, TextBoundAgainstNumberAndDateColumnsIsConverted) {
     EXPECT_TRUE(Error("INSERT INTO torva_fin.titulo (sequencial) VALUES ('abc')").contains("ORA-01722"));
 }
 
+// As the report statements join: one table outer-joined under several
+// aliases beside inner joins, in a grouped part of a union whose other part
+// takes the rows the join finds nothing for.
+TEST_F(DialectTest, OuterJoinsOfOneTableUnderSeveralAliasesInAGroupedUnionPart) {
+    host->Exec(
+        "CREATE TABLE TORVA_FIN.PAGTO (MOVIMENTO NUMBER, CONTA_ACRESCIMO NUMBER, CONTA_DESCONTO NUMBER, VALOR NUMBER);"
+        "CREATE TABLE TORVA_FIS.CONTA (CODIGO NUMBER, DESCRICAO VARCHAR2(20));"
+        "INSERT INTO TORVA_FIN.PAGTO VALUES (10, 1, NULL, 5), (10, 1, NULL, 2), (20, 1, 2, 4);"
+        "INSERT INTO TORVA_FIS.CONTA VALUES (1, 'Juros'), (2, 'Abatimento');");
+    const QStringList linhas = {
+        "SELECT T.SEQUENCIAL, A.DESCRICAO ACRESCIMO, D.DESCRICAO DESCONTO, SUM(P.VALOR) VALOR",
+        "  FROM TORVA_FIN.TITULO T, TORVA_FIN.PAGTO P, TORVA_FIS.CONTA A, TORVA_FIS.CONTA D",
+        " WHERE P.MOVIMENTO = T.SEQUENCIAL",
+        "   AND P.CONTA_ACRESCIMO = A.CODIGO (+)",
+        "   AND P.CONTA_DESCONTO = D.CODIGO(+)",
+        "   AND T.SEQUENCIAL IN (10, 20, 30)",
+        " GROUP BY T.SEQUENCIAL, A.DESCRICAO, D.DESCRICAO",
+        "UNION ALL",
+        "SELECT T.SEQUENCIAL, NULL, NULL, T.VALOR FROM TORVA_FIN.TITULO T",
+        " WHERE NOT EXISTS (SELECT 1 FROM TORVA_FIN.PAGTO P WHERE P.MOVIMENTO = T.SEQUENCIAL)",
+        " ORDER BY 1"};
+    auto q = Query(linhas);
+    q->Open();
+    QStringList rows;
+    for (; !q->Eof(); q->Next())
+        rows << QStringList{q->Fields(0).AsString(), q->Fields(1).AsString(), q->Fields(2).AsString(), q->Fields(3).AsString()}
+                    .join(u'|');
+    EXPECT_EQ(rows, (QStringList{"10|Juros||7", "20|Juros|Abatimento|4", "30|||"}));
+}
+
 TEST_F(DialectTest, UnknownConstructsFailNamingThem) {
     const std::pair<const char*, const char*> cases[] = {
         {"SELECT level FROM dual CONNECT BY level < 3", "CONNECT"},
