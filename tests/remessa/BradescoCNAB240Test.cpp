@@ -2,95 +2,22 @@
 // four titles and a transfer for credits, DOC, TED and another bank's
 // boleto, and one item of every other kind the layout writes.
 
-#include "frame/forms/U_Relatorio_Default.h"
-#include "hostsim/DemoData.h"
-#include "hostsim/EnvioPagamento.h"
-#include "platform/core/Exceptions.h"
-#include "platform/report/QuickRep.h"
-#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remessa/U_RegistroCNAB240.h"
-#include "remessa/U_RemessaPagamento.h"
-#include "support/HostDb.h"
-#include "support/ScriptedUi.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "support/RemessaTest.h"
 
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-class BradescoCnab240Test : public HostDbTest {
+class BradescoCnab240Test : public RemessaTest {
 protected:
-    BradescoCnab240Test() {
-        SetClock([] { return EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0); });
-        SetLogoSource([]() -> std::optional<QImage> { return std::nullopt; });
-        SetReportPreviewer([this](TQuickRep&) { ++previews; });
-        // The file as the check read it, kept or not.
-        SetEtapaRemessa([this](TEtapaRemessa etapa) {
-            if (etapa == TEtapaRemessa::Verificado) conferidas = LinhasDe(ArqRemessa.FileName());
-        });
-        FillDemoData(*host, dir.path());
-    }
-    ~BradescoCnab240Test() override {
-        SetEtapaRemessa({});
-        SetReportPreviewer({});
-        SetLogoSource({});
-        SetClock({});
-    }
-
-    // The host opens its forms on the batch, as after a change of its data.
-    void Gera() {
-        THostEnvioPagamento host(QStringLiteral("A"));
-        ASSERT_TRUE(host.Posiciona(3));
-        TF_Enviar_Pagamento_Banco* envio = &host.Envio;
-        TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
-        GeraPagamentoEletronicoBradescoCNAB240(envio, senha);
-        figuras = host.Senha;
-    }
-    QString Arquivo(int contador = 0) const {
-        return DemoRemittanceFolder(dir.path()) + QStringLiteral("PG15120%1.REM").arg(contador);
-    }
-    QByteArray Bytes(const QString& caminho) const {
-        QFile file(caminho);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QStringList LinhasDe(const QString& caminho) const {
-        QStringList linhas = QString::fromLatin1(Bytes(caminho)).split("\r\n");
-        linhas.removeLast();  // after the last CR LF
-        return linhas;
-    }
-    QStringList Linhas(int contador = 0) const { return LinhasDe(Arquivo(contador)); }
-    bool PastaVazia() const { return QDir(DemoRemittanceFolder(dir.path())).isEmpty(); }
-    QString Situacao() {
-        return Scalar("SELECT SITUACAO || '|' || NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 3");
-    }
-    QStringList Log() {
-        QStringList rows;
-        auto q = Query({"SELECT SEQUENCIAL_TITULO_PAGAR, OBSERVACAO FROM TORVA_FIN.LOG_REMESSA_PAGFOR"});
-        for (q->Open(); !q->Eof(); q->Next()) rows << q->Fields(0).AsString() + "|" + q->Fields(1).AsString();
-        rows.sort();
-        return rows;
-    }
-
-    ScriptedUi ui;
-    QTemporaryDir dir;
-    TF_Enviar_Pagamento_Banco_Senha figuras;
-    QStringList conferidas;
-    int previews = 0;
+    BradescoCnab240Test() : RemessaTest(GeraPagamentoEletronicoBradescoCNAB240, 3) {}
 };
 
 TEST_F(BradescoCnab240Test, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
     Gera();
-    EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Arquivo() + " gerado !"});
-    const QByteArray esperado = Bytes(TARVELO_FIXTURES "/remessa/bradesco_cnab240_pagamento3.rem");
-    ASSERT_FALSE(esperado.isEmpty());
-    EXPECT_EQ(Bytes(Arquivo()), esperado);
-    const QStringList linhas = Linhas();
-    for (qsizetype n = 0; n < linhas.size(); ++n) EXPECT_EQ(linhas[n].size(), 240) << "line " << n + 1;
-    EXPECT_EQ(Situacao(), "E|PG151200");
+    ConfereEnviado("bradesco_cnab240_pagamento3.rem");
 
     EXPECT_EQ(figuras.QtdeRegistrosArquivo, 56);
     EXPECT_EQ(figuras.QtdeRegistrosControle, 28);  // file header and trailer, 13 lote headers and trailers
@@ -115,7 +42,7 @@ TEST_P(BradescoCnab240ValorLongo, LengthensItsLineAndFailsTheCheck) {
     const int n = GetParam().linha;
     EXPECT_EQ(ui.Script().Messages().value(0),
               QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(n));
-    EXPECT_GT(conferidas.value(n - 1).size(), 240);
+    EXPECT_GT(Conferidas().value(n - 1).size(), 240);
     EXPECT_TRUE(PastaVazia());
     EXPECT_EQ(Situacao(), "A|");
 }
@@ -151,22 +78,14 @@ class BradescoCnab240Verificacao : public BradescoCnab240Test, public ::testing:
 
 TEST_P(BradescoCnab240Verificacao, LogsEachProblemOfTheItems) {
     host->Exec(QString::fromUtf8(GetParam().sql));
-    QStringList esperados;
-    for (const char* p : GetParam().problemas) esperados << U(p);
-    if (esperados.isEmpty()) {
+    if (GetParam().problemas.empty()) {
         Gera();
         EXPECT_EQ(Situacao(), "E|PG151200");
         return;
     }
-    EXPECT_THROW(Gera(), EAbort);
-    EXPECT_EQ(Log(), esperados);
-    EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
-    EXPECT_EQ(previews, 1);
-    EXPECT_FALSE(QFile::exists(Arquivo()));
+    GeraCancelada(GetParam().problemas);
 }
 
-const char* const ContaIncompleta = "Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!";
-const char* const CodigoBarras = "A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!";
 
 INSTANTIATE_TEST_SUITE_P(
     Itens, BradescoCnab240Verificacao,
@@ -234,13 +153,13 @@ TEST_F(BradescoCnab240Test, AnItemInNoLoteOrABatchWithoutLotesFailsTheCheck) {
     Gera();
     EXPECT_EQ(ui.Script().Messages(),
               QStringList{U("O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!")});
-    EXPECT_FALSE(conferidas.join("").contains("D302 "));
+    EXPECT_FALSE(Conferidas().join("").contains("D302 "));
     EXPECT_EQ(Situacao(), "A|");
 
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL;"
                "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL");
     Gera();  // the rejected file left nothing behind: no other name is asked for
-    EXPECT_EQ(conferidas, QStringList{"23799999         000000000001000000" + QString(205, u' ')});
+    EXPECT_EQ(Conferidas(), QStringList{"23799999         000000000001000000" + QString(205, u' ')});
     EXPECT_EQ(ui.Script().Messages().last(), "Problemas com o Header do arquivo, tente gerá-lo novamente!");
     EXPECT_EQ(Situacao(), "A|");
 }
@@ -256,13 +175,13 @@ TEST_F(BradescoCnab240Test, ALoteOfAnotherModalityTakesItsVersionFromTheLastItem
         return QString();
     };
     Gera();
-    EXPECT_EQ(HeaderDoLote(conferidas).size(), 237);  // no version at all
-    EXPECT_TRUE(HeaderDoLote(conferidas).startsWith("23700071C2212 212345678000195"));
+    EXPECT_EQ(HeaderDoLote(Conferidas()).size(), 237);  // no version at all
+    EXPECT_TRUE(HeaderDoLote(Conferidas()).startsWith("23700071C2212 212345678000195"));
 
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET PAGAMENTO_FGTS = '1' WHERE ID_TITULO_PAGAR_MODALIDADE = 309");
     Gera();
-    EXPECT_EQ(HeaderDoLote(conferidas).size(), 240);
-    EXPECT_TRUE(HeaderDoLote(conferidas).startsWith("23700071C2212012 2")) << HeaderDoLote(conferidas).toStdString();
+    EXPECT_EQ(HeaderDoLote(Conferidas()).size(), 240);
+    EXPECT_TRUE(HeaderDoLote(Conferidas()).startsWith("23700071C2212012 2")) << HeaderDoLote(Conferidas()).toStdString();
 }
 
 TEST_F(BradescoCnab240Test, TheBarCodeFactorStaysFourDigitsAfter21February2025) {

@@ -2,85 +2,27 @@
 // the demo's batches 1 and 6, each with an item of every modality its
 // layout writes.
 
-#include "frame/forms/U_Relatorio_Default.h"
-#include "hostsim/DemoData.h"
-#include "hostsim/EnvioPagamento.h"
 #include "frame/U_RotinasBD.h"
-#include "platform/core/Exceptions.h"
-#include "platform/report/QuickRep.h"
-#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_GeraPagamentoEletronicoBrasil.h"
 #include "remessa/U_GeraPagamentoEletronicoReal.h"
-#include "support/HostDb.h"
-#include "support/ScriptedUi.h"
-
-#include <QFile>
-#include <QTemporaryDir>
+#include "support/RemessaTest.h"
 
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-using TGerador = void (*)(TF_Enviar_Pagamento_Banco*&, TF_Enviar_Pagamento_Banco_Senha*&);
-
-class BrasilRealCnab240Test : public HostDbTest {
+class BrasilRealCnab240Test : public RemessaTest {
 protected:
-    BrasilRealCnab240Test() {
-        SetClock([] { return EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0); });
-        SetLogoSource([]() -> std::optional<QImage> { return std::nullopt; });
-        SetReportPreviewer([this](TQuickRep&) { ++previews; });
-        FillDemoData(*host, dir.path());
-    }
-    ~BrasilRealCnab240Test() override {
-        SetReportPreviewer({});
-        SetLogoSource({});
-        SetClock({});
-    }
+    BrasilRealCnab240Test() : RemessaTest(GeraPagamentoEletronicoBrasil, 1) {}
 
-    void Gera(TGerador gerador, double lote) {
-        THostEnvioPagamento host(QStringLiteral("A"));
-        ASSERT_TRUE(host.Posiciona(lote));
-        TF_Enviar_Pagamento_Banco* envio = &host.Envio;
-        TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
-        gerador(envio, senha);
-        figuras = host.Senha;
-    }
     void GeraBrasil() { Gera(GeraPagamentoEletronicoBrasil, 1); }
     void GeraReal() { Gera(GeraPagamentoEletronicoReal, 6); }
-    QString Arquivo(int contador = 0) const {
-        return DemoRemittanceFolder(dir.path()) + QStringLiteral("PG15120%1.REM").arg(contador);
-    }
-    QByteArray Bytes(const QString& caminho) const {
-        QFile file(caminho);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QStringList Linhas(int contador = 0) const {
-        QStringList linhas = QString::fromLatin1(Bytes(Arquivo(contador))).split("\r\n");
-        linhas.removeLast();  // after the last CR LF
-        return linhas;
-    }
     // The first line of the given record type and segment whose columns from `de` start with `texto`.
     QString Linha(const QString& segmento, int de, const QString& texto, int contador = 0) const {
         for (const QString& linha : Linhas(contador))
             if (linha.mid(13, 1) == segmento && linha.mid(de - 1, texto.size()) == texto) return linha;
         return QString();
     }
-    QString Situacao(int lote) {
-        return Scalar(QStringLiteral("SELECT SITUACAO || '|' || NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO"
-                                     " WHERE SEQUENCIAL_PAGAMENTO = %1").arg(lote));
-    }
-    QStringList Log() {
-        QStringList rows;
-        auto q = Query({"SELECT SEQUENCIAL_TITULO_PAGAR, OBSERVACAO FROM TORVA_FIN.LOG_REMESSA_PAGFOR"});
-        for (q->Open(); !q->Eof(); q->Next()) rows << q->Fields(0).AsString() + "|" + q->Fields(1).AsString();
-        rows.sort();
-        return rows;
-    }
-
-    ScriptedUi ui;
-    QTemporaryDir dir;
-    TF_Enviar_Pagamento_Banco_Senha figuras;
-    int previews = 0;
 };
 
 struct TArquivoEsperado {
@@ -96,13 +38,7 @@ class BrasilRealCnab240Arquivo : public BrasilRealCnab240Test, public ::testing:
 TEST_P(BrasilRealCnab240Arquivo, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
     const TArquivoEsperado& e = GetParam();
     Gera(e.gerador, e.lote);
-    EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Arquivo() + " gerado !"});
-    const QByteArray esperado = Bytes(QStringLiteral(TARVELO_FIXTURES "/remessa/") + e.fixture);
-    ASSERT_FALSE(esperado.isEmpty());
-    EXPECT_EQ(Bytes(Arquivo()), esperado);
-    const QStringList linhas = Linhas();
-    for (qsizetype n = 0; n < linhas.size(); ++n) EXPECT_EQ(linhas[n].size(), 240) << "line " << n + 1;
-    EXPECT_EQ(Situacao(int(e.lote)), "E|PG151200");
+    ConfereEnviado(e.fixture, e.lote);
 
     EXPECT_EQ(figuras.QtdeRegistrosArquivo, e.registros);
     EXPECT_EQ(figuras.QtdeRegistrosControle, e.controle);
@@ -132,17 +68,8 @@ class BrasilRealCnab240Verificacao : public BrasilRealCnab240Test, public ::test
 TEST_P(BrasilRealCnab240Verificacao, LogsEachProblemOfTheItems) {
     const TVerificacao& v = GetParam();
     host->Exec(QString::fromUtf8(v.sql));
-    QStringList esperados;
-    for (const char* p : v.problemas) esperados << U(p);
-    EXPECT_THROW(Gera(v.gerador, v.lote), EAbort);
-    EXPECT_EQ(Log(), esperados);
-    EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
-    EXPECT_EQ(previews, 1);
-    EXPECT_FALSE(QFile::exists(Arquivo()));
-    EXPECT_EQ(Situacao(int(v.lote)), "A|");
+    GeraCancelada(v.gerador, v.lote, v.problemas);
 }
-
-const char* const Modalidade = "Modalidade de pagamento inválida ou não preenchida!";
 
 INSTANTIATE_TEST_SUITE_P(
     Itens, BrasilRealCnab240Verificacao,

@@ -2,94 +2,23 @@
 // Brasil account with an item of every modality the layout writes, and 11,
 // a Sicoob account, a bank the file check knows by its line length only.
 
-#include "frame/forms/U_Relatorio_Default.h"
-#include "hostsim/DemoData.h"
-#include "hostsim/EnvioPagamento.h"
-#include "platform/core/Exceptions.h"
-#include "platform/report/QuickRep.h"
-#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
-#include "remessa/U_RemessaPagamento.h"
-#include "support/HostDb.h"
-#include "support/ScriptedUi.h"
+#include "support/RemessaTest.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <functional>
 #include <map>
 
 namespace {
 
-QByteArray Bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QList<QByteArray> Linhas(const QByteArray& bytes) {
-    QList<QByteArray> linhas = bytes.split('\n');
-    if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
-    for (QByteArray& linha : linhas) linha.chop(1);  // the CR
-    return linhas;
-}
-
-class Cnab240Test : public HostDbTest {
+class Cnab240Test : public RemessaTest {
 protected:
-    Cnab240Test() {
-        SetClock([] { return EncodeDate(2026, 12, 15) + 0.4375; });  // 10:30:00
-        SetLogoSource([]() -> std::optional<QImage> { return std::nullopt; });
-        SetReportPreviewer([this](TQuickRep& r) { previews << r.Text(); });
-        // The file as the check read it, kept or not.
-        SetEtapaRemessa([this](TEtapaRemessa etapa) {
-            if (etapa == TEtapaRemessa::Verificado) conferido = Bytes(ArqRemessa.FileName());
-        });
-        FillDemoData(*host, dir.path());
-    }
-    ~Cnab240Test() override {
-        SetEtapaRemessa({});
-        SetReportPreviewer({});
-        SetLogoSource({});
-        SetClock({});
-    }
-
-    // The host's lote query may be changed first.
-    void Gera(double lote, const std::function<void(TQuery&)>& muda = {}) {
-        THostEnvioPagamento host;
-        ASSERT_TRUE(host.Posiciona(lote));
-        if (muda) muda(*host.Envio.Q_Lote);
-        TF_Enviar_Pagamento_Banco* envio = &host.Envio;
-        TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
-        GeraPagamentoEletronicoCNAB240(envio, senha);
-    }
-    QString Arquivo() const { return DemoRemittanceFolder(dir.path()) + "PG151200.REM"; }
-    QString Situacao(int lote) {
-        return Scalar(QStringLiteral("SELECT SITUACAO || '|' || NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO"
-                                     " WHERE SEQUENCIAL_PAGAMENTO = %1").arg(lote));
-    }
-    // The log's rows in the order they were written.
-    QStringList Log() {
-        QStringList rows;
-        host->Query("SELECT SEQUENCIAL_TITULO_PAGAR || '|' || OBSERVACAO FROM TORVA_FIN.LOG_REMESSA_PAGFOR ORDER BY ROWID",
-                    [&](const QStringList& row) { rows << row[0]; });
-        return rows;
-    }
-
-    ScriptedUi ui;
-    QTemporaryDir dir;
-    QStringList previews;
-    QByteArray conferido;
+    Cnab240Test() : RemessaTest(GeraPagamentoEletronicoCNAB240, 12) {}
 };
 
 TEST_F(Cnab240Test, ABatchOfEveryModalityIsWrittenAsTheLayoutSays) {
     // Rows of an earlier run do not cancel this one.
     host->Exec("INSERT INTO TORVA_FIN.LOG_REMESSA_PAGFOR VALUES (1, 10, 'de outra geração')");
-    Gera(12);
-    EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Arquivo() + " gerado !"});
-    const QByteArray arquivo = Bytes(Arquivo());
-    ASSERT_FALSE(arquivo.isEmpty());
-    EXPECT_EQ(arquivo, Bytes(TARVELO_FIXTURES "/remessa/cnab240_pagamento12.rem"));
-    for (const QByteArray& linha : Linhas(arquivo)) EXPECT_EQ(linha.size(), 240) << linha.constData();
-    EXPECT_EQ(Situacao(12), "E|PG151200");
+    Gera();
+    ConfereEnviado("cnab240_pagamento12.rem");
 }
 
 TEST_F(Cnab240Test, TheLoteVersionFollowsTheModalityAndTheAccountsBank) {
@@ -99,27 +28,27 @@ TEST_F(Cnab240Test, TheLoteVersionFollowsTheModalityAndTheAccountsBank) {
                "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_BANCO = 41 WHERE SEQUENCIAL_CONTA_CORRENTE = 12;"
                "UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET CODIGO_BANCO = 41 WHERE SEQUENCIAL_CONTA_CORRENTE = 12;"
                "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET REMESSA_PIX = 1 WHERE SEQUENCIAL_PAGAMENTO = 12");
-    Gera(12);
-    EXPECT_EQ(Situacao(12), "E|PG151200");
-    const QList<QByteArray> linhas = Linhas(Bytes(Arquivo()));
+    Gera();
+    EXPECT_EQ(Situacao(), "E|PG151200");
+    const QStringList linhas = Linhas();
     ASSERT_FALSE(linhas.isEmpty());
     EXPECT_EQ(linhas[0].mid(0, 3), "041");
     EXPECT_EQ(linhas[0].mid(163, 8), "04001600");            // the registry's version and density
-    EXPECT_EQ(linhas[0].mid(171, 20), "PIX" + QByteArray(17, ' '));
-    const std::map<QByteArray, QByteArray> versoes = {
+    EXPECT_EQ(linhas[0].mid(171, 20), "PIX" + QString(17, u' '));
+    const std::map<QString, QString> versoes = {
         {"01", "040"}, {"03", "040"}, {"05", "040"}, {"41", "040"}, {"43", "040"},  // the registry's, for bank 41
         {"30", "040"}, {"31", "040"}, {"11", "012"}, {"16", "012"}, {"17", "012"}, {"18", "012"},
     };
-    std::map<QByteArray, QByteArray> lidas;
-    for (const QByteArray& linha : linhas)
+    std::map<QString, QString> lidas;
+    for (const QString& linha : linhas)
         if (linha[7] == '1') lidas[linha.mid(11, 2)] = linha.mid(13, 3);
     EXPECT_EQ(lidas, versoes);
 }
 
 // The payment amount of a detail record, in cents, by its segment.
-qint64 ValorDoDetalhe(const QByteArray& linha) {
+qint64 ValorDoDetalhe(const QString& linha) {
     const std::map<char, std::pair<int, int>> colunas = {{'A', {120, 15}}, {'J', {153, 15}}, {'N', {96, 15}}, {'O', {108, 15}}};
-    const auto coluna = colunas.find(linha[13]);
+    const auto coluna = colunas.find(linha[13].toLatin1());
     if (linha[7] != '3' || coluna == colunas.end() || linha.mid(17, 2) == "52") return 0;
     return linha.mid(coluna->second.first - 1, coluna->second.second).toLongLong();
 }
@@ -131,18 +60,18 @@ TEST_F(Cnab240Test, LoteTotalsAreTheSumsOfTheirDetailsInCents) {
                "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_PAGAR = 10.005 WHERE ID_TITULO_PAGAR_MODALIDADE = 1204;"
                "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_PAGAR = 20.005, MODALIDADE_PAGAMENTO = '41'"
                " WHERE ID_TITULO_PAGAR_MODALIDADE = 1205");
-    Gera(12);
-    EXPECT_EQ(Situacao(12), "E|PG151200");
-    std::map<QByteArray, qint64> somas, totais;
-    QByteArray lote;
-    for (const QByteArray& linha : Linhas(Bytes(Arquivo()))) {
+    Gera();
+    EXPECT_EQ(Situacao(), "E|PG151200");
+    std::map<QString, qint64> somas, totais;
+    QString lote;
+    for (const QString& linha : Linhas()) {
         if (linha[7] == '1') lote = linha.mid(9, 4);
         somas[lote] += ValorDoDetalhe(linha);
         if (linha[7] == '5') totais[lote] = linha.mid(23, 18).toLongLong();
     }
     EXPECT_EQ(totais["2001"], 2);
     EXPECT_EQ(totais["0541"], 3002);
-    somas.erase(QByteArray());
+    somas.erase(QString());
     EXPECT_EQ(totais, somas);
 }
 
@@ -158,7 +87,7 @@ TEST_F(Cnab240Test, AnErrorWhileWritingLeavesTheBatchUnmarkedAndReachesTheUser) 
         EXPECT_TRUE(e.Message().contains("qtde_lotes", Qt::CaseInsensitive)) << e.Message().toStdString();
     }
     EXPECT_EQ(ui.Script().Messages(), QStringList());
-    EXPECT_TRUE(QDir(DemoRemittanceFolder(dir.path())).isEmpty());
+    EXPECT_TRUE(PastaVazia());
     EXPECT_EQ(Situacao(11), "A|");
 }
 
@@ -176,14 +105,7 @@ class Cnab240VerificacaoTest : public Cnab240Test, public ::testing::WithParamIn
 
 TEST_P(Cnab240VerificacaoTest, EachProblemIsLoggedAndTheBatchCancelled) {
     host->Exec(QString::fromUtf8(GetParam().sql));
-    EXPECT_THROW(Gera(12), EAbort);
-    QStringList esperado;
-    for (const char* linha : GetParam().log) esperado << QString::fromUtf8(linha);
-    EXPECT_EQ(Log(), esperado);
-    EXPECT_EQ(previews.size(), 1);
-    EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
-    EXPECT_TRUE(QDir(DemoRemittanceFolder(dir.path())).isEmpty());
-    EXPECT_EQ(Situacao(12), "A|");
+    GeraCancelada(GetParam().log, TOrdemLog::Escrita);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Cnab240Test, ABankRegistryWithoutDensityIsAProblemOfEveryItem) {
     host->Exec("UPDATE TORVA_FIN.BANCO SET DENSIDADE_GRAVACAO_PAGFOR = ' ' WHERE CODIGO_BANCO = 1");
-    EXPECT_THROW(Gera(12), EAbort);
+    EXPECT_THROW(Gera(), EAbort);
     QStringList titulos, esperados;
     for (const QString& linha : Log()) {
         titulos << linha.section(u'|', 0, 0);
@@ -273,7 +195,7 @@ class Cnab240SicoobTest : public Cnab240Test, public ::testing::WithParamInterfa
 TEST_P(Cnab240SicoobTest, TheFileCheckJudgesTheLengthAndTheTotal) {
     host->Exec(QString::fromUtf8(GetParam().sql));
     Gera(11);
-    const QList<QByteArray> linhas = Linhas(conferido);
+    const QStringList linhas = Conferidas();
     ASSERT_EQ(linhas.size(), GetParam().linhas);
     EXPECT_EQ(linhas[0].size(), GetParam().primeira);
     const bool sound = !GetParam().mensagem;

@@ -1,0 +1,137 @@
+#pragma once
+// A bank's remittance run end to end on a demo batch: the host's forms
+// opened on it, the clock at 15/12/2026 10:30, no logo, the previews kept,
+// and the file as the check read it, kept or not.
+
+#include "frame/forms/U_Relatorio_Default.h"
+#include "hostsim/DemoData.h"
+#include "hostsim/EnvioPagamento.h"
+#include "platform/core/Exceptions.h"
+#include "platform/report/QuickRep.h"
+#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
+#include "remessa/U_RemessaPagamento.h"
+#include "support/HostDb.h"
+#include "support/ScriptedUi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <vector>
+
+using TGerador = void (*)(TF_Enviar_Pagamento_Banco*&, TF_Enviar_Pagamento_Banco_Senha*&);
+
+class RemessaTest : public HostDbTest {
+protected:
+    RemessaTest(TGerador gerador, double lote) : gerador_(gerador), lote_(lote) {
+        SetClock([] { return EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0); });
+        SetLogoSource([]() -> std::optional<QImage> { return std::nullopt; });
+        SetReportPreviewer([this](TQuickRep& r) { previews << r.Text(); });
+        SetEtapaRemessa([this](TEtapaRemessa etapa) {
+            if (etapa == TEtapaRemessa::Verificado) conferido = Bytes(ArqRemessa.FileName());
+        });
+        FillDemoData(*host, dir.path());
+    }
+    ~RemessaTest() override {
+        SetEtapaRemessa({});
+        SetReportPreviewer({});
+        SetLogoSource({});
+        SetClock({});
+    }
+
+    // The host opens its forms on the batch, as after a change of its data;
+    // its lote query may be changed first.
+    void Gera(TGerador gerador, double lote, const std::function<void(TQuery&)>& muda = {}) {
+        THostEnvioPagamento host(QStringLiteral("A"));
+        ASSERT_TRUE(host.Posiciona(lote));
+        if (muda) muda(*host.Envio.Q_Lote);
+        TF_Enviar_Pagamento_Banco* envio = &host.Envio;
+        TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
+        gerador(envio, senha);
+        figuras = host.Senha;
+    }
+    void Gera(double lote, const std::function<void(TQuery&)>& muda = {}) { Gera(gerador_, lote, muda); }
+    void Gera() { Gera(gerador_, lote_); }
+
+    // The run is cancelled with each problem logged against its title
+    // ("title|message"), nothing written and the batch as it was.
+    enum class TOrdemLog { PorTitulo, Escrita };
+    void GeraCancelada(TGerador gerador, double lote, const std::vector<const char*>& problemas,
+                       TOrdemLog ordem = TOrdemLog::PorTitulo) {
+        QStringList esperados;
+        for (const char* p : problemas) esperados << QString::fromUtf8(p);
+        EXPECT_THROW(Gera(gerador, lote), EAbort);
+        QStringList log = Log();
+        if (ordem == TOrdemLog::PorTitulo) log.sort();
+        EXPECT_EQ(log, esperados);
+        EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
+        EXPECT_EQ(previews.size(), 1);
+        EXPECT_TRUE(PastaVazia());
+        EXPECT_EQ(Situacao(lote), "A|");
+    }
+    void GeraCancelada(const std::vector<const char*>& problemas, TOrdemLog ordem = TOrdemLog::PorTitulo) {
+        GeraCancelada(gerador_, lote_, problemas, ordem);
+    }
+
+    // The run wrote the golden file of tests/fixtures/remessa, every line of
+    // 240 columns, and marked the batch sent.
+    void ConfereEnviado(const QString& golden, double lote) {
+        EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Arquivo() + " gerado !"});
+        const QByteArray esperado = Bytes(QStringLiteral(TARVELO_FIXTURES "/remessa/") + golden);
+        ASSERT_FALSE(esperado.isEmpty());
+        EXPECT_EQ(Bytes(Arquivo()), esperado);
+        const QStringList linhas = Linhas();
+        for (qsizetype n = 0; n < linhas.size(); ++n) EXPECT_EQ(linhas[n].size(), 240) << "line " << n + 1;
+        EXPECT_EQ(Situacao(lote), "E|PG151200");
+    }
+    void ConfereEnviado(const QString& golden) { ConfereEnviado(golden, lote_); }
+
+    // The file of the day with the account's counter.
+    QString Arquivo(int contador = 0) const {
+        return DemoRemittanceFolder(dir.path()) + QStringLiteral("PG15120%1.REM").arg(contador);
+    }
+    bool PastaVazia() const { return QDir(DemoRemittanceFolder(dir.path())).isEmpty(); }
+    static QByteArray Bytes(const QString& caminho) {
+        QFile file(caminho);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static QStringList LinhasDe(const QByteArray& bytes) {
+        QStringList linhas = QString::fromLatin1(bytes).split("\r\n");
+        linhas.removeLast();  // after the last CR LF
+        return linhas;
+    }
+    QStringList Linhas(int contador = 0) const { return LinhasDe(Bytes(Arquivo(contador))); }
+    QStringList Conferidas() const { return LinhasDe(conferido); }
+    // The lines of the lote of a modality, its header and trailer included.
+    QStringList Lote(const QString& modalidade, int contador = 0) const {
+        QStringList lote;
+        QString numero;
+        for (const QString& linha : Linhas(contador)) {
+            if (linha.mid(7, 1) == u"1" && linha.mid(11, 2) == modalidade) numero = linha.mid(3, 4);
+            if (!numero.isEmpty() && linha.mid(3, 4) == numero) lote << linha;
+        }
+        return lote;
+    }
+    QString Situacao(double lote) {
+        return Scalar(QStringLiteral("SELECT SITUACAO || '|' || NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO"
+                                     " WHERE SEQUENCIAL_PAGAMENTO = %1").arg(int(lote)));
+    }
+    QString Situacao() { return Situacao(lote_); }
+    // The log's rows as "title|message", in the order they were written.
+    QStringList Log() {
+        QStringList rows;
+        host->Query("SELECT SEQUENCIAL_TITULO_PAGAR || '|' || OBSERVACAO FROM TORVA_FIN.LOG_REMESSA_PAGFOR ORDER BY ROWID",
+                    [&](const QStringList& row) { rows << row[0]; });
+        return rows;
+    }
+
+    ScriptedUi ui;
+    QTemporaryDir dir;
+    TF_Enviar_Pagamento_Banco_Senha figuras;
+    QByteArray conferido;
+    QStringList previews;  // the text of each report shown
+
+private:
+    TGerador gerador_;
+    double lote_;
+};
