@@ -10,6 +10,7 @@
 #include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
 #include "remessa/U_GeraPagamentoEletronicoItau.h"
 #include "remessa/U_GeraPagamentoEletronicoReal.h"
+#include "remessa/U_GeraPagamentoEletronicoSantander.h"
 #include "retorno/U_ProcessarRetornoBrasil.h"
 #include "retorno/U_ProcessarRetornoCNAB240.h"
 
@@ -46,6 +47,11 @@ TARVELO_EXPORT void ex_gera_pagamento_eletronico_cnab240(TF_Enviar_Pagamento_Ban
 TARVELO_EXPORT void ex_gera_pagamento_eletronico_itau(TF_Enviar_Pagamento_Banco** Envio,
                                                       TF_Enviar_Pagamento_Banco_Senha** Senha) {
     GeraPagamentoEletronicoItau(*Envio, *Senha);
+}
+
+TARVELO_EXPORT void ex_gera_pagamento_eletronico_santander(TF_Enviar_Pagamento_Banco** Envio,
+                                                           TF_Enviar_Pagamento_Banco_Senha** Senha) {
+    GeraPagamentoEletronicoSantander(*Envio, *Senha);
 }
 
 TARVELO_EXPORT void ex_processar_retorno_cnab240(TF_Processar_Retorno** F_Processar_Retorno) {

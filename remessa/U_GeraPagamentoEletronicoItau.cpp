@@ -21,13 +21,7 @@ const TModalidades Pix = {"45", "47"};
 // ---------------------------------------------------------------- checks
 
 void VerificaItem(TGeracaoRemessa& g) {
-    TQuery& a = g.Arquivo();
-    if (a.FieldByName("tipo").AsString() == u"D") {
-        if (Vazio(a, "finalidade_doc")) g.Registra("\"Tipo de Serviço\" inválido ou não preenchido!");
-        if (Em(a.FieldByName("modalidade_pagamento").AsString().trimmed(), Contas) && Vazio(a, "linha_digitavel_boleto"))
-            g.Registra("\"Pagamento\" obriga que seja informado a linha digitável do boleto!");
-    }
-    if (Vazio(a, "modalidade_pagamento")) g.Registra("Modalidade de pagamento inválida ou não preenchida!");
+    VerificaServicoEModalidade(g);
     VerificaReceitaBrutaSimples(g);
 }
 

@@ -78,13 +78,8 @@ const TTabelaCnab240 NGareReal = {
 };
 // A municipal tax carries no tax fields.
 const TTabelaCnab240 NSemTributo = {{111, 120, Vazia(), {ComBrancos}}};
-const TTabelaCnab240 NVeiculo = {
-    {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
-    {135, 4, DoArquivo("exercicio"), {Primeiros(4), ComZeros}},
-    {139, 9, DoArquivo("renavam"), SoDigitosSemAcentosPrimeiros(9)},
-    {148, 2, DoArquivo("unidade_federativa"), {Primeiros(2), ComBrancos}},
-    {150, 5, DoArquivo("codigo_municipio"), SoDigitosSemAcentosPrimeiros(5)},
-    {155, 7, DoArquivo("placa"), SoDigitosSemAcentosPrimeiros(7)},
+// Columns 162-230 of the vehicle taxes, after the standard's vehicle.
+const TTabelaCnab240 NVeiculoFim = {
     {162, 1, DoArquivo("numero_parcela_notificacao"), {Primeiros(1), ComBrancos}},
     {163, 1, Se([](const TContextoCnab240& c) { return ModalidadeLote(c) == u"26"; }, Fixo("1"), Vazia()), {ComBrancos}},
     {164, 67, Vazia(), {ComBrancos}},
@@ -95,7 +90,6 @@ const TTabelaCnab240& Tributo(const QString& modalidade) {
     if (modalidade == u"17") return NGpsReal;
     if (modalidade == u"18") return NDarfSimplesReal;
     if (modalidade == u"19") return NSemTributo;
-    if (Em(modalidade, Veiculos)) return NVeiculo;
     return NGareReal;
 }
 
@@ -106,7 +100,11 @@ QString SegmentoB(const TContextoCnab240& c) { return SegmentoBBrasil(c, {&Banco
 QString SegmentoJ(const TContextoCnab240& c) { return SegmentoJBrasil(c, {&Banco, &J}); }
 QString SegmentoO(const TContextoCnab240& c) { return SegmentoOBrasil(c, {&Banco, &O}); }
 QString GravaSegmentoW(const TContextoCnab240& c) { return SegmentoWBrasil(c, {&Banco}); }
-QString SegmentoN(const TContextoCnab240& c) { return SegmentoNBrasil(c, {&Banco, &N, &Tributo(ModalidadeLote(c))}); }
+QString SegmentoN(const TContextoCnab240& c) {
+    const QString modalidade = ModalidadeLote(c);
+    if (Em(modalidade, Veiculos)) return SegmentoNBrasil(c, {&Banco, &N, &NVeiculo, &NVeiculoFim});
+    return SegmentoNBrasil(c, {&Banco, &N, &Tributo(modalidade)});
+}
 
 std::vector<TDetalheCnab240> Detalhes(const TContextoCnab240& c) {
     const QString modalidade = ModalidadeLote(c);

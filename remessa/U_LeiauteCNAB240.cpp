@@ -55,6 +55,17 @@ void VerificaCodigoBarras31(const TGeracaoRemessa& g) {
         g.Registra("O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!");
 }
 
+void VerificaServicoEModalidade(const TGeracaoRemessa& g) {
+    TQuery& a = g.Arquivo();
+    if (a.FieldByName("tipo").AsString() == u"D") {
+        if (Vazio(a, "finalidade_doc")) g.Registra("\"Tipo de Serviço\" inválido ou não preenchido!");
+        if (Em(a.FieldByName("modalidade_pagamento").AsString().trimmed(), {"13", "19", "28"}) &&
+            Vazio(a, "linha_digitavel_boleto"))
+            g.Registra("\"Pagamento\" obriga que seja informado a linha digitável do boleto!");
+    }
+    if (Vazio(a, "modalidade_pagamento")) g.Registra("Modalidade de pagamento inválida ou não preenchida!");
+}
+
 void ModalidadeSemRegistro(const TGeracaoRemessa& g, const QString& modalidade) {
     g.Registra("A modalidade de pagamento " + modalidade +
                " não tem registro no arquivo CNAB 240: escolha outra modalidade para o pagamento!");
@@ -332,6 +343,14 @@ const TTabelaCnab240 NDarj = {
     {202, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
     {217, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
     {225, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
+};
+const TTabelaCnab240 NVeiculo = {
+    {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
+    {135, 4, DoArquivo("exercicio"), {Primeiros(4), ComZeros}},
+    {139, 9, DoArquivo("renavam"), SoDigitosSemAcentosPrimeiros(9)},
+    {148, 2, DoArquivo("unidade_federativa"), {Primeiros(2), ComBrancos}},
+    {150, 5, DoArquivo("codigo_municipio"), SoDigitosSemAcentosPrimeiros(5)},
+    {155, 7, DoArquivo("placa"), SoDigitosSemAcentosPrimeiros(7)},
 };
 const TTabelaCnab240 NFim = {{231, 10, Vazia(), {ComBrancos}}};
 

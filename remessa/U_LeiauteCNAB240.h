@@ -38,6 +38,11 @@ bool TituloNumerico(const QString& NumeroTitulo);
 // that lacks its due-date factor: problems of the check pass.
 void VerificaCodigoBarras31(const TGeracaoRemessa& g);
 
+// A title without its service type, or a bill of modality 13, 19 or 28
+// without its typed line, and any item without its modality: problems of
+// the check pass.
+void VerificaServicoEModalidade(const TGeracaoRemessa& g);
+
 // A modality the layout writes no detail record for: its item would be
 // counted and totalled in its lote with nothing in the file.
 void ModalidadeSemRegistro(const TGeracaoRemessa& g, const QString& modalidade);
@@ -127,6 +132,8 @@ extern const TTabelaCnab240 NGps;
 extern const TTabelaCnab240 NDarfSimples;
 extern const TTabelaCnab240 NDarj;
 extern const TTabelaCnab240 NGare;  // also the other state taxes of modalities 23 and 24
+// Columns 133-161 of the vehicle taxes (modalities 25, 26 and 27): the year, the vehicle and its place.
+extern const TTabelaCnab240 NVeiculo;
 extern const TTabelaCnab240 NFim;
 
 // Segment O: columns 18-240.

@@ -1,0 +1,286 @@
+#include "remessa/U_GeraPagamentoEletronicoSantander.h"
+
+#include "frame/U_RotinasTexto.h"
+#include "platform/db/Query.h"
+#include "remessa/U_LeiauteCNAB240.h"
+#include "remessa/U_RegistroCNAB240.h"
+#include "remessa/U_RemessaPagamento.h"
+
+namespace {
+
+const TModalidades Creditos = {"01", "03", "05", "10", "20"};
+const TModalidades CodigoDeBarras = {"30", "31"};
+const TModalidades Tributos = {"16", "17", "18", "22", "23", "24", "25", "26", "27"};
+const char* const CreditoIdentificado = "35";
+const char* const ContaComCodigoDeBarras = "11";
+
+// Segment I has these columns for the agreement, which the host builds of up to 20 characters.
+constexpr int ColunasConvenioI = 9;
+
+bool ModalidadeGerada(const QString& modalidade) {
+    return Em(modalidade, Creditos) || modalidade == QLatin1String(CreditoIdentificado) ||
+           Em(modalidade, CodigoDeBarras) || Em(modalidade, Tributos) || modalidade == QLatin1String(ContaComCodigoDeBarras);
+}
+
+// ---------------------------------------------------------------- checks
+
+void VerificaItem(TGeracaoRemessa& g) {
+    VerificaServicoEModalidade(g);
+    VerificaReceitaBrutaSimples(g);
+    const QString modalidade = g.Arquivo().FieldByName("modalidade_pagamento").AsString();
+    if (!modalidade.trimmed().isEmpty() && !ModalidadeGerada(modalidade)) ModalidadeSemRegistro(g, modalidade.trimmed());
+    // Which nine of its characters the bank wants there is not known: nothing is guessed.
+    const QString convenio = g.Envio.Q_Parametro->FieldByName("codigo_convenio_santander").AsString();
+    if (modalidade == QLatin1String(CreditoIdentificado) && convenio.size() > ColunasConvenioI)
+        g.Registra("O convênio Santander " + convenio + " tem mais de 9 caracteres, e o segmento I (OCT identificada)"
+                   " só tem as 9 colunas 176 a 184 para ele: informe na conta um convênio de até 9 dígitos"
+                   " ou pague o item por outra modalidade!");
+}
+
+// ---------------------------------------------------------------- values
+
+std::vector<TPasso> Cortado(int n) { return {Primeiros(n), Maiusculas, ComBrancos, SemAcentos}; }
+
+const TFonteCampo Vencimento = Data(NumeroDoArquivo("data_vencimento_sem_formato"));
+const TFonteCampo PagamentoItem = Data(NumeroDoArquivo("data_pagamento_sem_formato"));
+const TFonteCampo PagamentoLote = Data(DataPagamento);
+const TFonteCampo Item = DoArquivo("sequencial_item_pagamento");
+const TCampoCnab240 Convenio20 = {33, 20, DoParametro("codigo_convenio_santander"), {ComZeros}};
+
+TCampoCnab240 IdentificacaoEmpresa(int pos) { return {pos, 20, DoParametro("identificacao_empresa"), {ComZeros}}; }
+
+// The lote's version, by the records its modality writes.
+TFonteCampo VersaoLote() {
+    return [](const TContextoCnab240& c) -> TValorCampo {
+        const QString modalidade = ModalidadeLote(c);
+        if (Em(modalidade, Creditos)) return QStringLiteral("031");
+        if (modalidade == QLatin1String(CreditoIdentificado) || Em(modalidade, CodigoDeBarras)) return QStringLiteral("030");
+        return QStringLiteral("010");
+    };
+}
+
+// ---------------------------------------------------------------- control records
+
+const TTabelaCnab240 ContaEmpresa = {
+    {58, 1, DoParametro("digito_agencia"), {Primeiros(1), Maiusculas, ComZeros}},
+    {71, 1, DoParametro("digito_conta"), {Primeiros(1), Maiusculas, ComZeros}},
+    {72, 1, Vazia(), {ComBrancos}},
+};
+
+const TTabelaCnab240 HeaderArquivo = [] {
+    TTabelaCnab240 t = {Convenio20};
+    t.insert(t.end(), ContaEmpresa.begin(), ContaEmpresa.end());
+    t.push_back({172, 69, Vazia(), {ComBrancos}});
+    return t;
+}();
+
+const TTabelaCnab240 HeaderLote = [] {
+    TTabelaCnab240 t = ContaEmpresa;
+    t.push_back({173, 5, Vazia(), {ComZeros}});
+    return t;
+}();
+
+// ---------------------------------------------------------------- detail records
+
+const TTabelaCnab240 ChaveDetalhe = ChaveCnab240(Fixo("033"), DoLote("numero_lote"), "3");
+
+const TTabelaCnab240 ACompensacao = {{18, 3, DoArquivo("codigo_compensacao"), {ComZeros}}};
+const TTabelaCnab240 AFim = {
+    {178, 40, DoArquivo("OBSERVACAO_PAGFOR"), {Primeiros(40), ComBrancos}},
+    {218, 12, Vazia(), {ComBrancos}},
+    {230, 1, Fixo("0"), {ComZeros}},
+    {231, 10, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 ADiferencas = {
+    {24, 5, DoArquivo("codigo_agencia_fornecedor"), {Primeiros(5), ComZeros}},
+    {29, 1, Vazia(), {ComBrancos}},
+    {30, 12, DoArquivo("conta_corrente"), {Primeiros(12), ComZeros}},
+    {74, 20, Aplicado(Item, TiraBrancos), {ComBrancos}},
+    {94, 8, PagamentoItem, {}, DataDDMMAAAA},
+    {135, 20, DoArquivo("nosso_numero"), {ComZeros}},
+    {163, 15, Centavos(ValorPagamento), {ComZeros}},
+};
+
+const TTabelaCnab240 BInicio = {{15, 3, Vazia(), {ComBrancos}}};
+const TTabelaCnab240 BDiferencas = {
+    {118, 8, Aplicado(DoArquivo("CEP_FORNECEDOR"), CompletaZeros8), {Primeiros(8), ComZeros}},
+    {136, 15, Centavos(ValorNominal), {ComZeros}},
+    {166, 15, Centavos(NumeroDoArquivo("DESCONTO")), {ComZeros}},
+    {196, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
+    {211, 4, Data([](const TContextoCnab240&) { return Now(); }, QStringLiteral("hhnn")), {}},
+    {215, 11, Vazia(), {ComBrancos}},
+    {226, 4, Fixo("0183"), {ComZeros}},
+    {230, 1, Fixo("0"), {ComZeros}},
+    {231, 10, Vazia(), {ComBrancos}},
+};
+
+const TTabelaCnab240 InicioI = InicioDetalhe("I");
+const TTabelaCnab240 ICorpo = {
+    {18, 15, Vazia(), {ComBrancos}},
+    {33, 40, DoParametro("razao_social_empresa"), Cortado(40)},
+    {73, 40, Fixo("OCT identificada"), {ComBrancos}},
+    {113, 15, Centavos(ValorNominal), {ComZeros}},
+    {128, 8, PagamentoLote, {}, DataDDMMAAAA},
+    {136, 20, Item, Cortado(20)},
+    IdentificacaoEmpresa(156),
+    {176, 9, DoParametro("codigo_convenio_santander"), {ComZeros}},
+    {185, 56, Vazia(), {ComBrancos}},
+};
+
+const TTabelaCnab240 JCorpo = {
+    {18, 44, DoArquivo("CODIGO_BARRA_BOLETO"), {Primeiros(44), ComZeros}},
+    {62, 30, DoArquivo("razao_social_favorecido"), {Primeiros(30), ComBrancos}},
+    {92, 8, Vencimento, {}, DataDDMMAAAA},
+    {100, 15, Centavos(ValorNominal), {ComZeros}},
+    {115, 15, Vazia(), {ComZeros}},
+    {130, 15, Vazia(), {ComZeros}},
+    {145, 8, PagamentoItem, {}, DataDDMMAAAA},
+    {153, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {168, 15, Centavos(ValorNominal), {ComZeros}},
+    {183, 20, Item, Cortado(20)},
+    IdentificacaoEmpresa(203),
+    {223, 18, Vazia(), {ComBrancos}},
+};
+
+// J-52 carries the account's bank code, not the constant.
+const TTabelaCnab240 ChaveJ52 = ChaveCnab240(DoParametro("codigo_banco"), DoLote("numero_lote"), "3");
+
+const TTabelaCnab240 NDiferencas = {
+    {18, 20, Item, Cortado(20)},
+    IdentificacaoEmpresa(38),
+    {58, 30, DoArquivo("nome_contribuinte"), {Primeiros(30), ComBrancos}},
+};
+
+// Segment N: the tax form's columns 133-230 and the fields in place of the standard's.
+struct TFormaTributo {
+    const TTabelaCnab240* tabela;
+    TTabelaCnab240 diferencas;
+};
+
+const TFormaTributo Gps = {&NGps,
+                           {
+                               {117, 2, DoArquivo("tipo_contribuinte"), SoDigitosPrimeiros(2)},
+                               {156, 15, Centavos(Acrescimos), {ComZeros}},
+                           }};
+const TFormaTributo Darf = {&NDarf,
+                            {
+                                {135, 8, PagamentoLote, {}, DataDDMMAAAA},
+                                {143, 17, DoArquivo("numero_referencia_tributo"), {Primeiros(17), ComZeros}},
+                                {175, 15, Vazia(), {ComZeros}},
+                                {190, 15, Centavos(Acrescimos), {ComZeros}},
+                            }};
+const TFormaTributo DarfSimples = {&NDarfSimples,
+                                   {
+                                       {135, 8, PagamentoLote, {}, DataDDMMAAAA},
+                                       {158, 7, PercentualReceitaBruta(ValorNominal), {ComZeros}},
+                                       {195, 15, Centavos(Mora), {ComZeros}},
+                                   }};
+const TFormaTributo Gare = {&NGare, {{202, 14, Centavos(Mora, 14), {ComZeros}}}};
+
+// IPVA, licensing and DPVAT: the vehicle, then what each carries from column 162.
+const TFormaTributo Ipva = {&NVeiculo,
+                            {
+                                {162, 1, DoArquivo("numero_parcela_notificacao"), {Primeiros(1), ComBrancos}},
+                                {163, 12, DoArquivo("novo_renavam"), SoDigitosPrimeiros(12)},
+                                {175, 56, Vazia(), {ComBrancos}},
+                            }};
+const TFormaTributo Dpvat = {&NVeiculo,
+                             {
+                                 {162, 1, Fixo("5"), {ComBrancos}},
+                                 {163, 12, DoArquivo("novo_renavam"), SoDigitosPrimeiros(12)},
+                                 {175, 56, Vazia(), {ComBrancos}},
+                             }};
+const TFormaTributo Licenciamento = {&NVeiculo,
+                                     {
+                                         {162, 1, Fixo("5"), {ComBrancos}},
+                                         {163, 1, Fixo("1"), {ComBrancos}},
+                                         {164, 12, DoArquivo("novo_renavam"), SoDigitosPrimeiros(12)},
+                                         {176, 55, Vazia(), {ComBrancos}},
+                                     }};
+
+const TFormaTributo& FormaTributo(const QString& modalidade) {
+    if (modalidade == u"17") return Gps;
+    if (modalidade == u"16") return Darf;
+    if (modalidade == u"18") return DarfSimples;
+    if (modalidade == u"25") return Ipva;
+    if (modalidade == u"26") return Licenciamento;
+    if (modalidade == u"27") return Dpvat;
+    return Gare;
+}
+
+const TTabelaCnab240 OCorpo = {
+    {18, 44, DoArquivo("CODIGO_BARRA_BOLETO"), {Primeiros(44), ComZeros}},
+    {62, 30, DoArquivo("nome_contribuinte"), {Primeiros(30), ComBrancos}},
+    {92, 8, Vencimento, {}, DataDDMMAAAA},
+    {100, 8, PagamentoLote, {}, DataDDMMAAAA},
+    {108, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {123, 20, Item, Cortado(20)},
+    IdentificacaoEmpresa(143),
+    {163, 68, Vazia(), {ComBrancos}},
+    {231, 10, Vazia(), {ComBrancos}},
+};
+
+QString SegmentoA(const TContextoCnab240& c) {
+    return RegistroCnab240(c, {&ChaveDetalhe, &InicioA, &Movimento, &ACompensacao, &AContaFavorecido, &APagamento, &AFim},
+                           {&ADiferencas});
+}
+
+// GravaSegmentoB: the payee after a segment A, the taxpayer after a segment N.
+QString GravaSegmentoB(const TContextoCnab240& c) {
+    return RegistroCnab240(
+        c, {&ChaveDetalhe, &InicioB, &BInicio, &BInscricaoFavorecido, &BEndereco, &BComplemento, &BValores},
+        {&BDiferencas});
+}
+
+QString SegmentoI(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioI, &Movimento, &ICorpo}); }
+QString SegmentoJ(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, &JCorpo}); }
+QString RegistroJ52(const TContextoCnab240& c) {
+    return RegistroCnab240(c, {&ChaveJ52, &InicioJ, &J52Inicio, &J52Pessoas, &J52Sacador});
+}
+QString SegmentoO(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
+
+QString SegmentoN(const TContextoCnab240& c) {
+    const TFormaTributo& forma = FormaTributo(ModalidadeLote(c));
+    return RegistroCnab240(c, {&ChaveDetalhe, &InicioN, &Movimento, &NInicio, forma.tabela, &NFim},
+                           {&NDiferencas, &forma.diferencas});
+}
+
+std::vector<TDetalheCnab240> Detalhes(const TContextoCnab240& c) {
+    const QString modalidade = ModalidadeLote(c);
+    if (Em(modalidade, Creditos)) return {SegmentoA, GravaSegmentoB};
+    if (modalidade == QLatin1String(CreditoIdentificado)) return {SegmentoI};
+    if (Em(modalidade, CodigoDeBarras)) return {SegmentoJ, RegistroJ52};
+    if (Em(modalidade, Tributos)) return {SegmentoN, GravaSegmentoB};
+    if (modalidade == QLatin1String(ContaComCodigoDeBarras)) return {SegmentoO};
+    return {};
+}
+
+const TLeiauteCnab240 Leiaute = {
+    .Banco = Fixo("033"),
+    .BancoArquivo = {{103, 30, Fixo("Banco Santander"), {ComBrancos}}},
+    .VersaoArquivo = {{164, 3, Fixo("060"), {ComZeros}}, {167, 5, Fixo("00000"), {ComZeros}}},
+    .ServicoLote = ServicoLote(VersaoLote()),
+    .ConvenioLote = {Convenio20},
+    .FimLote = {{223, 8, Vazia(), {ComBrancos}}, {231, 10, Vazia(), {ComBrancos}}},
+    .Detalhes = Detalhes,
+    .DiferencasHeaderArquivo = HeaderArquivo,
+    .DiferencasHeaderLote = HeaderLote,
+    .DiferencasTrailerArquivo = {{30, 211, Vazia(), {ComBrancos}}},
+    .AcrescimosDeducoes = AcrescimosDeducoesTitulo,
+    .HeaderLoteNoPrimeiroRegistro = true,
+};
+
+}  // namespace
+
+void GeraPagamentoEletronicoSantander(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
+    TGeradorRemessa gerador;
+    gerador.Programa = QStringLiteral("7990");
+    gerador.VerificaCpfCnpj = true;
+    gerador.MensagemModalidade = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
+    gerador.ModalidadeEmTransferencias = false;
+    gerador.Extensao = QStringLiteral(".TXT");
+    gerador.FimMensagemGerado = QStringLiteral(" gerado!");
+    gerador.VerificaItem = VerificaItem;
+    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveLotesCnab240(g, Leiaute); };
+    ExecutaRemessa(gerador, *Envio, *Senha);
+}
