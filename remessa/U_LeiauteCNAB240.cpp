@@ -412,11 +412,9 @@ public:
         lote.Close();
         lote.ParamByName("sequencial_pagamento").SetAsFloat(c_.Pagamento().FieldByName("sequencial_pagamento").AsFloat());
         lote.Open();
+        if (leiaute_.HeaderArquivoNaAbertura) HeaderArquivo();
         for (lote.First(); !lote.Eof(); lote.Next()) {
-            if (lote.RecNo() == 1)
-                Controle({&chaveHeaderArquivo_, &Reservado9a17, &EmpresaInscricao, &HeaderArquivoConvenio, &EmpresaConta,
-                          &leiaute_.BancoArquivo, &HeaderArquivoGeracao, &leiaute_.VersaoArquivo, &HeaderArquivoReservado},
-                         {&leiaute_.DiferencasHeaderArquivo});
+            if (lote.RecNo() == 1 && !leiaute_.HeaderArquivoNaAbertura) HeaderArquivo();
             headerLoteEscrito_ = false;
             if (!leiaute_.HeaderLoteNoPrimeiroRegistro) HeaderLote();
             c_.CentavosAcrescimosLote = 0;
@@ -437,6 +435,12 @@ private:
         qint64 total = 0;
         for (a.First(); !a.Eof(); a.Next()) total += EmCentavos(a.FieldByName("VALOR_BRUTO").AsFloat());
         return total;
+    }
+
+    void HeaderArquivo() {
+        Controle({&chaveHeaderArquivo_, &Reservado9a17, &EmpresaInscricao, &HeaderArquivoConvenio, &EmpresaConta,
+                  &leiaute_.BancoArquivo, &HeaderArquivoGeracao, &leiaute_.VersaoArquivo, &HeaderArquivoReservado},
+                 {&leiaute_.DiferencasHeaderArquivo});
     }
 
     void HeaderLote() {
@@ -486,7 +490,7 @@ private:
         if (!registros.empty() && !headerLoteEscrito_) HeaderLote();
         for (size_t i = 0; i < registros.size(); ++i) {
             if (i > 0) {
-                ++c_.SequencialLote;
+                if (!leiaute_.SequencialPorItem) ++c_.SequencialLote;
                 ContaDetalhe();
             }
             GravaRegistro(registros[i](c_), SeuNumero()(c_).value_or(QString()));

@@ -171,12 +171,17 @@ struct TLeiauteCnab240 {
     // The lote header waits for the lote's first record: a lote that writes
     // none is its trailer alone.
     bool HeaderLoteNoPrimeiroRegistro = false;
+    // The file header as soon as the file is open, also for a batch without lotes.
+    bool HeaderArquivoNaAbertura = false;
+    // The detail records of one item carry the item's number in the lote.
+    bool SequencialPorItem = false;
 };
 
 // The file of lotes through ArqRemessa: the file header when the first lote
-// starts; for each row of Q_Lote its header, its items (Q_Arquivo again, on
-// the lote's modality and purpose) and its trailer; the file trailer. It
-// keeps the counters the file check compares, with the batch's whole total
-// to pay against the sum of the items the file carries, so an item left out
-// of every lote fails the check.
+// starts, or when the file opens if the layout says so; for each row of
+// Q_Lote its header, its items (Q_Arquivo again, on the lote's modality and
+// purpose) and its trailer; the file trailer. It keeps the counters the
+// file check compares, with the batch's whole total to pay against the sum
+// of the items the file carries, so an item left out of every lote fails
+// the check.
 void EscreveLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute);
