@@ -77,8 +77,8 @@ TEST_F(Cnab240Test, LoteTotalsAreTheSumsOfTheirDetailsInCents) {
 
 TEST_F(Cnab240Test, AnErrorWhileWritingLeavesTheBatchUnmarkedAndReachesTheUser) {
     // A host lote query without QTDE_LOTES fails at the file trailer.
-    const auto semQtdeLotes = [](TQuery& lote) {
-        lote.SQL.SetText(lote.SQL.Text().replace(", COUNT(*) OVER () QTDE_LOTES", ""));
+    const auto semQtdeLotes = [](TF_Enviar_Pagamento_Banco& envio) {
+        envio.Q_Lote->SQL.SetText(envio.Q_Lote->SQL.Text().replace(", COUNT(*) OVER () QTDE_LOTES", ""));
     };
     try {
         Gera(11, semQtdeLotes);

@@ -2,104 +2,52 @@
 // batch (2), with an item of every modality its layout writes but the
 // identified credit, and on its batch of an identified credit (13).
 
-#include "frame/forms/U_Relatorio_Default.h"
-#include "hostsim/DemoData.h"
-#include "hostsim/EnvioPagamento.h"
-#include "platform/core/Exceptions.h"
-#include "platform/report/QuickRep.h"
-#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_GeraPagamentoEletronicoSantander.h"
-#include "support/HostDb.h"
-#include "support/ScriptedUi.h"
-
-#include <QFile>
-#include <QTemporaryDir>
+#include "support/RemessaTest.h"
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// The host's agreement as its parameter query builds it: bank, agency and company.
-const QString ConvenioDoHost =
-    QStringLiteral("SUBSTR(B.CODIGO_BANCO, 1, 3) || SUBSTR(A.CODIGO_AGENCIA, 1, 5) || LPAD(C.IDENTIFICACAO_EMPRESA, 12, '0')");
-
-class SantanderCnab240Test : public HostDbTest {
+class SantanderCnab240Test : public RemessaTest {
 protected:
-    SantanderCnab240Test() {
-        SetClock([] { return EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0); });
-        SetLogoSource([]() -> std::optional<QImage> { return std::nullopt; });
-        SetReportPreviewer([this](TQuickRep&) { ++previews; });
-        FillDemoData(*host, dir.path());
-    }
-    ~SantanderCnab240Test() override {
-        SetReportPreviewer({});
-        SetLogoSource({});
-        SetClock({});
+    SantanderCnab240Test() : RemessaTest(GeraPagamentoEletronicoSantander, 2) {
+        Extensao = QStringLiteral(".TXT");
+        FimGerado = QStringLiteral(" gerado!");
     }
 
-    // A convenio given is the account's agreement in place of the one the host builds.
-    void Gera(double lote = 2, const QString& convenio = QString()) {
-        THostEnvioPagamento host(QStringLiteral("A"));
-        if (!convenio.isEmpty())
-            host.Envio.Q_Parametro->SQL.SetText(HostQueryText("Q_Parametro").replace(ConvenioDoHost, "'" + convenio + "'"));
-        ASSERT_TRUE(host.Posiciona(lote));
-        TF_Enviar_Pagamento_Banco* envio = &host.Envio;
-        TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
-        GeraPagamentoEletronicoSantander(envio, senha);
-        figuras = host.Senha;
-    }
-    QString Arquivo() const { return DemoRemittanceFolder(dir.path()) + QStringLiteral("PG151200.TXT"); }
-    static QByteArray Bytes(const QString& caminho) {
-        QFile file(caminho);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QStringList Linhas() const {
-        QStringList linhas = QString::fromLatin1(Bytes(Arquivo())).split("\r\n");
-        linhas.removeLast();  // after the last CR LF
-        return linhas;
+    // The batch of an identified credit, on an account whose agreement is
+    // the one given in place of the one the host builds of bank, agency and company.
+    void GeraCreditoIdentificado(const QString& convenio) {
+        Gera(13, [&convenio](TF_Enviar_Pagamento_Banco& envio) {
+            TQuery& parametro = *envio.Q_Parametro;
+            parametro.Close();
+            parametro.SQL.SetText(parametro.SQL.Text().replace(
+                "SUBSTR(B.CODIGO_BANCO, 1, 3) || SUBSTR(A.CODIGO_AGENCIA, 1, 5) || LPAD(C.IDENTIFICACAO_EMPRESA, 12, '0')",
+                "'" + convenio + "'"));
+            parametro.ParamByName("SEQUENCIAL_CONTA_CORRENTE")
+                .SetAsFloat(envio.Q_Pagamento->FieldByName("SEQUENCIAL_CONTA_CORRENTE").AsFloat());
+            parametro.Open();
+        });
     }
     // The lines of a lote by its number, its header and trailer included.
-    QStringList Lote(int numero) const {
+    QStringList LoteNumero(int numero) const {
         QStringList lote;
+        const QString chave = QStringLiteral("033%1").arg(numero, 4, 10, QChar(u'0'));
         for (const QString& linha : Linhas())
-            if (linha.mid(3, 4).toInt() == numero && linha.mid(3, 4) != u"9999") lote << linha;
+            if (linha.startsWith(chave)) lote << linha;
         return lote;
     }
     // Each detail record of a lote as its sequence number and segment.
     QString Detalhes(int numero) const {
         QStringList detalhes;
-        for (const QString& linha : Lote(numero))
+        for (const QString& linha : LoteNumero(numero))
             if (linha.mid(7, 1) == u"3") detalhes << linha.mid(8, 6);
         return detalhes.join(u' ');
     }
-    QString Situacao(int lote = 2) {
-        return Scalar(QStringLiteral("SELECT SITUACAO || '|' || NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO "
-                                     "WHERE SEQUENCIAL_PAGAMENTO = %1")
-                          .arg(lote));
-    }
-    QStringList Log() {
-        QStringList rows;
-        auto q = Query({"SELECT SEQUENCIAL_TITULO_PAGAR, OBSERVACAO FROM TORVA_FIN.LOG_REMESSA_PAGFOR"});
-        for (q->Open(); !q->Eof(); q->Next()) rows << q->Fields(0).AsString() + "|" + q->Fields(1).AsString();
-        rows.sort();
-        return rows;
-    }
-
-    ScriptedUi ui;
-    QTemporaryDir dir;
-    TF_Enviar_Pagamento_Banco_Senha figuras;
-    int previews = 0;
 };
 
 TEST_F(SantanderCnab240Test, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
     Gera();
-    EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Arquivo() + " gerado!"});
-    const QByteArray esperado = Bytes(TARVELO_FIXTURES "/remessa/santander_cnab240_pagamento2.txt");
-    ASSERT_FALSE(esperado.isEmpty());
-    EXPECT_EQ(Bytes(Arquivo()), esperado);
-    const QStringList linhas = Linhas();
-    for (qsizetype n = 0; n < linhas.size(); ++n) EXPECT_EQ(linhas[n].size(), 240) << "line " << n + 1;
-    EXPECT_EQ(Situacao(), "E|PG151200");
+    ConfereEnviado("santander_cnab240_pagamento2.txt");
 
     // 17 lotes: the file header and trailer and each lote's header and trailer are the control records.
     EXPECT_EQ(figuras.QtdeRegistrosArquivo, 73);
@@ -139,14 +87,14 @@ TEST_F(SantanderCnab240Test, TheLoteModalityChoosesTheSegments) {
         {17, "0503031", "00001A 00002B 00003A 00004B", "000006"},
     };
     for (const auto& caso : casos) {
-        const QStringList lote = Lote(caso.lote);
+        const QStringList lote = LoteNumero(caso.lote);
         ASSERT_GE(lote.size(), 2) << caso.lote;
         EXPECT_EQ(lote.first().mid(7, 1) + lote.first().mid(9, 7), "1" + QString::fromLatin1(caso.servico)) << caso.lote;
         EXPECT_EQ(Detalhes(caso.lote), QString::fromLatin1(caso.detalhes)) << caso.lote;
         EXPECT_EQ(lote.last().mid(7, 1) + lote.last().mid(17, 6), "5" + QString::fromLatin1(caso.registros)) << caso.lote;
     }
     // J-52 is the only record that writes the account's bank code and a blank movement.
-    EXPECT_EQ(Lote(6)[2].left(20), "0330006300002J 00522");
+    EXPECT_EQ(LoteNumero(6)[2].left(20), "0330006300002J 00522");
 }
 
 // A lote whose item query returns nothing writes no header, only a trailer
@@ -155,7 +103,7 @@ TEST_F(SantanderCnab240Test, ALoteWithoutItemsIsItsTrailerAlone) {
     // The bill's supplier is gone: the lote query still has its lote.
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET CODIGO_FORNECEDOR = 999 WHERE SEQUENCIAL_TITULO_PAGAR = 209");
     Gera();
-    EXPECT_EQ(Lote(4), QStringList{"03300045         000001" + QString(42, u'0') + QString(175, u' ')});
+    EXPECT_EQ(LoteNumero(4), QStringList{"03300045         000001" + QString(42, u'0') + QString(175, u' ')});
     EXPECT_EQ(Linhas().last().mid(17, 12), "000017000071");
     EXPECT_EQ(Situacao(), "E|PG151200");
 }
@@ -169,7 +117,7 @@ TEST_F(SantanderCnab240Test, ABatchWithoutLotesIsNotSent) {
     host->Exec("UPDATE TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGAMENTO = 99 WHERE SEQUENCIAL_PAGAMENTO = 2");
     Gera();
     EXPECT_EQ(ui.Script().Messages().value(0), "Problemas com o Header do arquivo, tente gerá-lo novamente!");
-    EXPECT_FALSE(QFile::exists(Arquivo()));
+    EXPECT_TRUE(PastaVazia());
     EXPECT_EQ(Situacao(), "A|");
 }
 
@@ -177,9 +125,9 @@ TEST_F(SantanderCnab240Test, ABatchWithoutLotesIsNotSent) {
 // agreement of nine characters is written there, one longer is a problem
 // of the item before anything is written.
 TEST_F(SantanderCnab240Test, AnIdentifiedCreditTakesAnAgreementOfNineCharacters) {
-    Gera(13, QStringLiteral("123456789"));
+    GeraCreditoIdentificado(QStringLiteral("123456789"));
     EXPECT_EQ(Situacao(13), "E|PG151200");
-    const QStringList lote = Lote(1);
+    const QStringList lote = LoteNumero(1);
     ASSERT_EQ(lote.size(), 3);
     EXPECT_EQ(lote[0].left(52), "03300011C0135030 212345678000195" + QString(11, u'0') + "123456789");
     EXPECT_EQ(lote[1], "0330001300001I000" + QString(15, u' ') + QStringLiteral("MORVENT INDUSTRIA E COMERCIO LTDA").leftJustified(40) +
@@ -189,17 +137,12 @@ TEST_F(SantanderCnab240Test, AnIdentifiedCreditTakesAnAgreementOfNineCharacters)
 }
 
 TEST_F(SantanderCnab240Test, AnIdentifiedCreditRefusesALongerAgreement) {
-    for (const QString& convenio : {QStringLiteral("1234567890"), QString()}) {
-        const QString escrito = convenio.isEmpty() ? QStringLiteral("332271000012345678") : convenio;
-        EXPECT_THROW(Gera(13, convenio), EAbort);
-        EXPECT_EQ(Log(), QStringList{"1301|O convênio Santander " + escrito +
-                                     U(" tem mais de 9 caracteres, e o segmento I (OCT identificada) só tem as 9 colunas "
-                                       "176 a 184 para ele: informe na conta um convênio de até 9 dígitos ou pague o item "
-                                       "por outra modalidade!")})
-            << escrito.toStdString();
-        EXPECT_FALSE(QFile::exists(Arquivo()));
-        EXPECT_EQ(Situacao(13), "A|");
-    }
+    const std::string mensagem = " tem mais de 9 caracteres, e o segmento I (OCT identificada) só tem as 9 colunas 176 a 184"
+                                 " para ele: informe na conta um convênio de até 9 dígitos ou pague o item por outra modalidade!";
+    // The host's own agreement, of eighteen characters.
+    GeraCancelada(GeraPagamentoEletronicoSantander, 13, {("1301|O convênio Santander 332271000012345678" + mensagem).c_str()});
+    EXPECT_THROW(GeraCreditoIdentificado(QStringLiteral("1234567890")), EAbort);
+    EXPECT_EQ(Log(), QStringList{QString::fromStdString("1301|O convênio Santander 1234567890" + mensagem)});
 }
 
 // The checks of the batch: every problem is logged against its title and
@@ -214,13 +157,7 @@ class SantanderCnab240Verificacao : public SantanderCnab240Test, public ::testin
 
 TEST_P(SantanderCnab240Verificacao, LogsEachProblemOfTheItems) {
     host->Exec(QString::fromUtf8(GetParam().sql));
-    QStringList esperados;
-    for (const char* p : GetParam().problemas) esperados << U(p);
-    EXPECT_THROW(Gera(), EAbort);
-    EXPECT_EQ(Log(), esperados);
-    EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
-    EXPECT_EQ(previews, 1);
-    EXPECT_FALSE(QFile::exists(Arquivo()));
+    GeraCancelada(GetParam().problemas);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -40,17 +40,18 @@ protected:
     }
 
     // The host opens its forms on the batch, as after a change of its data;
-    // its lote query may be changed first.
-    void Gera(TGerador gerador, double lote, const std::function<void(TQuery&)>& muda = {}) {
+    // its queries may be changed first.
+    using TMudaEnvio = std::function<void(TF_Enviar_Pagamento_Banco&)>;
+    void Gera(TGerador gerador, double lote, const TMudaEnvio& muda = {}) {
         THostEnvioPagamento host(QStringLiteral("A"));
         ASSERT_TRUE(host.Posiciona(lote));
-        if (muda) muda(*host.Envio.Q_Lote);
+        if (muda) muda(host.Envio);
         TF_Enviar_Pagamento_Banco* envio = &host.Envio;
         TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
         gerador(envio, senha);
         figuras = host.Senha;
     }
-    void Gera(double lote, const std::function<void(TQuery&)>& muda = {}) { Gera(gerador_, lote, muda); }
+    void Gera(double lote, const TMudaEnvio& muda = {}) { Gera(gerador_, lote, muda); }
     void Gera() { Gera(gerador_, lote_); }
 
     // The run is cancelled with each problem logged against its title
@@ -76,7 +77,7 @@ protected:
     // The run wrote the golden file of tests/fixtures/remessa, every line of
     // 240 columns, and marked the batch sent.
     void ConfereEnviado(const QString& golden, double lote) {
-        EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Arquivo() + " gerado !"});
+        EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Arquivo() + FimGerado});
         const QByteArray esperado = Bytes(QStringLiteral(TARVELO_FIXTURES "/remessa/") + golden);
         ASSERT_FALSE(esperado.isEmpty());
         EXPECT_EQ(Bytes(Arquivo()), esperado);
@@ -88,7 +89,7 @@ protected:
 
     // The file of the day with the account's counter.
     QString Arquivo(int contador = 0) const {
-        return DemoRemittanceFolder(dir.path()) + QStringLiteral("PG15120%1.REM").arg(contador);
+        return DemoRemittanceFolder(dir.path()) + QStringLiteral("PG15120%1").arg(contador) + Extensao;
     }
     bool PastaVazia() const { return QDir(DemoRemittanceFolder(dir.path())).isEmpty(); }
     static QByteArray Bytes(const QString& caminho) {
@@ -130,6 +131,9 @@ protected:
     TF_Enviar_Pagamento_Banco_Senha figuras;
     QByteArray conferido;
     QStringList previews;  // the text of each report shown
+    // The generator's file extension and the end of its message of the file written.
+    QString Extensao = QStringLiteral(".REM");
+    QString FimGerado = QStringLiteral(" gerado !");
 
 private:
     TGerador gerador_;
