@@ -108,6 +108,26 @@ TEST_F(SantanderCnab240Test, ALoteWithoutItemsIsItsTrailerAlone) {
     EXPECT_EQ(Situacao(), "E|PG151200");
 }
 
+// An empty agency or account digit is the digit 0 in both headers.
+TEST_F(SantanderCnab240Test, EmptyAccountDigitsAreZerosInTheHeaders) {
+    host->Exec("UPDATE TORVA_FIN.AGENCIA SET DIGITO_AGENCIA = NULL WHERE CODIGO_BANCO = 33;"
+               "UPDATE TORVA_FIN.CONTA_CORRENTE SET DIGITO_CONTA = NULL WHERE SEQUENCIAL_CONTA_CORRENTE = 2");
+    Gera();
+    for (const QString& header : {Linhas().value(0), Linhas().value(1)})
+        EXPECT_EQ(header.mid(52, 20), "02271" "0" "000013000456" "0" " ") << header.left(8).toStdString();
+    EXPECT_EQ(Situacao(), "E|PG151200");
+}
+
+// The batch number is not cut: a longer one lengthens the file header, which the file check refuses.
+TEST_F(SantanderCnab240Test, ALongerBatchNumberFailsTheCheck) {
+    host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET NUMERO_PAGAMENTO = 1234567 WHERE SEQUENCIAL_PAGAMENTO = 2");
+    Gera();
+    EXPECT_EQ(ui.Script().Messages().value(0), "Arquivo com erro na linha 1 (Tamanho inválido).\rTente gerá-lo novamente!");
+    EXPECT_EQ(Conferidas().value(0).mid(157, 7), "1234567");
+    EXPECT_TRUE(PastaVazia());
+    EXPECT_EQ(Situacao(), "A|");
+}
+
 // Without a service type no item forms a lote: the file is its trailer
 // alone, which the file check refuses.
 TEST_F(SantanderCnab240Test, ABatchWithoutLotesIsNotSent) {
