@@ -14,38 +14,50 @@ TReferencia DigitosDoSeuNumero(const QString& campo) {
 }
 
 // Only IR1 is judged; a blank one gives no verdict, so nothing is rejected
-// without a code. Banks send a rejected item without a payment date, so
-// only an accepted or scheduled one needs the date for its verdict.
-TVeredito PrimeiraOcorrencia(const QString& dataPagamento, const QStringList& ocorrencias) {
+// without a code.
+TVeredito PrimeiraOcorrencia(int, const QStringList& ocorrencias) {
     if (ocorrencias[0].isEmpty()) return TVeredito::Nenhum;
-    const bool aceito = ocorrencias[0] == u"00", agendado = ocorrencias[0] == u"BD";
-    if (!aceito && !agendado) return TVeredito::Rejeitado;
-    if (dataPagamento.isEmpty() || dataPagamento == u"00000000") return TVeredito::Nenhum;
-    return aceito ? TVeredito::Aceito : TVeredito::Agendado;
+    if (ocorrencias[0] == u"00") return TVeredito::Aceito;
+    if (ocorrencias[0] == u"BD") return TVeredito::Agendado;
+    return TVeredito::Rejeitado;
 }
 
 TLeitorRetorno NovoLeitor() {
     TLeitorRetorno leitor;
-    leitor.Arquivo = {QStringLiteral("CNAB 240"), 240, {8, 8}, QStringLiteral("0"), QStringLiteral("9"),
-                      {143, 143}, QStringLiteral("2"), {1, 3}, {}};
+    leitor.Arquivo = {.Leiaute = QStringLiteral("CNAB 240"),
+                      .Largura = 240,
+                      .TipoRegistro = {8, 8},
+                      .TipoCabecalho = QStringLiteral("0"),
+                      .TipoTrailer = QStringLiteral("9"),
+                      .CodigoArquivo = {143, 143},
+                      .CodigoRetorno = QStringLiteral("2"),
+                      .Banco = {1, 3},
+                      .TipoLote = QStringLiteral("1"),
+                      .TipoDetalhe = QStringLiteral("3"),
+                      .FormaLancamento = {12, 13},
+                      .Segmento = {14, 14}};
     leitor.Comentario = QStringLiteral("/*PRG #8027*/");
     // In J and O the bank is the bar code's; in N the file's own.
     leitor.Segmentos = {
-        // segment, seu número, name, bank, agency, digit, account, digit, amount, due, paid
-        {u'A', {74, 93}, {44, 73}, {21, 23}, {24, 28}, {29, 29}, {30, 41}, {42, 42}, {163, 177}, {94, 101}, {155, 162}},
-        {u'J', {183, 202}, {62, 91}, {18, 20}, {}, {}, {}, {}, {153, 167}, {92, 99}, {145, 152}, TResumo::Fornecedor},
-        {u'O', {123, 142}, {62, 91}, {18, 20}, {38, 41}, {}, {42, 48}, {}, {108, 122}, {92, 99}, {100, 107}, TResumo::Conta, 356},
-        {u'N', {18, 37}, {58, 87}, {1, 3}, {}, {}, {}, {}, {96, 110}, {88, 95}, {88, 95}},
+        // segment, seu número, name, bank, agency, digit, account, digit, document, paid, due, payment date
+        {u'A', {74, 93}, {44, 73}, {21, 23}, {24, 28}, {29, 29}, {30, 41}, {42, 42}, {163, 177}, {163, 177}, {94, 101}, {155, 162}},
+        {u'J', {183, 202}, {62, 91}, {18, 20}, {}, {}, {}, {}, {153, 167}, {153, 167}, {92, 99}, {145, 152}, TResumo::Fornecedor},
+        {u'O', {123, 142}, {62, 91}, {18, 20}, {38, 41}, {}, {42, 48}, {}, {108, 122}, {108, 122}, {92, 99}, {100, 107},
+         TResumo::Conta, 356},
+        {u'N', {18, 37}, {58, 87}, {1, 3}, {}, {}, {}, {}, {96, 110}, {96, 110}, {88, 95}, {88, 95}},
     };
     leitor.Ignora = RegistroJ52;
+    leitor.Ocorrencias = {{{231, 232}, {233, 234}, {235, 236}, {237, 238}, {239, 240}}};
+    leitor.CodigoBanco = {1, 3};
     leitor.TipoAntesDoNumero = true;
     leitor.Referencia = DigitosDoSeuNumero;
     leitor.Veredito = PrimeiraOcorrencia;
+    leitor.SemPagamento = {QStringLiteral("00000000"), QString()};
     leitor.AposContagem = [](TF_Processar_Retorno& form) {
         form.TipoRetorno = 0;
         form.Label8->SetCaption(QStringLiteral("Confirmação de Pagamentos"));
     };
-    leitor.AoFim = [](TF_Processar_Retorno& form) { form.b_processa->setEnabled(true); };
+    leitor.AoFim = [](TF_Processar_Retorno& form, const TLeitura&) { form.b_processa->setEnabled(true); };
     return leitor;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/core/TextFile.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Interaction.h"
 
 #include <QDate>
 #include <algorithm>
@@ -15,12 +16,7 @@ namespace {
 // Past the widest layout by far; a longer line is no return's.
 constexpr qsizetype LinhaMaxima = 64 * 1024;
 
-const QString LoteHeader = QStringLiteral("1"), Detalhe = QStringLiteral("3");
-const TColunas CodigoBanco{1, 3}, FormaLancamento{12, 13}, SegmentoDetalhe{14, 14};
-const struct {
-    const char* coluna;
-    TColunas colunas;
-} Ocorrencias[] = {{"IR1", {231, 232}}, {"IR2", {233, 234}}, {"IR3", {235, 236}}, {"IR4", {237, 238}}, {"IR5", {239, 240}}};
+const char* const ColunasOcorrencia[] = {"IR1", "IR2", "IR3", "IR4", "IR5"};
 
 QString DescreveColunas(TColunas c) {
     return c.De == c.Ate ? QStringLiteral("na coluna %1").arg(c.De) : QStringLiteral("nas colunas %1 a %2").arg(c.De).arg(c.Ate);
@@ -36,9 +32,16 @@ bool SoDigitos(const QString& texto) {
                           .arg(caminho, a.Leiaute, banco, problema));
 }
 
+// The bank's own words for a remittance given as a return, then the silent abort.
+[[noreturn]] void AvisaRemessa() {
+    MessageDlg(QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!"), TMsgDlgType::mtWarning, mbOK);
+    throw EAbort();
+}
+
 // Reads the whole file, so its last details are never lost and nothing
 // is written for a file that is no return of the reader's layout and bank.
-void ConfereArquivo(const TArquivoRetorno& a, const QString& caminho) {
+// Gives the header.
+QString ConfereArquivo(const TArquivoRetorno& a, const QString& caminho) {
     TTextFile arquivo;
     arquivo.Reset(caminho, LinhaMaxima);
     QString cabecalho, ultima;
@@ -58,6 +61,7 @@ void ConfereArquivo(const TArquivoRetorno& a, const QString& caminho) {
     if (CampoBruto(cabecalho, a.TipoRegistro) != a.TipoCabecalho)
         Recusa(a, caminho, QStringLiteral("a linha 1 não é o cabeçalho do arquivo (%1)").arg(registro(a.TipoCabecalho)));
     const QString codigo = CampoBruto(cabecalho, a.CodigoArquivo);
+    if (!a.CodigoRemessa.isEmpty() && codigo == a.CodigoRemessa) AvisaRemessa();
     if (codigo != a.CodigoRetorno)
         Recusa(a, caminho, QStringLiteral("o cabeçalho tem \"%1\" %2, onde um retorno tem \"%3\"")
                                .arg(codigo, DescreveColunas(a.CodigoArquivo), a.CodigoRetorno));
@@ -66,6 +70,7 @@ void ConfereArquivo(const TArquivoRetorno& a, const QString& caminho) {
         Recusa(a, caminho, QStringLiteral("o cabeçalho tem \"%1\" como banco, %2").arg(banco, DescreveColunas(a.Banco)));
     if (linhas < 2 || CampoBruto(ultima, a.TipoRegistro) != a.TipoTrailer)
         Recusa(a, caminho, QStringLiteral("a última linha (%1) não é o trailer do arquivo (%2)").arg(linhas).arg(registro(a.TipoTrailer)));
+    return cabecalho;
 }
 
 // A line being read, for the messages of its fields.
@@ -86,11 +91,12 @@ struct TOrigem {
 enum class TFalta { Recusada, Vazia };
 
 // A number: ASCII digits over the field's whole width, no sign, blank or
-// exponent; a field the layout may leave blank can be all blanks, no value.
+// exponent; a field the layout may leave blank can be all blanks, or
+// missing from the segment, no value.
 QString LeDigitos(const TOrigem& o, const char* campo, TColunas c, TFalta falta = TFalta::Recusada) {
     const QString texto = CampoBruto(o.linha, c);
     const int largura = c.Ate - c.De + 1;
-    if (falta == TFalta::Vazia && texto == QString(largura, u' ')) return {};
+    if (falta == TFalta::Vazia && (c.De <= 0 || texto == QString(largura, u' '))) return {};
     if (texto.size() != largura || !SoDigitos(texto)) CampoInvalido(o, campo, c, texto, QStringLiteral("um número de só dígitos"));
     return texto;
 }
@@ -121,19 +127,56 @@ void Esvazia(TQuery& retorno) {
 }
 
 const TSegmentoRetorno* SegmentoTratado(const TLeitorRetorno& leitor, const QString& linha) {
-    if (CampoBruto(linha, leitor.Arquivo.TipoRegistro) != Detalhe) return nullptr;
-    const QString segmento = CampoBruto(linha, SegmentoDetalhe);
-    for (const TSegmentoRetorno& s : leitor.Segmentos)
-        if (segmento == s.Segmento) return leitor.Ignora && leitor.Ignora(linha) ? nullptr : &s;
+    const TArquivoRetorno& a = leitor.Arquivo;
+    if (CampoBruto(linha, a.TipoRegistro) != a.TipoDetalhe) return nullptr;
+    const QString segmento = CampoBruto(linha, a.Segmento);
+    for (const TSegmentoRetorno& s : leitor.Segmentos) {
+        if (a.Segmento.De > 0 && segmento != s.Segmento) continue;
+        if (!s.Variantes.isEmpty() && !s.Variantes.contains(Campo(linha, s.Variante))) continue;
+        return leitor.Ignora && leitor.Ignora(linha) ? nullptr : &s;
+    }
     return nullptr;
 }
 
-TReferencia LeReferencia(const TLeitorRetorno& leitor, const QString& seuNumero) {
+// What a lote header says of the details after it, until the next one.
+struct TLote {
+    QString formaLancamento{}, servico{};
+    bool transferencias = false;
+};
+
+TLote LeLote(const TLeitorRetorno& leitor, const TOrigem& o) {
+    TLote lote{LeDigitos(o, "FORMA_PAGAMENTO", leitor.Arquivo.FormaLancamento)};
+    if (leitor.Arquivo.ServicoLote.De > 0) lote.servico = LeDigitos(o, "TIPO_DOCUMENTO", leitor.Arquivo.ServicoLote);
+    lote.transferencias = !leitor.ServicoTransferencia.isEmpty() && lote.servico == leitor.ServicoTransferencia;
+    return lote;
+}
+
+TReferencia LeReferencia(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const QString& linha, const TLote& lote) {
+    if (lote.transferencias) {
+        TReferencia referencia =
+            leitor.Referencia(Campo(linha, s.SeuNumeroTransferencia.De > 0 ? s.SeuNumeroTransferencia : s.SeuNumero));
+        referencia.Tipo = TTipoItem::Transferencia;
+        return referencia;
+    }
+    const QString seuNumero = Campo(linha, s.SeuNumero);
     if (!leitor.TipoAntesDoNumero) return leitor.Referencia(seuNumero);
     const bool transferencia = seuNumero.startsWith(u'T');
     TReferencia referencia = leitor.Referencia(transferencia || seuNumero.startsWith(u'D') ? seuNumero.mid(1) : seuNumero);
     if (transferencia) referencia.Tipo = TTipoItem::Transferencia;
     return referencia;
+}
+
+std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, const TReferencia& referencia) {
+    if (!referencia.Sequencial) return std::nullopt;
+    if (referencia.Tipo == TTipoItem::Pagamento) return LocalizaItemPagamento(leitor.Comentario, *referencia.Sequencial);
+    if (leitor.LocalizaTransferencias) return LocalizaItemTransferencia(leitor.Comentario, *referencia.Sequencial);
+    return std::nullopt;
+}
+
+QStringList LeOcorrencias(const TLeitorRetorno& leitor, const QString& linha) {
+    QStringList ocorrencias;
+    for (TColunas colunas : leitor.Ocorrencias) ocorrencias << Campo(linha, colunas);
+    return ocorrencias;
 }
 
 // Each value goes through its column's type: texts are cut to their
@@ -149,7 +192,7 @@ void GravaFavorecido(TQuery& retorno, const TOrigem& o, const TSegmentoRetorno& 
     const auto daConta = [&](TColunas colunas) { return temConta ? Campo(o.linha, colunas) : QString(); };
     Grava(retorno, "AGENCIA", daConta(s.Agencia));
     Grava(retorno, "DIGITO_AGENCIA", daConta(s.DigitoAgencia));
-    Grava(retorno, "CONTA_CORRENTE", temConta && s.Conta.De > 0 ? LeDigitos(o, "CONTA_CORRENTE", s.Conta, TFalta::Vazia) : QString());
+    Grava(retorno, "CONTA_CORRENTE", temConta ? LeDigitos(o, "CONTA_CORRENTE", s.Conta, TFalta::Vazia) : QString());
     Grava(retorno, "DIGITO_CONTA_CORRENTE", daConta(s.DigitoConta));
     // Built from what the columns kept, so leading zeros of numbers are gone.
     const QString banco = Le(retorno, "BANCO");
@@ -160,13 +203,13 @@ void GravaFavorecido(TQuery& retorno, const TOrigem& o, const TSegmentoRetorno& 
               : banco + u'/' + Le(retorno, "FORNECEDOR"));
 }
 
-void GravaVeredito(TQuery& retorno, const TOrigem& o, TColunas pagamento, TVeredito veredito) {
+void GravaVeredito(const TLeitorRetorno& leitor, TQuery& retorno, const TOrigem& o, TColunas pagamento, TVeredito veredito) {
     if (veredito == TVeredito::Nenhum) return;
     const bool aceito = veredito != TVeredito::Rejeitado;
     Grava(retorno, "SITUACAO", aceito ? QStringLiteral("OK") : QStringLiteral("REJEITADO"));
     if (aceito) retorno.FieldByName("DATA_PAGAMENTO").SetAsDateTime(LeData(o, "DATA_PAGAMENTO", pagamento));
     else retorno.FieldByName("DATA_PAGAMENTO").Clear();
-    retorno.FieldByName("AGENDAMENTO").SetAsInteger(veredito == TVeredito::Agendado ? 1 : 0);
+    if (leitor.GravaAgendamento) retorno.FieldByName("AGENDAMENTO").SetAsInteger(veredito == TVeredito::Agendado ? 1 : 0);
 }
 
 struct TDetalhe {
@@ -175,45 +218,62 @@ struct TDetalhe {
     const TReferencia& referencia;
     const TItemEnviado& item;
     int id;
-    const QString& formaLancamento;
+    const TLote& lote;
+    const QStringList& ocorrencias;
+    int tipoRetorno;
 };
 
-void PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDetalhe& d) {
+TVeredito Veredito(const TLeitorRetorno& leitor, const TDetalhe& d) {
+    const TVeredito veredito = leitor.Veredito(d.tipoRetorno, d.ocorrencias);
+    const bool semData = leitor.SemPagamento.contains(Campo(d.origem.linha, d.segmento.Pagamento));
+    return veredito != TVeredito::Rejeitado && semData ? TVeredito::Nenhum : veredito;
+}
+
+TVeredito PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDetalhe& d) {
     const TSegmentoRetorno& s = d.segmento;
     const TOrigem& o = d.origem;
     retorno.FieldByName("ID").SetAsInteger(d.id);
     GravaFavorecido(retorno, o, s);
     Grava(retorno, "NUMERO_PAGAMENTO", d.referencia.NumeroPagamento);
-    Grava(retorno, "TIPO", QStringLiteral("D"));
-    const double valor = LeValor(o, "VALOR_PAGAMENTO", s.Valor);
-    retorno.FieldByName("VALOR_DOCUMENTO").SetAsFloat(valor);
-    retorno.FieldByName("VALOR_PAGAMENTO").SetAsFloat(valor);
-    Grava(retorno, "TIPO_DOCUMENTO", QStringLiteral("00"));
-    Grava(retorno, "FORMA_PAGAMENTO", d.formaLancamento);
-    QStringList ocorrencias;
-    for (const auto& ir : Ocorrencias) {
-        ocorrencias << Campo(o.linha, ir.colunas);
-        Grava(retorno, ir.coluna, ocorrencias.last());
-    }
+    Grava(retorno, "TIPO", d.referencia.Tipo == TTipoItem::Transferencia ? QStringLiteral("T") : QStringLiteral("D"));
+    const double pago = LeValor(o, "VALOR_PAGAMENTO", s.ValorPagamento);
+    retorno.FieldByName("VALOR_DOCUMENTO").SetAsFloat(LeValor(o, "VALOR_DOCUMENTO", s.ValorDocumento));
+    retorno.FieldByName("VALOR_PAGAMENTO").SetAsFloat(pago);
+    Grava(retorno, "TIPO_DOCUMENTO", leitor.Arquivo.ServicoLote.De > 0 ? d.lote.servico : QStringLiteral("00"));
+    Grava(retorno, "FORMA_PAGAMENTO", d.lote.formaLancamento);
+    for (int i = 0; i < d.ocorrencias.size(); ++i) Grava(retorno, ColunasOcorrencia[i], d.ocorrencias[i]);
     Grava(retorno, "NUMERO_TITULO", FloatToStr(d.item.SequencialTituloPagar));
     retorno.FieldByName("ID_TITULO_PAGAR_MODALIDADE").SetAsFloat(d.item.IdTituloPagarModalidade);
 
     if (const auto vencimento = DataExata(CampoBruto(o.linha, s.Vencimento)))
         retorno.FieldByName("DATA_VENCIMENTO").SetAsDateTime(*vencimento);
-    const QString pagamento = Campo(o.linha, s.Pagamento);
-    GravaVeredito(retorno, o, s.Pagamento, leitor.Veredito(pagamento, ocorrencias));
-    Grava(retorno, "CODIGO_BANCO", LeDigitos(o, "CODIGO_BANCO", CodigoBanco));
+    const TVeredito veredito = Veredito(leitor, d);
+    GravaVeredito(leitor, retorno, o, s.Pagamento, veredito);
+    if (leitor.CodigoBanco.De > 0) Grava(retorno, "CODIGO_BANCO", LeDigitos(o, "CODIGO_BANCO", leitor.CodigoBanco));
+    return veredito;
 }
 
-void AcrescentaLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDetalhe& detalhe) {
+TVeredito AcrescentaLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDetalhe& detalhe) {
     retorno.Append();
     try {
-        PreencheLinha(leitor, retorno, detalhe);
+        const TVeredito veredito = PreencheLinha(leitor, retorno, detalhe);
         retorno.Post();
+        return veredito;
     } catch (...) {
         retorno.Cancel();
         throw;
     }
+}
+
+// The item of the statement's number, with its title number and, unless
+// the statement reads none, its modality id.
+std::optional<TItemEnviado> ItemSemRetorno(const QStringList& sql, double sequencial, const char* titulo,
+                                           const char* modalidade) {
+    auto item = NovaQuery(sql);
+    item->ParamByName("sequencial").SetAsFloat(sequencial);
+    item->Open();
+    if (item->IsEmpty()) return std::nullopt;
+    return TItemEnviado{item->FieldByName(titulo).AsFloat(), modalidade ? item->FieldByName(modalidade).AsFloat() : 0};
 }
 
 }  // namespace
@@ -226,43 +286,54 @@ QString CampoBruto(const QString& Linha, TColunas Colunas) {
 QString Campo(const QString& Linha, TColunas Colunas) { return CampoBruto(Linha, Colunas).trimmed(); }
 
 std::optional<TItemEnviado> LocalizaItemPagamento(const QString& Comentario, double Sequencial) {
-    auto item = NovaQuery({"select " + Comentario + " rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade",
+    return ItemSemRetorno({"select " + Comentario + " rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade",
                            "  from torva_fin.item_pagamento_eletronico",
-                           " where sequencial_item_pagamento = :sequencial and (retorno <> 'O' or retorno is null)"});
-    item->ParamByName("sequencial").SetAsFloat(Sequencial);
-    item->Open();
-    if (item->IsEmpty()) return std::nullopt;
-    return TItemEnviado{item->FieldByName("sequencial_titulo_pagar").AsFloat(),
-                        item->FieldByName("id_titulo_pagar_modalidade").AsFloat()};
+                           " where sequencial_item_pagamento = :sequencial and (retorno <> 'O' or retorno is null)"},
+                          Sequencial, "sequencial_titulo_pagar", "id_titulo_pagar_modalidade");
+}
+
+std::optional<TItemEnviado> LocalizaItemTransferencia(const QString& Comentario, double Sequencial) {
+    return ItemSemRetorno({"select " + Comentario + " rownum, id_item_pagamento_transf",
+                           "  from torva_fin.item_pagamento_transferencia",
+                           " where id_item_pagamento_transf = :sequencial and (retorno <> 'O' or retorno is null)"},
+                          Sequencial, "id_item_pagamento_transf", nullptr);
 }
 
 void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
     TQuery& retorno = *Form.Q_Retorno;
     Esvazia(retorno);
     const QString caminho = Form.Edit2->Text();
-    ConfereArquivo(Leitor.Arquivo, caminho);
+    const QString cabecalho = ConfereArquivo(Leitor.Arquivo, caminho);
     Form.repaint();
+    if (Leitor.TipoRetornoNoCabecalho.De > 0)
+        Form.TipoRetorno = LeDigitos({caminho, 1, cabecalho}, "TipoRetorno", Leitor.TipoRetornoNoCabecalho).toInt();
     if (Leitor.AposContagem) Leitor.AposContagem(Form);
 
     TTextFile arquivo;
     arquivo.Reset(caminho, LinhaMaxima);
-    QString formaLancamento;
+    TLote lote;
+    TLeitura leitura;
     for (int tratados = 0; !arquivo.Eof();) {
         const QString linha = arquivo.ReadLn();
         const TOrigem origem{caminho, arquivo.LinesRead(), linha};
-        if (Campo(linha, Leitor.Arquivo.TipoRegistro) == LoteHeader) {
-            formaLancamento = LeDigitos(origem, "FORMA_PAGAMENTO", FormaLancamento);
+        if (!Leitor.Arquivo.TipoLote.isEmpty() && Campo(linha, Leitor.Arquivo.TipoRegistro) == Leitor.Arquivo.TipoLote) {
+            lote = LeLote(Leitor, origem);
             continue;
         }
         const TSegmentoRetorno* segmento = SegmentoTratado(Leitor, linha);
         if (!segmento) continue;
-        const TReferencia referencia = LeReferencia(Leitor, Campo(linha, segmento->SeuNumero));
-        if (referencia.Sequencial && referencia.Tipo == TTipoItem::Pagamento)
-            if (const auto item = LocalizaItemPagamento(Leitor.Comentario, *referencia.Sequencial))
-                AcrescentaLinha(Leitor, retorno, {origem, *segmento, referencia, *item, tratados + 1, formaLancamento});
+        const QStringList ocorrencias = LeOcorrencias(Leitor, linha);
+        leitura.ComPagamento = leitura.ComPagamento || ocorrencias.contains(u"00");
+        if (Leitor.AoDetalhe) Leitor.AoDetalhe(Form, ocorrencias);
+        const TReferencia referencia = LeReferencia(Leitor, *segmento, linha, lote);
+        if (const auto item = LocalizaItem(Leitor, referencia)) {
+            const TVeredito veredito = AcrescentaLinha(
+                Leitor, retorno, {origem, *segmento, referencia, *item, tratados + 1, lote, ocorrencias, Form.TipoRetorno});
+            if (veredito == TVeredito::Rejeitado && Form.TipoRetorno == 1) leitura.RejeitadoNoAgendamento = true;
+        }
         ++tratados;
     }
     arquivo.Close();
     retorno.First();
-    if (Leitor.AoFim) Leitor.AoFim(Form);
+    if (Leitor.AoFim) Leitor.AoFim(Form, leitura);
 }

@@ -16,6 +16,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -32,8 +33,9 @@ QString Campo(const QString& Linha, TColunas Colunas);
 // The field as it stands.
 QString CampoBruto(const QString& Linha, TColunas Colunas);
 
-// What tells a return file of the layout and bank from any other file. A
-// file that does not match is refused before any row is written.
+// What tells a return file of the layout and bank from any other file, and
+// where its records say what they are. A file that does not match is
+// refused before any row is written.
 struct TArquivoRetorno {
     QString Leiaute;  // as messages name it, "CNAB 240"
     int Largura = 0;  // of every line
@@ -41,8 +43,19 @@ struct TArquivoRetorno {
     QString TipoCabecalho, TipoTrailer;  // the first and the last record
     TColunas CodigoArquivo;              // in the header
     QString CodigoRetorno;
+    // The header's code of a remittance, for a bank whose users know its
+    // own warning: such a file gets "Atenção! ..." and the silent abort in
+    // place of the refusal. Empty: a remittance is refused as any file is.
+    QString CodigoRemessa{};
     TColunas Banco;  // in the header
-    QString BancoDoLeitor;  // empty: any bank
+    QString BancoDoLeitor{};  // empty: any bank
+    // Between header and trailer: lote headers (none when TipoLote is
+    // empty), whose form of launch and service type hold for the details
+    // after them, and details, whose segment picks their columns.
+    QString TipoLote, TipoDetalhe;
+    TColunas FormaLancamento;  // FORMA_PAGAMENTO
+    TColunas ServicoLote{};    // TIPO_DOCUMENTO when the layout reads it, else "00"
+    TColunas Segmento;         // none: every detail is of the first segment
 };
 
 // How CAMPO_TOTAL sums up the favoured party.
@@ -55,12 +68,18 @@ enum class TResumo {
 struct TSegmentoRetorno {
     QChar Segmento;
     TColunas SeuNumero, Fornecedor, Banco, Agencia, DigitoAgencia, Conta, DigitoConta;
-    TColunas Valor;  // both VALOR_DOCUMENTO and VALOR_PAGAMENTO
+    TColunas ValorDocumento, ValorPagamento;
     TColunas Vencimento, Pagamento;
     TResumo Resumo = TResumo::Conta;
     // Agency and account are read only when BANCO is this bank, and the
     // summary falls back to bank/name otherwise; 0 reads them for any bank.
     int BancoDaConta = 0;
+    // The seu número of a detail of a transfer lote; none: SeuNumero.
+    TColunas SeuNumeroTransferencia{};
+    // A segment of several variants has an entry for each: its columns
+    // Variante hold one of Variantes. An entry without them takes any.
+    TColunas Variante{};
+    QStringList Variantes{};
 };
 
 enum class TTipoItem {
@@ -83,31 +102,51 @@ enum class TVeredito {
     Rejeitado,  // "REJEITADO"
 };
 
+// What a reading saw, for the form's state at its end.
+struct TLeitura {
+    bool ComPagamento = false;           // a handled detail carried "00" among its codes
+    bool RejeitadoNoAgendamento = false;  // an item was rejected while TipoRetorno was 1
+};
+
 struct TLeitorRetorno {
     TArquivoRetorno Arquivo;
     QString Comentario;  // of the item lookup's first line, "/*PRG #nnnn*/"
-    // A detail (record type "3") of one of these segments is handled
-    // unless Ignora passes it over.
+    // The header's digit that TipoRetorno takes; none: the reader's own hooks say.
+    TColunas TipoRetornoNoCabecalho;
+    // A detail of one of these segments is handled unless Ignora passes it over.
     std::vector<TSegmentoRetorno> Segmentos;
     std::function<bool(const QString& Linha)> Ignora;
+    std::array<TColunas, 5> Ocorrencias;  // IR1 to IR5; an empty range leaves its column empty
+    TColunas CodigoBanco;  // of a detail, CODIGO_BANCO; none: left empty
     // The layout writes the item's kind, "D" or "T", before the number of
     // the seu número; Referencia then reads what follows the letter.
     bool TipoAntesDoNumero = false;
+    // The lote service type whose details are transfer items.
+    QString ServicoTransferencia;
+    // A transfer is looked up among the transfer items; otherwise it is never found.
+    bool LocalizaTransferencias = false;
     std::function<TReferencia(const QString& SeuNumero)> Referencia;
-    // From the payment-date field and the five codes as read; the reader
-    // says which fields mean no payment date.
-    std::function<TVeredito(const QString& DataPagamento, const QStringList& Ocorrencias)> Veredito;
+    // From the five codes as read: no code at all gives no verdict. An
+    // accepted item needs a payment date, so one whose payment-date field
+    // is one of SemPagamento gets none; a rejection stands without one.
+    std::function<TVeredito(int TipoRetorno, const QStringList& Ocorrencias)> Veredito;
+    QStringList SemPagamento;
+    bool GravaAgendamento = true;  // AGENDAMENTO is written with the verdict
     std::function<void(TF_Processar_Retorno&)> AposContagem;  // once the file is checked
-    std::function<void(TF_Processar_Retorno&)> AoFim;         // once the file is read
+    // Each handled detail, found or not, before its item is looked up.
+    std::function<void(TF_Processar_Retorno&, const QStringList& Ocorrencias)> AoDetalhe;
+    std::function<void(TF_Processar_Retorno&, const TLeitura&)> AoFim;  // once the file is read
 };
 
 // The item sent under a payment item number, unless it is missing or the
 // bank's return already settled it ('O'). A database error reaches the caller.
 struct TItemEnviado {
-    double SequencialTituloPagar = 0;
+    double SequencialTituloPagar = 0;  // of a transfer, the transfer item's id
     double IdTituloPagarModalidade = 0;
 };
 std::optional<TItemEnviado> LocalizaItemPagamento(const QString& Comentario, double Sequencial);
+// A transfer item sent, by its id; it has no modality.
+std::optional<TItemEnviado> LocalizaItemTransferencia(const QString& Comentario, double Sequencial);
 
 // A file that is no return of the reader's layout and bank, a line of
 // another width or one past 64 KiB, and anything but a regular file raise
