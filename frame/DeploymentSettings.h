@@ -1,8 +1,9 @@
 #pragma once
 // What a deployment sets for the library and never goes into the code: the
 // database role's password, the connection of its own and the dot-matrix
-// printer. Read from the environment (TARVELO_ROLE_PASSWORD,
-// TARVELO_SERVER_NAME, TARVELO_USER_NAME, TARVELO_PASSWORD, TARVELO_PRINTER)
+// printer with the folder of its print files. Read from the environment
+// (TARVELO_ROLE_PASSWORD, TARVELO_SERVER_NAME, TARVELO_USER_NAME,
+// TARVELO_PASSWORD, TARVELO_PRINTER, TARVELO_PRINT_FOLDER)
 // or from "tarvelo.ini" beside the host program, the environment first.
 // The secrets are never logged or shown.
 
@@ -12,5 +13,7 @@ struct TDeploymentSettings {
     QString RolePassword, ServerName, UserName, Password;
     // A device file, or "lp:QUEUE" for the spooler (see platform/textprint/RawPrinter.h).
     QString Printer;
+    // Where print files ("Dup.txt", "Cheque.txt") are written before they go to the printer.
+    QString PrintFolder;
     static TDeploymentSettings Load();
 };

@@ -3,7 +3,14 @@
 
 #include "frame/Tarvelo.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
+#include "impressos/U_Impressao_Boleto_Peskoran.h"
 #include "impressos/U_Impressao_Cheque_Morvent.h"
+#include "impressos/U_Impressao_Duplicata_Gandrovick.h"
+#include "impressos/U_Impressao_Duplicata_Trasolene.h"
+#include "impressos/U_Imprime_Boletos_Nota_Saida_Banco_do_Brasil.h"
+#include "impressos/U_Imprime_Boletos_Nota_Saida_Bradesco.h"
+#include "impressos/U_Imprime_Boletos_Nota_Saida_Credinosp.h"
+#include "impressos/U_Imprime_Boletos_Nota_Saida_Real.h"
 #include "platform/ui/Form.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remessa/U_GeraPagamentoEletronicoBrasil.h"
@@ -66,6 +73,36 @@ TARVELO_EXPORT void ex_processar_retorno_brasil(TF_Processar_Retorno** F_Process
 TARVELO_EXPORT void ex_impressao_cheque_morvent(void*, std::uintptr_t Modal) {
     F_Impressao_Cheque_Morvent = CreateForm<TF_Impressao_Cheque_Morvent>(Application().Owner());
     Tarvelo::ShowForm(F_Impressao_Cheque_Morvent, (Modal & 0xFF) != 0);
+}
+
+// The boleto exports: the host's boleto dataset and its dot-matrix printer.
+TARVELO_EXPORT void ex_impressao_boleto_peskoran(TDataSet** Dados, TRDprint** Impressora) {
+    ImpressaoBoletoPeskoran(*Dados, *Impressora);
+}
+
+TARVELO_EXPORT void ex_imprime_boletos_nota_saida_banco_do_brasil(TDataSet** Dados, TRDprint** Impressora) {
+    ImprimeBoletosNotaSaidaBancoDoBrasil(*Dados, *Impressora);
+}
+
+TARVELO_EXPORT void ex_imprime_boletos_nota_saida_bradesco(TDataSet** Dados, TRDprint** Impressora) {
+    ImprimeBoletosNotaSaidaBradesco(*Dados, *Impressora);
+}
+
+TARVELO_EXPORT void ex_imprime_boletos_nota_saida_credinosp(TDataSet** Dados, TRDprint** Impressora) {
+    ImprimeBoletosNotaSaidaCredinosp(*Dados, *Impressora);
+}
+
+TARVELO_EXPORT void ex_imprime_boletos_nota_saida_real(TDataSet** Dados, TRDprint** Impressora) {
+    ImprimeBoletosNotaSaidaReal(*Dados, *Impressora);
+}
+
+// The duplicata exports: the host's invoice form.
+TARVELO_EXPORT void ex_impressao_duplicata_gandrovick(TF_Nota_Faturada** F_Nota_Faturada) {
+    ImpressaoDuplicataGandrovick(*F_Nota_Faturada);
+}
+
+TARVELO_EXPORT void ex_impressao_duplicata_trasolene(TF_Nota_Faturada** F_Nota_Faturada) {
+    ImpressaoDuplicataTrasolene(*F_Nota_Faturada);
 }
 
 // Only the flag's lowest byte tells a modal showing.

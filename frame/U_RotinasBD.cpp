@@ -1,19 +1,9 @@
 #include "frame/U_RotinasBD.h"
 
+#include "frame/U_RotinasTexto.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
-
-namespace {
-
-// Upper case of the letters a to z only, as the platform's UpperCase.
-QString MaiusculasAscii(QString texto) {
-    for (QChar& c : texto)
-        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
-    return texto;
-}
-
-}  // namespace
 
 std::unique_ptr<TQuery> NovaQuery(const QStringList& linhas) {
     auto q = std::make_unique<TQuery>(QStringLiteral("Data_Base"));

@@ -122,3 +122,9 @@ QString TrocaCaractere(const QString& Texto, QChar De, QChar Para) {
     r.replace(De, Para);
     return r;
 }
+
+QString MaiusculasAscii(QString Texto) {
+    for (QChar& c : Texto)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+    return Texto;
+}

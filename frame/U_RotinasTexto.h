@@ -27,6 +27,8 @@ QString ReplicaCaractere(QChar Caractere, std::int32_t Quantidade);
 QString Brancos(std::int32_t Quantidade);
 QString MesExtenso(std::uint8_t Mes);  // 1 to 12
 TDataHoraDecomposta DecompoeDataHora(TDateTime DataHora);
+// Upper case of the letters a to z only; accented letters keep their case.
+QString MaiusculasAscii(QString Texto);
 // Same length as the text (one blank for the empty text); case is kept.
 QString RemoveAcentos(const QString& Texto);
 QString CompletaZeros15(const QString& Texto);

@@ -56,6 +56,7 @@ void FillDemoData(THostDatabase& db, const QString& bankFilesFolder) {
     RunDemoScript(db, QStringLiteral(":/hostsim/demo/ocorrencias.sql"));
     RunDemoScript(db, QStringLiteral(":/hostsim/demo/creditos.sql"));
     RunDemoScript(db, QStringLiteral(":/hostsim/demo/cheques.sql"));
+    RunDemoScript(db, QStringLiteral(":/hostsim/demo/impressos.sql"));
 
     const QString remessa = DemoRemittanceFolder(bankFilesFolder);
     const QString retorno = bankFilesFolder + QStringLiteral("/retorno/");

@@ -199,6 +199,11 @@ double RoundTo(double value, int decimals) {
     return std::strtod((text + "e" + std::to_string(d.point)).c_str(), nullptr);
 }
 
+QString CurrToStr(double value) {
+    const QString text = FormatFloat(QStringLiteral("#,##0.00"), std::abs(value));
+    return (RoundTo(value, 2) < 0 ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + text;
+}
+
 QString FloatToStr(double value) {
     Decimal d = ToDecimal(value);
     while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();

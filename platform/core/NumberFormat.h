@@ -14,6 +14,9 @@ QString FormatFloat(const QString& mask, double value);
 // The value rounded to the decimals as FormatFloat rounds it.
 double RoundTo(double value, int decimals);
 
+// The currency format with two decimals: "R$ 1.234,56", "-R$ 0,50".
+QString CurrToStr(double value);
+
 // Shortest text of up to 15 significant digits ("1234,5", "1E20").
 QString FloatToStr(double value);
 

@@ -1,0 +1,92 @@
+#include "impressos/U_Boleto_Matricial.h"
+
+#include "frame/U_RotinasBD.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/db/Query.h"
+
+namespace {
+
+// "Nota Fiscal: " and the title's invoice observations, when the company is
+// a cooperative's.
+QString BlocoObservacao(TDataSet& dados) {
+    if (LeConfiguracao(QStringLiteral("CODIGO_COOPERATIVA")).toDouble() <= 0) return {};
+    auto q = NovaQuery({"select Observacao2 from TORVA_FIN.TITULO_RECEBER_OBSERVACAO",
+                        "where sequencial_titulo_receber = :seq"});
+    q->ParamByName("seq").SetAsInteger(dados.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsInteger());
+    q->Open();
+    QString bloco;
+    for (; !q->Eof(); q->Next())
+        bloco += (bloco.isEmpty() ? QStringLiteral("Nota Fiscal: ") : QStringLiteral("/")) + q->FieldByName("Observacao2").AsString();
+    return bloco;
+}
+
+void Imprime(TRDprint& impressora, const TCampoBoleto& campo, const TBoletoAtual& boleto) {
+    const std::optional<QString> texto = campo.conteudo(boleto);
+    if (!texto) return;
+    const int coluna = campo.terminaNaColuna ? campo.coluna + 1 - int(texto->size()) : campo.coluna;
+    if (campo.fontes)
+        impressora.ImpF(campo.linha, coluna, *texto, campo.fontes);
+    else
+        impressora.Imp(campo.linha, coluna, *texto);
+}
+
+void MarcaImpresso(double sequencialTitulo, double numeroBoleto) {
+    auto q = NovaQuery({"update TORVA_FIN.TITULO_RECEBER",
+                        "set NUMERO_TITULO_BANCO = :numero_titulo_banco, SITUACAO = 'I'",
+                        "where SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber"});
+    // The column is text: the number as Oracle converts it, "1000" and not "1000.0".
+    q->ParamByName("numero_titulo_banco").SetAsString(FloatToStr(numeroBoleto));
+    q->ParamByName("sequencial_titulo_receber").SetAsFloat(sequencialTitulo);
+    q->ExecSQL();
+    q->SQL.Clear();
+    q->SQL.Add("commit");
+    q->ExecSQL();
+}
+
+}  // namespace
+
+QString TBoletoAtual::Texto(const char* coluna) const { return dados.FieldByName(QLatin1String(coluna)).AsString(); }
+
+double TBoletoAtual::Valor(const char* coluna) const { return dados.FieldByName(QLatin1String(coluna)).AsFloat(); }
+
+QString Numero2(double valor) { return FormatFloat(QStringLiteral("#,##0.00"), valor); }
+QString Numero0(double valor) { return FormatFloat(QStringLiteral("#,##0"), valor); }
+QString Moeda(double valor) { return CurrToStr(valor); }
+
+QString EnderecoBairro(const TBoletoAtual& b) { return b.Texto("ENDERECO") + " - " + b.Texto("BAIRRO"); }
+QString CepCidade(const TBoletoAtual& b) { return b.Texto("CEP") + " - " + b.Texto("CIDADE"); }
+QString CepCidadeUf(const TBoletoAtual& b) { return CepCidade(b) + " - " + b.Texto("UF"); }
+QString RazaoSocialCnpj(const TBoletoAtual& b) { return b.Texto("RAZAO_SOCIAL") + " - " + b.Texto("CNPJ_CLIENTE"); }
+
+QString ObservacaoLinha1(const TBoletoAtual& b) { return b.observacao.left(55); }
+QString ObservacaoLinha2(const TBoletoAtual& b) { return b.observacao.mid(55, 111); }
+
+void ImprimeBoletos(TDataSet& dados, TRDprint& impressora, const TLeiauteBoleto& leiaute) {
+    dados.Open();
+    double numero = dados.FieldByName("numero_primeiro_boleto").AsFloat();
+    dados.First();
+    if (leiaute.pagina) {
+        impressora.FonteTamanhoPadrao = leiaute.pagina->fontePadrao;
+        impressora.TamanhoQteColunas = leiaute.pagina->colunas;
+        impressora.TamanhoQteLinhas = leiaute.pagina->linhas;
+        if (leiaute.pagina->lpp) impressora.TamanhoQteLPP = *leiaute.pagina->lpp;
+    }
+    // The titles are marked only once the user accepted the printer, so a
+    // cancelled print leaves every title as it was.
+    struct Impresso {
+        double titulo, boleto;
+    };
+    std::vector<Impresso> impressos;
+    impressora.Abrir();
+    while (!dados.Eof()) {
+        const TBoletoAtual boleto{dados, numero, leiaute.comObservacao ? BlocoObservacao(dados) : QString()};
+        for (const TCampoBoleto& campo : leiaute.campos) Imprime(impressora, campo, boleto);
+        impressos.push_back({dados.FieldByName("sequencial_titulo_receber").AsFloat(), numero});
+        dados.Next();
+        numero += 1;
+        if (!dados.Eof()) impressora.Novapagina();
+    }
+    if (impressora.Setup())
+        for (const Impresso& i : impressos) MarcaImpresso(i.titulo, i.boleto);
+    impressora.Fechar();
+}

@@ -1,0 +1,310 @@
+// Boletos and duplicatas on the recording printer, against page fixtures
+// laid out by hand from the layouts: "line column fonts text" per text.
+
+#include "hostsim/Impressos.h"
+#include "impressos/U_Impressao_Boleto_Peskoran.h"
+#include "impressos/U_Impressao_Duplicata_Gandrovick.h"
+#include "impressos/U_Impressao_Duplicata_Trasolene.h"
+#include "impressos/U_Imprime_Boletos_Nota_Saida_Banco_do_Brasil.h"
+#include "impressos/U_Imprime_Boletos_Nota_Saida_Bradesco.h"
+#include "impressos/U_Imprime_Boletos_Nota_Saida_Credinosp.h"
+#include "impressos/U_Imprime_Boletos_Nota_Saida_Real.h"
+#include "platform/core/Exceptions.h"
+#include "support/HostDb.h"
+#include "support/ScriptedUi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Invoice 5001 of a company's customer with three titles: the first above,
+// the second one cent below and the third at the charging kind's minimum;
+// invoice 5002 of a person with a duplicata due at sight, with three
+// observation lines, and one of a large amount already printed; invoice
+// 5003 without titles.
+const char* const Dados = R"(
+INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (1, 'Morvent', '12.345.678/0001-95');
+INSERT INTO TORVA.CONFIG_TORVA (VALIDAR_CNPJ_CPF, IMPRESSAO_VENCIMENTO_FAT) VALUES (1, 'V');
+INSERT INTO TORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, TIPO_PESSOA, INSCRICAO_ESTADUAL, ENDERECO, NUMERO, BAIRRO,
+    CIDADE, UF, CEP, ENDERECO_COBRANCA, NUMERO_COBRANCA, CIDADE_COBRANCA, UF_COBRANCA, CEP_COBRANCA) VALUES
+    (22, 'Padaria Pão Dourado ME', '22.333.444/0001-05', 'J', '110042490114', 'Av. Brasil', '1500', 'Centro', 'Campinas',
+     'SP', '13010-000', NULL, NULL, NULL, NULL, NULL),
+    (23, 'Maria das Graças Souza', '529.982.247-25', 'F', 'ISENTO', 'Estrada da Serra', 'KM 12', 'Zona Rural', 'Atibaia',
+     'SP', '12940-000', 'Caixa Postal', '45', 'Atibaia', 'SP', '12940-970');
+INSERT INTO TORVA_FIN.ESPECIE_COBRANCA VALUES (1, 'COBRANCA SIMPLES', 50.00, 2.50, 'NAO RECEBER APOS 30 DIAS');
+INSERT INTO TORVA_FIN.REPRESENTANTE VALUES (31, 'Joaquim Pereira');
+INSERT INTO TORVA_MAT.NOTA_SAIDA VALUES (1, 5001, 22, 46357, 46358, 1334.49, 71), (2, 5002, 23, 46360, 46361, 988294.32, 72),
+    (3, 5003, 22, 46361, 46362, 300.00, 73);
+INSERT INTO TORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_CLIENTE, NUMERO_TITULO, NOTA_SAIDA,
+    DATA_EMISSAO, DATA_VENCIMENTO, DATA_DESCONTO, DESCONTO, ABATIMENTO, MORA_DIARIA, VALOR, SITUACAO_DUPLICATA,
+    SEQUENCIAL_ESPECIE_COBRANCA, CODIGO_REPRESENTANTE) VALUES
+    (2001, 1, 22, '005001/1', 5001, 46357, 46387, 46377, 2, 0, 0.2, 1234.50, 'G', 1, 31),
+    (2002, 1, 22, '005001/2', 5001, 46357, 46417, NULL, 0, 0, 0.2, 49.99, 'G', 1, 31),
+    (2003, 1, 22, '005001/3', 5001, 46357, 46447, NULL, 0, 0, 0.2, 50.00, 'G', 1, 31),
+    (2004, 1, 23, '005002/1', 5002, 46360, 46360, NULL, 0, 0, 0.2, 640.00, 'G', 1, 31),
+    (2005, 1, 23, '005002/2', 5002, 46360, 46390, 46380, 3, 52.50, 0.2, 987654.32, 'I', 1, NULL);
+INSERT INTO TORVA_FIN.TITULO_RECEBER_OBSERVACAO VALUES
+    (1, 2001, 'NF', '5001', 'PARCELA', 1234.50), (2, 2001, 'NF', '5001-A', 'COMPL', 0),
+    (3, 2004, 'A', 'B', 'CCC', 1.5), (4, 2004, 'D', 'E', 'F', 12), (5, 2004, 'G', 'H', 'I', NULL);
+INSERT INTO TORVA_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (2004, 2, NULL, NULL);
+)";
+
+QString Fontes(TFontes f) {
+    QStringList nomes;
+    if (f & Negrito) nomes << "negrito";
+    if (f & Comp12) nomes << "comp12";
+    if (f & Comp17) nomes << "comp17";
+    if (f & Comp20) nomes << "comp20";
+    return nomes.isEmpty() ? QStringLiteral("-") : nomes.join(u',');
+}
+
+// A page as its fixture writes it, by line and column.
+QStringList Textos(const TPaginaTexto& pagina) {
+    std::vector<TTextoImpresso> textos = pagina.textos;
+    std::stable_sort(textos.begin(), textos.end(),
+                     [](const auto& a, const auto& b) { return std::pair(a.linha, a.coluna) < std::pair(b.linha, b.coluna); });
+    QStringList linhas;
+    for (const auto& t : textos) linhas << QStringLiteral("%1 %2 %3 %4").arg(t.linha).arg(t.coluna).arg(Fontes(t.fontes), t.texto);
+    return linhas;
+}
+
+QByteArray Fixture(const QString& nome) {
+    QFile file(QStringLiteral(TARVELO_FIXTURES "/impressos/") + nome);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << nome.toStdString();
+    return file.readAll();
+}
+
+QStringList PaginaFixture(const QString& nome) {
+    return QString::fromUtf8(Fixture(nome)).split(u'\n', Qt::SkipEmptyParts);
+}
+
+class ImpressosTest : public HostDbTest {
+protected:
+    ImpressosTest() { host->Exec(QString::fromUtf8(Dados)); }
+
+    // Prints the invoice's boletos from the first number on; the printer
+    // set-up is accepted or cancelled.
+    const TTrabalhoTexto* Boletos(void (*procedimento)(TDataSet*, TRDprint*), double nota, bool aceita = true) {
+        ui.Script().AnswerText(aceita ? "print" : "");
+        THostBoletos boletos(nota, 1000, impressora);
+        procedimento(&boletos.Q_Boleto, &boletos.RDprint);
+        return impressora->Trabalhos.empty() ? nullptr : &impressora->Trabalhos.back();
+    }
+    QString Titulos() {
+        return Scalar("SELECT GROUP_CONCAT(SEQUENCIAL_TITULO_RECEBER || ':' || IFNULL(NUMERO_TITULO_BANCO, '-') || ':' || "
+                      "IFNULL(SITUACAO, '-'), ' ') FROM (SELECT * FROM TORVA_FIN.TITULO_RECEBER WHERE NOTA_SAIDA = 5001 ORDER BY 1)");
+    }
+    QString Duplicatas() {
+        return Scalar("SELECT GROUP_CONCAT(SEQUENCIAL_TITULO_RECEBER || ':' || SITUACAO_DUPLICATA, ' ') FROM "
+                      "(SELECT * FROM TORVA_FIN.TITULO_RECEBER ORDER BY 1)");
+    }
+
+    ScriptedUi ui;
+    std::shared_ptr<TImpressoraGravadora> impressora = std::make_shared<TImpressoraGravadora>();
+};
+
+TEST_F(ImpressosTest, EachBoletoLayoutPrintsItsFieldsWhereItsStationeryHasThem) {
+    host->Exec("UPDATE TORVA.CONFIG_TORVA SET CODIGO_COOPERATIVA = 7");
+    const struct {
+        const char* fixture;
+        void (*procedimento)(TDataSet*, TRDprint*);
+        int linhas;
+        TLinhasPorPolegada lpp;
+    } layouts[] = {
+        {"peskoran.txt", ImpressaoBoletoPeskoran, 66, TLinhasPorPolegada::Seis},
+        {"banco_do_brasil.txt", ImprimeBoletosNotaSaidaBancoDoBrasil, 24, TLinhasPorPolegada::Seis},
+        {"bradesco.txt", ImprimeBoletosNotaSaidaBradesco, 24, TLinhasPorPolegada::Seis},
+        {"credinosp.txt", ImprimeBoletosNotaSaidaCredinosp, 32, TLinhasPorPolegada::Oito},
+        {"real.txt", ImprimeBoletosNotaSaidaReal, 24, TLinhasPorPolegada::Seis},
+    };
+    for (const auto& l : layouts) {
+        const TTrabalhoTexto* job = Boletos(l.procedimento, 5001);
+        ASSERT_NE(job, nullptr) << l.fixture;
+        EXPECT_EQ(Textos(job->paginas.at(0)), PaginaFixture(QString::fromLatin1(l.fixture))) << l.fixture;
+        EXPECT_EQ(job->paginas.size(), 3u) << l.fixture;
+        EXPECT_EQ(job->linhas, l.linhas) << l.fixture;
+        EXPECT_EQ(job->lpp, l.lpp) << l.fixture;
+    }
+}
+
+TEST_F(ImpressosTest, BoletosAreNumberedFromTheFirstAndTheirTitlesMarkedOnlyWhenThePrinterIsAccepted) {
+    EXPECT_EQ(Boletos(ImprimeBoletosNotaSaidaBancoDoBrasil, 5001, false), nullptr);
+    EXPECT_EQ(Titulos(), "2001:-:- 2002:-:- 2003:-:-");
+
+    const TTrabalhoTexto* job = Boletos(ImprimeBoletosNotaSaidaBancoDoBrasil, 5001);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(Titulos(), "2001:1000:I 2002:1001:I 2003:1002:I");
+    ASSERT_EQ(job->paginas.size(), 3u);
+    EXPECT_TRUE(Textos(job->paginas[2]).contains("8 2 - 1.002"));
+
+    ui.Script().AnswerText("print");  // an empty dataset still asks for the printer
+    THostBoletos vazio(9999, 1, impressora);
+    ImprimeBoletosNotaSaidaBradesco(&vazio.Q_Boleto, &vazio.RDprint);
+    EXPECT_TRUE(impressora->Trabalhos.back().paginas.at(0).textos.empty());
+}
+
+TEST_F(ImpressosTest, BradescoChargesTheExtraFeeOnlyBelowTheMinimumAmount) {
+    const TTrabalhoTexto* job = Boletos(ImprimeBoletosNotaSaidaBradesco, 5001);
+    ASSERT_NE(job, nullptr);
+    auto linha13 = [&](int pagina) {
+        for (const QString& t : Textos(job->paginas.at(size_t(pagina))))
+            if (t.startsWith("13 ")) return t;
+        return QString();
+    };
+    EXPECT_EQ(linha13(0), "");
+    EXPECT_EQ(linha13(1), "13 1 - Taxa Adicional: 2,50");  // 49,99
+    EXPECT_EQ(linha13(2), "");                              // 50,00
+}
+
+TEST_F(ImpressosTest, TheObservationBlockNeedsACooperativeAndCutsAt55And111Characters) {
+    auto bloco = [&](void (*procedimento)(TDataSet*, TRDprint*), int linha) {
+        const TTrabalhoTexto* job = Boletos(procedimento, 5001);
+        QStringList linhas;
+        for (const QString& t : Textos(job->paginas.at(0)))
+            if (t.startsWith(QString::number(linha) + " 1 ") || t.startsWith(QString::number(linha + 1) + " 1 ")) linhas << t;
+        return linhas;
+    };
+    for (const char* codigo : {"NULL", "0"}) {
+        host->Exec(QStringLiteral("UPDATE TORVA.CONFIG_TORVA SET CODIGO_COOPERATIVA = %1").arg(codigo));
+        EXPECT_EQ(bloco(ImprimeBoletosNotaSaidaReal, 12), (QStringList{"12 1 comp20 ", "13 1 comp20 "})) << codigo;
+    }
+    host->Exec("UPDATE TORVA.CONFIG_TORVA SET CODIGO_COOPERATIVA = 7");
+    host->Exec("UPDATE TORVA_FIN.TITULO_RECEBER_OBSERVACAO SET OBSERVACAO2 = '" + QString(60, u'9') + "' WHERE ID_TITULO_RECEBER_OBSERVACAO = 1");
+    host->Exec("UPDATE TORVA_FIN.TITULO_RECEBER_OBSERVACAO SET OBSERVACAO2 = '" + QString(60, u'8') + "' WHERE ID_TITULO_RECEBER_OBSERVACAO = 2");
+    const QString texto = "Nota Fiscal: " + QString(60, u'9') + "/" + QString(60, u'8');  // 134 characters
+    EXPECT_EQ(bloco(ImprimeBoletosNotaSaidaCredinosp, 15),
+              (QStringList{"15 1 comp20 " + texto.left(55), "16 1 comp20 " + texto.mid(55)}));
+}
+
+class DuplicataTest : public ImpressosTest {
+protected:
+    DuplicataTest() {
+        qputenv("TARVELO_PRINT_FOLDER", QFile::encodeName(pasta.path()));
+        qputenv("TARVELO_PRINTER", QFile::encodeName(impressoraDup()));
+    }
+    ~DuplicataTest() override {
+        qunsetenv("TARVELO_PRINT_FOLDER");
+        qunsetenv("TARVELO_PRINTER");
+    }
+    QString impressoraDup() const { return pasta.filePath("lp0"); }
+    QByteArray Le(const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir pasta;
+};
+
+TEST_F(DuplicataTest, GandrovickWritesThirtySixLinesAnInvoiceDuplicataAndSendsTheFileUnchanged) {
+    EscolheNotas({2});
+    THostNotaFaturada nota(2, impressora);
+    const QString base = nota.Form.SQL_Base;
+    TF_Nota_Faturada* form = &nota.Form;
+    ImpressaoDuplicataGandrovick(form);
+
+    const QByteArray esperado = Fixture("gandrovick_dup.txt");
+    EXPECT_EQ(Le(pasta.filePath("Dup.txt")), esperado);
+    EXPECT_EQ(Le(impressoraDup()), esperado);
+    EXPECT_EQ(esperado.count("\r\n"), 73);
+    EXPECT_EQ(Duplicatas(), "2001:G 2002:G 2003:G 2004:I 2005:I");  // 2005 was printed before and stays so
+    EXPECT_EQ(nota.Form.SQL_Base, base);
+    EXPECT_EQ(nota.Form.LinhaExtenso2, "TAVOS");  // the words past the 90th character
+}
+
+TEST_F(DuplicataTest, GandrovickFallsBackToDistributedInvoicesAndSendsNothingWithoutADuplicata) {
+    EscolheNotas({3});
+    THostNotaFaturada semNota(3, impressora);
+    const QString base = semNota.Form.SQL_Base;
+    ImpressaoDuplicataGandrovick(&semNota.Form);
+    EXPECT_EQ(Le(pasta.filePath("Dup.txt")), QByteArray("\x1b\x12\r\n"));
+    EXPECT_FALSE(QFile::exists(impressoraDup()));
+
+    // Its load list was handed to distribution: the invoice prints without titles.
+    host->Exec("INSERT INTO TORVA_MAT.DISTRIBUICAO_ROMANEIO VALUES (73, 3)");
+    ImpressaoDuplicataGandrovick(&semNota.Form);
+    const QStringList linhas = QString::fromLatin1(Le(pasta.filePath("Dup.txt"))).split("\r\n");
+    EXPECT_EQ(linhas.size(), 38);  // one duplicata, the closing line, and the empty rest
+    EXPECT_TRUE(linhas[9].contains("005003")) << linhas[9].toStdString();
+    EXPECT_EQ(semNota.Form.SQL_Base, base);
+    EXPECT_TRUE(QFile::exists(impressoraDup()));
+}
+
+TEST_F(DuplicataTest, ThePrintFolderMustBeSet) {
+    qunsetenv("TARVELO_PRINT_FOLDER");
+    THostNotaFaturada nota(2, impressora);
+    EXPECT_THROW(ImpressaoDuplicataGandrovick(&nota.Form), EInOutError);
+}
+
+TEST_F(DuplicataTest, TrasolenePrintsItsLayoutAsksTheConditionsOnceAndMarksOnlyAcceptedDuplicatas) {
+    EscolheTitulos({2004, 2001});
+    THostNotaFaturada nota(2, impressora);
+    ui.Script().AnswerText("3,50%");
+    ui.Script().AnswerText("");  // the first title's printer is cancelled
+    ui.Script().AnswerText("print");
+    ImpressaoDuplicataTrasolene(&nota.Form);
+
+    ASSERT_EQ(impressora->Trabalhos.size(), 1u);
+    EXPECT_EQ(Textos(impressora->Trabalhos[0].paginas.at(0)), PaginaFixture("trasolene.txt"));
+    EXPECT_EQ(Duplicatas(), "2001:G 2002:G 2003:G 2004:I 2005:I");
+
+    // A second call on the same form keeps the answer and asks nothing.
+    EscolheTitulos({2001});
+    ui.Script().AnswerText("print");
+    ImpressaoDuplicataTrasolene(&nota.Form);
+    ASSERT_EQ(impressora->Trabalhos.size(), 2u);
+    const QStringList segunda = Textos(impressora->Trabalhos[1].paginas.at(0));
+    for (const char* texto : {"14 38 comp17 APOS VCTO COBRAR COMIS.DE PERMANEN.DE 3,50% AO MES", "11 62 comp12 31/12/2026",
+                              "13 38 - 2", "13 60 - 21/12/2026", "20 39 comp17 22.333.444/0001-05"})
+        EXPECT_TRUE(segunda.contains(texto)) << texto;
+    EXPECT_EQ(Duplicatas(), "2001:I 2002:G 2003:G 2004:I 2005:I");
+}
+
+TEST_F(DuplicataTest, TrasolenePrintsTheAbatementWithTheAgreementNoteInPlaceOfTheDiscount) {
+    host->Exec(R"(
+        INSERT INTO TORVA_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (2005, 2, 61, 81);
+        INSERT INTO TORVA_FIN.INSTRUCAO_COBRANCA VALUES (9, 'ABATIMENTO', 'A');
+        INSERT INTO TORVA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA) VALUES (2005, 9);
+        INSERT INTO TORVA_VEN.PEDIDO VALUES (81, 23);
+        INSERT INTO TORVA_VEN.ITEM_PEDIDO VALUES (81, 1, 52.50);
+        INSERT INTO TORVA_FIN.VENDA_PDV VALUES (61, 91);
+        INSERT INTO TORVA_COOP.PROPRIEDADE_RURAL VALUES (91, '5550012345', 'Sítio Boa Esperança', 'Bragança Paulista', '12900-000', 'MG');)");
+    EscolheTitulos({2005});
+    THostNotaFaturada nota(2, impressora);
+    nota.Form.CondicoesPerguntadas = true;
+    ui.Script().AnswerText("print");
+    ImpressaoDuplicataTrasolene(&nota.Form);
+    const QStringList textos = Textos(impressora->Trabalhos.at(0).paginas.at(0));
+    EXPECT_TRUE(textos.contains("13 36 comp17 R$ 52,5 REF. ACORDO COMERCIAL"));
+    EXPECT_FALSE(textos.contains("13 38 - 3"));
+    for (const char* propriedade : {"16 39 - Sítio Boa Esperança", "17 39 - Bragança Paulista", "17 66 comp17 12900-000",
+                                    "17 77 comp17 MG ", "20 66 comp17 5550012345"})
+        EXPECT_TRUE(textos.contains(propriedade)) << propriedade;
+}
+
+TEST(FormataDocumento, GroupsTheDigitsAfterLeftFillingThem) {
+    const struct {
+        const char* texto;
+        bool cnpj;
+        const char* formatado;
+    } casos[] = {
+        {"12345678000195", true, "12.345.678/0001-95"},
+        {"12.345.678/0001-95", true, "12.345.678/0001-95"},
+        {"345678000195", true, "00.345.678/0001-95"},
+        {"529.982.247-25", false, "529.982.247-25"},
+        {"52998224725", false, "529.982.247-25"},
+        {"2247-25", false, "000.002.247-25"},
+        {"ISENTO", true, "ISENTO"},  // no digit: left as it stands
+        {"", false, ""},
+    };
+    for (const auto& c : casos) {
+        QString texto = QString::fromUtf8(c.texto);
+        const QString resultado = c.cnpj ? FormataCNPJ(texto) : FormataCPF(texto);
+        EXPECT_EQ(resultado, QString::fromUtf8(c.formatado)) << c.texto;
+        EXPECT_EQ(texto, resultado) << c.texto;
+    }
+}
+
+}  // namespace
