@@ -9,6 +9,7 @@
 #include "hostsim/EnvioPagamento.h"
 #include "hostsim/HostDatabase.h"
 #include "hostsim/ImpressaoCheque.h"
+#include "hostsim/Impressos.h"
 #include "hostsim/ProcessarRetorno.h"
 #include "platform/core/Exceptions.h"
 
@@ -53,7 +54,7 @@ int Usage() {
 
 // The demo's database and bank files are made anew; nothing else in the folder is touched.
 void RemoveOldDemo(QDir dir) {
-    for (const QString& file : dir.entryList({"*.db", "*.prn"}, QDir::Files)) dir.remove(file);
+    for (const QString& file : dir.entryList({"*.db", "*.prn", "Dup.txt"}, QDir::Files)) dir.remove(file);
     for (const char* bankFiles : {"remessa", "retorno"}) QDir(dir.filePath(QString::fromLatin1(bankFiles))).removeRecursively();
 }
 
@@ -161,6 +162,105 @@ bool RunCheques(void* library, THostDatabase& db, const QString& printer, bool g
     return true;
 }
 
+// The boletos of an invoice each, in every layout, on the host's dot-matrix
+// printer; each layout's pages go to a file of its own.
+using TBoletoExport = void (*)(TDataSet**, TRDprint**);
+
+struct TBoletoJob {
+    const char* exportName;
+    const char* arquivo;
+    double notaSaida, primeiroBoleto;
+};
+
+const TBoletoJob BoletoJobs[] = {
+    {"ex_impressao_boleto_peskoran", "boleto-peskoran.prn", 5001, 101},
+    {"ex_imprime_boletos_nota_saida_banco_do_brasil", "boleto-banco-do-brasil.prn", 5002, 1001},
+    {"ex_imprime_boletos_nota_saida_bradesco", "boleto-bradesco.prn", 5003, 2001},
+    {"ex_imprime_boletos_nota_saida_credinosp", "boleto-credinosp.prn", 5004, 3001},
+    {"ex_imprime_boletos_nota_saida_real", "boleto-real.prn", 5005, 4001},
+};
+
+QStringList TitulosImpressos(THostDatabase& db, const QString& condicao, const QString& colunas) {
+    QStringList titulos;
+    db.Query("SELECT NUMERO_TITULO || ' ' || " + colunas + " FROM TORVA_FIN.TITULO_RECEBER WHERE " + condicao +
+                 " ORDER BY SEQUENCIAL_TITULO_RECEBER",
+             [&](const QStringList& row) { titulos << row[0]; });
+    return titulos;
+}
+
+bool RunBoletos(void* library, THostDatabase& db, const QDir& dir) {
+    bool ok = true;
+    for (const TBoletoJob& job : BoletoJobs) {
+        auto print = reinterpret_cast<TBoletoExport>(dlsym(library, job.exportName));
+        if (!print) {
+            std::fprintf(stderr, "tarvelo-host: the plug-in lacks %s\n", job.exportName);
+            ok = false;
+            continue;
+        }
+        const QString arquivo = dir.absoluteFilePath(QString::fromLatin1(job.arquivo));
+        std::printf("boletos of invoice %g (%s):\n", job.notaSaida, job.exportName);
+        try {
+            THostBoletos host(job.notaSaida, job.primeiroBoleto, std::make_shared<TImpressoraMatricial>(arquivo));
+            TDataSet* dados = &host.Q_Boleto;
+            TRDprint* impressora = &host.RDprint;
+            print(&dados, &impressora);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tarvelo-host: %s failed: %s\n", job.exportName, e.what());
+            ok = false;
+            continue;
+        }
+        std::printf("  printed to %s\n", qPrintable(arquivo));
+        for (const QString& t : TitulosImpressos(db, QStringLiteral("NOTA_SAIDA = %1").arg(job.notaSaida),
+                                                 "'boleto ' || NUMERO_TITULO_BANCO || ', state ' || SITUACAO"))
+            std::printf("  title %s\n", qPrintable(t));
+    }
+    return ok;
+}
+
+using TDuplicataExport = void (*)(TF_Nota_Faturada**);
+
+bool RunDuplicata(void* library, const char* exportName, THostNotaFaturada& host) {
+    auto print = reinterpret_cast<TDuplicataExport>(dlsym(library, exportName));
+    if (!print) {
+        std::fprintf(stderr, "tarvelo-host: the plug-in lacks %s\n", exportName);
+        return false;
+    }
+    TF_Nota_Faturada* form = &host.Form;
+    try {
+        print(&form);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvelo-host: %s failed: %s\n", exportName, e.what());
+        return false;
+    }
+    return true;
+}
+
+// The Gandrovick duplicatas of invoices 5001 and 5002 go to a print file
+// and then to their printer; the Trasolene ones of three titles, one of a
+// rural property's sale, to the invoice form's printer.
+bool RunDuplicatas(void* library, THostDatabase& db, const QDir& dir) {
+    const QString printer = qEnvironmentVariable("TARVELO_PRINTER");
+    const QString gandrovick = dir.absoluteFilePath(QStringLiteral("duplicata-gandrovick.prn"));
+    const QString trasolene = dir.absoluteFilePath(QStringLiteral("duplicata-trasolene.prn"));
+    qputenv("TARVELO_PRINT_FOLDER", QFile::encodeName(dir.absolutePath()));
+    qputenv("TARVELO_PRINTER", QFile::encodeName(gandrovick));
+    std::printf("duplicatas of invoices 5001 and 5002 (ex_impressao_duplicata_gandrovick):\n");
+    EscolheNotas({1, 2});
+    THostNotaFaturada gandrovickHost(1, nullptr);
+    bool ok = RunDuplicata(library, "ex_impressao_duplicata_gandrovick", gandrovickHost);
+    qputenv("TARVELO_PRINTER", QFile::encodeName(printer));
+    std::printf("  %s written and sent to %s\n", qPrintable(dir.absoluteFilePath(QStringLiteral("Dup.txt"))), qPrintable(gandrovick));
+
+    std::printf("duplicatas of titles 2005, 2006 and 2010 (ex_impressao_duplicata_trasolene):\n");
+    EscolheTitulos({2005, 2006, 2010});
+    THostNotaFaturada trasoleneHost(3, std::make_shared<TImpressoraMatricial>(trasolene));
+    ok = RunDuplicata(library, "ex_impressao_duplicata_trasolene", trasoleneHost) && ok;
+    std::printf("  printed to %s\n", qPrintable(trasolene));
+    for (const QString& t : TitulosImpressos(db, QStringLiteral("SITUACAO_DUPLICATA IS NOT NULL"), "'duplicata ' || SITUACAO_DUPLICATA"))
+        std::printf("  title %s\n", qPrintable(t));
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,8 +275,10 @@ int main(int argc, char** argv) {
     if (args.size() != 2 || args[0] != u"demo") return Usage();
     if (!gui) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        // The cheque run: print the faces, to the printer, then the backs.
-        qputenv("TARVELO_SCRIPTED_ANSWERS", "6;print;6;print");
+        // The cheque run: print the faces, to the printer, then the backs;
+        // the five boletos' printers; the Trasolene special conditions and
+        // its three duplicatas' printers.
+        qputenv("TARVELO_SCRIPTED_ANSWERS", "6;print;6;print;print;print;print;print;print;3,50%;print;print;print");
     }
     QApplication app(argc, argv);
 
@@ -220,6 +322,8 @@ int main(int argc, char** argv) {
         for (const TRemittanceJob& job : RemittanceJobs) ok = RunRemittance(library, *db, job) && ok;
         ok = RunReturns(library, *db) && ok;
         ok = RunCheques(library, *db, printer, gui) && ok;
+        ok = RunBoletos(library, *db, dir) && ok;
+        ok = RunDuplicatas(library, *db, dir) && ok;
     }
 
     libExit();
