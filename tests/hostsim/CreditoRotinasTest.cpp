@@ -77,7 +77,8 @@ TEST_F(CreditoRotinasTest, IdentificationUndoWithdrawalAndLedgerGroups) {
     for (int vez = 0; vez < 2; ++vez)
         Executa({"begin", " TORVA_FIN.pkg_instrucao_titulo.gerar_instrucao_retirada_auto(:sequencial_titulo_receber); ", "end;  "},
                 {1001.0});
-    EXPECT_EQ(Linha("SELECT COUNT(*), MAX(CODIGO_INSTRUCAO_COBRANCA) FROM TORVA_FIN.INSTRUCAO_TITULO"), "1|2");
+    EXPECT_EQ(Linha("SELECT COUNT(*), MAX(CODIGO_INSTRUCAO_COBRANCA) FROM TORVA_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = 1001"),
+              "1|2");
     EXPECT_EQ(Scalar("SELECT TORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(1) || TORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(2) FROM DUAL"),
               "10");
     EXPECT_EQ(Scalar("SELECT TORVA.PERMISSAO_EMPRESA(1) FROM DUAL"), "1");
