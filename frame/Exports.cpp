@@ -15,6 +15,7 @@
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remessa/U_GeraPagamentoEletronicoBrasil.h"
 #include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
+#include "remessa/U_GeraPagamentoEletronicoHSBC.h"
 #include "remessa/U_GeraPagamentoEletronicoItau.h"
 #include "remessa/U_GeraPagamentoEletronicoReal.h"
 #include "remessa/U_GeraPagamentoEletronicoSantander.h"
@@ -59,6 +60,11 @@ TARVELO_EXPORT void ex_gera_pagamento_eletronico_itau(TF_Enviar_Pagamento_Banco*
 TARVELO_EXPORT void ex_gera_pagamento_eletronico_santander(TF_Enviar_Pagamento_Banco** Envio,
                                                            TF_Enviar_Pagamento_Banco_Senha** Senha) {
     GeraPagamentoEletronicoSantander(*Envio, *Senha);
+}
+
+TARVELO_EXPORT void ex_gera_pagamento_eletronico_hsbc(TF_Enviar_Pagamento_Banco** Envio,
+                                                      TF_Enviar_Pagamento_Banco_Senha** Senha) {
+    GeraPagamentoEletronicoHSBC(*Envio, *Senha);
 }
 
 TARVELO_EXPORT void ex_processar_retorno_cnab240(TF_Processar_Retorno** F_Processar_Retorno) {

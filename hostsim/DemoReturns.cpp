@@ -13,7 +13,8 @@ namespace {
 const struct {
     int bank;
     const char* exportName;
-} ReturnReaders[] = {{1, "ex_processar_retorno_brasil"}, {341, "ex_processar_retorno_itau"}};
+} ReturnReaders[] = {
+    {1, "ex_processar_retorno_brasil"}, {341, "ex_processar_retorno_itau"}, {399, "ex_processar_retorno_hsbc"}};
 
 QString Verdict(TQuery& retorno) {
     const QString situacao = retorno.FieldByName("SITUACAO").AsString();

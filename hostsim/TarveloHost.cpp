@@ -43,6 +43,7 @@ const TRemittanceJob RemittanceJobs[] = {
     {5, "ex_gera_pagamento_eletronico_itau", "Itaú CNAB 240"},
     {2, "ex_gera_pagamento_eletronico_santander", "Santander CNAB 240"},
     {13, "ex_gera_pagamento_eletronico_santander", "Santander CNAB 240, an identified credit"},
+    {7, "ex_gera_pagamento_eletronico_hsbc", "HSBC CNAB 240"},
     {12, "ex_gera_pagamento_eletronico_cnab240", "CNAB 240, Banco do Brasil"},
     {11, "ex_gera_pagamento_eletronico_cnab240", "CNAB 240, Sicoob"},
 };

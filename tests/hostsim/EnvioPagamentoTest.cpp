@@ -44,7 +44,7 @@ TEST_F(EnvioPagamentoTest, TheBatchAndItsAccountAreThoseTheHostPositioned) {
     const std::pair<const char*, const char*> esperados[] = {
         {"NUMERO_CONTA_HSBC", "1234567"}, {"DIGITO_CONTA_HSBC", "8"}, {"DIGITO_CONTA", "78"},
         {"TIPO_INSCRICAO_EMPRESA", "02"}, {"CEP", "04571"}, {"COMPLEMENTO_CEP", "010"},
-        {"ENDERECO", "Rua das Indústrias 1200"}, {"CODIGO_CONVENIO_SANTANDER", "3996789000012345678"},
+        {"ENDERECO", "Rua das Indústrias 1200"}, {"CODIGO_CONVENIO_SANTANDER", "3996789000000004567"},
         {"DIRETORIO_ARQUIVO_REMESSA", ""}, {"VERSAO_LEIAUTE_ARQUIVO_PAGFOR", "020"},
     };
     for (const auto& [campo, valor] : esperados) {

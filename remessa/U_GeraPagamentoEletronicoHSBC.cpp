@@ -1,0 +1,239 @@
+#include "remessa/U_GeraPagamentoEletronicoHSBC.h"
+
+#include "frame/U_RotinasTexto.h"
+#include "platform/db/Query.h"
+#include "remessa/U_LeiauteCNAB240.h"
+#include "remessa/U_RemessaPagamento.h"
+
+namespace {
+
+const TModalidades CodigoDeBarras = {"30", "31"};
+
+bool LoteDeBoletos(const TContextoCnab240& c) { return Em(ModalidadeLote(c), CodigoDeBarras); }
+
+// ---------------------------------------------------------------- checks
+
+const QString VerifiqueConta =
+    QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
+
+// Modalities are compared as the host wrote them; "empty" is no text at
+// all, where the other tests trim.
+void VerificaItem(TGeracaoRemessa& g) {
+    TQuery& a = g.Arquivo();
+    const QString modalidade = a.FieldByName("modalidade_pagamento").AsString();
+    const bool hsbc = a.FieldByName("codigo_banco_fornecedor").AsFloat() == 399;
+    const auto vazia = [&a](const char* coluna) { return a.FieldByName(QLatin1String(coluna)).AsString().isEmpty(); };
+    if (Em(modalidade, {"01", "02", "03", "05", "07", "30", "31", "34"}) && Vazio(a, "codigo_banco_fornecedor"))
+        g.Registra(QStringLiteral("Código banco fornecedor incorreto!"));
+    if (Em(modalidade, {"01", "30", "31"}) && hsbc &&
+        (vazia("codigo_agencia_fornecedor") || Vazio(a, "conta_corrente") || vazia("digito_conta_corrente")))
+        g.Registra(VerifiqueConta);
+    if (modalidade == u"02" && Vazio(a, "codigo_agencia_fornecedor"))
+        g.Registra(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
+    if (modalidade == u"03" &&
+        (AlgumVazio(a, {"codigo_agencia_fornecedor", "conta_corrente"}) || vazia("digito_conta_corrente")))
+        g.Registra(VerifiqueConta);
+    if (Em(modalidade, CodigoDeBarras) && hsbc && Vazio(a, "carteira"))
+        g.Registra(QStringLiteral("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 30 ou 31!"));
+    if (modalidade == u"31" && hsbc && a.FieldByName("finalidade_doc").AsFloat() != 50 && Vazio(a, "nosso_numero"))
+        g.Registra(QStringLiteral("O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"));
+}
+
+// ---------------------------------------------------------------- values
+
+// A credit's amount leaves out its additions; a boleto's is the title's
+// value, its deductions added back.
+double Nominal(const TContextoCnab240& c) {
+    return LoteDeBoletos(c) ? ValorNominal(c) : c.ValorPagamento - c.ValorAcrescimos;
+}
+
+// Segment J carries the deductions, or else the additions.
+double DeducoesJ(const TContextoCnab240& c) { return c.ValorDeducoes > 0 ? c.ValorDeducoes : 0; }
+double AcrescimosJ(const TContextoCnab240& c) {
+    return c.ValorDeducoes <= 0 && c.ValorAcrescimos > 0 ? c.ValorAcrescimos : 0;
+}
+
+// A CNPJ or CPF as CompletaZeros15 gives it, without its first digit.
+TFonteCampo Inscricao(TFonteCampo documento) { return Trecho(Aplicado(std::move(documento), CompletaZeros15), 2, 14); }
+
+TFonteCampo PorModalidade(TModalidades modalidades, const char* fixo, TFonteCampo outra) {
+    return Se(ModalidadeEm(std::move(modalidades)), Fixo(QString::fromLatin1(fixo)), std::move(outra));
+}
+
+// ---------------------------------------------------------------- control records
+
+// Columns 18-72 of both headers; the file header's account digit is not cut.
+TTabelaCnab240 Empresa(std::vector<TPasso> digito) {
+    return {
+        {18, 1, Fixo("2"), {ComZeros}},
+        {19, 14, Inscricao(DoParametro("cnpj_empresa")), {ComZeros}},
+        {33, 6, DoParametro("identificacao_empresa"), {ComZeros}},
+        {39, 14, Vazia(), {ComBrancos}},
+        {53, 5, DoParametro("codigo_agencia"), {ComZeros}},
+        {58, 1, Vazia(), {ComBrancos}},
+        {59, 12, DoParametro("numero_conta_HSBC"), {ComZeros}},
+        {71, 1, DoParametro("digito_conta_HSBC"), std::move(digito)},
+        {72, 1, Vazia(), {ComBrancos}},
+    };
+}
+
+TTabelaCnab240 HeaderArquivo() {
+    TTabelaCnab240 t = Empresa({Maiusculas, ComBrancos});
+    t.insert(t.end(), {
+                          {172, 3, Fixo("CPG"), {ComBrancos}},
+                          {175, 3, Fixo("Y2K"), {ComBrancos}},
+                          {178, 63, Vazia(), {ComBrancos}},
+                      });
+    return t;
+}
+
+TTabelaCnab240 HeaderLote() {
+    TTabelaCnab240 t = Empresa({Primeiros(1), Maiusculas, ComBrancos});
+    t.push_back({10, 2, Se(LoteDeBoletos, Fixo("01"), DoLote("finalidade_doc")), {ComZeros}});
+    return t;
+}
+
+const TTabelaCnab240 TrailerLoteBoletos = {
+    {42, 1, Vazia(), {ComBrancos}},
+    {43, 15, Vazia(), {ComZeros}},
+    {58, 183, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 TrailerLoteCreditos;
+
+const TTabelaCnab240* VarianteTrailerLote(const TContextoCnab240& c) {
+    return LoteDeBoletos(c) ? &TrailerLoteBoletos : &TrailerLoteCreditos;
+}
+
+// ---------------------------------------------------------------- detail records
+
+const TTabelaCnab240 Chave = ChaveCnab240(Fixo("399"), DoLote("numero_lote"), "3");
+
+const TTabelaCnab240 A = {
+    {18, 3, DoArquivo("CODIGO_COMPENSACAO"), {Primeiros(3), Maiusculas, SemAcentos, ComBrancos}},
+    {21, 3, DoArquivo("codigo_banco_fornecedor"), {ComZeros}},
+    {24, 5, PorModalidade({"05", "07", "34"}, "00000", DoArquivo("codigo_agencia_fornecedor")), {ComZeros}},
+    {29, 1, Vazia(), {ComBrancos}},
+    {30, 12,
+     PorModalidade({"02", "34"}, "000000000000", PorModalidade({"07"}, "111111111111", DoArquivo("conta_corrente_HSBC"))),
+     {ComZeros}},
+    {42, 1,
+     PorModalidade({"02", "34"}, "0",
+                   PorModalidade({"07"}, "1", Trecho(Aplicado(DoArquivo("digito_conta_corrente_HSBC"), TiraBrancos), 1))),
+     {ComBrancos}},
+    {43, 1, Vazia(), {ComBrancos}},
+    {44, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
+    {74, 16, Aplicado(DoArquivo("sequencial_item_pagamento"), TiraBrancos), {ComBrancos}},
+    {90, 4, Vazia(), {ComBrancos}},
+    {94, 8, Data(NumeroDoArquivo("DATA_VENCIMENTO_SEM_FORMATO")), {}, DataDDMMAAAA},
+    {102, 3, Fixo("R$"), {ComBrancos}},
+    {105, 17, Vazia(), {ComBrancos}},
+    {122, 13, Centavos(Nominal, 13), {ComZeros}, ValorPago},
+    {135, 1, Fixo("N"), {ComBrancos}},
+    {136, 94, Vazia(), {ComBrancos}},
+    {230, 1, Fixo("0"), {ComZeros}},
+    {231, 10, Vazia(), {ComBrancos}},
+};
+
+const TTabelaCnab240 BInicio = {{15, 3, Vazia(), {ComBrancos}}};
+const TTabelaCnab240 BHsbc = {
+    {19, 14, Inscricao(DoArquivo("cnpj_favorecido")), {ComZeros}},
+    {118, 5, DoArquivo("CEP_FORNECEDOR"), {Primeiros(5), Maiusculas, ComBrancos}},
+    {123, 3, Trecho(DoArquivo("CEP_FORNECEDOR"), 7, 3), {Maiusculas, ComBrancos}},
+};
+const TTabelaCnab240 BFim = {{128, 113, Vazia(), {ComBrancos}}};
+
+const TTabelaCnab240 InicioD = InicioDetalhe("D");
+const TTabelaCnab240 D = {
+    {15, 25, Vazia(), {ComBrancos}},
+    {40, 14, Inscricao(DoArquivo("cnpj_favorecido")), {ComZeros}},
+    {54, 4, DoArquivo("CODIGO_PARAMETRO_PAG_INSS"), {ComZeros}},
+    {58, 6, Trecho(DoArquivo("DATA_VENCIMENTO"), 3, 6), {ComZeros}},  // month and year of DDMMYYYY
+    {64, 15, Centavos(Nominal), {ComZeros}},
+    {79, 15, Vazia(), {ComZeros}},
+    {94, 15, Centavos(Acrescimos), {ComZeros}},
+    {109, 132, Vazia(), {ComBrancos}},
+};
+
+const TNumeroCampo ValorDocumento = NumeroDoArquivo("valor_documento");
+
+// An empty check digit writes nothing: the line is short and the check rejects it.
+const TTabelaCnab240 J = {
+    {18, 3, DoArquivo("codigo_banco_fornecedor"), {ComZeros}},
+    {21, 1, Fixo("9"), {ComZeros}},
+    {22, 1, Trecho(DoArquivo("DIGITO_CODIGO_BARRA"), 1), {}, {TTipoCampo::Digitos}},
+    {23, 4, DoArquivo("fator_vencimento"), {ComZeros}},
+    {27, 10, Centavos(ValorDocumento, 10), {ComZeros}},
+    {37, 25, DoArquivo("campo_livre"), {SemAcentos, Maiusculas, ComBrancos}},
+    {62, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
+    {92, 8, DoArquivo("data_vencimento"), {ComZeros}},
+    {100, 2, Vazia(), {ComBrancos}},
+    {102, 13, Centavos(Nominal, 13), {ComZeros}, ValorPago},
+    {115, 2, Vazia(), {ComBrancos}},
+    {117, 13, Centavos(DeducoesJ, 13), {ComZeros}},
+    {130, 2, Vazia(), {ComBrancos}},
+    {132, 13, Centavos(AcrescimosJ, 13), {ComZeros}},
+    {145, 8, Data(DataPagamento), {}, DataDDMMAAAA},
+    {153, 2, Vazia(), {ComBrancos}},
+    {155, 13, Centavos(ValorDocumento, 13), {ComZeros}},
+    {168, 2, Vazia(), {ComBrancos}},
+    {170, 13, Vazia(), {ComZeros}},
+    {183, 20, DoArquivo("sequencial_item_pagamento"), {Primeiros(20), Maiusculas, SemAcentos, ComBrancos}},
+    {203, 22, Vazia(), {ComBrancos}},
+    {225, 1, Fixo("N"), {ComBrancos}},
+    {226, 15, Vazia(), {ComBrancos}},
+};
+
+QString SegmentoA(const TContextoCnab240& c) { return RegistroCnab240(c, {&Chave, &InicioA, &Movimento, &A}); }
+
+QString SegmentoB(const TContextoCnab240& c) {
+    return RegistroCnab240(c, {&Chave, &InicioB, &BInicio, &BInscricaoFavorecido, &BEndereco, &BComplemento, &BFim},
+                           {&BHsbc});
+}
+
+QString SegmentoD(const TContextoCnab240& c) { return RegistroCnab240(c, {&Chave, &InicioD, &D}); }
+
+QString SegmentoJ(const TContextoCnab240& c) { return RegistroCnab240(c, {&Chave, &InicioJ, &Movimento, &J}); }
+
+std::vector<TDetalheCnab240> Detalhes(const TContextoCnab240& c) {
+    if (LoteDeBoletos(c)) return {SegmentoJ};
+    if (Modalidade(c) == u"34") return {SegmentoA, SegmentoB, SegmentoD};
+    return {SegmentoA, SegmentoB};
+}
+
+const TLeiauteCnab240& Leiaute() {
+    static const TLeiauteCnab240 leiaute = {
+        .Banco = Fixo("399"),
+        .BancoArquivo = {{103, 30, DoParametro("banco"), TextoCortado30}},
+        .VersaoArquivo = {{164, 3, Fixo("020"), {ComZeros}}, {167, 5, Fixo("01600"), {ComZeros}}},
+        .ServicoLote = ServicoLote(Fixo("020")),
+        .ConvenioLote = {},  // the company code, among the header's differences
+        .FimLote = {{223, 1, Fixo("N"), {ComBrancos}}, {224, 17, Vazia(), {ComBrancos}}},
+        .Detalhes = Detalhes,
+        .DiferencasHeaderArquivo = HeaderArquivo(),
+        .DiferencasHeaderLote = HeaderLote(),
+        .DiferencasTrailerLote = {{24, 3, Vazia(), {ComBrancos}},
+                                  {27, 15, SomaEmCentavos(&TContextoCnab240::CentavosTotalLote), {ComZeros}},
+                                  {42, 199, Vazia(), {ComBrancos}}},
+        .DiferencasTrailerArquivo = {{30, 211, Vazia(), {ComBrancos}}},
+        .VarianteTrailerLote = VarianteTrailerLote,
+        .AcrescimosDeducoes = AcrescimosDeducoesTitulo,
+        .ValorNoLote = Nominal,
+        .HeaderArquivoNaAbertura = true,
+        .SequencialPorItem = true,
+    };
+    return leiaute;
+}
+
+}  // namespace
+
+void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
+    Senha->QtdeRegistrosArquivo = 0;
+    Senha->QtdeRegistrosControle = 0;
+    TGeradorRemessa gerador;
+    gerador.Programa = QStringLiteral("7325");
+    gerador.VerificaCpfCnpj = true;
+    gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
+    gerador.VerificaItem = VerificaItem;
+    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveLotesCnab240(g, Leiaute()); };
+    ExecutaRemessa(gerador, *Envio, *Senha);
+}
