@@ -95,6 +95,36 @@ TEST_F(HsbcCnab240Test, ABoletoWithoutCheckDigitShortensItsLineAndFailsTheCheck)
     EXPECT_EQ(Situacao(), "A|");
 }
 
+// Values the layout does not cut lengthen their line, which the file check
+// rejects; the batch stays as it was.
+struct TValorLongo {
+    const char* caso;
+    const char* sql;
+    int linha;  // of the golden file
+};
+
+class HsbcCnab240ValorLongo : public HsbcCnab240Test, public ::testing::WithParamInterface<TValorLongo> {};
+
+TEST_P(HsbcCnab240ValorLongo, LengthensItsLineAndFailsTheCheck) {
+    host->Exec(QString::fromUtf8(GetParam().sql));
+    Gera();
+    EXPECT_EQ(ui.Script().Messages().value(0),
+              QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(GetParam().linha));
+    EXPECT_EQ(Situacao(), "A|");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Campos, HsbcCnab240ValorLongo,
+    ::testing::Values(
+        // The company code has six digits in both headers.
+        TValorLongo{"codigo_empresa", "UPDATE TORVA_FIN.CONTA_CORRENTE SET IDENTIFICACAO_EMPRESA = '12345678' "
+                                      "WHERE SEQUENCIAL_CONTA_CORRENTE = 7", 1},
+        TValorLongo{"uf", "UPDATE TORVA_MAT.FORNECEDOR SET UF = 'SPX' WHERE CODIGO_FORNECEDOR = 10", 4},
+        // The bar code has ten digits for the document's value.
+        TValorLongo{"valor_documento", "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_DOCUMENTO = 123456789 "
+                                       "WHERE ID_TITULO_PAGAR_MODALIDADE = 709", 17}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
 // The checks of the batch: every problem is logged against its title and
 // the run is cancelled with nothing written.
 struct TVerificacao {
