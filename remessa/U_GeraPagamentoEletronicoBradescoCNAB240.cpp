@@ -189,6 +189,6 @@ void GeraPagamentoEletronicoBradescoCNAB240(TF_Enviar_Pagamento_Banco*& Envio, T
     gerador.Programa = QStringLiteral("7863");
     gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.VerificaItem = VerificaItem;
-    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveLotesCnab240(g, Leiaute); };
+    UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

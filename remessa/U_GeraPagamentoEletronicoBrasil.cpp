@@ -68,6 +68,6 @@ void GeraPagamentoEletronicoBrasil(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_
     gerador.VerificaCpfCnpj = true;
     gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.VerificaItem = VerificaItem;
-    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveLotesCnab240(g, Leiaute()); };
+    UsaLeiauteCnab240(gerador, Leiaute());
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

@@ -176,6 +176,6 @@ void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar
     gerador.VerificaCpfCnpj = true;
     gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.VerificaItem = VerificaItem;
-    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveLotesCnab240(g, Leiaute); };
+    UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

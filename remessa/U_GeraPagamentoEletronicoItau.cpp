@@ -417,6 +417,6 @@ void GeraPagamentoEletronicoItau(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pa
     gerador.MensagemModalidade = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
     gerador.ModalidadeEmTransferencias = false;
     gerador.VerificaItem = VerificaItem;
-    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveLotesCnab240(g, Leiaute); };
+    UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

@@ -146,6 +146,6 @@ void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pa
     gerador.CpfCnpjPorTitulo = false;
     gerador.MensagemModalidade = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
     gerador.VerificaItem = VerificaReceitaBrutaSimples;
-    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveLotesCnab240(g, Leiaute()); };
+    UsaLeiauteCnab240(gerador, Leiaute());
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

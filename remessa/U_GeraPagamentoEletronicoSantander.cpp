@@ -281,6 +281,6 @@ void GeraPagamentoEletronicoSantander(TF_Enviar_Pagamento_Banco*& Envio, TF_Envi
     gerador.Extensao = QStringLiteral(".TXT");
     gerador.FimMensagemGerado = QStringLiteral(" gerado!");
     gerador.VerificaItem = VerificaItem;
-    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveLotesCnab240(g, Leiaute); };
+    UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

@@ -8,6 +8,8 @@
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_RemessaPagamento.h"
 
+#include <QHash>
+#include <algorithm>
 #include <cmath>
 
 bool Em(const QString& modalidade, const TModalidades& modalidades) {
@@ -389,6 +391,56 @@ namespace {
 
 const TTabelaCnab240 Nenhuma;
 
+// Q_Lote on the batch's lotes.
+void AbreLotes(const TContextoCnab240& c) {
+    TQuery& lote = c.Lote();
+    lote.Close();
+    lote.ParamByName("sequencial_pagamento").SetAsFloat(c.Pagamento().FieldByName("sequencial_pagamento").AsFloat());
+    lote.Open();
+}
+
+// The item query's WHERE that gives a lote its items: its modality and purpose.
+QString ChaveLote(TQuery& q) {
+    return q.FieldByName("modalidade_pagamento").AsString() + u'|' + q.FieldByName("finalidade_doc").AsString();
+}
+
+// The numbers an item's records take in its lote: one for an item of no
+// record, or of a layout that numbers the items.
+int NumerosDoItem(const TContextoCnab240& c, const TLeiauteCnab240& leiaute) {
+    if (leiaute.SequencialPorItem) return 1;
+    return std::max<int>(1, int(leiaute.Detalhes(c).size()));
+}
+
+// A detail record's number in its lote has five digits.
+constexpr int MaiorNumeroNoLote = 99999;
+
+// Counted on the batch's items as the check pass holds them, each in the
+// lote the writer would give it; the item that passes the last number
+// carries the problem.
+void VerificaLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) {
+    TContextoCnab240 c(g.Envio, g.Senha);
+    AbreLotes(c);
+    TQuery& lote = c.Lote();
+    struct TNumeracao {
+        TBookmark linha;
+        qint64 numeros = 0;
+    };
+    QHash<QString, TNumeracao> lotes;
+    for (lote.First(); !lote.Eof(); lote.Next()) lotes.insert(ChaveLote(lote), {lote.GetBookmark()});
+    TQuery& a = c.Arquivo();
+    for (a.First(); !a.Eof(); a.Next()) {
+        const auto numeracao = lotes.find(ChaveLote(a));
+        if (numeracao == lotes.end()) continue;
+        lote.GotoBookmark(numeracao->linha);
+        const qint64 antes = numeracao->numeros;
+        numeracao->numeros += NumerosDoItem(c, leiaute);
+        if (antes <= MaiorNumeroNoLote && numeracao->numeros > MaiorNumeroNoLote)
+            g.Registra(QStringLiteral("O lote da modalidade %1 passa de 99.999 registros, que o arquivo não consegue numerar:"
+                                      " divida o pagamento em pagamentos menores!")
+                           .arg(ModalidadeLote(c)));
+    }
+}
+
 class TLotesCnab240 {
 public:
     TLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute)
@@ -408,10 +460,8 @@ public:
         c_.QtdeRegistrosLote = 1;
         c_.CentavosTotalLote = 0;
 
+        AbreLotes(c_);
         TQuery& lote = c_.Lote();
-        lote.Close();
-        lote.ParamByName("sequencial_pagamento").SetAsFloat(c_.Pagamento().FieldByName("sequencial_pagamento").AsFloat());
-        lote.Open();
         if (leiaute_.HeaderArquivoNaAbertura) HeaderArquivo();
         for (lote.First(); !lote.Eof(); lote.Next()) {
             if (lote.RecNo() == 1 && !leiaute_.HeaderArquivoNaAbertura) HeaderArquivo();
@@ -521,4 +571,7 @@ private:
 
 }  // namespace
 
-void EscreveLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) { TLotesCnab240(g, leiaute).Escreve(); }
+void UsaLeiauteCnab240(TGeradorRemessa& gerador, const TLeiauteCnab240& leiaute) {
+    gerador.VerificaLotes = [&leiaute](TGeracaoRemessa& g) { VerificaLotesCnab240(g, leiaute); };
+    gerador.Escreve = [&leiaute](TGeracaoRemessa& g) { TLotesCnab240(g, leiaute).Escreve(); };
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TGeracaoRemessa;
+struct TGeradorRemessa;
 class TQuery;
 
 // ---------------------------------------------------------------- modalities
@@ -177,11 +178,12 @@ struct TLeiauteCnab240 {
     bool SequencialPorItem = false;
 };
 
-// The file of lotes through ArqRemessa: the file header when the first lote
-// starts, or when the file opens if the layout says so; for each row of
-// Q_Lote its header, its items (Q_Arquivo again, on the lote's modality and
-// purpose) and its trailer; the file trailer. It keeps the counters the
-// file check compares, with the batch's whole total to pay against the sum
-// of the items the file carries, so an item left out of every lote fails
-// the check.
-void EscreveLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute);
+// The generator's file of lotes through ArqRemessa: the file header when
+// the first lote starts, or when the file opens if the layout says so; for
+// each row of Q_Lote its header, its items (Q_Arquivo again, on the lote's
+// modality and purpose) and its trailer; the file trailer. It keeps the
+// counters the file check compares, with the batch's whole total to pay
+// against the sum of the items the file carries, so an item left out of
+// every lote fails the check. Its check pass logs a lote whose detail
+// records would need six digits for their numbers.
+void UsaLeiauteCnab240(TGeradorRemessa& gerador, const TLeiauteCnab240& leiaute);

@@ -236,6 +236,7 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
     TGeracaoRemessa geracao(Envio, Senha);
     const bool validaDocumento = Gerador.VerificaCpfCnpj && !Gerador.CpfCnpjPorTitulo && ValidaCpfCnpj();
     for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, validaDocumento);
+    if (Gerador.VerificaLotes) Gerador.VerificaLotes(geracao);
 
     auto log = NovaQuery({"Select " + Comentario(Gerador) + " * from torva_fin.log_remessa_pagfor"});
     log->Open();

@@ -3,6 +3,7 @@
 // a Sicoob account, a bank the file check knows by its line length only.
 
 #include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
+#include "remessa/U_LeiauteCNAB240.h"
 #include "support/RemessaTest.h"
 
 #include <map>
@@ -160,6 +161,59 @@ INSTANTIATE_TEST_SUITE_P(
                          "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_RECEITA_BRUTA_ACUMULADA = 0 WHERE ID_TITULO_PAGAR_MODALIDADE = 1212",
                          {"1212|O título DAS-6106 é um DARF Simples sem receita bruta acumulada: informe a receita bruta acumulada do"
                           " título para que o percentual possa ser calculado!"}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// A layout whose titles and transfers of modality 01 take as many record
+// numbers in their lotes as a case says, every other item one; its file is
+// never written.
+struct TNumerosPorItem {
+    int titulo, transferencia;
+} NumerosPorItem;
+
+struct TArquivoComecado {};
+
+QString Detalhe(const TContextoCnab240&) { return {}; }
+
+std::vector<TDetalheCnab240> DetalhesContados(const TContextoCnab240& c) {
+    const bool titulo = c.Arquivo().FieldByName("tipo").AsString() == u"D";
+    if (ModalidadeLote(c) != u"01") return {Detalhe};
+    return std::vector<TDetalheCnab240>(titulo ? NumerosPorItem.titulo : NumerosPorItem.transferencia, Detalhe);
+}
+
+void GeraContando(TF_Enviar_Pagamento_Banco*& envio, TF_Enviar_Pagamento_Banco_Senha*& senha) {
+    static const TLeiauteCnab240 leiaute = {.Banco = Fixo("001"), .Detalhes = DetalhesContados};
+    TGeradorRemessa gerador;
+    gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
+    UsaLeiauteCnab240(gerador, leiaute);
+    gerador.Escreve = [](TGeracaoRemessa&) { throw TArquivoComecado(); };
+    ExecutaRemessa(gerador, *envio, *senha);
+}
+
+struct TCasoNumeracao {
+    const char* nome;
+    TNumerosPorItem numeros;
+    bool passa;  // else the transfer, the item that passes 99,999, is the problem
+};
+
+class Cnab240NumeracaoTest : public Cnab240Test, public ::testing::WithParamInterface<TCasoNumeracao> {};
+
+// Lote 01/20 holds a credit title and the transfer.
+TEST_P(Cnab240NumeracaoTest, ALoteOfMoreThan99999RecordsIsAProblemOfTheItemThatPassesIt) {
+    NumerosPorItem = GetParam().numeros;
+    if (GetParam().passa) {
+        EXPECT_THROW(Gera(GeraContando, 12), TArquivoComecado);
+        EXPECT_EQ(Log(), QStringList());
+        return;
+    }
+    GeraCancelada(GeraContando, 12, {"0|O lote da modalidade 01 passa de 99.999 registros, que o arquivo não consegue"
+                                     " numerar: divida o pagamento em pagamentos menores!"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lotes, Cnab240NumeracaoTest,
+    ::testing::Values(TCasoNumeracao{"Cabe", {99998, 1}, true}, TCasoNumeracao{"Passa", {99998, 2}, false},
+                      // An item of no record still takes a number.
+                      TCasoNumeracao{"ItemSemRegistro", {99999, 0}, false}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Cnab240Test, ABankRegistryWithoutDensityIsAProblemOfEveryItem) {
