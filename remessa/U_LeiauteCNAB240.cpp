@@ -247,8 +247,7 @@ const TTabelaCnab240 BValores = {
 };
 
 const TTabelaCnab240 JCodigoBarras = {
-    {18, 44, [](const TContextoCnab240& c) -> TValorCampo { return CodigoBarrasCnab240(c); },
-     {SemAcentos, Maiusculas, ComZeros}},
+    {18, 44, FonteCodigoBarras(), {SemAcentos, Maiusculas, ComZeros}},
 };
 const TTabelaCnab240 JFim = {
     {62, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},

@@ -27,7 +27,7 @@ QByteArray Chave(int largura, const std::vector<TCampoEscrito>& campos) {
     QByteArray chave = QByteArray::number(largura);
     for (const TCampoEscrito& c : campos)
         chave += ',' + QByteArray::number(c.Pos) + ':' + QByteArray::number(c.Len) + ':' +
-                 QByteArray::number(int(c.Tipo.Classe)) + (c.Tipo.Mascara ? c.Tipo.Mascara : "");
+                 QByteArray::number(int(c.Tipo.Classe)) + (c.Tipo.Mascara ? c.Tipo.Mascara : "") + ':' + c.Nome.toUtf8();
     return chave;
 }
 
@@ -128,7 +128,9 @@ QStringList FalhasDosCampos() {
         if (leiaute < 0 || linha.size() != Mapa.leiautes[leiaute].largura) continue;
         for (const TCampoEscrito& campo : Mapa.leiautes[leiaute].campos) {
             const QString defeito = Defeito(campo, linha.mid(campo.Pos - 1, campo.Len));
-            if (!defeito.isEmpty()) falhas << Onde(n, campo.Pos, campo.Pos + campo.Len - 1) + ": " + defeito + item;
+            if (defeito.isEmpty()) continue;
+            const QString nome = campo.Nome.isEmpty() ? QString() : ", campo " + campo.Nome;
+            falhas << Onde(n, campo.Pos, campo.Pos + campo.Len - 1) + nome + ": " + defeito + item;
         }
     }
     ArqRemessa.Close();

@@ -24,6 +24,7 @@ struct TCampoEscrito {
     int Pos;
     int Len;
     TTipoCampo Tipo;  // resolved: never PeloPreenchimento
+    QString Nome;     // the data it carries, for the messages; may be empty
 };
 
 // The record the engine built last, waiting for the line it becomes.
@@ -35,5 +36,5 @@ void GravaRegistro(const QString& linha, const QString& referencia = QString());
 void LimpaMapaRemessa();
 
 // The faults of the closed file of ArqRemessa, line by line, each naming
-// its line, columns, what the field should hold and the item.
+// its line, columns, the field, what it should hold and the item.
 QStringList FalhasDosCampos();

@@ -37,13 +37,13 @@ QString LetrasEDigitos(const QString& texto) {
 }
 
 TFonteCampo Coluna(TQuery& (TContextoCnab240::*consulta)() const, const QString& coluna) {
-    return [consulta, coluna](const TContextoCnab240& c) -> TValorCampo {
-        return (c.*consulta)().FieldByName(coluna).AsString();
-    };
+    return {[consulta, coluna](const TContextoCnab240& c) -> TValorCampo { return (c.*consulta)().FieldByName(coluna).AsString(); },
+            coluna.toUpper()};
 }
 
 TNumeroCampo NumeroDe(TQuery& (TContextoCnab240::*consulta)() const, const QString& coluna) {
-    return [consulta, coluna](const TContextoCnab240& c) { return (c.*consulta)().FieldByName(coluna).AsFloat(); };
+    return {[consulta, coluna](const TContextoCnab240& c) { return (c.*consulta)().FieldByName(coluna).AsFloat(); },
+            coluna.toUpper()};
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ QString Registro(const TContextoCnab240& c, int largura, std::initializer_list<c
             throw std::logic_error("Field at column " + std::to_string(campo->Pos) + " where column " +
                                    std::to_string(coluna) + " was due");
         if (const TValorCampo valor = campo->Fonte(c)) linha += AplicaPassos(*valor, campo->Passos, campo->Len);
-        escritos.push_back({campo->Pos, campo->Len, TipoResolvido(*campo)});
+        escritos.push_back({campo->Pos, campo->Len, TipoResolvido(*campo), campo->Fonte.Nome()});
         coluna += campo->Len;
     }
     if (coluna != largura + 1)
@@ -168,15 +168,19 @@ TNumeroCampo NumeroDoPagamento(const QString& coluna) { return NumeroDe(&TContex
 TNumeroCampo NumeroDoParametro(const QString& coluna) { return NumeroDe(&TContextoCnab240::Parametro, coluna); }
 
 TFonteCampo Inteiro(TNumeroCampo numero) {
-    return [numero = std::move(numero)](const TContextoCnab240& c) -> TValorCampo {
-        return FormatFloat(QStringLiteral("0"), numero(c));
-    };
+    const QString nome = numero.Nome();
+    return {[numero = std::move(numero)](const TContextoCnab240& c) -> TValorCampo {
+                return FormatFloat(QStringLiteral("0"), numero(c));
+            },
+            nome};
 }
 
 TFonteCampo Centavos(TNumeroCampo valor, int digitos) {
-    return [valor = std::move(valor), digitos](const TContextoCnab240& c) -> TValorCampo {
-        return PreencheZeros(QString::number(EmCentavos(valor(c))), digitos);
-    };
+    const QString nome = valor.Nome();
+    return {[valor = std::move(valor), digitos](const TContextoCnab240& c) -> TValorCampo {
+                return PreencheZeros(QString::number(EmCentavos(valor(c))), digitos);
+            },
+            nome};
 }
 
 TFonteCampo SomaEmCentavos(qint64 TContextoCnab240::*soma) {
@@ -184,44 +188,57 @@ TFonteCampo SomaEmCentavos(qint64 TContextoCnab240::*soma) {
 }
 
 TFonteCampo Data(TNumeroCampo data, const QString& mascara) {
-    return [data = std::move(data), mascara](const TContextoCnab240& c) -> TValorCampo {
-        return FormatDateTime(mascara, data(c));
-    };
+    const QString nome = data.Nome();
+    return {[data = std::move(data), mascara](const TContextoCnab240& c) -> TValorCampo {
+                return FormatDateTime(mascara, data(c));
+            },
+            nome};
 }
 
 TFonteCampo Trecho(TFonteCampo fonte, int de, int quantos) {
-    return [fonte = std::move(fonte), de, quantos](const TContextoCnab240& c) -> TValorCampo {
-        const TValorCampo texto = fonte(c);
-        if (!texto) return std::nullopt;
-        return texto->mid(de - 1, quantos);
-    };
+    const QString nome = fonte.Nome();
+    return {[fonte = std::move(fonte), de, quantos](const TContextoCnab240& c) -> TValorCampo {
+                const TValorCampo texto = fonte(c);
+                if (!texto) return std::nullopt;
+                return texto->mid(de - 1, quantos);
+            },
+            nome};
 }
 
 TFonteCampo Aplicado(TFonteCampo fonte, std::function<QString(const QString&)> rotina) {
-    return [fonte = std::move(fonte), rotina = std::move(rotina)](const TContextoCnab240& c) -> TValorCampo {
-        const TValorCampo texto = fonte(c);
-        if (!texto) return std::nullopt;
-        return rotina(*texto);
-    };
+    const QString nome = fonte.Nome();
+    return {[fonte = std::move(fonte), rotina = std::move(rotina)](const TContextoCnab240& c) -> TValorCampo {
+                const TValorCampo texto = fonte(c);
+                if (!texto) return std::nullopt;
+                return rotina(*texto);
+            },
+            nome};
 }
 
 TFonteCampo Se(std::function<bool(const TContextoCnab240&)> condicao, TFonteCampo sim, TFonteCampo nao) {
-    return [condicao = std::move(condicao), sim = std::move(sim), nao = std::move(nao)](const TContextoCnab240& c) {
-        return condicao(c) ? sim(c) : nao(c);
-    };
+    // The field is named by what either source may read.
+    QStringList nomes;
+    for (const QString& nome : {sim.Nome(), nao.Nome()})
+        if (!nome.isEmpty() && !nomes.contains(nome)) nomes << nome;
+    return {[condicao = std::move(condicao), sim = std::move(sim), nao = std::move(nao)](const TContextoCnab240& c) {
+                return condicao(c) ? sim(c) : nao(c);
+            },
+            nomes.join(QStringLiteral(" ou "))};
 }
 
 TFonteCampo TipoPessoa(const QString& coluna) {
-    return [coluna](const TContextoCnab240& c) -> TValorCampo {
-        return c.Arquivo().FieldByName(coluna).AsString() == u"F" ? QStringLiteral("1") : QStringLiteral("2");
-    };
+    return {[coluna](const TContextoCnab240& c) -> TValorCampo {
+                return c.Arquivo().FieldByName(coluna).AsString() == u"F" ? QStringLiteral("1") : QStringLiteral("2");
+            },
+            coluna.toUpper()};
 }
 
 TFonteCampo SeuNumero() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
-        TQuery& a = c.Arquivo();
-        return (a.FieldByName("tipo").AsString() + a.FieldByName("sequencial_item_pagamento").AsString()).trimmed();
-    };
+    return {[](const TContextoCnab240& c) -> TValorCampo {
+                TQuery& a = c.Arquivo();
+                return (a.FieldByName("tipo").AsString() + a.FieldByName("sequencial_item_pagamento").AsString()).trimmed();
+            },
+            QStringLiteral("TIPO e SEQUENCIAL_ITEM_PAGAMENTO")};
 }
 
 void AcrescimosDeducoesCnab240(TContextoCnab240& c, TDateTime Hoje) {
@@ -262,6 +279,11 @@ QString CodigoBarrasCnab240(const TContextoCnab240& c, const char* vencimento) {
                            PreencheZeros(FormatFloat(mascara, a.FieldByName("valor_bruto").AsFloat() * 100), 10) +
                            campoLivre;
     return codigo.left(4) + QString::number(DVCodigoBarras(codigo)) + codigo.mid(5);
+}
+
+TFonteCampo FonteCodigoBarras(const char* vencimento) {
+    return {[vencimento](const TContextoCnab240& c) -> TValorCampo { return CodigoBarrasCnab240(c, vencimento); },
+            QStringLiteral("código de barras")};
 }
 
 void VerificaReceitaBrutaSimples(const TGeracaoRemessa& g) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 class TQuery;
@@ -48,7 +49,24 @@ struct TContextoCnab240 {
 
 // A field's value; no value means the field writes nothing.
 using TValorCampo = std::optional<QString>;
-using TFonteCampo = std::function<TValorCampo(const TContextoCnab240&)>;
+
+// Where a field's value comes from, with the name of the data it reads, by
+// which the file check names the field; a computed source may have none.
+template <class R>
+class TFonte {
+public:
+    TFonte() = default;
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, TFonte> && std::is_invocable_r_v<R, const F&, const TContextoCnab240&>)
+    TFonte(F funcao, QString nome = {}) : funcao_(std::move(funcao)), nome_(std::move(nome)) {}
+    R operator()(const TContextoCnab240& c) const { return funcao_(c); }
+    const QString& Nome() const { return nome_; }
+
+private:
+    std::function<R(const TContextoCnab240&)> funcao_;
+    QString nome_;
+};
+using TFonteCampo = TFonte<TValorCampo>;
 
 struct TPasso {
     enum TAcao { Primeiros, Maiusculas, SemAcentos, SoDigitos, SoLetrasEDigitos, Zeros, Brancos };
@@ -107,7 +125,7 @@ TFonteCampo DoPagamento(const QString& coluna);
 TFonteCampo DoParametro(const QString& coluna);
 
 // Numbers and dates (a date is a number of days) for the sources below.
-using TNumeroCampo = std::function<double(const TContextoCnab240&)>;
+using TNumeroCampo = TFonte<double>;
 TNumeroCampo NumeroDoArquivo(const QString& coluna);
 TNumeroCampo NumeroDoLote(const QString& coluna);
 TNumeroCampo NumeroDoPagamento(const QString& coluna);
@@ -152,6 +170,8 @@ int FatorVencimento(TDateTime Vencimento);
 // column given, the amount from VALOR_BRUTO and the check digit is
 // computed.
 QString CodigoBarrasCnab240(const TContextoCnab240& c, const char* vencimento = "DATA_VENCIMENTO_ORIGINAL");
+// The same as a field's source.
+TFonteCampo FonteCodigoBarras(const char* vencimento = "DATA_VENCIMENTO_ORIGINAL");
 
 // A tax item of the DARF Simples (modality 18) whose accumulated gross
 // revenue is 0 cannot have its percentage: a problem of the check pass.

@@ -3,29 +3,18 @@
 // unmarked with a message naming the line, the field and the item, and no
 // file under the final name.
 
-#include "frame/forms/U_Relatorio_Default.h"
-#include "hostsim/DemoData.h"
-#include "hostsim/EnvioPagamento.h"
-#include "platform/core/Exceptions.h"
-#include "platform/report/QuickRep.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
-#include "support/HostDb.h"
-#include "support/ScriptedUi.h"
-
-#include <QDir>
-#include <QTemporaryDir>
+#include "support/RemessaTest.h"
 
 namespace {
-
-using TExport = void (*)(TF_Enviar_Pagamento_Banco*&, TF_Enviar_Pagamento_Banco_Senha*&);
 
 // A batch of the demo through its export; %1 in a case's SQL is the batch
 // and its account (the demo numbers them alike), %2 and %3 its credit in
 // account and its other bank's boleto.
 struct TLote {
     const char* nome;
-    TExport exporta;
+    TGerador exporta;
     int pagamento;
     int credito, boleto;
 };
@@ -44,14 +33,14 @@ struct TValorRecusado {
 
 const TValorRecusado Casos[] = {
     {"LetraNaConta", "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '12A45' WHERE ID_TITULO_PAGAR_MODALIDADE = %2",
-     "colunas 30-41: o campo numérico traz \"000000012A45\"", true},
+     "colunas 30-41, campo CONTA_CORRENTE: o campo numérico traz \"000000012A45\"", true},
     {"LetraNoCodigoDeBarras",
      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CAMPO_LIVRE = '10912345678123456789ABCDE' WHERE ID_TITULO_PAGAR_MODALIDADE = %3",
-     "colunas 18-61: o campo numérico traz", false},
+     "colunas 18-61, campo código de barras: o campo numérico traz", false},
     {"NumeroEmNotacao", "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET NUMERO_PAGAMENTO = 1.2e20 WHERE SEQUENCIAL_PAGAMENTO = %1",
-     "Linha 1, colunas 158-163: o campo numérico traz \"1,2E20\"", false},
+     "Linha 1, colunas 158-163, campo NUMERO_PAGAMENTO: o campo numérico traz \"1,2E20\"", false},
     {"VencimentoNulo", "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = %2",
-     "colunas 128-135: a data \"30121899\" não é uma data válida", true},
+     "colunas 128-135, campo DATA_VENCIMENTO_SEM_FORMATO: a data \"30121899\" não é uma data válida", true},
     {"Tabulacao", "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_CONVENIO_PAGFOR = 'AB' || char(9) || 'CD' WHERE SEQUENCIAL_CONTA_CORRENTE = %1",
      "Linha 1, coluna 35: caractere de controle (código 9)", false},
     {"Escape", "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_CONVENIO_PAGFOR = 'AB' || char(27) WHERE SEQUENCIAL_CONTA_CORRENTE = %1",
@@ -76,33 +65,9 @@ std::vector<TCaso> TodosOsCasos() {
     return casos;
 }
 
-class ValorRecusadoTest : public HostDbTest, public ::testing::WithParamInterface<TCaso> {
+class ValorRecusadoTest : public ::testing::WithParamInterface<TCaso>, public RemessaTest {
 protected:
-    ValorRecusadoTest() {
-        SetClock([] { return EncodeDate(2026, 12, 15) + 0.4375; });
-        SetLogoSource([]() -> std::optional<QImage> { return std::nullopt; });
-        SetReportPreviewer([](TQuickRep&) {});
-        FillDemoData(*host, dir.path());
-    }
-    ~ValorRecusadoTest() override {
-        SetReportPreviewer({});
-        SetLogoSource({});
-        SetClock({});
-    }
-    void Gera() {
-        THostEnvioPagamento host;
-        ASSERT_TRUE(host.Posiciona(GetParam().lote->pagamento));
-        TF_Enviar_Pagamento_Banco* envio = &host.Envio;
-        TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
-        GetParam().lote->exporta(envio, senha);
-    }
-    QString Situacao() {
-        return Scalar(QStringLiteral("SELECT SITUACAO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = %1")
-                          .arg(GetParam().lote->pagamento));
-    }
-
-    ScriptedUi ui;
-    QTemporaryDir dir;
+    ValorRecusadoTest() : RemessaTest(GetParam().lote->exporta, GetParam().lote->pagamento) {}
 };
 
 TEST_P(ValorRecusadoTest, KeepsTheBatchUnmarkedAndNamesTheField) {
@@ -119,8 +84,8 @@ TEST_P(ValorRecusadoTest, KeepsTheBatchUnmarkedAndNamesTheField) {
     EXPECT_TRUE(ultima.startsWith("O arquivo tem valores que o banco recusa:")) << ultima.toStdString();
     EXPECT_TRUE(ultima.contains(QString::fromUtf8(valor.falha))) << ultima.toStdString();
     if (valor.doItem) EXPECT_TRUE(ultima.contains(QStringLiteral("(item D%1)").arg(lote.credito))) << ultima.toStdString();
-    EXPECT_EQ(Situacao(), "A");
-    EXPECT_TRUE(QDir(DemoRemittanceFolder(dir.path())).isEmpty());
+    EXPECT_EQ(Situacao(), "A|");
+    EXPECT_TRUE(PastaVazia());
 }
 
 INSTANTIATE_TEST_SUITE_P(Valores, ValorRecusadoTest, ::testing::ValuesIn(TodosOsCasos()), [](const auto& info) {
