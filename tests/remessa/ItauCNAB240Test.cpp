@@ -123,6 +123,17 @@ TEST_F(ItauCnab240Test, FourteenDigitsOfAnAmountFitTheTaxSegment) {
     EXPECT_EQ(Situacao(), "E|PG151200");
 }
 
+// A negative amount the check pass does not judge reaches the file as a
+// "-" in a digit field, which the field check refuses.
+TEST_F(ItauCnab240Test, ANegativeFineKeepsTheBatchUnsent) {
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET MULTA = -1.5 WHERE SEQUENCIAL_TITULO_PAGAR = 520");
+    Gera();
+    const QString mensagem = ui.Script().Messages().value(0);
+    EXPECT_TRUE(mensagem.contains("colunas 78-91, campo MULTA: o campo numérico traz \"0000000000-150\"")) << mensagem.toStdString();
+    EXPECT_EQ(Situacao(), "A|");
+    EXPECT_TRUE(PastaVazia());
+}
+
 // The checks of the batch: every problem is logged against its title and
 // the run is cancelled with nothing written.
 struct TVerificacao {
@@ -143,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TVerificacao{"liquidado", "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 514",
                      {"514|Título já está liquidado!"}},
+        TVerificacao{"valor_negativo",
+                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_PAGAR = -5 WHERE ID_TITULO_PAGAR_MODALIDADE = 511",
+                     {"511|O valor a pagar não é maior que zero: corrija o valor do item ou tire-o do pagamento!"}},
         TVerificacao{"cpf_e_cnpj", "UPDATE TORVA_MAT.FORNECEDOR SET CGC = '529.982.247-24' WHERE CODIGO_FORNECEDOR = 11;"
                                    "UPDATE TORVA_MAT.FORNECEDOR SET CGC = '45.612.378/0001-85' WHERE CODIGO_FORNECEDOR = 12",
                      {"502|CPF 529.982.247-24 está inválido!", "503|CNPJ 45.612.378/0001-85 está inválido!",
