@@ -234,6 +234,6 @@ void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pa
     gerador.VerificaCpfCnpj = true;
     gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.VerificaItem = VerificaItem;
-    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveLotesCnab240(g, Leiaute()); };
+    UsaLeiauteCnab240(gerador, Leiaute());
     ExecutaRemessa(gerador, *Envio, *Senha);
 }
