@@ -19,8 +19,13 @@
 #include "remessa/U_GeraPagamentoEletronicoItau.h"
 #include "remessa/U_GeraPagamentoEletronicoReal.h"
 #include "remessa/U_GeraPagamentoEletronicoSantander.h"
+#include "retorno/U_ProcessarRetornoBradescoCNAB240.h"
 #include "retorno/U_ProcessarRetornoBrasil.h"
 #include "retorno/U_ProcessarRetornoCNAB240.h"
+#include "retorno/U_ProcessarRetornoHSBC.h"
+#include "retorno/U_ProcessarRetornoItau.h"
+#include "retorno/U_ProcessarRetornoREAL.h"
+#include "retorno/U_ProcessarRetornoSantander.h"
 
 #include <cstdint>
 
@@ -73,6 +78,26 @@ TARVELO_EXPORT void ex_processar_retorno_cnab240(TF_Processar_Retorno** F_Proces
 
 TARVELO_EXPORT void ex_processar_retorno_brasil(TF_Processar_Retorno** F_Processar_Retorno) {
     ProcessarRetornoBrasil(*F_Processar_Retorno);
+}
+
+TARVELO_EXPORT void ex_processar_retorno_bradescocnab240(TF_Processar_Retorno** F_Processar_Retorno) {
+    ProcessarRetornoBradescoCNAB240(*F_Processar_Retorno);
+}
+
+TARVELO_EXPORT void ex_processar_retorno_real(TF_Processar_Retorno** F_Processar_Retorno) {
+    ProcessarRetornoReal(*F_Processar_Retorno);
+}
+
+TARVELO_EXPORT void ex_processar_retorno_itau(TF_Processar_Retorno** F_Processar_Retorno) {
+    ProcessarRetornoItau(*F_Processar_Retorno);
+}
+
+TARVELO_EXPORT void ex_processar_retorno_santander(TF_Processar_Retorno** F_Processar_Retorno) {
+    ProcessarRetornoSantander(*F_Processar_Retorno);
+}
+
+TARVELO_EXPORT void ex_processar_retorno_hsbc(TF_Processar_Retorno** F_Processar_Retorno) {
+    ProcessarRetornoHSBC(*F_Processar_Retorno);
 }
 
 // Only the flag's lowest byte tells a modal showing.

@@ -6,13 +6,6 @@
 
 namespace {
 
-// The digits of the field, leading zeros shown; none finds no item.
-TReferencia DigitosDoSeuNumero(const QString& campo) {
-    const QString digitos = SoNumeros(campo);
-    if (digitos.isEmpty()) return {std::nullopt, digitos};
-    return {StrToFloat(digitos), digitos};
-}
-
 // Only IR1 is judged; a blank one gives no verdict, so nothing is rejected
 // without a code.
 TVeredito PrimeiraOcorrencia(int, const QStringList& ocorrencias) {
@@ -62,6 +55,17 @@ TLeitorRetorno NovoLeitor() {
 }
 
 }  // namespace
+
+TReferencia DigitosDoSeuNumero(const QString& SeuNumero) {
+    const QString digitos = SoNumeros(SeuNumero);
+    if (digitos.isEmpty()) return {std::nullopt, digitos};
+    return {StrToFloat(digitos), digitos};
+}
+
+TReferencia NumeroDoSeuNumero(const QString& SeuNumero) {
+    const bool numero = !SeuNumero.isEmpty() && SoNumeros(SeuNumero) == SeuNumero;
+    return {numero ? std::optional<double>(StrToFloat(SeuNumero)) : std::nullopt, SeuNumero};
+}
 
 bool RegistroJ52(const QString& Linha) {
     return CampoBruto(Linha, {14, 14}) == u"J" && Campo(Linha, {15, 15}).isEmpty() && Campo(Linha, {18, 19}) == u"52";

@@ -9,6 +9,11 @@
 // seu número, the first code judged.
 const TLeitorRetorno& LeitorCNAB240();
 
+// The digits of the seu número, leading zeros shown; none finds no item.
+TReferencia DigitosDoSeuNumero(const QString& SeuNumero);
+// The seu número as it stands, when it is a number; otherwise it finds no item.
+TReferencia NumeroDoSeuNumero(const QString& SeuNumero);
+
 // The optional record after every segment J: column 15 blank, 18-19 "52".
 bool RegistroJ52(const QString& Linha);
 

@@ -66,10 +66,10 @@ enum class TResumo {
 
 // Where a handled segment keeps the fields of its row.
 struct TSegmentoRetorno {
-    QChar Segmento;
-    TColunas SeuNumero, Fornecedor, Banco, Agencia, DigitoAgencia, Conta, DigitoConta;
-    TColunas ValorDocumento, ValorPagamento;
-    TColunas Vencimento, Pagamento;
+    QChar Segmento{};
+    TColunas SeuNumero{}, Fornecedor{}, Banco{}, Agencia{}, DigitoAgencia{}, Conta{}, DigitoConta{};
+    TColunas ValorDocumento{}, ValorPagamento{};
+    TColunas Vencimento{}, Pagamento{};
     TResumo Resumo = TResumo::Conta;
     // Agency and account are read only when BANCO is this bank, and the
     // summary falls back to bank/name otherwise; 0 reads them for any bank.

@@ -1,0 +1,8 @@
+#pragma once
+// HSBC's CNAB 240 payment return: segments A and J, transfer lotes matched
+// against the transfer items, the first code judged by the kind of return
+// the header states.
+
+#include "host/U_Processar_Retorno.h"
+
+void ProcessarRetornoHSBC(TF_Processar_Retorno*& F_Processar_Retorno);

@@ -1,0 +1,68 @@
+#include "retorno/U_ProcessarRetornoItau.h"
+
+#include "platform/ui/Controls.h"
+#include "retorno/U_ProcessarRetornoCNAB240.h"
+
+namespace {
+
+const QString Pagamentos = QStringLiteral("Confirmação de Pagamentos"), Agendamento = QStringLiteral("Confirmação de Agendamento");
+
+// A segment N of each tax form Itaú writes, at the columns and width it
+// writes the form's amounts and dates: the tax, the total, due and paid.
+TSegmentoRetorno SegmentoN(QStringList formas, TColunas documento, TColunas pago, TColunas vencimento, TColunas pagamento) {
+    return {.Segmento = u'N', .SeuNumero = {196, 215}, .Fornecedor = {166, 195}, .Banco = {1, 3}, .ValorDocumento = documento,
+            .ValorPagamento = pago, .Vencimento = vencimento, .Pagamento = pagamento, .Variante = {18, 19},
+            .Variantes = std::move(formas)};
+}
+
+// A payment detail ("00") is paid; a scheduling detail is accepted by "BD".
+TVeredito PagoOuAgendado(int, const QStringList& ocorrencias) {
+    if (ocorrencias.join(QString()).isEmpty()) return TVeredito::Nenhum;
+    return ocorrencias.contains(u"00") || ocorrencias.contains(u"BD") ? TVeredito::Aceito : TVeredito::Rejeitado;
+}
+
+const TLeitorRetorno& LeitorItau() {
+    static const TLeitorRetorno leitor = [] {
+        TLeitorRetorno itau = LeitorCNAB240();
+        itau.Arquivo.BancoDoLeitor = QStringLiteral("341");
+        itau.Comentario = QStringLiteral("/*PRG# 7327*/");
+        itau.Segmentos = {
+            // segment, seu número, name, bank, agency, digit, account, digit, document, paid, due, payment date
+            {u'A', {74, 93}, {44, 73}, {21, 23}, {24, 28}, {29, 29}, {30, 41}, {42, 42}, {120, 134}, {163, 177}, {94, 101}, {155, 162}},
+            {u'J', {183, 202}, {62, 91}, {18, 20}, {}, {}, {}, {}, {100, 114}, {153, 167}, {92, 99}, {145, 152}, TResumo::Fornecedor},
+            {u'O', {175, 194}, {66, 95}, {18, 20}, {38, 41}, {}, {42, 48}, {}, {122, 136}, {122, 136}, {96, 103}, {137, 144},
+             TResumo::Conta, 341},
+            SegmentoN({"02", "03"}, {64, 77}, {106, 119}, {120, 127}, {128, 135}),  // DARF, DARF Simples
+            SegmentoN({"05"}, {83, 96}, {125, 138}, {139, 146}, {147, 154}),        // GARE
+            SegmentoN({"07", "08"}, {67, 80}, {95, 108}, {109, 116}, {117, 124}),  // IPVA, DPVAT
+            SegmentoN({}, {44, 57}, {86, 99}, {100, 107}, {100, 107}),              // GPS and any other form
+        };
+        itau.Ignora = nullptr;
+        itau.TipoAntesDoNumero = false;
+        itau.Referencia = NumeroDoSeuNumero;
+        itau.Veredito = PagoOuAgendado;
+        itau.SemPagamento = {QStringLiteral("00000000")};
+        itau.GravaAgendamento = false;
+        itau.AposContagem = nullptr;
+        // The caption follows the details in the file's order.
+        itau.AoDetalhe = [](TF_Processar_Retorno& form, const QStringList& ocorrencias) {
+            const bool pago = ocorrencias.contains(u"00");
+            form.TipoRetorno = pago ? 0 : 1;
+            form.Label8->SetCaption(pago ? Pagamentos : Agendamento);
+        };
+        // A scheduling confirmation is settled only when an item came back refused.
+        itau.AoFim = [](TF_Processar_Retorno& form, const TLeitura& leitura) {
+            form.TipoRetorno = leitura.ComPagamento ? 0 : 1;
+            form.b_processa->setEnabled(leitura.ComPagamento || leitura.RejeitadoNoAgendamento);
+        };
+        return itau;
+    }();
+    return leitor;
+}
+
+}  // namespace
+
+void ProcessarRetornoItau(TF_Processar_Retorno*& F_Processar_Retorno) {
+    F_Processar_Retorno->TipoRetorno = 1;
+    ExecutaRetorno(LeitorItau(), *F_Processar_Retorno);
+}

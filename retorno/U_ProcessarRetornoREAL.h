@@ -1,0 +1,7 @@
+#pragma once
+// Banco Real's CNAB 240 payment return: every J read, the seu número as a
+// plain number, the segment A amount and date where Real writes them.
+
+#include "host/U_Processar_Retorno.h"
+
+void ProcessarRetornoReal(TF_Processar_Retorno*& F_Processar_Retorno);

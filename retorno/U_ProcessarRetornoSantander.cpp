@@ -1,0 +1,54 @@
+#include "retorno/U_ProcessarRetornoSantander.h"
+
+#include "platform/ui/Controls.h"
+#include "retorno/U_ProcessarRetornoCNAB240.h"
+
+namespace {
+
+// Only "00", in any of the five codes, accepts.
+TVeredito Pago(int, const QStringList& ocorrencias) {
+    if (ocorrencias.join(QString()).isEmpty()) return TVeredito::Nenhum;
+    return ocorrencias.contains(u"00") ? TVeredito::Aceito : TVeredito::Rejeitado;
+}
+
+const TLeitorRetorno& LeitorSantander() {
+    static const TLeitorRetorno leitor = [] {
+        TLeitorRetorno santander = LeitorCNAB240();
+        santander.Arquivo.BancoDoLeitor = QStringLiteral("033");
+        santander.Arquivo.CodigoRemessa = QStringLiteral("1");
+        santander.Comentario = QString();
+        // The bank of every segment but A is the file's own.
+        santander.Segmentos = {
+            // segment, seu número, name, bank, agency, digit, account, digit, document, paid, due, payment date
+            {u'A', {74, 93}, {44, 73}, {21, 23}, {24, 28}, {29, 29}, {30, 41}, {42, 42}, {120, 134}, {163, 177}, {94, 101}, {155, 162}},
+            {u'I', {136, 155}, {33, 72}, {1, 3}, {}, {}, {}, {}, {113, 127}, {113, 127}, {128, 135}, {128, 135}, TResumo::Fornecedor},
+            {u'J', {183, 202}, {62, 91}, {1, 3}, {}, {}, {}, {}, {100, 114}, {153, 167}, {92, 99}, {145, 152}, TResumo::Fornecedor},
+            {u'O', {123, 142}, {62, 91}, {1, 3}, {}, {}, {}, {}, {108, 122}, {108, 122}, {92, 99}, {100, 107}, TResumo::Fornecedor},
+            {u'N', {18, 37}, {58, 87}, {1, 3}, {}, {}, {}, {}, {96, 110}, {96, 110}, {88, 95}, {88, 95}},
+        };
+        santander.TipoAntesDoNumero = false;
+        santander.Veredito = Pago;
+        santander.SemPagamento = {QStringLiteral("00000000")};
+        santander.GravaAgendamento = false;
+        santander.AposContagem = nullptr;
+        santander.AoDetalhe = [](TF_Processar_Retorno& form, const QStringList& ocorrencias) {
+            if (!ocorrencias.contains(u"00")) return;
+            form.TipoRetorno = 0;
+            form.Label8->SetCaption(QStringLiteral("Confirmação de Pagamentos"));
+        };
+        // A scheduling confirmation settles nothing.
+        santander.AoFim = [](TF_Processar_Retorno& form, const TLeitura& leitura) {
+            form.TipoRetorno = leitura.ComPagamento ? 0 : 1;
+            form.b_processa->setEnabled(leitura.ComPagamento);
+        };
+        return santander;
+    }();
+    return leitor;
+}
+
+}  // namespace
+
+void ProcessarRetornoSantander(TF_Processar_Retorno*& F_Processar_Retorno) {
+    F_Processar_Retorno->TipoRetorno = 1;
+    ExecutaRetorno(LeitorSantander(), *F_Processar_Retorno);
+}
