@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -16,17 +17,42 @@ constexpr int Largura = 240;
 const TColunas TipoRegistro{8, 8}, FormaLancamento{12, 13}, Segmento{14, 14}, Ocorrencias{231, 240};
 
 // Where a payment detail has its date and amount, and, in segment A, the
-// columns in which the bank states what it paid.
+// columns in which the bank states what it paid. A segment N of Itaú has
+// them where its tax form (columns 18-19) puts them.
 struct TDetalhePago {
     QChar segmento;
-    TColunas data, valor, dataEfetiva, valorEfetivo;
+    TColunas data, valor, dataEfetiva{}, valorEfetivo{};
+    QStringList formas{};  // none: any
 };
-const TDetalhePago DetalhesPagos[] = {
-    {u'A', {94, 101}, {120, 134}, {155, 162}, {163, 177}},
-    {u'J', {145, 152}, {153, 167}, {}, {}},
-    {u'O', {100, 107}, {108, 122}, {}, {}},
-    {u'N', {88, 95}, {96, 110}, {}, {}},
+using TDetalhesPagos = std::vector<TDetalhePago>;
+
+const TDetalhePago APago{u'A', {94, 101}, {120, 134}, {155, 162}, {163, 177}};
+const TDetalhePago JPago{u'J', {145, 152}, {153, 167}};
+const TDetalhesPagos Febraban = {APago, JPago, {u'O', {100, 107}, {108, 122}}, {u'N', {88, 95}, {96, 110}}};
+const TDetalhesPagos Itau = {
+    APago,
+    JPago,
+    {u'O', {137, 144}, {122, 136}},
+    {u'N', {128, 135}, {106, 119}, {}, {}, {"02", "03"}},
+    {u'N', {147, 154}, {125, 138}, {}, {}, {"05"}},
+    {u'N', {117, 124}, {95, 108}, {}, {}, {"07", "08"}},
+    {u'N', {100, 107}, {86, 99}},
 };
+const TDetalhesPagos Santander = [] {
+    TDetalhesPagos santander = Febraban;
+    santander.push_back({u'I', {128, 135}, {113, 127}});
+    return santander;
+}();
+
+// The layout of the bank whose code the remittance's header carries.
+const TDetalhesPagos& DetalhesDoBanco(const QString& banco) {
+    if (banco == u"341") return Itau;
+    if (banco == u"033") return Santander;
+    return Febraban;
+}
+
+// HSBC's header tells a consistency return from a payment return.
+const TColunas TipoRetornoHSBC{181, 181};
 
 void Substitui(QString& linha, TColunas colunas, const QString& texto) {
     if (colunas.De <= 0) return;
@@ -34,10 +60,11 @@ void Substitui(QString& linha, TColunas colunas, const QString& texto) {
     linha.replace(colunas.De - 1, largura, texto.leftJustified(largura, u' ', true));
 }
 
-const TDetalhePago* DetalhePago(const QString& linha) {
+const TDetalhePago* DetalhePago(const TDetalhesPagos& detalhes, const QString& linha) {
     if (CampoBruto(linha, TipoRegistro) != u"3" || RegistroJ52(linha)) return nullptr;
-    for (const TDetalhePago& d : DetalhesPagos)
-        if (CampoBruto(linha, Segmento) == d.segmento) return &d;
+    for (const TDetalhePago& d : detalhes)
+        if (CampoBruto(linha, Segmento) == d.segmento && (d.formas.isEmpty() || d.formas.contains(CampoBruto(linha, {18, 19}))))
+            return &d;
     return nullptr;
 }
 
@@ -47,7 +74,8 @@ std::optional<TDateTime> DataDoArquivo(const QString& ddmmaaaa) {
     return FromQDate(data);
 }
 
-QString Ocorrencia(const QString& linha, const TDetalhePago& d, const QString& formaLancamento, TDateTime processamento) {
+QString Ocorrencia(const QString& linha, const TDetalhePago& d, const QString& formaLancamento, TDateTime processamento,
+                   TResposta resposta) {
     if (formaLancamento == u"03") return QStringLiteral("AD");
     const QString codigoBarras = Campo(linha, {18, 61});
     // A segment J of zeros carries no bar code (a PIX paid by its key or QR code).
@@ -57,7 +85,7 @@ QString Ocorrencia(const QString& linha, const TDetalhePago& d, const QString& f
     if (StrToFloatDef(Campo(linha, d.valor), 0) == 0) return QStringLiteral("AR");
     const auto data = DataDoArquivo(Campo(linha, d.data));
     if (!data) return QStringLiteral("AP");
-    if (*data > DateOf(processamento)) return QStringLiteral("BD");
+    if (resposta == TResposta::Agendamento || *data > DateOf(processamento)) return QStringLiteral("BD");
     return QStringLiteral("00");
 }
 
@@ -83,19 +111,22 @@ QStringList LeRemessa(const QString& remessa) {
 
 }  // namespace
 
-void RespondeRemessaCnab240(const QString& remessa, const QString& retorno, TDateTime processamento) {
+void RespondeRemessaCnab240(const QString& remessa, const QString& retorno, TDateTime processamento, TResposta resposta) {
     QStringList linhas = LeRemessa(remessa);
+    const QString banco = CampoBruto(linhas[0], {1, 3});
     Substitui(linhas[0], {143, 143}, QStringLiteral("2"));
     Substitui(linhas[0], {144, 151}, FormatDateTime(QStringLiteral("ddmmyyyy"), processamento));
     Substitui(linhas[0], {152, 157}, FormatDateTime(QStringLiteral("hhnnss"), processamento));
+    if (banco == u"399") Substitui(linhas[0], TipoRetornoHSBC, resposta == TResposta::Agendamento ? QStringLiteral("1") : QStringLiteral("0"));
+    const TDetalhesPagos& detalhes = DetalhesDoBanco(banco);
     QString formaLancamento;
     for (QString& linha : linhas) {
         if (CampoBruto(linha, TipoRegistro) == u"1") formaLancamento = Campo(linha, FormaLancamento);
-        const TDetalhePago* d = DetalhePago(linha);
+        const TDetalhePago* d = DetalhePago(detalhes, linha);
         if (!d) continue;
         Substitui(linha, d->dataEfetiva, CampoBruto(linha, d->data));
         Substitui(linha, d->valorEfetivo, CampoBruto(linha, d->valor));
-        Substitui(linha, Ocorrencias, Ocorrencia(linha, *d, formaLancamento, processamento));
+        Substitui(linha, Ocorrencias, Ocorrencia(linha, *d, formaLancamento, processamento, resposta));
     }
     TTextFile arquivo;
     arquivo.Rewrite(retorno);

@@ -9,13 +9,22 @@
 //        zeros, a PIX, has none);
 //   "AR" an amount of zero;
 //   "AP" a payment date that is no date;
-//   "BD" a payment dated after the processing day: scheduled;
+//   "BD" a payment dated after the processing day, or any payment of a
+//        scheduling confirmation: scheduled;
 //   "00" any other: paid.
 
 #include "platform/core/DateTime.h"
 
 #include <QString>
 
-// Raises EInOutError when the remittance cannot be read or is no CNAB 240
-// remittance, and when the return cannot be written.
-void RespondeRemessaCnab240(const QString& remessa, const QString& retorno, TDateTime processamento);
+// What the bank sends: the confirmation that the payments are scheduled,
+// on receipt (every item it accepts "BD"; HSBC's consistency return), or
+// the return of its processing day.
+enum class TResposta { Agendamento, Pagamento };
+
+// Itaú, Santander and HSBC answer in their own layouts: each segment's
+// date and amount where the bank writes them, HSBC's kind of return at
+// header column 181. Raises EInOutError when the remittance cannot be read
+// or is no CNAB 240 remittance, and when the return cannot be written.
+void RespondeRemessaCnab240(const QString& remessa, const QString& retorno, TDateTime processamento,
+                            TResposta resposta = TResposta::Pagamento);

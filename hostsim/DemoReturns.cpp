@@ -13,8 +13,12 @@ namespace {
 const struct {
     int bank;
     const char* exportName;
+    bool confirmsScheduling;  // before the payment day it sends a scheduling confirmation
 } ReturnReaders[] = {
-    {1, "ex_processar_retorno_brasil"}, {341, "ex_processar_retorno_itau"}, {399, "ex_processar_retorno_hsbc"}};
+    {1, "ex_processar_retorno_brasil", false},      {237, "ex_processar_retorno_bradescocnab240", false},
+    {356, "ex_processar_retorno_real", false},      {341, "ex_processar_retorno_itau", true},
+    {33, "ex_processar_retorno_santander", true},   {399, "ex_processar_retorno_hsbc", true},
+};
 
 QString Verdict(TQuery& retorno) {
     const QString situacao = retorno.FieldByName("SITUACAO").AsString();
@@ -48,6 +52,16 @@ const char* ReturnExportOf(int bank) {
     for (const auto& reader : ReturnReaders)
         if (reader.bank == bank) return reader.exportName;
     return "ex_processar_retorno_cnab240";
+}
+
+QList<TBankAnswer> BankAnswersOf(const TSentRemittance& sent) {
+    QList<TBankAnswer> answers;
+    for (const auto& reader : ReturnReaders)
+        if (reader.bank == sent.bank && reader.confirmsScheduling)
+            answers.append({TResposta::Agendamento, sent.paymentDate - 0.25,
+                            QString(sent.answer).replace(QStringLiteral(".RET"), QStringLiteral("_AGENDAMENTO.RET"))});
+    answers.append({TResposta::Pagamento, sent.paymentDate + 0.75, sent.answer});
+    return answers;
 }
 
 QStringList VerdictTable(THostProcessarRetorno& host) {

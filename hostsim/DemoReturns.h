@@ -3,6 +3,7 @@
 // demo sent, and the host reads the answer back with a return export and
 // lists the verdicts.
 
+#include "hostsim/BancoCnab240.h"
 #include "platform/core/DateTime.h"
 
 #include <QList>
@@ -26,6 +27,16 @@ QList<TSentRemittance> SentCnab240Remittances(THostDatabase& db);
 
 // The export that reads a bank's CNAB 240 return.
 const char* ReturnExportOf(int bank);
+
+// What the bank sends back for a remittance, in order: a scheduling
+// confirmation the evening before the payment day from the banks that send
+// one, and the return of the payment day.
+struct TBankAnswer {
+    TResposta kind;
+    TDateTime processed;
+    QString file;
+};
+QList<TBankAnswer> BankAnswersOf(const TSentRemittance& sent);
 
 // Q_Retorno's rows as the host lists them, a title line first.
 QStringList VerdictTable(THostProcessarRetorno& host);

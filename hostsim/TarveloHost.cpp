@@ -107,8 +107,9 @@ bool RunRemittance(void* library, THostDatabase& db, const TRemittanceJob& job) 
     return ok;
 }
 
-// The bank answers the remittance on its payment day; the host reads the
-// answer back on its return form and lists the verdicts.
+// The bank answers the remittance, the evening before its payment day
+// when it confirms the scheduling and on its payment day; the host reads
+// each answer back on its return form and lists the verdicts.
 bool RunReturn(void* library, const TSentRemittance& sent) {
     const char* exportName = ReturnExportOf(sent.bank);
     auto read = reinterpret_cast<TRetornoExport>(dlsym(library, exportName));
@@ -117,26 +118,28 @@ bool RunReturn(void* library, const TSentRemittance& sent) {
         std::printf("return of batch %g, bank %d: not read, the plug-in has no %s\n", sent.batch, sent.bank, exportName);
         return true;
     }
-    std::printf("return of batch %g, bank %d (%s):\n", sent.batch, sent.bank, exportName);
-    try {
-        RespondeRemessaCnab240(sent.remittance, sent.answer, sent.paymentDate + 0.75);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tarvelo-host: the bank could not answer %s: %s\n", qPrintable(sent.remittance), e.what());
-        return false;
+    for (const TBankAnswer& answer : BankAnswersOf(sent)) {
+        std::printf("return of batch %g, bank %d (%s):\n", sent.batch, sent.bank, exportName);
+        try {
+            RespondeRemessaCnab240(sent.remittance, answer.file, answer.processed, answer.kind);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tarvelo-host: the bank could not answer %s: %s\n", qPrintable(sent.remittance), e.what());
+            return false;
+        }
+        std::printf("  the bank answered %s with %s\n", qPrintable(sent.remittance), qPrintable(answer.file));
+        THostProcessarRetorno host;
+        host.Escolhe(answer.file);
+        TF_Processar_Retorno* form = &host.Form;
+        try {
+            read(&form);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tarvelo-host: %s failed: %s\n", exportName, e.what());
+            return false;
+        }
+        std::printf("  %s, settle button %s\n", qPrintable(host.Form.Label8->Caption()),
+                    host.Form.b_processa->isEnabled() ? "enabled" : "disabled");
+        for (const QString& line : VerdictTable(host)) std::printf("  %s\n", qPrintable(line));
     }
-    std::printf("  the bank answered %s with %s\n", qPrintable(sent.remittance), qPrintable(sent.answer));
-    THostProcessarRetorno host;
-    host.Escolhe(sent.answer);
-    TF_Processar_Retorno* form = &host.Form;
-    try {
-        read(&form);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tarvelo-host: %s failed: %s\n", exportName, e.what());
-        return false;
-    }
-    std::printf("  %s, settle button %s\n", qPrintable(host.Form.Label8->Caption()),
-                host.Form.b_processa->isEnabled() ? "enabled" : "disabled");
-    for (const QString& line : VerdictTable(host)) std::printf("  %s\n", qPrintable(line));
     return true;
 }
 
