@@ -8,6 +8,7 @@
 #include "hostsim/DemoReturns.h"
 #include "hostsim/EnvioPagamento.h"
 #include "hostsim/HostDatabase.h"
+#include "hostsim/IdentificacaoCredito.h"
 #include "hostsim/ImpressaoCheque.h"
 #include "hostsim/Impressos.h"
 #include "hostsim/ProcessarRetorno.h"
@@ -76,14 +77,19 @@ QString BatchState(THostDatabase& db, double batch) {
     return state;
 }
 
+// An export of the plug-in; null, said on stderr, when it lacks it.
+template <typename F>
+F Export(void* library, const char* name) {
+    auto f = reinterpret_cast<F>(dlsym(library, name));
+    if (!f) std::fprintf(stderr, "tarvelo-host: the plug-in lacks %s\n", name);
+    return f;
+}
+
 // The host opens its dispatch forms on the batch, calls the export and
 // frees the forms; whatever the export raises ends that job only.
 bool RunRemittance(void* library, THostDatabase& db, const TRemittanceJob& job) {
-    auto generate = reinterpret_cast<TRemessaExport>(dlsym(library, job.exportName));
-    if (!generate) {
-        std::fprintf(stderr, "tarvelo-host: the plug-in lacks %s\n", job.exportName);
-        return false;
-    }
+    auto generate = Export<TRemessaExport>(library, job.exportName);
+    if (!generate) return false;
     std::printf("remittance %s, batch %g (%s):\n", job.layout, job.batch, job.exportName);
     bool ok = true;
     {
@@ -154,11 +160,8 @@ bool RunReturns(void* library, THostDatabase& db) {
 // The cheque form, modal, on the demo's Bradesco cheques; the faces and
 // backs go to the printer the deployment setting names: a file here.
 bool RunCheques(void* library, THostDatabase& db, const QString& printer, bool gui) {
-    auto open = reinterpret_cast<TChequeExport>(dlsym(library, "ex_impressao_cheque_morvent"));
-    if (!open) {
-        std::fprintf(stderr, "tarvelo-host: the plug-in lacks ex_impressao_cheque_morvent\n");
-        return false;
-    }
+    auto open = Export<TChequeExport>(library, "ex_impressao_cheque_morvent");
+    if (!open) return false;
     std::printf("cheques of Bradesco account 3 (ex_impressao_cheque_morvent, modal):\n");
     RunChequeForm(open, gui);
     std::printf("  printed to %s\n", qPrintable(printer));
@@ -265,6 +268,18 @@ bool RunDuplicatas(void* library, THostDatabase& db, const QDir& dir) {
     return ok;
 }
 
+// The credit list, modal: a credit entered by hand on the Bradesco account.
+bool RunCredits(void* library, THostDatabase& db, bool gui) {
+    auto open = Export<TCreditoExport>(library, "Ex_F_Identificacao_Credito");
+    if (!open) return false;
+    std::printf("credits of Bradesco account 3 (Ex_F_Identificacao_Credito, modal):\n");
+    RunCreditList(open, gui);
+    const QStringList manuais = CreditosManuais(db);
+    if (manuais.isEmpty()) std::printf("  no credit was entered by hand\n");
+    for (const QString& line : manuais) std::printf("  credit %s\n", qPrintable(line));
+    return gui || !manuais.isEmpty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -328,6 +343,7 @@ int main(int argc, char** argv) {
         ok = RunCheques(library, *db, printer, gui) && ok;
         ok = RunBoletos(library, *db, dir) && ok;
         ok = RunDuplicatas(library, *db, dir) && ok;
+        ok = RunCredits(library, *db, gui) && ok;
     }
 
     libExit();

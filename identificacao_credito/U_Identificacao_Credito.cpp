@@ -177,7 +177,11 @@ TF_Identificacao_Credito::TF_Identificacao_Credito(QWidget* owner) : TF_EntryGri
                         GridColumn("DATA_IDENTIFICACAO", "Data Identificação", 90),
                         GridColumn("VL_TOTAL_REC_TITULO", "Valor Identificado", 90),
                         GridColumn("VL_PENDENTE", "Valor Pendente", 76)};
-    DBGrid1->OnCellTextColor = [this](int recNo, const TGridColumn&) { return CorDaLinha(recNo); };
+    DBGrid1->OnCellTextColor = [this](int recNo, const TGridColumn& coluna) {
+        const QModelIndex atual = DBGrid1->View()->currentIndex();
+        const bool selecionada = DBGrid1->View()->hasFocus() && atual.row() + 1 == recNo && &DBGrid1->Column(atual.column()) == &coluna;
+        return selecionada ? QColor(Qt::white) : CorDaLinha(recNo);
+    };
     DBGrid1->OnDblClick = [this](QObject*) { B_Altera->Click(); };
     DBGrid1->OnTitleClick = [this](const TGridColumn& c) { OnCliqueTitulo(*DBGrid1, c); };
     PopupMenu1->AttachTo(DBGrid1);

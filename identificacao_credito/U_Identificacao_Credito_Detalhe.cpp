@@ -155,18 +155,36 @@ TF_Identificacao_Credito_Detalhe::TF_Identificacao_Credito_Detalhe(QWidget* owne
     layout->addWidget(PageControl1, 1);
 
     Q_Titulo.Name = "Q_Titulo";
-    Q_Titulo.SQL.Assign({"select /*PRG # 6359*/ t.sequencial_titulo_receber, t.numero_titulo, e.codigo_especie,",
-                         "       substr(TORVA_FIN.descricao_titulo_receber(t.sequencial_titulo_receber),0,40) favorecido,",
-                         "       cli.codigo_cliente, cli.razao_social razao_social_cliente, r.valor_bruto,",
-                         "       r.acrescimo1 + r.acrescimo2 acrescimos, r.desconto1 + r.desconto2 descontos, r.valor_liquido,",
-                         "       r.id_recebimento_titulo, ci.id_credito_identificado",
-                         "  from TORVA_FIN.RECEBIMENTO_TITULO r, TORVA_FIN.CREDITO_IDENTIFICADO ci, TORVA_FIN.TITULO_RECEBER t,",
-                         "       TORVA_FIN.CLIENTE cli, TORVA_FIN.ESPECIE_TITULO e",
-                         " where r.id_recebimento_titulo = ci.id_recebimento_titulo",
-                         "   and t.sequencial_titulo_receber = r.sequencial_titulo_receber",
-                         "   and nvl(t.situacao_aprovacao,'A') = 'A'", "   and cli.codigo_cliente = t.codigo_cliente",
-                         "   and e.sequencial_especie_titulo = t.sequencial_especie_titulo",
-                         "   and r.sequencial_movimento_bancario = :sequencial_movimento_bancario"});
+    Q_Titulo.SQL.Assign(
+        {"select /*PRG # 6359*/ t.numero_titulo, t.valor, t.data_vencimento, t.codigo_indice,",
+         "       substr(TORVA_FIN.descricao_titulo_receber(t.sequencial_titulo_receber),0,40) favorecido,",
+         "       (cli.codigo_cliente||' - '||cli.razao_social) cliente, cli.codigo_cliente,",
+         "       cli.razao_social razao_social_cliente, cli.nome_fantazia nome_fantasia_cliente,",
+         "       0 valor_aberto, to_date(null) data_Dia, to_date(null) data_base, 0 valor_aberto_dia, e.codigo_especie,",
+         "       ca1.conta conta_ca1, ca2.conta conta_ca2, cd1.conta conta_cd1, cd2.conta conta_cd2,",
+         "       ca1.descricao descricao_conta_ca1, ca2.descricao descricao_conta_ca2,",
+         "       cd1.descricao descricao_conta_cd1, cd2.descricao descricao_conta_cd2,",
+         "       r.*, (r.desconto1 + r.desconto2) descontos, (r.acrescimo1 + r.acrescimo2) acrescimos,",
+         "       r.id_recebimento_titulo, ci.id_credito_identificado, t.sequencial_titulo_receber",
+         "  from TORVA_FIN.RECEBIMENTO_TITULO r, TORVA_FIN.CREDITO_IDENTIFICADO ci, TORVA_FIN.TITULO_RECEBER t,",
+         "       TORVA_FIN.CLIENTE cli, TORVA_FIN.ESPECIE_TITULO e, TORVA_FIS.CONTA_CONTABIL ca1,",
+         "       TORVA_FIS.CONTA_CONTABIL ca2, TORVA_FIS.CONTA_CONTABIL cd1, TORVA_FIS.CONTA_CONTABIL cd2",
+         " where r.id_recebimento_titulo = ci.id_recebimento_titulo",
+         "   and t.sequencial_titulo_receber = r.sequencial_titulo_receber",
+         "   and nvl(t.situacao_aprovacao,'A') = 'A'",
+         "   and cli.codigo_cliente = t.codigo_cliente",
+         "   and e.sequencial_especie_titulo = t.sequencial_especie_titulo",
+         "   and r.conta_acrescimo1 = ca1.codigo_conta_contabil(+)",
+         "   and r.conta_acrescimo2 = ca2.codigo_conta_contabil(+)",
+         "   and r.conta_desconto1 = cd1.codigo_conta_contabil(+)",
+         "   and r.conta_desconto2 = cd2.codigo_conta_contabil(+)",
+         "   and r.sequencial_movimento_bancario = :sequencial_movimento_bancario"});
+    Q_Titulo.AfterOpen = [](TDataSet& d) {
+        for (const char* campo : {"VALOR", "VALOR_BRUTO", "VALOR_LIQUIDO", "VALOR_ABERTO", "ACRESCIMO1", "DESCONTO1", "ACRESCIMO2",
+                                  "DESCONTO2", "ACRESCIMOS", "DESCONTOS", "VALOR_ABERTO_DIA"})
+            d.FieldByName(campo).DisplayFormat = QStringLiteral("##,###,##0.00");
+        d.FieldByName("VALOR_COTACAO").DisplayFormat = QStringLiteral(",0.0000");
+    };
     DBGrid1->Columns = {GridColumn("SEQUENCIAL_TITULO_RECEBER", "Chave", 56), GridColumn("NUMERO_TITULO", "Título", 65),
                         GridColumn("CODIGO_ESPECIE", "Espécie", 45),          GridColumn("FAVORECIDO", "Cliente", 230),
                         GridColumn("VALOR_BRUTO", "Bruto", 83),               GridColumn("ACRESCIMOS", "Acréscimos"),

@@ -64,6 +64,7 @@ public:
     bool MesmaRede(double Cliente, double ClienteTitulo);
     bool TitulosDoCliente(int Criterio);
     void VerificaRedeVinculados();
+    void AbreTitulos();
 
     void FormShow();
     void FormClose(TCloseAction& Action);
@@ -85,7 +86,6 @@ private:
     // Opens the three totals for the credit of the current row.
     void AbreTotais();
     double TotaisVinculados() const;
-    void AbreTitulos();
     // The network test of the save and the exit (its steps 1 and 2).
     void VerificaClienteDosTitulos();
     void LimpaCliente();

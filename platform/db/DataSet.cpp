@@ -4,6 +4,7 @@
 #include "platform/core/NumberFormat.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -619,6 +620,8 @@ void TDataSet::StoreCell(int field, TCell cell) {
     CurrentCells()[field] = cell;
     if (state_ == TDataSetState::dsCalcFields) return;
     modified_ = true;
+    changedField_ = field;
+    const auto forget = qScopeGuard([this] { changedField_ = -1; });
     Notify(TDataEvent::RowChanged);
 }
 

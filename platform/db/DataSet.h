@@ -191,6 +191,8 @@ public:
     // reset when they are enabled again.
     int AddObserver(std::function<void(TDataEvent)> observer);
     void RemoveObserver(int id);
+    // While observers hear of a stored value: the field it went into.
+    const TField* ChangedField() const { return changedField_ < 0 ? nullptr : fields_[changedField_].get(); }
     void DisableControls() { ++controlsDisabled_; }
     void EnableControls();
 
@@ -288,4 +290,5 @@ private:
     mutable std::vector<int> visible_;  // rows_ indices of the rows not deleted
     mutable bool visibleDirty_ = true;
     int controlsDisabled_ = 0;
+    int changedField_ = -1;
 };

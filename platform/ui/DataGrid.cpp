@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -256,8 +257,10 @@ void TDBEdit::SetField(TDataSet* dataSet, const QString& fieldName) {
 TField* TDBEdit::Field() const { return dataSet_ && dataSet_->Active() ? dataSet_->FindField(fieldName_) : nullptr; }
 
 void TDBEdit::Refresh() {
-    if (hasFocus() && dataSet_ && dataSet_->State() != TDataSetState::dsBrowse) return;  // the user is typing
     TField* f = Field();
+    // The user's typing stays unless something else writes this field.
+    const bool written = f && dataSet_->ChangedField() == f && !writing_;
+    if (hasFocus() && dataSet_ && dataSet_->State() != TDataSetState::dsBrowse && !written) return;
     setText(f ? f->DisplayText() : QString());
 }
 
@@ -266,6 +269,8 @@ void TDBEdit::WriteField() {
     // The text as shown (its display format) is no change either.
     if (!f || isReadOnly() || text() == f->AsString() || text() == f->DisplayText()) return;
     if (dataSet_->State() == TDataSetState::dsBrowse) dataSet_->Edit();
+    writing_ = true;
+    const auto done = qScopeGuard([this] { writing_ = false; });
     f->SetAsString(text());
 }
 

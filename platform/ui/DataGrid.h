@@ -130,5 +130,6 @@ private:
 
     TDataSet* dataSet_ = nullptr;
     QString fieldName_;
+    bool writing_ = false;
     int observer_ = 0;
 };

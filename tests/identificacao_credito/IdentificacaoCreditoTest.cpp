@@ -8,6 +8,10 @@
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 
+#include <QDir>
+#include <QImage>
+#include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 
 namespace {
@@ -53,6 +57,49 @@ protected:
         return valor;
     }
 
+    // Links to credit 1 (2.320,40, movement 1): title receipts by title and
+    // net amount, a cheque settlement and a partial return.
+    void Vincula(std::initializer_list<std::pair<int, double>> titulos, double cheque = 0, double devolucao = 0) {
+        int id = 200;
+        for (const auto& [titulo, liquido] : titulos) {
+            ++id;
+            host->Exec(QStringLiteral("INSERT INTO TORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, "
+                                      "SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_TIPO_BAIXA, DATA, VALOR_BRUTO, VALOR_LIQUIDO) "
+                                      "VALUES (%1, %2, 1, 2, 46372, %3, %3)").arg(id).arg(titulo).arg(liquido, 0, 'g', 17));
+            host->Exec(QStringLiteral("INSERT INTO TORVA_FIN.CREDITO_IDENTIFICADO VALUES (%1, 1, %1)").arg(id));
+        }
+        if (cheque)
+            host->Exec(QStringLiteral("INSERT INTO TORVA_FIN.MOVIMENTO_CHEQUE_PRE (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CHEQUE_PRE, "
+                                      "VALOR_BRUTO, VALOR_LIQUIDO) VALUES (1, 502, %1, %1)").arg(cheque, 0, 'g', 17));
+        if (devolucao) {
+            host->Exec(QStringLiteral("INSERT INTO TORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, "
+                                      "SEQUENCIAL_CONTA_CORRENTE, DATA, VALOR, ORIGEM) VALUES (300, 3, 46372, %1, 'R')")
+                           .arg(devolucao, 0, 'g', 17));
+            host->Exec("INSERT INTO TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO (ID_CREDITO_IDENTIFICADO_DEV, ID_CREDITO_INDEFINIDO, "
+                       "SEQUENCIAL_MOVIMENTO_BANCARIO) VALUES (1, 1, 300)");
+        }
+    }
+    void Desvincula() {
+        host->Exec("DELETE FROM TORVA_FIN.CREDITO_IDENTIFICADO WHERE ID_CREDITO_INDEFINIDO = 1");
+        host->Exec("DELETE FROM TORVA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1");
+        host->Exec("DELETE FROM TORVA_FIN.MOVIMENTO_CHEQUE_PRE WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1");
+        host->Exec("DELETE FROM TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO WHERE ID_CREDITO_INDEFINIDO = 1");
+        host->Exec("DELETE FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 300");
+    }
+
+    // Opens the credit for change in the credit form and runs the steps.
+    template <typename Steps>
+    void Altera(int credito, Steps steps) {
+        b_executa();
+        ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {credito}));
+        WhileShown(Detalhe(), [&] { form->B_Altera->Click(); return 0; }, steps);
+    }
+    void b_executa() { form->b_executa->Click(); }
+    TF_Identificacao_Credito_Detalhe& Detalhe() { return *F_Identificacao_Credito_Detalhe; }
+    QString Credito(int id, const QString& colunas) {
+        return NoBanco(QStringLiteral("SELECT %1 FROM TORVA_FIN.CREDITO_INDEFINIDO WHERE ID_CREDITO_INDEFINIDO = %2").arg(colunas).arg(id));
+    }
+
     QTemporaryDir folder;
     ScriptedUi ui;
     TF_Identificacao_Credito* form;
@@ -77,6 +124,14 @@ TEST_F(IdentificacaoCreditoTest, EachTickOfTheStateBoxesListsItsStatesWithTheirP
     EXPECT_EQ(form->CorDaLinha(1), QColor(Qt::red));
     EXPECT_EQ(form->CorDaLinha(2), QColor(Qt::blue));
     EXPECT_EQ(form->CorDaLinha(3), QColor(64, 64, 64));
+    // The selected cell of the focused grid is white.
+    QTableView& grade = *form->DBGrid1->View();
+    ShowActive(*form);
+    grade.setFocus();
+    const QModelIndex atual = grade.currentIndex();
+    EXPECT_EQ(grade.model()->data(atual, Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(grade.model()->data(atual.siblingAtColumn(atual.column() + 1), Qt::ForegroundRole).value<QColor>(),
+              form->CorDaLinha(atual.row() + 1));
 
     // Clearing the last ticked box ticks another.
     form->CheckBox1->SetChecked(false);
@@ -152,6 +207,187 @@ TEST_F(IdentificacaoCreditoTest, ANewCreditIsCheckedSavedWithItsMovementAndRefre
     EXPECT_EQ(Q().FieldByName("SITUACAO").AsString(), "PENDENTE");
     EXPECT_EQ(Q().FieldByName("VL_PENDENTE").AsString(), "100");
     EXPECT_FALSE(Q().UpdatesPending());
+}
+
+// The linked total against the value at the cent: a date once they agree
+// (or a whole-credit return exists), kept while they still do, cleared
+// when they no longer do. Saving closes the form without asking anything.
+TEST_F(IdentificacaoCreditoTest, TheIdentificationDateFollowsTheLinkedTotalAtTheCent) {
+    struct Caso {
+        std::initializer_list<std::pair<int, double>> titulos;
+        double cheque, devolucao;
+        const char *antes, *depois, *pendente;
+        bool devolvido = false;
+    };
+    const Caso casos[] = {
+        {{{1001, 1500}, {1002, 820.40}}, 0, 0, "NULL", "46372", "0,00"},
+        {{{1001, 1500}, {1002, 820.399}}, 0, 0, "NULL", "46372", "0,00"},  // 2.320,40 both
+        {{{1001, 1500}}, 570.40, 250, "NULL", "46372", "0,00"},
+        {{{1001, 1500}}, 570.40, 250, "46300", "46300", "0,00"},  // a date already set stays
+        {{{1001, 1500}}, 570.40, 0, "46300", "NULL", "250,00"},
+        {{{1001, 1500}, {1002, 820.39}}, 0, 0, "NULL", "NULL", "0,01"},
+        {{}, 0, 0, "NULL", "46372", "2.320,40", true},
+    };
+    Abre(true, true, false);
+    for (const Caso& c : casos) {
+        Desvincula();
+        Vincula(c.titulos, c.cheque, c.devolucao);
+        host->Exec(QStringLiteral("UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET DATA_IDENTIFICACAO = %1, "
+                                  "SEQUENCIAL_MOVIMENTO_DEVOLUCAO = %2 WHERE ID_CREDITO_INDEFINIDO = 1")
+                       .arg(QLatin1String(c.antes), c.devolvido ? "4" : "NULL"));
+        QString pendente;
+        Altera(1, [&] {
+            pendente = Detalhe().lValorPendente->Caption();
+            Detalhe().B_Grava->click();
+            EXPECT_FALSE(Detalhe().isVisible());
+        });
+        EXPECT_EQ(pendente, c.pendente) << c.depois;
+        EXPECT_EQ(Credito(1, "IFNULL(DATA_IDENTIFICACAO, 'NULL')"), c.depois) << c.pendente;
+        EXPECT_EQ(Q().FieldByName("SITUACAO").AsString(), QString(c.depois) == "NULL" ? "PENDENTE" : "IDENTIFICADO");
+    }
+    EXPECT_TRUE(ui.Script().Messages().isEmpty()) << ui.Script().Messages().join('\n').toStdString();
+}
+
+// A total above the value only in the 16th significant digit is no excess.
+TEST_F(IdentificacaoCreditoTest, AnExcessOfTheLinkedTotalRefusesTheSaveAndTheClose) {
+    Vincula({{1001, 1500}, {1002, 820.40}});
+    Abre(true, true, false);
+    Altera(1, [&] {
+        const std::tuple<double, bool, const char*> casos[] = {
+            {0, false, "0,00"}, {1e-13, false, "0,00"}, {0.01, true, "-0,01"}, {-0.01, false, "0,01"}};
+        for (const auto& [acrescimo, excede, pendente] : casos) {
+            EXPECT_EQ(Detalhe().VerificaTotalCredito(acrescimo), excede) << acrescimo;
+            EXPECT_EQ(Detalhe().lValorPendente->Caption(), pendente) << acrescimo;
+        }
+        host->Exec("UPDATE TORVA_FIN.RECEBIMENTO_TITULO SET VALOR_LIQUIDO = 820.41 WHERE ID_RECEBIMENTO_TITULO = 202");
+        Detalhe().B_Grava->click();
+        EXPECT_TRUE(Detalhe().isVisible());
+        Detalhe().Close();
+        EXPECT_TRUE(Detalhe().isVisible());
+        EXPECT_EQ(Detalhe().lValorPendente->Caption(), "-0,01");
+        host->Exec("UPDATE TORVA_FIN.RECEBIMENTO_TITULO SET VALOR_LIQUIDO = 820.40 WHERE ID_RECEBIMENTO_TITULO = 202");
+    });
+    const QString excesso = QString::fromUtf8(
+        "ATENÇÃO: O Total líquido dos (Títulos, Cheques e Devoluções Créditos) ultrapassam o valor do crédito!");
+    EXPECT_EQ(ui.Script().Messages(), QStringList(3, excesso));
+    EXPECT_EQ(ui.Script().Dialogs()[0].type, TMsgDlgType::mtError);
+}
+
+// The linked titles must be of the typed customer or its network, and all
+// of the first title's network; a refusal clears the customer, edit too.
+TEST_F(IdentificacaoCreditoTest, TheLinkedTitlesMustBeOfTheCustomersNetwork) {
+    const QString rede = QString::fromUtf8(
+        "Atenção! Operação não permitida! Os Títulos vinculados não pertencem ao mesmo Cliente ou a mesma Rede do Cliente "
+        "da Identificação de Crédito! Por favor, efetue a correção para prosseguir!");
+    struct Caso {
+        int titulo1, titulo2;
+        const char* cliente;
+        bool aceito;
+    };
+    // Titles: 1001 of 20, 1002 of 21 (one network), 1003 of 22, 1004 of 23 (no root).
+    const Caso casos[] = {{1001, 1002, "21", true}, {1001, 1002, "", true},  {1001, 1003, "22", false},
+                          {1004, 1001, "23", false}, {1003, 1003, "20", false}, {1004, 1004, "23", true}};
+    Abre(true, true, false);
+    for (const Caso& c : casos) {
+        Desvincula();
+        Vincula({{c.titulo1, 1000}, {c.titulo2, 1320.40}});
+        if (!c.aceito) ui.Script().Answer(mrNo);  // the refused change is dropped on leaving
+        const qsizetype antes = ui.Script().Messages().size();
+        Altera(1, [&] {
+            Detalhe().QuorvelDBRadioGroup1->findChildren<QRadioButton*>()[1]->click();
+            Detalhe().DbCliente->setFocus();
+            QTest::keyClicks(Detalhe().DbCliente, c.cliente);
+            QTest::mouseClick(Detalhe().B_Grava, Qt::LeftButton);
+            EXPECT_EQ(Detalhe().isVisible(), !c.aceito) << c.titulo1 << c.titulo2;
+            if (c.aceito) return;
+            EXPECT_EQ(ui.Script().Messages().value(antes), rede);
+            EXPECT_TRUE(Q().FieldByName("CODIGO_CLIENTE").IsNull());
+            EXPECT_EQ(Detalhe().DbCliente->text(), "");
+            Detalhe().B_Sair->click();
+        });
+        EXPECT_EQ(Credito(1, "TIPO, IFNULL(CODIGO_CLIENTE, '-')"), c.aceito ? QString("A|") + (*c.cliente ? c.cliente : "-") : "I|-")
+            << c.titulo1 << c.titulo2;
+        host->Exec("UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET TIPO = 'I', CODIGO_CLIENTE = NULL, DATA_ALTERACAO_TIPO = NULL "
+                   "WHERE ID_CREDITO_INDEFINIDO = 1");
+        EXPECT_EQ(ui.Script().Messages().size() - antes, c.aceito ? 0 : c.titulo1 == c.titulo2 ? 2 : 3) << c.titulo1 << c.titulo2;
+        if (!c.aceito) EXPECT_EQ(ui.Script().Messages().last(), "Dados alterados. Deseja gravar o registro?");
+    }
+}
+
+// A whole-credit return gets one debit movement of the whole value on its
+// first save; the refresh after it makes no second one. A movement that
+// cannot be written refuses the save and leaves the row without a key.
+TEST_F(IdentificacaoCreditoTest, AWholeCreditReturnGetsOneDebitMovement) {
+    const QString falhou = QString::fromUtf8(
+        "Não foi possível gerar o movimento bancário da devolução, verifique se todos os campos estão preenchidos!");
+    Abre(true, true, false);
+    for (const char* data : {"NULL", "46372.6"}) {
+        host->Exec(QStringLiteral("UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET TIPO = 'V', DATA_ALTERACAO_TIPO = 46372, "
+                                  "HISTORICO_BANCARIO_DEVOLUCAO = 13, ESPECIE_MOVIMENTO_DEVOLUCAO = 'DVC', "
+                                  "DOCUMENTO_DEVOLUCAO = 'DEV-1', DATA_DEVOLUCAO = %1 WHERE ID_CREDITO_INDEFINIDO = 1")
+                       .arg(QLatin1String(data)));
+        const bool aceito = QString(data) != "NULL";
+        b_executa();
+        ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {1}));
+        const auto altera = [&] {
+            WhileShown(Detalhe(), [&] { form->B_Altera->Click(); return 0; }, [&] {
+                Detalhe().B_Grava->click();
+                EXPECT_EQ(Detalhe().isVisible(), !aceito);
+                if (aceito) return;
+                EXPECT_EQ(ui.Script().Messages().last(), falhou);
+                EXPECT_TRUE(Q().FieldByName("SEQUENCIAL_MOVIMENTO_DEVOLUCAO").IsNull());
+                ui.Script().Answer(mrNo);
+            });
+        };
+        // The list's refresh re-posts the row read back, which still cannot have its movement.
+        if (aceito) altera();
+        else EXPECT_THROW(altera(), EAbort);
+    }
+    EXPECT_EQ(NoBanco("SELECT COUNT(*), MAX(M.VALOR), MAX(M.ORIGEM), MAX(M.DATA), MAX(M.COMPLEMENTO), MAX(M.CODIGO_EMPENHO) "
+                      "FROM TORVA_FIN.MOVIMENTO_BANCARIO M JOIN TORVA_FIN.CREDITO_INDEFINIDO C "
+                      "ON C.SEQUENCIAL_MOVIMENTO_DEVOLUCAO = M.SEQUENCIAL_MOVIMENTO_BANCARIO"),
+              QString::fromUtf8("1|2320.4|B|46372|Crédito Indevido|1"));
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE ORIGEM = 'B'"), "1");
+    EXPECT_EQ(Credito(1, "DATA_IDENTIFICACAO"), "46372");  // the return identifies it
+}
+
+// Without the update and delete rights: "Visualiza", no delete of a
+// credit entered by hand, and the credit form read only.
+TEST_F(IdentificacaoCreditoTest, TheSessionsRightsGovernTheListAndTheCreditForm) {
+    host->Exec("INSERT INTO TORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DATA, "
+               "CODIGO_HISTORICO, CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, VALOR, ORIGEM, CODIGO_EMPRESA) "
+               "VALUES (50, 3, 46371, 10, 'CRE', 'MAN-50', 80, 'M', 1)");
+    host->Exec("INSERT INTO TORVA_FIN.CREDITO_INDEFINIDO (ID_CREDITO_INDEFINIDO, SEQUENCIAL_MOVIMENTO_BANCARIO, "
+               "CODIGO_TIPO_BAIXA, VALOR, ORIGEM, TIPO) VALUES (50, 50, 2, 80, 'M', 'I')");
+    for (const int negado : {0, 1}) {
+        host->Session().noUpdate = negado;
+        host->Session().noDelete = negado;
+        form->hide();
+        form->Show();  // the rights are read at show
+        Abre(true, true, false);
+        ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {50}));
+        EXPECT_EQ(form->B_Altera->Caption(), negado ? "&Visualiza" : "&Altera");
+        EXPECT_EQ(form->B_Exclui->isEnabled(), !negado);
+        ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {1}));
+        EXPECT_FALSE(form->B_Exclui->isEnabled());  // not entered by hand
+        Altera(50, [&] {
+            EXPECT_EQ(Detalhe().B_Grava->isEnabled(), !negado);
+            Detalhe().B_Sair->click();
+            EXPECT_FALSE(Detalhe().isVisible());
+        });
+    }
+    EXPECT_TRUE(ui.Script().Messages().isEmpty());
+}
+
+// Grabs of both forms, to look at.
+TEST_F(IdentificacaoCreditoTest, EachFormIsGrabbedToPng) {
+    QDir().mkpath(FORM_PNG_DIR);
+    Abre(true, true, true);
+    const QString lista = QDir(FORM_PNG_DIR).filePath("F_Identificacao_Credito.png");
+    ASSERT_TRUE(form->grab().save(lista));
+    const QString detalhe = QDir(FORM_PNG_DIR).filePath("F_Identificacao_Credito_Detalhe.png");
+    Altera(2, [&] { ASSERT_TRUE(Detalhe().grab().save(detalhe)); });
+    for (const QString& png : {lista, detalhe}) EXPECT_FALSE(QImage(png).isNull()) << png.toStdString();
 }
 
 }  // namespace
