@@ -12,12 +12,14 @@
 #include "impressos/U_Imprime_Boletos_Nota_Saida_Credinosp.h"
 #include "impressos/U_Imprime_Boletos_Nota_Saida_Real.h"
 #include "platform/ui/Form.h"
+#include "remessa/U_GeraPagamentoEletronicoBradesco.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remessa/U_GeraPagamentoEletronicoBrasil.h"
 #include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
 #include "remessa/U_GeraPagamentoEletronicoHSBC.h"
 #include "remessa/U_GeraPagamentoEletronicoItau.h"
 #include "remessa/U_GeraPagamentoEletronicoReal.h"
+#include "remessa/U_GeraPagamentoEletronicoSafra.h"
 #include "remessa/U_GeraPagamentoEletronicoSantander.h"
 #include "retorno/U_ProcessarRetornoBradescoCNAB240.h"
 #include "retorno/U_ProcessarRetornoBrasil.h"
@@ -36,6 +38,11 @@ TARVELO_EXPORT void DBSync(void*, void* handle, void*) {
 }
 
 TARVELO_EXPORT void LibExit() { Tarvelo::LibExit(); }
+
+TARVELO_EXPORT void ex_gera_pagamento_eletronico_bradesco(TF_Enviar_Pagamento_Banco** Envio,
+                                                          TF_Enviar_Pagamento_Banco_Senha** Senha) {
+    GeraPagamentoEletronicoBradesco(*Envio, *Senha);
+}
 
 TARVELO_EXPORT void ex_gera_pagamento_eletronico_brasil(TF_Enviar_Pagamento_Banco** Envio,
                                                          TF_Enviar_Pagamento_Banco_Senha** Senha) {
@@ -70,6 +77,11 @@ TARVELO_EXPORT void ex_gera_pagamento_eletronico_santander(TF_Enviar_Pagamento_B
 TARVELO_EXPORT void ex_gera_pagamento_eletronico_hsbc(TF_Enviar_Pagamento_Banco** Envio,
                                                       TF_Enviar_Pagamento_Banco_Senha** Senha) {
     GeraPagamentoEletronicoHSBC(*Envio, *Senha);
+}
+
+TARVELO_EXPORT void ex_gera_pagamento_eletronico_safra(TF_Enviar_Pagamento_Banco** Envio,
+                                                       TF_Enviar_Pagamento_Banco_Senha** Senha) {
+    GeraPagamentoEletronicoSafra(*Envio, *Senha);
 }
 
 TARVELO_EXPORT void ex_processar_retorno_cnab240(TF_Processar_Retorno** F_Processar_Retorno) {

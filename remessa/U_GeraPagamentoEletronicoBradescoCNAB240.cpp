@@ -16,33 +16,7 @@ const TModalidades Tributos = {"16", "17", "18", "21", "22", "23", "24"};
 // ---------------------------------------------------------------- checks
 
 void VerificaItem(TGeracaoRemessa& g) {
-    TQuery& a = g.Arquivo();
-    const QString modalidade = a.FieldByName("modalidade_pagamento").AsString();
-    const bool titulo = a.FieldByName("tipo").AsString() == u"D";
-    const bool bradesco = a.FieldByName("codigo_banco_fornecedor").AsFloat() == 237;
-    const bool boletoBradesco = modalidade == u"31" && bradesco;
-    const std::initializer_list<const char*> contaCompleta = {"codigo_agencia_fornecedor", "digito_agencia_fornecedor",
-                                                              "conta_corrente", "digito_conta_corrente"};
-
-    if (Em(modalidade, {"03", "41", "43", "44", "31"}) && Vazio(a, "codigo_banco_fornecedor"))
-        g.Registra("Código banco fornecedor incorreto!");
-    if (boletoBradesco && AlgumVazio(a, contaCompleta))
-        g.Registra("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
-    if (modalidade == u"02" && AlgumVazio(a, {"codigo_agencia_fornecedor", "digito_agencia_fornecedor"}))
-        g.Registra("Verifique a Agencia e dígito da Agência!");
-    if (Em(modalidade, {"01", "05"}) && AlgumVazio(a, contaCompleta))
-        g.Registra("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
-    if (Em(modalidade, {"03", "41", "43", "44"}) &&
-        AlgumVazio(a, {"codigo_agencia_fornecedor", "conta_corrente", "digito_conta_corrente"}))
-        g.Registra("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!");
-    if (boletoBradesco && Vazio(a, "carteira"))
-        g.Registra("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!");
-    if (boletoBradesco && Vazio(a, "nosso_numero"))
-        g.Registra("O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!");
-    if (titulo && modalidade == u"01" && Em(a.FieldByName("tipo_documento").AsString(), {"01", "03"}) &&
-        !TituloNumerico(a.FieldByName("numero_titulo").AsString()))
-        g.Registra("Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!");
-    VerificaCodigoBarras31(g);
+    VerificaContasBradesco(g, {"03", "41", "43", "44"});
     VerificaReceitaBrutaSimples(g);
 }
 

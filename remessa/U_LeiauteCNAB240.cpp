@@ -33,12 +33,16 @@ bool AlgumVazio(TQuery& a, std::initializer_list<const char*> colunas) {
     return false;
 }
 
-bool TituloNumerico(const QString& NumeroTitulo) {
+QString NumeroTituloPreparado(const QString& NumeroTitulo) {
     QString numero = NumeroTitulo.left(10);
     for (const QChar separador : {u'-', u'/'})
         if (const qsizetype at = numero.indexOf(separador); at >= 0) numero.remove(at, 1);
+    return numero;
+}
+
+bool TituloNumerico(const QString& NumeroTitulo) {
     try {
-        StrToFloat(numero);
+        StrToFloat(NumeroTituloPreparado(NumeroTitulo));
         return true;
     } catch (const EConvertError&) {
         return false;
@@ -66,6 +70,34 @@ void VerificaServicoEModalidade(const TGeracaoRemessa& g) {
             g.Registra("\"Pagamento\" obriga que seja informado a linha digitável do boleto!");
     }
     if (Vazio(a, "modalidade_pagamento")) g.Registra("Modalidade de pagamento inválida ou não preenchida!");
+}
+
+void VerificaContasBradesco(const TGeracaoRemessa& g, const TModalidades& creditosOutroBanco) {
+    TQuery& a = g.Arquivo();
+    const QString modalidade = a.FieldByName("modalidade_pagamento").AsString();
+    const bool boletoBradesco = modalidade == u"31" && a.FieldByName("codigo_banco_fornecedor").AsFloat() == 237;
+    const std::initializer_list<const char*> contaCompleta = {"codigo_agencia_fornecedor", "digito_agencia_fornecedor",
+                                                              "conta_corrente", "digito_conta_corrente"};
+    const QString contaIncompleta =
+        QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
+
+    if ((modalidade == u"31" || Em(modalidade, creditosOutroBanco)) && Vazio(a, "codigo_banco_fornecedor"))
+        g.Registra("Código banco fornecedor incorreto!");
+    if (boletoBradesco && AlgumVazio(a, contaCompleta)) g.Registra(contaIncompleta);
+    if (modalidade == u"02" && AlgumVazio(a, {"codigo_agencia_fornecedor", "digito_agencia_fornecedor"}))
+        g.Registra("Verifique a Agencia e dígito da Agência!");
+    if (Em(modalidade, {"01", "05"}) && AlgumVazio(a, contaCompleta)) g.Registra(contaIncompleta);
+    if (Em(modalidade, creditosOutroBanco) &&
+        AlgumVazio(a, {"codigo_agencia_fornecedor", "conta_corrente", "digito_conta_corrente"}))
+        g.Registra("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!");
+    if (boletoBradesco && Vazio(a, "carteira"))
+        g.Registra("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!");
+    if (boletoBradesco && Vazio(a, "nosso_numero"))
+        g.Registra("O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!");
+    if (a.FieldByName("tipo").AsString() == u"D" && modalidade == u"01" &&
+        Em(a.FieldByName("tipo_documento").AsString(), {"01", "03"}) && !TituloNumerico(a.FieldByName("numero_titulo").AsString()))
+        g.Registra("Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!");
+    VerificaCodigoBarras31(g);
 }
 
 void ModalidadeSemRegistro(const TGeracaoRemessa& g, const QString& modalidade) {

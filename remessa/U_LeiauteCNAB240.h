@@ -30,9 +30,10 @@ std::function<bool(const TContextoCnab240&)> ModalidadeEm(TModalidades modalidad
 bool Vazio(TQuery& a, const char* coluna);
 bool AlgumVazio(TQuery& a, std::initializer_list<const char*> colunas);
 
-// A title number a credit in account of document type 01 or 03 takes: its
-// first 10 characters, without their first "-" and then their first "/",
-// read as a number.
+// A title number as a credit in account of document type 01 or 03 takes
+// it: its first 10 characters, without their first "-" and then their
+// first "/"; and whether that reads as a number.
+QString NumeroTituloPreparado(const QString& NumeroTitulo);
 bool TituloNumerico(const QString& NumeroTitulo);
 
 // A bill of modality 31 whose bar code was not read or typed in full, or
@@ -43,6 +44,11 @@ void VerificaCodigoBarras31(const TGeracaoRemessa& g);
 // without its typed line, and any item without its modality: problems of
 // the check pass.
 void VerificaServicoEModalidade(const TGeracaoRemessa& g);
+
+// Bradesco's checks of a payee's bank, agency, account and title number,
+// in its two layouts; the modalities of credits in another bank's account
+// are the layout's.
+void VerificaContasBradesco(const TGeracaoRemessa& g, const TModalidades& creditosOutroBanco);
 
 // A modality the layout writes no detail record for: its item would be
 // counted and totalled in its lote with nothing in the file.

@@ -89,7 +89,7 @@ bool SobrepoeAlgum(const TCampoCnab240& campo, const TTabelaCnab240* const* de, 
 }
 
 // The fields of the tables with the differences in their places, by column.
-std::vector<const TCampoCnab240*> ComDiferencas(std::initializer_list<const TTabelaCnab240*> tabelas,
+std::vector<const TCampoCnab240*> ComDiferencas(const std::vector<const TTabelaCnab240*>& tabelas,
                                                 const TDiferencasCnab240& diferencas) {
     std::vector<const TCampoCnab240*> campos;
     for (const TTabelaCnab240* tabela : tabelas)
@@ -122,6 +122,11 @@ QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const T
 
 QString Registro(const TContextoCnab240& c, int largura, std::initializer_list<const TTabelaCnab240*> tabelas,
                  const TDiferencasCnab240& diferencas) {
+    return Registro(c, largura, std::vector<const TTabelaCnab240*>(tabelas), diferencas);
+}
+
+QString Registro(const TContextoCnab240& c, int largura, const std::vector<const TTabelaCnab240*>& tabelas,
+                 const TDiferencasCnab240& diferencas) {
     std::vector<const TCampoCnab240*> campos;
     if (std::all_of(diferencas.begin(), diferencas.end(), [](const TTabelaCnab240* d) { return d->empty(); })) {
         for (const TTabelaCnab240* tabela : tabelas)
@@ -147,6 +152,52 @@ QString Registro(const TContextoCnab240& c, int largura, std::initializer_list<c
                                std::to_string(coluna - 1));
     PreparaRegistro(linha, largura, escritos);
     return linha;
+}
+
+namespace {
+
+[[noreturn]] void DeclaracaoInvalida(int largura, const std::string& motivo) {
+    throw std::logic_error("Record of " + std::to_string(largura) + " columns: " + motivo);
+}
+
+// The column after the table's last field; the table starts at the column given.
+int Seguinte(int largura, const TTabelaCnab240& tabela, int coluna) {
+    if (tabela.empty()) DeclaracaoInvalida(largura, "an empty table at column " + std::to_string(coluna));
+    for (const TCampoCnab240& campo : tabela) {
+        if (campo.Pos != coluna || campo.Len <= 0)
+            DeclaracaoInvalida(largura, "a field at column " + std::to_string(campo.Pos) + " where column " +
+                                            std::to_string(coluna) + " was due");
+        coluna += campo.Len;
+    }
+    return coluna;
+}
+
+}  // namespace
+
+TRegistro::TRegistro(int largura, std::vector<TParte> partes) : largura_(largura), partes_(std::move(partes)) {
+    int coluna = 1;
+    for (const TParte& parte : partes_) {
+        if (parte.Alternativas.size() > 1 && !parte.Escolha)
+            DeclaracaoInvalida(largura, "a choice without its rule at column " + std::to_string(coluna));
+        const int seguinte = Seguinte(largura, *parte.Alternativas.front(), coluna);
+        for (const TTabelaCnab240* alternativa : parte.Alternativas)
+            if (Seguinte(largura, *alternativa, coluna) != seguinte)
+                DeclaracaoInvalida(largura, "the choices at column " + std::to_string(coluna) + " end apart");
+        coluna = seguinte;
+    }
+    if (coluna != largura + 1) DeclaracaoInvalida(largura, "declared up to column " + std::to_string(coluna - 1));
+}
+
+QString TRegistro::operator()(const TContextoCnab240& c) const {
+    std::vector<const TTabelaCnab240*> tabelas;
+    tabelas.reserve(partes_.size());
+    for (const TParte& parte : partes_) {
+        const TTabelaCnab240* tabela = parte.Escolha ? parte.Escolha(c) : parte.Alternativas.front();
+        if (std::find(parte.Alternativas.begin(), parte.Alternativas.end(), tabela) == parte.Alternativas.end())
+            throw std::logic_error("A record chose a table it does not declare");
+        tabelas.push_back(tabela);
+    }
+    return Registro(c, largura_, tabelas);
 }
 
 TFonteCampo Fixo(const QString& texto) {

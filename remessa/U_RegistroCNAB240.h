@@ -31,6 +31,7 @@ struct TContextoCnab240 {
     TF_Enviar_Pagamento_Banco_Senha& Senha;
 
     double SequencialLote = 0;     // the detail record's number in its lote
+    double SequencialArquivo = 0;  // the record's number in a file of no lotes
     double QtdeRegistrosLote = 0;  // the lote's records, its header and trailer included
     qint64 CentavosTotalLote = 0;
     double ValorPagamento = 0;     // the item's VALOR_BRUTO
@@ -114,6 +115,34 @@ QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const T
 // line GravaRegistro writes, for the file check.
 QString Registro(const TContextoCnab240& c, int largura, std::initializer_list<const TTabelaCnab240*> tabelas,
                  const TDiferencasCnab240& diferencas = {});
+QString Registro(const TContextoCnab240& c, int largura, const std::vector<const TTabelaCnab240*>& tabelas,
+                 const TDiferencasCnab240& diferencas = {});
+
+// A record declared whole: its width and its parts, each one table or a
+// choice, by the current rows, among tables of the same columns. The
+// declaration is checked when it is made, at start-up: every table and
+// every choice covers the columns that follow the part before, up to the
+// width, without gap or overlap (std::logic_error otherwise). A record's
+// tables are declared before it, in its own source file.
+class TRegistro {
+public:
+    using TEscolha = std::function<const TTabelaCnab240*(const TContextoCnab240&)>;
+    struct TParte {
+        TParte(const TTabelaCnab240& tabela) : Alternativas{&tabela} {}
+        TParte(std::vector<const TTabelaCnab240*> alternativas, TEscolha escolha)
+            : Alternativas(std::move(alternativas)), Escolha(std::move(escolha)) {}
+        std::vector<const TTabelaCnab240*> Alternativas;
+        TEscolha Escolha;  // one of the alternatives; none when there is one
+    };
+
+    TRegistro(int largura, std::vector<TParte> partes);
+    // The line of the current rows.
+    QString operator()(const TContextoCnab240& c) const;
+
+private:
+    int largura_;
+    std::vector<TParte> partes_;
+};
 
 // Sources.
 TFonteCampo Fixo(const QString& texto);
@@ -138,7 +167,7 @@ TFonteCampo Centavos(TNumeroCampo valor, int digitos = 15);
 // A sum of the context in cents, as it stands.
 TFonteCampo SomaEmCentavos(qint64 TContextoCnab240::*soma);
 TFonteCampo Data(TNumeroCampo data, const QString& mascara = QStringLiteral("ddmmyyyy"));
-// Characters of a source's text from a place (from 1); fewer past its end.
+// Characters of a source's text from a place (from 1); fewer past its end, and the rest for -1.
 TFonteCampo Trecho(TFonteCampo fonte, int de, int quantos = 1);
 // A source's text through a text routine (TiraBrancos, CompletaZeros8...).
 TFonteCampo Aplicado(TFonteCampo fonte, std::function<QString(const QString&)> rotina);

@@ -1,0 +1,264 @@
+#include "remessa/U_GeraPagamentoEletronicoBradesco.h"
+
+#include "frame/U_RotinasTexto.h"
+#include "platform/db/Query.h"
+#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
+#include "remessa/U_LeiauteCNAB240.h"
+#include "remessa/U_LeiauteSemLotes.h"
+#include "remessa/U_RegistroCNAB240.h"
+#include "remessa/U_RemessaPagamento.h"
+
+namespace {
+
+constexpr int Largura = 500;
+constexpr TTipoCampo DataAAAAMMDD{TTipoCampo::Data, "yyyymmdd"};
+
+// ---------------------------------------------------------------- conditions
+
+using TCondicao = std::function<bool(const TContextoCnab240&)>;
+
+bool Titulo(const TContextoCnab240& c) { return c.Arquivo().FieldByName("tipo").AsString() == u"D"; }
+bool BancoBradesco(const TContextoCnab240& c) { return c.Arquivo().FieldByName("codigo_banco_fornecedor").AsFloat() == 237; }
+bool BoletoBradesco(const TContextoCnab240& c) { return Modalidade(c) == u"31" && BancoBradesco(c); }
+bool Rastreamento(const TContextoCnab240& c) { return Modalidade(c) == u"30"; }
+// A title of modality 01 of document type 01 or 03 carries its number as a number.
+bool DocumentoNumerado(const TContextoCnab240& c) {
+    return Titulo(c) && Modalidade(c) == u"01" && Em(c.Arquivo().FieldByName("tipo_documento").AsString(), {"01", "03"});
+}
+
+// ---------------------------------------------------------------- sources
+
+// A company by its CNPJ, a person by the CPF as the host query gives it.
+TFonteCampo InscricaoPagado() {
+    return [](const TContextoCnab240& c) -> TValorCampo {
+        const bool favorecido = ComFavorecido(c);
+        TQuery& a = c.Arquivo();
+        if (a.FieldByName(favorecido ? "tipo_pessoa_favorecido" : "tipo_pessoa").AsString() == u"F")
+            return a.FieldByName(favorecido ? "cpf_favorecido" : "cpf_fornecedor").AsString();
+        return CompletaZeros15(a.FieldByName(favorecido ? "cnpj_favorecido" : "cgc_fornecedor").AsString());
+    };
+}
+
+// Bradesco itself for its own credits; the payee's bank for the others;
+// nothing for a modality the layout does not know.
+TFonteCampo BancoPagado() {
+    return [](const TContextoCnab240& c) -> TValorCampo {
+        const QString modalidade = Modalidade(c);
+        if (Em(modalidade, {"01", "02", "05"})) return QStringLiteral("237");
+        if (Em(modalidade, {"03", "07", "08", "30", "31"})) return c.Arquivo().FieldByName("codigo_banco_fornecedor").AsString();
+        return std::nullopt;
+    };
+}
+
+TFonteCampo DataDescontoLimite() {
+    return [](const TContextoCnab240& c) -> TValorCampo {
+        TQuery& a = c.Arquivo();
+        if (a.FieldByName("data_desconto").IsNull() && c.ValorDeducoes > 0) return a.FieldByName("data_vencimento").AsString();
+        return a.FieldByName("data_desconto").AsString();
+    };
+}
+
+double ValorDocumento(const TContextoCnab240& c) {
+    if (!Titulo(c)) return 0;
+    if (Modalidade(c) == u"31") return c.Arquivo().FieldByName("valor_documento").AsFloat();
+    return ValorNominal(c);
+}
+// A detail never carries both: the discount wins.
+double Desconto(const TContextoCnab240& c) { return c.ValorDeducoes > 0 ? c.ValorDeducoes : 0; }
+double Acrescimo(const TContextoCnab240& c) { return c.ValorDeducoes <= 0 && c.ValorAcrescimos > 0 ? c.ValorAcrescimos : 0; }
+
+TFonteCampo TipoDocumento() {
+    return [](const TContextoCnab240& c) -> TValorCampo {
+        if (!Titulo(c)) return QStringLiteral("01");
+        if (Modalidade(c) != u"01") return QStringLiteral("04");
+        return c.Arquivo().FieldByName("tipo_documento").AsString();
+    };
+}
+
+TFonteCampo NumeroTituloPreparadoDoArquivo() {
+    return Aplicado(DoArquivo("numero_titulo"), NumeroTituloPreparado);
+}
+
+TFonteCampo NoArquivoSe(TCondicao condicao, const QString& coluna, const QString& senao) {
+    return Se(std::move(condicao), DoArquivo(coluna), Fixo(senao));
+}
+
+// ---------------------------------------------------------------- header
+
+const TTabelaCnab240 Header = {
+    {1, 1, Fixo("0"), {ComZeros}},
+    {2, 8, DoParametro("identificacao_empresa"), {ComZeros}},
+    {10, 1, Fixo("2"), {ComZeros}},
+    {11, 15, Aplicado(DoParametro("cnpj_empresa"), CompletaZeros15), {ComZeros}},
+    {26, 40, DoParametro("razao_social_empresa"), {Primeiros(40), Maiusculas, ComBrancos, SemAcentos}},
+    {66, 2, Fixo("20"), {ComZeros}},
+    {68, 1, Fixo("1"), {ComZeros}},
+    {69, 5, DoPagamento("numero_pagamento"), {ComZeros}},
+    {74, 5, Fixo("00000"), {ComZeros}},
+    {79, 8, Hoje("yyyymmdd"), {}, DataAAAAMMDD},
+    {87, 6, Data([](const TContextoCnab240&) { return Now(); }, QStringLiteral("hhnnss")), {ComZeros}},
+    {93, 13, Vazia(), {ComBrancos}},
+    {106, 1, Fixo("0"), {ComZeros}},
+    {107, 388, Vazia(), {ComBrancos}},
+    {495, 6, Fixo("000001"), {ComZeros}},
+};
+
+// ---------------------------------------------------------------- detail
+
+const TTabelaCnab240 Pagado = {
+    {1, 1, Fixo("1"), {ComZeros}},
+    {2, 1, TipoPessoaPagado(), {ComZeros}},
+    {3, 15, InscricaoPagado(), {ComZeros}},
+    {18, 30, DoPagado("razao_social_fornecedor", "razao_social_favorecido"), TextoCortado30},
+    {48, 40, Se(ComFavorecido, Vazia(), DoArquivo("endereco_fornecedor")), SemAcentosPrimeiros(40)},
+    {88, 8, Se(ComFavorecido, Fixo("00000000"), Aplicado(DoArquivo("cep_fornecedor"), CompletaZeros8)),
+     {Primeiros(8), ComZeros}},
+    {96, 3, BancoPagado(), {ComZeros}},
+};
+
+// Columns 99-119: the payee's agency and account, as the modality has them.
+const TTabelaCnab240 ContaCompleta = {
+    {99, 5, DoArquivo("codigo_agencia_fornecedor"), {ComZeros}},
+    {104, 1, DoArquivo("digito_agencia_fornecedor"), {ComBrancos}},
+    {105, 13, DoArquivo("conta_corrente"), {ComZeros}},
+    {118, 2, Aplicado(Trecho(DoArquivo("digito_conta_corrente"), 1, 2), TiraBrancos), {ComBrancos}},
+};
+const TTabelaCnab240 AgenciaCheque = {
+    {99, 5, DoArquivo("codigo_agencia_fornecedor"), {ComZeros}},
+    {104, 1, DoArquivo("digito_agencia_fornecedor"), {ComZeros}, Alfa},
+    {105, 13, Fixo("0000000000000"), {ComZeros}},
+    {118, 2, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 SemConta = {
+    {99, 5, Fixo("00000"), {ComZeros}},
+    {104, 1, Vazia(), {ComBrancos}},
+    {105, 13, Fixo("0000000000000"), {ComZeros}},
+    {118, 2, Vazia(), {ComBrancos}},
+};
+
+const TTabelaCnab240* Conta(const TContextoCnab240& c) {
+    if (BoletoBradesco(c) || Em(Modalidade(c), {"01", "03", "05", "07", "08"})) return &ContaCompleta;
+    if (Modalidade(c) == u"02") return &AgenciaCheque;
+    return &SemConta;
+}
+
+const TTabelaCnab240 Documento = {
+    {120, 16, Se(Rastreamento, Aplicado(DoArquivo("codigo_rastreamento"), TiraBrancos), SeuNumero()), {ComBrancos}},
+    {136, 3, NoArquivoSe(BoletoBradesco, "carteira", "000"), {ComZeros}},
+    {139, 12, NoArquivoSe(BoletoBradesco, "nosso_numero", "000000000000"), {ComZeros}},
+    {151, 15, Vazia(), {ComBrancos}},
+    {166, 8, DoArquivo("data_vencimento"), {ComZeros}, DataAAAAMMDD},
+    {174, 8, DoArquivo("data_emissao"), {ComZeros}, DataAAAAMMDD},
+    {182, 8, DataDescontoLimite(), {ComZeros}, DataAAAAMMDD},
+    {190, 1, Fixo("0"), {ComZeros}},
+    {191, 4, NoArquivoSe(ModalidadeEm({"31"}), "fator_vencimento", "0000"), {ComZeros}},
+    {195, 10, Centavos(ValorDocumento, 10), {ComZeros}},
+    {205, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {220, 15, Centavos(Desconto), {ComZeros}},
+    {235, 15, Centavos(Acrescimo), {ComZeros}},
+    {250, 2, TipoDocumento(), {ComZeros}},
+    {252, 10, Se(DocumentoNumerado, NumeroTituloPreparadoDoArquivo(), Fixo("0000000000")), {SemAcentos, ComZeros}},
+    {262, 2, Vazia(), {ComBrancos}},
+    {264, 2, DoArquivo("modalidade_pagamento"), {ComZeros}},
+    {266, 8, DoPagamento("Data_Pagamento_Arquivo"), {}, DataAAAAMMDD},
+    {274, 3, Vazia(), {ComBrancos}},
+    {277, 2, Fixo("01"), {ComZeros}},
+    {279, 10, Vazia(), {ComBrancos}},
+    {289, 1, Se(Rastreamento, Fixo("5"), Fixo("0")), {ComZeros}},
+    {290, 2, Fixo("00"), {ComZeros}},
+    {292, 4, DoArquivo("hora_consulta_saldo"), {ComBrancos}},
+    {296, 76, Vazia(), {ComBrancos}},
+    {372, 2, Vazia(), {ComBrancos}},
+};
+
+// Columns 374-413: what the modality adds.
+const TTabelaCnab240 SemComplemento = {{374, 40, Vazia(), {ComBrancos}}};
+const TTabelaCnab240 ComplementoCheque = {{374, 40, DoArquivo("Instrucao"), SemAcentosPrimeiros(40)}};
+const TTabelaCnab240 ComplementoDocTed = {
+    {374, 1, Trecho(DoArquivo("campo_livre"), 1), {SemAcentos, Maiusculas, ComBrancos}},
+    {375, 6, Fixo("000000"), {ComZeros}, Alfa},
+    {381, 2, DoArquivo("finalidade_doc"), {ComZeros}, Alfa},
+    {383, 2, DoArquivo("tipo_conta_titulo_pagar"), {ComZeros}, Alfa},
+    {385, 29, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 ComplementoBoleto = {
+    {374, 25, DoArquivo("campo_livre"), {Primeiros(25), Maiusculas, ComBrancos}},
+    {399, 1, Trecho(DoArquivo("DIGITO_CODIGO_BARRA"), 1), {}, Alfa},
+    {400, 1, Trecho(DoArquivo("CODIGO_INDICE"), 1), {}, Alfa},
+    {401, 13, Vazia(), {ComBrancos}},
+};
+const TTabelaCnab240 ComplementoRastreamento = {
+    {374, 25, DoArquivo("campo_livre"), {SemAcentos, Primeiros(25), Maiusculas, ComBrancos}},
+    {399, 1, Trecho(DoArquivo("DIGITO_CODIGO_BARRA"), 1), {ComBrancos}},
+    {400, 1, Trecho(DoArquivo("MOEDA"), 1), {ComBrancos}},
+    {401, 2, DoArquivo("RECONHECIMENTO_DIVIDA"), {ComBrancos}},
+    {403, 4, DoArquivo("CODIGO_MOTIVO_ALEGACAO"), {ComBrancos}},
+    {407, 7, Vazia(), {ComBrancos}},
+};
+// A modality the layout does not know writes nothing here: its line is
+// short and the file check rejects it.
+const TTabelaCnab240 ModalidadeDesconhecida = {{374, 40, Nada(), {}}};
+
+const TTabelaCnab240* Complemento(const TContextoCnab240& c) {
+    const QString modalidade = Modalidade(c);
+    if (Em(modalidade, {"01", "05"})) return &SemComplemento;
+    if (modalidade == u"02") return &ComplementoCheque;
+    if (Em(modalidade, {"03", "07", "08"})) return &ComplementoDocTed;
+    if (modalidade == u"31") return &ComplementoBoleto;
+    if (modalidade == u"30") return BancoBradesco(c) ? &SemComplemento : &ComplementoRastreamento;
+    return &ModalidadeDesconhecida;
+}
+
+const TTabelaCnab240 FimDetalhe = {
+    {414, 2, Fixo("00"), {ComZeros}},
+    {416, 35, Aplicado(DoArquivo("numero_titulo"), [](const QString& s) { return TiraBrancos(RemoveAcentos(s)); }),
+     {ComBrancos}},
+    {451, 22, Vazia(), {ComBrancos}},
+    {473, 5, Se([](const TContextoCnab240& c) { return c.Arquivo().FieldByName("origem").AsString() == u"L"; },
+                Fixo("00298"), Fixo("00000")),
+     {ComZeros}},
+    {478, 1, Vazia(), {ComBrancos}},
+    {479, 1, NoArquivoSe(ModalidadeEm({"01", "05"}), "tipo_conta", "0"), {ComZeros}},
+    {480, 7, DoParametro("conta_complementar"), {ComZeros}},
+    {487, 8, Vazia(), {ComBrancos}},
+};
+
+// ---------------------------------------------------------------- trailer
+
+const TTabelaCnab240 Trailer = {
+    {1, 1, Fixo("9"), {ComZeros}},
+    {2, 6, Inteiro([](const TContextoCnab240& c) { return c.SequencialArquivo; }), {ComZeros}},
+    {8, 17, Centavos([](const TContextoCnab240& c) { return c.Senha.SomaValoresPagamento; }, 17), {ComZeros}},
+    {25, 470, Vazia(), {ComBrancos}},
+    {495, 6, Inteiro([](const TContextoCnab240&) { return QtdeDetalhes + 2; }), {ComZeros}},
+};
+
+const TTabelaCnab240 Sequencial = SequencialDoRegistro(495);
+
+const TRegistro RegistroHeader(Largura, {Header});
+const TRegistro RegistroDetalhe(Largura, {Pagado, {{&ContaCompleta, &AgenciaCheque, &SemConta}, Conta}, Documento,
+                                          {{&SemComplemento, &ComplementoCheque, &ComplementoDocTed, &ComplementoBoleto,
+                                            &ComplementoRastreamento, &ModalidadeDesconhecida},
+                                           Complemento},
+                                          FimDetalhe, Sequencial});
+const TRegistro RegistroTrailer(Largura, {Trailer});
+
+const TLeiauteSemLotes Leiaute = {RegistroHeader, RegistroDetalhe, RegistroTrailer, {"31"}};
+
+// ---------------------------------------------------------------- checks
+
+void VerificaItem(TGeracaoRemessa& g) { VerificaContasBradesco(g, {"03", "07", "08"}); }
+
+}  // namespace
+
+void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
+    TGeradorRemessa gerador;
+    gerador.Programa = QStringLiteral("7326");
+    gerador.VerificaCpfCnpj = true;
+    gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
+    gerador.DiretorioEstrito = false;
+    gerador.VerificaItem = VerificaItem;
+    gerador.SemItens = [](TGeracaoRemessa&) { return true; };
+    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveSemLotes(g, Leiaute); };
+    ExecutaRemessa(gerador, *Envio, *Senha);
+}

@@ -1,0 +1,57 @@
+#include "remessa/U_LeiauteSemLotes.h"
+
+#include "platform/db/Query.h"
+#include "remessa/U_AcrescimosDescontos.h"
+#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
+#include "remessa/U_RemessaPagamento.h"
+
+void AcrescimosDeducoesSemLotes(TContextoCnab240& c, const TModalidades& semValorDocumento) {
+    TQuery& a = c.Arquivo();
+    const TAcrescimosDescontos valores =
+        AcrescimosDescontos(a, c.Pagamento().FieldByName("data_pagamento").AsDateTime(), Date());
+    const bool semValor = Em(Modalidade(c), semValorDocumento) && a.FieldByName("valor_documento").AsFloat() == 0;
+    c.ValorAcrescimos = semValor ? 0 : valores.Acrescimos;
+    c.ValorDeducoes = semValor ? 0 : valores.Descontos;
+}
+
+void EscreveSemLotes(TGeracaoRemessa& g, const TLeiauteSemLotes& leiaute) {
+    TContextoCnab240 c(g.Envio, g.Senha);
+    TQuery& a = c.Arquivo();
+    c.SequencialArquivo = 1;
+    GravaRegistro(leiaute.Header(c));
+    a.First();
+    g.Senha.ValorTotalPagar = a.FieldByName("valor_total").AsFloat();
+    g.Senha.SomaValoresPagamento = 0;
+    QtdeDetalhes = 0;
+    qint64 somaCentavos = 0;
+    for (; !a.Eof(); a.Next()) {
+        ++c.SequencialArquivo;
+        c.ValorPagamento = a.FieldByName("VALOR_BRUTO").AsFloat();
+        AcrescimosDeducoesSemLotes(c, leiaute.SemValorDocumento);
+        if (leiaute.AntesDoDetalhe) leiaute.AntesDoDetalhe(c);
+        GravaRegistro(leiaute.Detalhe(c), SeuNumero()(c).value_or(QString()));
+        somaCentavos += EmCentavos(c.ValorPagamento);
+        g.Senha.SomaValoresPagamento = double(somaCentavos) / 100;
+        ++QtdeDetalhes;
+    }
+    ++c.SequencialArquivo;
+    GravaRegistro(leiaute.Trailer(c));
+}
+
+TTabelaCnab240 SequencialDoRegistro(int pos) {
+    return {{pos, 6, Inteiro([](const TContextoCnab240& c) { return c.SequencialArquivo; }), {ComZeros}}};
+}
+
+bool ComFavorecido(const TContextoCnab240& c) { return !c.Arquivo().FieldByName("RAZAO_SOCIAL_FAVORECIDO").IsNull(); }
+
+TFonteCampo DoPagado(const QString& fornecedor, const QString& favorecido) {
+    return Se(ComFavorecido, DoArquivo(favorecido), DoArquivo(fornecedor));
+}
+
+TFonteCampo TipoPessoaPagado() {
+    return Se(ComFavorecido, TipoPessoa("tipo_pessoa_favorecido"), TipoPessoa("tipo_pessoa"));
+}
+
+TFonteCampo Hoje(const QString& mascara) {
+    return Data([](const TContextoCnab240&) { return Date(); }, mascara);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The banks' own fixed-width layouts: a file of no lotes, with a header, a
+// detail record for every item, titles and transfers alike, and a trailer,
+// each record numbered in the file.
+
+#include "remessa/U_LeiauteCNAB240.h"
+#include "remessa/U_RegistroCNAB240.h"
+
+class TGeracaoRemessa;
+
+struct TLeiauteSemLotes {
+    const TRegistro& Header;
+    const TRegistro& Detalhe;
+    const TRegistro& Trailer;
+    // A title of these modalities without a document value carries
+    // neither discount nor addition.
+    TModalidades SemValorDocumento;
+    // What the item adds to the file's figures once its amounts are known.
+    void (*AntesDoDetalhe)(TContextoCnab240& c) = nullptr;
+};
+
+// The item's discount (ValorDeducoes) and addition (ValorAcrescimos) by
+// the older generators' rule.
+void AcrescimosDeducoesSemLotes(TContextoCnab240& c, const TModalidades& semValorDocumento);
+
+// The file through ArqRemessa. The total to pay is the batch's, the sum the
+// items' in whole cents; QtdeDetalhes counts the details.
+void EscreveSemLotes(TGeracaoRemessa& g, const TLeiauteSemLotes& leiaute);
+
+// A favoured party named on the item is paid in the supplier's place.
+bool ComFavorecido(const TContextoCnab240& c);
+// The payee's column: the favoured party's when one is named, else the supplier's.
+TFonteCampo DoPagado(const QString& fornecedor, const QString& favorecido);
+// The payee's person kind: "1" a person, "2" a company.
+TFonteCampo TipoPessoaPagado();
+TFonteCampo Hoje(const QString& mascara);
+
+// The record's number in the file, zero-filled to six.
+TTabelaCnab240 SequencialDoRegistro(int pos);
