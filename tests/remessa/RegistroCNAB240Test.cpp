@@ -91,6 +91,30 @@ TEST_F(RegistroCnab240Montagem, DifferencesTakeThePlaceOfTheFieldsTheyOverlap) {
     EXPECT_THROW(RegistroCnab240(contexto, {&registro}, {&estreita}), std::logic_error);
 }
 
+TEST_F(RegistroCnab240Montagem, ARecordDeclaredWholeIsCheckedWhenDeclaredAndWritesItsChoice) {
+    const TTabelaCnab240 inicio = {{1, 2, Fixo("1"), {ComZeros}}};
+    const TTabelaCnab240 a = {{3, 3, Fixo("A"), {ComBrancos}}};
+    const TTabelaCnab240 b = {{3, 1, Fixo("B"), {ComBrancos}}, {4, 2, Fixo("7"), {ComZeros}}};
+    const TTabelaCnab240 fim = {{6, 5, Inteiro([](const TContextoCnab240& c) { return c.SequencialArquivo; }), {ComZeros}}};
+    const TRegistro::TEscolha escolha = [&](const TContextoCnab240& c) { return c.SequencialArquivo > 1 ? &b : &a; };
+    const TRegistro registro(10, {inicio, {{&a, &b}, escolha}, fim});
+    contexto.SequencialArquivo = 1;
+    EXPECT_EQ(registro(contexto), "01A  00001");
+    contexto.SequencialArquivo = 2;
+    EXPECT_EQ(registro(contexto), "01B0700002");
+
+    const TTabelaCnab240 curta = {{3, 2, Fixo(""), {ComBrancos}}};
+    const TTabelaCnab240 sobreposta = {{2, 4, Fixo(""), {ComBrancos}}};
+    EXPECT_THROW(TRegistro(10, {inicio, {{&a, &curta}, escolha}, fim}), std::logic_error);  // choices that end apart
+    EXPECT_THROW(TRegistro(10, {inicio, sobreposta, fim}), std::logic_error);
+    EXPECT_THROW(TRegistro(10, {inicio, curta, fim}), std::logic_error);
+    EXPECT_THROW(TRegistro(11, {inicio, a, fim}), std::logic_error);  // short of the width
+    EXPECT_THROW(TRegistro(10, {inicio, {{&a, &b}, {}}, fim}), std::logic_error);  // a choice without its rule
+
+    const TRegistro outra(10, {inicio, {{&a}, [&](const TContextoCnab240&) { return &b; }}, fim});
+    EXPECT_THROW(outra(contexto), std::logic_error);  // a table it did not declare
+}
+
 TEST(RegistroCnab240, TheDueDateFactorStartsAgainAt1000On22February2025) {
     const std::pair<TDateTime, int> casos[] = {
         {EncodeDate(1997, 10, 7), 0},

@@ -21,7 +21,7 @@ namespace {
 
 class RemessaPagamentoTest : public HostDbTest {
 protected:
-    // The demo's Safra batch (9): four titles and a transfer, written in
+    // The demo's Safra batch (9): five titles and a transfer, written in
     // 400 columns, which the file check takes for a "CNAB 400" layout.
     RemessaPagamentoTest() {
         SetClock([] { return EncodeDate(2026, 12, 15) + 0.4; });
@@ -87,7 +87,7 @@ TEST_F(RemessaPagamentoTest, ASoundBatchIsWrittenCheckedAndMarkedSent) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith(QByteArray("0REMESSA A\xC7\xC3O")));  // Windows-1252
-    EXPECT_EQ(bytes.count("\r\n"), 7);
+    EXPECT_EQ(bytes.count("\r\n"), 8);
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     EXPECT_TRUE(bytes.contains("000000000150900\r\n"));
     EXPECT_EQ(Situacao(), "E|PG151200");

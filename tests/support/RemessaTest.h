@@ -75,14 +75,14 @@ protected:
     }
 
     // The run wrote the golden file of tests/fixtures/remessa, every line of
-    // 240 columns, and marked the batch sent.
+    // the layout's width, and marked the batch sent.
     void ConfereEnviado(const QString& golden, double lote) {
         EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Arquivo() + FimGerado});
         const QByteArray esperado = Bytes(QStringLiteral(TARVELO_FIXTURES "/remessa/") + golden);
         ASSERT_FALSE(esperado.isEmpty());
         EXPECT_EQ(Bytes(Arquivo()), esperado);
         const QStringList linhas = Linhas();
-        for (qsizetype n = 0; n < linhas.size(); ++n) EXPECT_EQ(linhas[n].size(), 240) << "line " << n + 1;
+        for (qsizetype n = 0; n < linhas.size(); ++n) EXPECT_EQ(linhas[n].size(), Largura) << "line " << n + 1;
         EXPECT_EQ(Situacao(lote), "E|PG151200");
     }
     void ConfereEnviado(const QString& golden) { ConfereEnviado(golden, lote_); }
@@ -134,6 +134,7 @@ protected:
     // The generator's file extension and the end of its message of the file written.
     QString Extensao = QStringLiteral(".REM");
     QString FimGerado = QStringLiteral(" gerado !");
+    qsizetype Largura = 240;  // of every line of the golden files
 
 private:
     TGerador gerador_;

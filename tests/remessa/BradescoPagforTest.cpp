@@ -1,0 +1,138 @@
+// Bradesco's PAGFOR file of 500 columns end to end on the demo's batch 4:
+// an item of every modality the layout writes and a transfer.
+
+#include "remessa/U_GeraPagamentoEletronicoBradesco.h"
+#include "support/RemessaTest.h"
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class BradescoPagforTest : public RemessaTest {
+protected:
+    BradescoPagforTest() : RemessaTest(GeraPagamentoEletronicoBradesco, 4) { Largura = 500; }
+};
+
+TEST_F(BradescoPagforTest, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
+    Gera();
+    ConfereEnviado("bradesco_pagfor_pagamento4.rem");
+    const QStringList linhas = Linhas();
+    ASSERT_EQ(linhas.size(), 12);
+    EXPECT_EQ(linhas.last().mid(1, 6), "000012");
+    EXPECT_EQ(linhas.last().mid(494, 6), "000012");
+    EXPECT_EQ(QtdeDetalhes, 10);
+    EXPECT_DOUBLE_EQ(figuras.ValorTotalPagar, 25000.66);
+    EXPECT_DOUBLE_EQ(figuras.SomaValoresPagamento, figuras.ValorTotalPagar);
+}
+
+// The blocks of agency and account (99-119) and of what the modality adds
+// (374-413) follow the modality; the one beyond the eight writes neither
+// bank nor addition, so its line is short and the check rejects the file.
+TEST_F(BradescoPagforTest, TheModalityChoosesItsBlocksAndAnUnknownOneShortensItsLine) {
+    struct Caso {
+        const char* modalidade;
+        int banco;
+        const char* conta;        // columns 96-119
+        const char* complemento;  // columns 374-413, trimmed
+    } casos[] = {
+        {"08", 1, "00101234300000000987654 ", "00000005CC"},
+        {"05", 1, "23701234300000000987654 ", ""},
+        {"02", 1, "2370123430000000000000  ", ""},
+        {"30", 1, "00100000 0000000000000  ", "0"},
+        {"30", 237, "23700000 0000000000000  ", ""},
+    };
+    int contador = 0;
+    for (const Caso& caso : casos) {
+        host->Exec(QStringLiteral("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '%1', CODIGO_BANCO_FORNECEDOR = %2"
+                                  " WHERE ID_TITULO_PAGAR_MODALIDADE = 403;"
+                                  "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A'")
+                       .arg(caso.modalidade)
+                       .arg(caso.banco));
+        Gera();
+        const QString detalhe = Linhas(contador++).value(3);
+        ASSERT_EQ(detalhe.size(), 500) << caso.modalidade;
+        EXPECT_EQ(detalhe.mid(95, 24), U(caso.conta)) << caso.modalidade;
+        EXPECT_EQ(detalhe.mid(373, 40).trimmed(), U(caso.complemento).trimmed()) << caso.modalidade;
+        EXPECT_EQ(detalhe.mid(288, 1), QString(caso.modalidade) == u"30" ? "5" : "0");
+    }
+
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '41' WHERE ID_TITULO_PAGAR_MODALIDADE = 403;"
+               "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A'");
+    Gera();
+    EXPECT_EQ(ui.Script().Messages().last(), U("Arquivo com erro na linha 4 (Tamanho inválido).\rTente gerá-lo novamente!"));
+    EXPECT_EQ(Conferidas().value(3).size(), 457);
+    EXPECT_FALSE(QFile::exists(Arquivo(contador)));
+    EXPECT_EQ(Situacao(), "A|PG151204");  // the name of the last file sent
+}
+
+TEST_F(BradescoPagforTest, AFavouredPartyIsPaidInTheSuppliersPlaceWithoutAnAddress) {
+    Gera();
+    const QString ted = Linhas().value(7);  // the TED by CIP, to a favoured company
+    EXPECT_EQ(ted.left(47), "12045612378000184DISTRIBUIDORA TRES IRMAOS LTDA");
+    EXPECT_EQ(ted.mid(47, 48), QString(40, u' ') + "00000000");
+}
+
+// A title with both a discount and a late charge carries the discount
+// only, while its document value takes both.
+TEST_F(BradescoPagforTest, ADetailNeverCarriesBothDiscountAndAddition) {
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET MULTA = 5, MORA_DIARIA = 0.5, DATA_VENCIMENTO_INICIAL = 46369"
+               " WHERE SEQUENCIAL_TITULO_PAGAR = 401");
+    Gera();
+    const QString credito = Linhas().value(1);
+    EXPECT_EQ(credito.mid(194, 10), "0000164790");  // 1504,00 - 6,50 + 150,40
+    EXPECT_EQ(credito.mid(219, 15), "000000000015040");
+    EXPECT_EQ(credito.mid(234, 15), "000000000000000");
+}
+
+struct TVerificacao {
+    const char* caso;
+    const char* sql;
+    std::vector<const char*> problemas;  // "title|message", in order of title
+};
+
+class BradescoPagforVerificacao : public BradescoPagforTest, public ::testing::WithParamInterface<TVerificacao> {};
+
+TEST_P(BradescoPagforVerificacao, LogsEachProblemOfTheItems) {
+    host->Exec(QString::fromUtf8(GetParam().sql));
+    GeraCancelada(GetParam().problemas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Itens, BradescoPagforVerificacao,
+    ::testing::Values(
+        TVerificacao{"liquidado", "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 402",
+                     {"402|Título já está liquidado!"}},
+        TVerificacao{"cpf_invalido", "UPDATE TORVA_MAT.FORNECEDOR SET CGC = '529.982.247-24' WHERE CODIGO_FORNECEDOR = 11",
+                     {"402|CPF 529.982.247-24 está inválido!", "406|CPF 529.982.247-24 está inválido!"}},
+        // Transfers are tested for their modality too.
+        TVerificacao{"modalidade",
+                     "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET MODALIDADE_PAGAMENTO = ' ' WHERE SEQUENCIAL_PAGAMENTO = 4",
+                     {"0|Modalidade de pagamento inválida ou não preenchida!"}},
+        TVerificacao{"ted_sem_banco_nem_conta",
+                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL, CONTA_CORRENTE = NULL"
+                     " WHERE ID_TITULO_PAGAR_MODALIDADE IN (403, 407)",
+                     {"403|Código banco fornecedor incorreto!",
+                      "403|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!",
+                      "407|Código banco fornecedor incorreto!",
+                      "407|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"}},
+        TVerificacao{"poupanca_sem_digito", "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET DIGITO_CONTA_CORRENTE = NULL"
+                                            " WHERE ID_TITULO_PAGAR_MODALIDADE = 406",
+                     {"406|Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"}},
+        TVerificacao{"numero_titulo", "UPDATE TORVA_FIN.TITULO_PAGAR SET NUMERO_TITULO = 'NF-401' WHERE SEQUENCIAL_TITULO_PAGAR = 401",
+                     {"401|Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"}},
+        TVerificacao{"boleto_bradesco_sem_carteira", "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CARTEIRA = NULL, FATOR_VENCIMENTO = NULL"
+                                                     " WHERE ID_TITULO_PAGAR_MODALIDADE = 409",
+                     {"409|O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!",
+                      "409|O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!"}}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+TEST_F(BradescoPagforTest, ABatchWithoutItemsEndsWithoutFileOrMessage) {
+    host->Exec("DELETE FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 4;"
+               "DELETE FROM TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA WHERE SEQUENCIAL_PAGAMENTO = 4");
+    Gera();
+    EXPECT_TRUE(ui.Script().Messages().isEmpty());
+    EXPECT_TRUE(PastaVazia());
+    EXPECT_EQ(Situacao(), "A|");
+}
+
+}  // namespace
