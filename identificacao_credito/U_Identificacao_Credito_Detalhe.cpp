@@ -144,9 +144,26 @@ TF_Identificacao_Credito_Detalhe::TF_Identificacao_Credito_Detalhe(QWidget* owne
     DBGrid1 = Named(new TDBGrid(TabSheet1), "DBGrid1");
     DBGrid1->ReadOnly = true;
     cxDateEdit1 = Named(new TDateTimeEdit(TabSheet1), "cxDateEdit1");
+    ComboBox1 = Named(new TComboBox(TabSheet1), "ComboBox1");
+    ComboBox1->addItems({QStringLiteral("Chave"), QStringLiteral("Número Título"), QStringLiteral("Código Barras")});
+    edPesquisa = Named(new TEdit(TabSheet1), "edPesquisa");
+    edPesquisa->OnChange = [this](QObject* s) { edPesquisaChange(s); };
+    b_baixar = Pesquisa(TabSheet1, "b_baixar", {});
+    b_baixar->SetCaption(QStringLiteral("&Baixar"));
+    b_baixardetalhe = Pesquisa(TabSheet1, "b_baixardetalhe", {});
+    b_baixardetalhe->SetCaption(QStringLiteral("Baixar(&Detalhes)"));
+    b_exclui = Pesquisa(TabSheet1, "b_exclui", [this](QObject* s) { b_excluiClick(s); });
+    b_exclui->SetCaption(QStringLiteral("Exclui"));
+    edPesquisaChange(edPesquisa);
+    auto* busca = new QWidget(TabSheet1);
+    auto* buscaLayout = new QHBoxLayout(busca);
+    for (QWidget* w : std::initializer_list<QWidget*>{NewLabel(QStringLiteral("&Critério")), ComboBox1, edPesquisa,
+                                                      NewLabel(QStringLiteral("&Data Identificação")), cxDateEdit1, b_baixar,
+                                                      b_baixardetalhe, b_exclui})
+        buscaLayout->addWidget(w);
     cxDateEdit2 = Named(new TDateTimeEdit(TabSheet2), "cxDateEdit2");
     DBText2 = rodape(TabSheet1, "DBText2", DBGrid1);
-    static_cast<QVBoxLayout*>(TabSheet1->layout())->insertWidget(0, cxDateEdit1);
+    static_cast<QVBoxLayout*>(TabSheet1->layout())->insertWidget(0, busca);
     DBText9 = rodape(TabSheet2, "DBText9", cxDateEdit2);
     DBText14 = rodape(TabSheet4, "DBText14", nullptr);
 
@@ -259,6 +276,7 @@ void TF_Identificacao_Credito_Detalhe::FormShow() {
     FirstTabField = QuorvelDBRadioGroup1;
     TF_DetailGrid2::FormShow();
     baixa_detalhes = 0;
+    ComboBox1->SetItemIndex(0);
     AbreTitulos();
     CalculaValorTotal(0);
     QuorvelDBRadioGroup1Click(QuorvelDBRadioGroup1);
@@ -274,6 +292,32 @@ void TF_Identificacao_Credito_Detalhe::FormShow() {
         editor->SetDate(data);
     }
     PageControl1->SetActivePage(TabSheet1);
+}
+
+void TF_Identificacao_Credito_Detalhe::edPesquisaChange(QObject*) {
+    const bool texto = !edPesquisa->Text().isEmpty();
+    b_baixar->setEnabled(texto);
+    b_baixardetalhe->setEnabled(texto);
+}
+
+void TF_Identificacao_Credito_Detalhe::b_excluiClick(QObject*) {
+    if (Q_Titulo.IsEmpty()) return;
+    if (MessageDlg(QStringLiteral("Deseja realmente excluir este registro?"), TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
+        return;
+    excluirCreditoIdentificado(Q_Titulo.FieldByName("ID_CREDITO_IDENTIFICADO").AsFloat(),
+                               Q_Titulo.FieldByName("ID_RECEBIMENTO_TITULO").AsFloat());
+    CalculaValorTotal(0);
+    AtualizaDataIdentificacao();
+}
+
+void TF_Identificacao_Credito_Detalhe::excluirCreditoIdentificado(double IdCreditoIdentificado, double IdRecebimentoTitulo) {
+    auto q = NovaQuery({"begin", " TORVA_FIN.pkg_credito_identificado.EXCLUI_IDENTIFICACAO(:id_recebimento_titulo,:id_credito_identificado); ",
+                        "end;  "});
+    q->ParamByName("id_recebimento_titulo").SetAsFloat(IdRecebimentoTitulo);
+    q->ParamByName("id_credito_identificado").SetAsFloat(IdCreditoIdentificado);
+    q->ExecSQL();
+    AbreTitulos();
+    HabilitaCabecalho();
 }
 
 void TF_Identificacao_Credito_Detalhe::HabilitaCabecalho() {

@@ -39,7 +39,12 @@ public:
     TTabSheet* TabSheet1;
     TTabSheet* TabSheet2;
     TTabSheet* TabSheet4;
+    TComboBox* ComboBox1;  // the title search criterion
+    TEdit* edPesquisa;
+    TSpeedButton* b_baixar;
+    TSpeedButton* b_baixardetalhe;
     TDBGrid* DBGrid1;  // the linked titles
+    TSpeedButton* b_exclui;
     TDateTimeEdit* cxDateEdit1;
     TDateTimeEdit* cxDateEdit2;
     TDBText* DBText2;
@@ -79,6 +84,9 @@ public:
     void b_tipo_baixaClick(QObject* Sender);
     void b_PesquisaClienteClick(QObject* Sender);
     void PageControl1Change(QObject* Sender);
+    void edPesquisaChange(QObject* Sender);
+    void b_excluiClick(QObject* Sender);
+    void excluirCreditoIdentificado(double IdCreditoIdentificado, double IdRecebimentoTitulo);
 
 private:
     TQuery& Credito() const { return *MainTable; }

@@ -379,6 +379,29 @@ TEST_F(IdentificacaoCreditoTest, TheSessionsRightsGovernTheListAndTheCreditForm)
     EXPECT_TRUE(ui.Script().Messages().isEmpty());
 }
 
+// Undoing a title's identification asks first; then the title leaves the
+// grid and the pending value and identification date follow.
+TEST_F(IdentificacaoCreditoTest, ExcluiUndoesALinkedTitleAfterItsQuestion) {
+    Abre(true, true, false);
+    Altera(2, [&] {
+        EXPECT_FALSE(Detalhe().b_baixar->isEnabled());
+        Detalhe().edPesquisa->setText("1005");
+        EXPECT_TRUE(Detalhe().b_baixar->isEnabled() && Detalhe().b_baixardetalhe->isEnabled());
+        for (const int resposta : {mrNo, mrYes}) {
+            ui.Script().Answer(resposta);
+            Detalhe().b_exclui->Click();
+            EXPECT_EQ(Detalhe().Q_Titulo.RecordCount(), resposta == mrNo ? 1 : 0);
+            EXPECT_EQ(Detalhe().lValorPendente->Caption(), resposta == mrNo ? "0,00" : "600,00");
+        }
+        ui.Script().Answer(mrNo);  // the row's date changed in place; the database has it already
+        Detalhe().B_Sair->click();
+    });
+    EXPECT_EQ(ui.Script().Messages(), (QStringList{"Deseja realmente excluir este registro?", "Deseja realmente excluir este registro?",
+                                                   "Dados alterados. Deseja gravar o registro?"}));
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM TORVA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 2"), "0");
+    EXPECT_EQ(Credito(2, "IFNULL(DATA_IDENTIFICACAO, 'NULL')"), "NULL");
+}
+
 // Grabs of both forms, to look at.
 TEST_F(IdentificacaoCreditoTest, EachFormIsGrabbedToPng) {
     QDir().mkpath(FORM_PNG_DIR);
