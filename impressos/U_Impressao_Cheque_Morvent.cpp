@@ -3,7 +3,15 @@
 #include "frame/DeploymentSettings.h"
 #include "frame/U_RotinasBD.h"
 #include "frame/forms/C_PesquisaGlobal.h"
+#include "impressos/U_Arquivo_Impressao.h"
+#include "impressos/U_Copia_Cheque.h"
+#include "impressos/U_Impressao_Cheque_Adiciona_Morvent.h"
+#include "impressos/U_Impressao_Cheque_Modifica_Morvent.h"
+#include "impressos/U_Impressao_Cheque_Morvent_Numero.h"
 #include "impressos/U_Leiaute_Cheque.h"
+#include "impressos/U_Rel_Cheque_Emitido.h"
+#include "impressos/U_Relatorio_Recibo.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/ui/Guard.h"
 
@@ -20,6 +28,14 @@ int Formularios = 0;  // gives every form's work table its own name
 
 const char* const CamposWorkCheque =
     "documento, nominal, valor, imprime, recibo, sequencial_movimento_bancario, sequencial_conta_corrente, data";
+
+// The work table's rows of the cheque movements the condition takes.
+QStringList InsereCheques(const QString& workCheque, const char* condicao) {
+    return {QStringLiteral("INSERT INTO %1 (%2)").arg(workCheque, QLatin1String(CamposWorkCheque)),
+            "SELECT documento, nominal, valor, 1, imprime_recibo, sequencial_movimento_bancario, sequencial_conta_corrente, data",
+            "  FROM TORVA_FIN.MOVIMENTO_BANCARIO", QString::fromLatin1(condicao),
+            " ORDER BY documento, nominal, sequencial_movimento_bancario"};
+}
 
 void Executa(const QStringList& linhas, const std::function<void(TQuery&)>& parametros = {}) {
     auto q = NovaQuery(linhas);
@@ -60,6 +76,16 @@ TLabel* Rotulo(QWidget* parent, const QString& texto) {
 }
 
 }  // namespace
+
+QString ParametrosIn(qsizetype n) {
+    QStringList nomes;
+    for (qsizetype i = 0; i < n; ++i) nomes << QStringLiteral(":in%1").arg(i);
+    return n == 0 ? QStringLiteral("NULL") : nomes.join(QStringLiteral(", "));
+}
+
+void LigaParametrosIn(TQuery& q, const QList<double>& valores) {
+    for (qsizetype i = 0; i < valores.size(); ++i) q.ParamByName(QStringLiteral("in%1").arg(i)).SetAsFloat(valores[i]);
+}
 
 TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
     : TF_Single_Form(owner), workCheque_(QStringLiteral("ORA$PTT_WORK_CHEQUE_%1").arg(++Formularios)) {
@@ -123,11 +149,20 @@ TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
     auto* area = new QVBoxLayout(ClientArea);
     area->addLayout(grade);
 
-    b_exclui = AddToolButton(ToolBar1, "b_exclui", QStringLiteral("&Exclui"), [this](QObject* s) { b_excluiClick(s); });
-    b_exclui->SetHint(QStringLiteral("Exclui o registro corrente"));
-    B_Print = AddToolButton(ToolBar1, "B_Print", QStringLiteral("&Cheque"), [this](QObject* s) { B_PrintClick(s); });
-    B_Print->SetHint(QStringLiteral("Imprime cheques"));
-    b_verso = AddToolButton(ToolBar1, "b_verso", QStringLiteral("&Verso"), [this](QObject* s) { b_versoClick(s); });
+    auto botao = [this](const char* nome, const char* legenda, const char* dica, TNotifyEvent clique) {
+        TSpeedButton* b = AddToolButton(ToolBar1, nome, QString::fromUtf8(legenda), std::move(clique));
+        if (*dica) b->SetHint(QString::fromUtf8(dica));
+        return b;
+    };
+    b_adiciona = botao("b_adiciona", "&Adiciona", "Adiciona registros", [this](QObject* s) { b_adicionaClick(s); });
+    b_modifica = botao("b_modifica", "&Modifica", "Modifica o registro corrente", [this](QObject* s) { b_modificaClick(s); });
+    b_exclui = botao("b_exclui", "&Exclui", "Exclui o registro corrente", [this](QObject* s) { b_excluiClick(s); });
+    B_Print = botao("B_Print", "&Cheque", "Imprime cheques", [this](QObject* s) { B_PrintClick(s); });
+    b_verso = botao("b_verso", "&Verso", "", [this](QObject* s) { b_versoClick(s); });
+    SpeedButton1 = botao("SpeedButton1", "Cóp&ia ", "Imprime cópia de cheque", [this](QObject* s) { SpeedButton1Click(s); });
+    b_relacao = botao("b_relacao", "&Relação", "", [this](QObject* s) { b_relacaoClick(s); });
+    SpeedButton2 = botao("SpeedButton2", "Reci&bo", "Imprime recibo", [this](QObject* s) { SpeedButton2Click(s); });
+    DBGrid1->OnDblClick = [this](QObject* s) { DBGrid1DblClick(s); };
     B_selecionar = AddToolButton(ToolBar1, "B_selecionar", QStringLiteral("Selecio&nar Todos"),
                                  [this](QObject* s) { B_selecionarClick(s); });
     b_executa->OnClick = [this](QObject* s) { b_executaClick(s); };
@@ -152,6 +187,8 @@ TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
         d.FieldByName("VALOR").DisplayFormat = QStringLiteral("###,###,##0.00");
     };
     TB_Work_Cheque.CachedUpdates = true;
+    TB_Work_Cheque.AfterPost = [this](TDataSet&) { GravaWorkCheque(); };
+    TB_Work_Cheque.AfterDelete = [this](TDataSet&) { GravaWorkCheque(); };
     TB_Work_Cheque.UpdateObject = &UpdateWorkCheque;
     UpdateWorkCheque.ModifySQL.Add(QStringLiteral("UPDATE %1 SET documento = :DOCUMENTO, nominal = :NOMINAL, imprime = :IMPRIME")
                                        .arg(workCheque_));
@@ -169,6 +206,27 @@ TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
     Q_Cheque.SQL.Add(" WHERE ROWNUM <= :qtde");
     Q_Update_Movimento.SQL.Add("UPDATE TORVA_FIN.Movimento_Bancario SET Documento = :doc, Nominal = :nome");
     Q_Update_Movimento.SQL.Add(" WHERE Sequencial_Movimento_Bancario = :sequencial");
+    Q_Impressao.SQL.Assign({
+        "SELECT M.Codigo_Especie_Movimento, M.Data, RPAD(T.Numero_Titulo, 10) NUMERO_TITULO, T.Codigo_Fornecedor,",
+        "       RPAD(TORVA_FIN.Descricao_Titulo(T.Sequencial_Titulo_Pagar), 40) Razao_Social, M.Nominal, P.Valor_Liquido,",
+        "       B.Nome Nome_Banco, E.Codigo_Especie, M.Documento",
+        "  FROM TORVA_FIN.Pagamento_Titulo P, TORVA_FIN.Titulo_Pagar T, TORVA_FIN.Especie_Titulo E,",
+        "       TORVA_FIN.Movimento_Bancario M, TORVA_FIN.Banco B, TORVA_FIN.Agencia A, TORVA_FIN.Conta_Corrente C",
+        " WHERE T.Sequencial_Titulo_Pagar = P.Sequencial_Titulo_Pagar",
+        "   AND E.Sequencial_Especie_Titulo = T.Sequencial_Especie_Titulo",
+        "   AND M.Sequencial_Movimento_Bancario = P.Sequencial_Movimento_Bancario",
+        "   AND C.Sequencial_Conta_Corrente = M.Sequencial_Conta_Corrente",
+        "   AND A.Sequencial_Agencia = C.Sequencial_Agencia AND B.Codigo_Banco = A.Codigo_Banco",
+        "   AND M.Sequencial_Movimento_Bancario = :seq",
+        "UNION ALL",
+        "SELECT M.Codigo_Especie_Movimento, M.Data, ' -        ', 0, RPAD(G.Descricao, 38), M.Nominal, M.Valor,",
+        "       B.Nome, '-', M.Documento",
+        "  FROM TORVA_FIN.Movimento_Bancario M, TORVA_GER.Empenho G, TORVA_FIN.Banco B",
+        " WHERE M.Sequencial_Movimento_Bancario = :seq AND M.Codigo_Especie_Movimento = 'CHE'",
+        "   AND G.Codigo_Empenho = M.Codigo_Empenho AND B.Codigo_Banco = :codigo_banco",
+        "   AND NOT EXISTS (SELECT 1 FROM TORVA_FIN.Pagamento_Titulo P",
+        "                    WHERE P.Sequencial_Movimento_Bancario = M.Sequencial_Movimento_Bancario)",
+        " ORDER BY Documento"});
     Q_Parametros.SQL.Add("SELECT P.IMPRIMIR_VALOR_EXTENSO FROM TORVA_FIN.PARAMETROS P, TORVA_FIN.MOVIMENTO_BANCARIO M");
     Q_Parametros.SQL.Add(" WHERE P.CODIGO_EMPRESA = M.CODIGO_EMPRESA AND M.SEQUENCIAL_MOVIMENTO_BANCARIO = :seq");
     Q_Impressao_Verso.SQL.Add("SELECT TRIM(T.NUMERO_TITULO) NUMERO_TITULO, TRIM(T.NUMERO_TITULO_BANCO) NUMERO_TITULO_BANCO,");
@@ -192,6 +250,7 @@ TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
 TF_Impressao_Cheque_Morvent::~TF_Impressao_Cheque_Morvent() {
     delete DBGrid1;
     delete DBEdit1;
+    delete F_Modifica;
     if (F_Impressao_Cheque_Morvent == this) F_Impressao_Cheque_Morvent = nullptr;
 }
 
@@ -203,10 +262,27 @@ void TF_Impressao_Cheque_Morvent::FormCreate() {
              "  documento VARCHAR2(10) NOT NULL, nominal VARCHAR2(40), valor NUMBER(12,2) NOT NULL, imprime NUMBER(1),",
              "  recibo NUMBER(1), sequencial_movimento_bancario NUMBER NOT NULL, sequencial_conta_corrente NUMBER NOT NULL,",
              "  DATA date)", "ON COMMIT PRESERVE DEFINITION"});
-    Executa({QStringLiteral("INSERT INTO %1 (%2)").arg(workCheque_, QLatin1String(CamposWorkCheque)),
-             "SELECT documento, nominal, valor, 1, imprime_recibo, sequencial_movimento_bancario, sequencial_conta_corrente, data",
-             "  FROM TORVA_FIN.MOVIMENTO_BANCARIO", " WHERE codigo_especie_movimento = 'CHE' AND documento = '-'",
-             " ORDER BY documento, nominal, sequencial_movimento_bancario"});
+    Executa(InsereCheques(workCheque_, " WHERE codigo_especie_movimento = 'CHE' AND documento = '-'"));
+    F_Modifica = CreateForm<TF_Impressao_Cheque_Modifica_Morvent>(this, &TB_Work_Cheque);
+}
+
+QStringList TF_Impressao_Cheque_Morvent::InsereWorkCheque() const {
+    return InsereCheques(workCheque_, " WHERE sequencial_movimento_bancario = :movimento");
+}
+
+QList<double> TF_Impressao_Cheque_Morvent::MovimentosSelecionados() {
+    QList<double> movimentos;
+    if (!TB_Work_Cheque.Active()) return movimentos;
+    QList<int> linhas;
+    for (const QModelIndex& i : DBGrid1->View()->selectionModel()->selectedRows()) linhas << i.row() + 1;
+    std::sort(linhas.begin(), linhas.end());
+    const TBookmark aqui = TB_Work_Cheque.GetBookmark();
+    for (int linha : linhas) {
+        TB_Work_Cheque.SetRecNo(linha);
+        movimentos << TB_Work_Cheque.FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").AsFloat();
+    }
+    if (TB_Work_Cheque.BookmarkValid(aqui)) TB_Work_Cheque.GotoBookmark(aqui);
+    return movimentos;
 }
 
 void TF_Impressao_Cheque_Morvent::FormDestroy() {
@@ -222,7 +298,8 @@ void TF_Impressao_Cheque_Morvent::FormDestroy() {
 
 void TF_Impressao_Cheque_Morvent::HabilitaAcoes() {
     const bool temLinhas = TB_Work_Cheque.Active() && !TB_Work_Cheque.IsEmpty();
-    for (TSpeedButton* b : {B_Print, b_exclui, b_verso, B_selecionar}) b->setEnabled(temLinhas);
+    for (TSpeedButton* b : {B_Print, SpeedButton1, b_modifica, b_exclui, SpeedButton2, b_verso, b_relacao, B_selecionar})
+        b->setEnabled(temLinhas);
 }
 
 void TF_Impressao_Cheque_Morvent::MostraConta() {
@@ -230,6 +307,10 @@ void TF_Impressao_Cheque_Morvent::MostraConta() {
     TB_Work_Cheque.ParamByName("conta").SetAsFloat(seq_conta);
     TB_Work_Cheque.Open();
     HabilitaAcoes();
+    ReabreTotal();
+}
+
+void TF_Impressao_Cheque_Morvent::ReabreTotal() {
     Q_Total.Close();
     Q_Total.ParamByName("conta").SetAsFloat(seq_conta);
     Q_Total.Open();
@@ -345,16 +426,31 @@ void TF_Impressao_Cheque_Morvent::b_executaClick(QObject*) {
     MostraConta();
 }
 
+void TF_Impressao_Cheque_Morvent::b_adicionaClick(QObject*) {
+    DBGrid1->setFocus();
+    TFormPtr<TF_Impressao_Cheque_Adiciona_Morvent> adiciona(CreateForm<TF_Impressao_Cheque_Adiciona_Morvent>(*this, this));
+    adiciona->ShowModal();
+    adiciona.reset();
+    MostraConta();
+}
+
+void TF_Impressao_Cheque_Morvent::b_modificaClick(QObject*) {
+    DBGrid1->setFocus();
+    if (TB_Work_Cheque.Active() && !TB_Work_Cheque.IsEmpty()) F_Modifica->AlteraRegistro(&TB_Work_Cheque);
+    ReabreTotal();
+}
+
+void TF_Impressao_Cheque_Morvent::DBGrid1DblClick(QObject* Sender) {
+    if (b_modifica->isEnabled()) b_modificaClick(Sender);
+}
+
 void TF_Impressao_Cheque_Morvent::b_excluiClick(QObject*) {
     DBGrid1->setFocus();
     if (MessageDlg(QStringLiteral("Deseja excluir o registro ?"), TMsgDlgType::mtConfirmation, mbYesNo) == mrYes &&
-        TB_Work_Cheque.Active() && !TB_Work_Cheque.IsEmpty()) {
+        TB_Work_Cheque.Active() && !TB_Work_Cheque.IsEmpty())
         TB_Work_Cheque.Delete();
-        GravaWorkCheque();
-    }
     HabilitaAcoes();
-    Q_Total.Close();
-    Q_Total.Open();
+    ReabreTotal();
 }
 
 bool TF_Impressao_Cheque_Morvent::Imprime(const char* pergunta) {
@@ -385,7 +481,6 @@ void TF_Impressao_Cheque_Morvent::B_PrintClick(QObject*) {
                 TB_Work_Cheque.Edit();
                 TB_Work_Cheque.FieldByName("DOCUMENTO").SetAsString(FloatToStr(numeroCheque_));
                 TB_Work_Cheque.Post();
-                GravaWorkCheque();
             }
             numeroCheque_ += 1;
             if (!clausula_in_movimento.isEmpty()) clausula_in_movimento += u',';
@@ -394,11 +489,69 @@ void TF_Impressao_Cheque_Morvent::B_PrintClick(QObject*) {
         }
     }
     if (Imprime("Deseja imprimir o(s) verso(s) do(s) cheque(s) ?") && !TB_Work_Cheque.IsEmpty()) Impressao_Verso(b_verso);
+    if (Imprime("Deseja imprimir a(s) cópia(s) de cheque(s) ?") && !TB_Work_Cheque.IsEmpty()) SpeedButton1Click(SpeedButton1);
+    if (Imprime("Deseja imprimir a relação de cheques emitidos ?")) b_relacao->Click();
     for (double movimento : numerados)
         Executa({QStringLiteral("UPDATE %1").arg(workCheque_), "   SET IMPRIME = 0 ",
                  " WHERE sequencial_movimento_bancario = :movimento"},
                 [&](TQuery& q) { q.ParamByName("movimento").SetAsFloat(movimento); });
     MostraConta();
+}
+
+void TF_Impressao_Cheque_Morvent::SpeedButton1Click(QObject*) {
+    TFormPtr<TF_Impressao_Cheque_Morvent_Numero> numero(CreateForm<TF_Impressao_Cheque_Morvent_Numero>(this));
+    if (numero->ShowModal() != mrOk) return;
+    double copia = numero->QuorvelSpinEdit1->Value() - 1;
+    MostraConta();
+    const QString caminho = CaminhoArquivoImpressao(QStringLiteral("Cheque.txt"));
+    TTextFile arquivo;
+    arquivo.Rewrite(caminho);
+    for (TB_Work_Cheque.First(); !TB_Work_Cheque.Eof(); TB_Work_Cheque.Next()) {
+        Q_Impressao.Close();
+        Q_Impressao.ParamByName("codigo_banco").SetAsInteger(qint64(QuorvelSpinEdit1->Value()));
+        Q_Impressao.ParamByName("seq").SetAsFloat(TB_Work_Cheque.FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").AsFloat());
+        Q_Impressao.Open();
+        if (Q_Impressao.IsEmpty()) continue;
+        copia += 1;
+        const double valor = TB_Work_Cheque.FieldByName("VALOR").AsFloat();
+        Extenso1.SetValue(valor);
+        TCopiaCheque c{copia, Q_Impressao.FieldByName("Nome_Banco").AsString(), Edit1->Text(),
+                       Q_Impressao.FieldByName("Data").AsDateTime(), Q_Impressao.FieldByName("Documento").AsString(), valor,
+                       Extenso1.Text(), Q_Impressao.FieldByName("Nominal").AsString(), {}};
+        for (; !Q_Impressao.Eof(); Q_Impressao.Next())
+            c.titulos << TTituloCopia{Q_Impressao.FieldByName("Codigo_Especie").AsString(),
+                                      Q_Impressao.FieldByName("NUMERO_TITULO").AsString(),
+                                      Q_Impressao.FieldByName("Razao_Social").AsString(),
+                                      Q_Impressao.FieldByName("Valor_Liquido").AsFloat()};
+        for (const QString& linha : LinhasCopiaCheque(c)) arquivo.WriteLn(linha);
+    }
+    arquivo.Close();
+    EnviaArquivoImpressao(caminho);
+}
+
+void TF_Impressao_Cheque_Morvent::b_relacaoClick(QObject*) {
+    clausula_in_movimento.clear();
+    AbreCheques();
+    QList<double> movimentos;
+    for (Q_Cheque.First(); !Q_Cheque.Eof(); Q_Cheque.Next()) {
+        movimentos << Q_Cheque.FieldByName("Sequencial_Movimento_Bancario").AsFloat();
+        if (!clausula_in_movimento.isEmpty()) clausula_in_movimento += u',';
+        clausula_in_movimento += FloatToStr(movimentos.back());
+    }
+    TF_Rel_Cheque_Emitido relacao;
+    relacao.Seleciona(movimentos);
+    relacao.Q_Relatorio.Open();
+    relacao.Preview();
+}
+
+void TF_Impressao_Cheque_Morvent::SpeedButton2Click(QObject*) {
+    if (DBGrid1->View()->selectionModel()->selectedRows().isEmpty()) {
+        MessageDlg(QStringLiteral("ATENÇÃO: É necessário selecionar os cheques pra emitir o recibo !"),
+                   TMsgDlgType::mtInformation, mbOK);
+        Abort();
+    }
+    TFormPtr<TF_Relatorio_Recibo> recibo(CreateForm<TF_Relatorio_Recibo>(this));
+    recibo->ShowModal();
 }
 
 void TF_Impressao_Cheque_Morvent::b_versoClick(QObject*) {

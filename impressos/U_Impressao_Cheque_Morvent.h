@@ -12,6 +12,13 @@
 #include "platform/textprint/RDprint.h"
 #include "platform/ui/DataGrid.h"
 
+class TF_Impressao_Cheque_Modifica_Morvent;
+
+// An IN list of n bound values ":in0, :in1, ..." and their binding; no
+// value gives "NULL", which nothing equals.
+QString ParametrosIn(qsizetype n);
+void LigaParametrosIn(TQuery& q, const QList<double>& valores);
+
 class TF_Impressao_Cheque_Morvent : public TF_Single_Form {
 public:
     explicit TF_Impressao_Cheque_Morvent(QWidget* owner = nullptr);
@@ -27,18 +34,24 @@ public:
     TSpeedButton* b_executa;
     TDBGrid* DBGrid1;
     TDBEdit* DBEdit1;
-    TSpeedButton *b_exclui, *B_Print, *b_verso, *B_selecionar;
+    TSpeedButton *b_adiciona, *b_modifica, *b_exclui, *B_Print, *b_verso, *SpeedButton1, *b_relacao, *SpeedButton2,
+        *B_selecionar;
 
-    TQuery TB_Work_Cheque, TB_Banco, Q_Total, Q_Cheque, Q_Update_Movimento, Q_Parametros, Q_Impressao_Verso;
+    TQuery TB_Work_Cheque, TB_Banco, Q_Total, Q_Cheque, Q_Update_Movimento, Q_Parametros, Q_Impressao_Verso, Q_Impressao;
     TUpdateSQL UpdateWorkCheque;
     TExtenso Extenso1;
     TRDprint RDprint1;
 
     std::int32_t seq_conta = 0;
     QString clausula_in_movimento;
+    TF_Impressao_Cheque_Modifica_Morvent* F_Modifica = nullptr;  // the payee edit, kept while the form lives
 
     // The work table's name, for the statements of the cheque dialogs.
     const QString& WorkCheque() const { return workCheque_; }
+    // Lists the movement ":movimento" in the work table as the opening load lists every cheque.
+    QStringList InsereWorkCheque() const;
+    // The movements of the grid's selected rows, in the table's order.
+    QList<double> MovimentosSelecionados();
 
     void FormCreate();
     void FormDestroy();
@@ -49,7 +62,13 @@ public:
     void SpeedButton3Click(QObject* Sender);
     void SpeedButton4Click(QObject* Sender);
     void b_executaClick(QObject* Sender);
+    void b_adicionaClick(QObject* Sender);
+    void b_modificaClick(QObject* Sender);
+    void DBGrid1DblClick(QObject* Sender);
     void b_excluiClick(QObject* Sender);
+    void SpeedButton1Click(QObject* Sender);
+    void b_relacaoClick(QObject* Sender);
+    void SpeedButton2Click(QObject* Sender);
     void B_PrintClick(QObject* Sender);
     void b_versoClick(QObject* Sender);
     void B_selecionarClick(QObject* Sender);
@@ -66,6 +85,7 @@ private:
     void HabilitaAcoes();
     void PosicionaBanco();
     void AbreCheques();
+    void ReabreTotal();
     bool Imprime(const char* pergunta);
 
     QString workCheque_;

@@ -13,7 +13,8 @@ CREATE TABLE IF NOT EXISTS TORVA.CONFIG_TORVA (
     -- 'O': the duplicatas print the original due date.
     IMPRESSAO_VENCIMENTO_FAT VARCHAR2(1),
     -- A cooperative's company prints its titles' invoice numbers on the boletos.
-    CODIGO_COOPERATIVA     NUMBER(5)
+    CODIGO_COOPERATIVA     NUMBER(5),
+    OBRIGATORIO_BANCO_PAGAR NUMBER(1)   -- 1: a payable title names its bank
 );
 
 CREATE TABLE IF NOT EXISTS TORVA.CLAUSULA_IN (

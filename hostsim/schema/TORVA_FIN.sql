@@ -98,6 +98,8 @@ CREATE TABLE IF NOT EXISTS TORVA_FIN.TITULO_PAGAR (
     SEQUENCIAL_TITULO_PAGAR NUMBER(10) PRIMARY KEY,
     CODIGO_EMPRESA          NUMBER(4),
     CODIGO_FORNECEDOR       NUMBER(10),
+    CODIGO_CLIENTE          NUMBER(10),     -- a refund to a customer instead of a supplier
+    CODIGO_BANCO            NUMBER(3),      -- the bank that collects it, when it is a boleto
     NUMERO_TITULO           VARCHAR2(20),
     NUMERO_TITULO_BANCO     VARCHAR2(20),
     DATA_EMISSAO            DATE,
@@ -305,7 +307,8 @@ CREATE TABLE IF NOT EXISTS TORVA_FIN.CLIENTE (
     BAIRRO_COBRANCA   VARCHAR2(30),
     CIDADE_COBRANCA   VARCHAR2(30),
     UF_COBRANCA       VARCHAR2(2),
-    CEP_COBRANCA      VARCHAR2(9)
+    CEP_COBRANCA      VARCHAR2(9),
+    CODIGO_CONTA_CONTABIL NUMBER(10)
 );
 
 CREATE TABLE IF NOT EXISTS TORVA_FIN.ESPECIE_TITULO (
@@ -442,12 +445,22 @@ CREATE TABLE IF NOT EXISTS TORVA_FIN.MOVIMENTO_BANCARIO (
     IMPRIME_RECIBO                NUMBER(1) DEFAULT 0
 );
 
--- The payable titles a bank movement paid.
+-- The payable titles a bank movement paid: the gross amount, two
+-- surcharges and two discounts with their ledger accounts, and the net.
 CREATE TABLE IF NOT EXISTS TORVA_FIN.PAGAMENTO_TITULO (
     SEQUENCIAL_PAGAMENTO_TITULO   NUMBER(10) PRIMARY KEY,
     SEQUENCIAL_TITULO_PAGAR       NUMBER(10) NOT NULL,
     SEQUENCIAL_MOVIMENTO_BANCARIO NUMBER(10) NOT NULL,
-    VALOR_LIQUIDO                 NUMBER(15,2)
+    VALOR_LIQUIDO                 NUMBER(15,2),
+    VALOR_BRUTO                   NUMBER(15,2) DEFAULT 0,
+    ACRESCIMO1                    NUMBER(15,2) DEFAULT 0,
+    ACRESCIMO2                    NUMBER(15,2) DEFAULT 0,
+    DESCONTO1                     NUMBER(15,2) DEFAULT 0,
+    DESCONTO2                     NUMBER(15,2) DEFAULT 0,
+    CONTA_ACRESCIMO1              NUMBER(10),
+    CONTA_ACRESCIMO2              NUMBER(10),
+    CONTA_DESCONTO1               NUMBER(10),
+    CONTA_DESCONTO2               NUMBER(10)
 );
 
 CREATE TABLE IF NOT EXISTS TORVA_FIN.CREDITO_INDEFINIDO (

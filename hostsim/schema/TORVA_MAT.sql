@@ -11,7 +11,8 @@ CREATE TABLE IF NOT EXISTS TORVA_MAT.FORNECEDOR (
     UF                VARCHAR2(2),
     CEP               VARCHAR2(9),
     EMAIL             VARCHAR2(60),
-    FONE              VARCHAR2(20)
+    FONE              VARCHAR2(20),
+    CODIGO_CONTA_CONTABIL NUMBER(10)
 );
 
 -- Invoices, with the load list they went out on.

@@ -17,7 +17,9 @@
 namespace {
 
 constexpr double PixelsPerMm = 96 / 25.4;
-constexpr double A4Width = 210, A4Height = 297;
+
+// Width and height in millimetres, portrait.
+QSizeF PaperMm(TQRPaperSize size) { return size == TQRPaperSize::Letter ? QSizeF(215.9, 279.4) : QSizeF(210, 297); }
 
 Qt::Alignment QtAlignment(TAlignment a) {
     switch (a) {
@@ -67,6 +69,7 @@ public:
         if (d && !d->Active()) d->Open();
         const bool empty = d && d->IsEmpty();
         if (empty && !r_.PrintIfEmpty) return {};
+        ForEachPrintable([](TQRPrintable& p) { p.Reset(); });
         StartPage();
         if (!d) PrintBands(TQRBandType::rbDetail);
         else if (!empty) WalkRows(*d);
@@ -86,6 +89,7 @@ private:
         for (d.First(); !d.Eof(); d.Next()) {
             for (int g = opening; g < n; ++g) PrintBand(*groups[size_t(g)]);
             PrintBands(TQRBandType::rbDetail);
+            ForEachPrintable([](TQRPrintable& p) { p.DetailPrinted(); });
             const bool last = d.RecNo() == d.RecordCount();
             const auto here = GroupValues(d, groups);
             const int closing = last ? 0 : FirstChange(here, d.PeekRow(d.RecNo() + 1, [&] { return GroupValues(d, groups); }));
@@ -93,6 +97,12 @@ private:
                 if (TQRBand* footer = groups[size_t(g)]->FooterBand) PrintBand(*footer);
             opening = closing;
         }
+    }
+
+    template <typename F>
+    void ForEachPrintable(F f) const {
+        for (const auto& b : r_.Bands())
+            for (const auto& p : b->Printables()) f(*p);
     }
 
     static std::vector<QVariant> GroupValues(TDataSet& d, const std::vector<TQRGroup*>& groups) {
@@ -222,6 +232,17 @@ QString TQRDBText::FieldText() const {
 
 int TQRDBText::Bottom() const { return AutoStretch ? StretchedBottom(FieldText()) : TQRCustomLabel::Bottom(); }
 
+void TQRExpr::DetailPrinted() {
+    if (DataSet && DataSet->Active()) sum_ += DataSet->FieldByName(DataField).AsFloat();
+}
+
+QString TQRExpr::PrintedText(const TPrintContext&) const { return Mask.isEmpty() ? FloatToStr(sum_) : FormatFloat(Mask, sum_); }
+
+void TQRExpr::Print(const TPrintContext& context) const {
+    TQRCustomLabel::Print(context);
+    if (ResetAfterPrint) sum_ = 0;
+}
+
 QString TQRSysData::PrintedText(const TPrintContext& context) const {
     switch (Data) {
     case TQRSysDataType::qrsDateTime: return DateTimeToStr(context.Issued);
@@ -320,12 +341,14 @@ TQRGroup* TQuickRep::AddGroup(const QString& name) {
 // Whole pixels, cut as the pack cuts them: 718 between 10 mm margins of a
 // portrait A4, 1046 in landscape.
 QSizeF TQuickRep::PaperSize() const {
-    const bool portrait = Page.Orientation == TPrinterOrientation::poPortrait;
-    return {std::floor((portrait ? A4Width : A4Height) * PixelsPerMm), std::floor((portrait ? A4Height : A4Width) * PixelsPerMm)};
+    QSizeF mm = PaperMm(Page.PaperSize);
+    if (Page.Orientation == TPrinterOrientation::poLandscape) mm.transpose();
+    return {std::floor(mm.width() * PixelsPerMm), std::floor(mm.height() * PixelsPerMm)};
 }
 
 int TQuickRep::PrintableWidth() const {
-    const double paper = Page.Orientation == TPrinterOrientation::poPortrait ? A4Width : A4Height;
+    const QSizeF mm = PaperMm(Page.PaperSize);
+    const double paper = Page.Orientation == TPrinterOrientation::poPortrait ? mm.width() : mm.height();
     return int(std::floor((paper - Page.LeftMargin - Page.RightMargin) * PixelsPerMm));
 }
 
@@ -357,7 +380,8 @@ QImage TQuickRep::RenderPage(int index, int dpi) const {
 void TQuickRep::PaintPages(QPagedPaintDevice& device, const QString& failure) const {
     const auto orientation =
         Page.Orientation == TPrinterOrientation::poPortrait ? QPageLayout::Portrait : QPageLayout::Landscape;
-    QPageLayout layout(QPageSize(QPageSize::A4), orientation, QMarginsF());
+    QPageLayout layout(QPageSize(Page.PaperSize == TQRPaperSize::Letter ? QPageSize::Letter : QPageSize::A4), orientation,
+                       QMarginsF());
     layout.setMode(QPageLayout::FullPageMode);
     device.setPageLayout(layout);
     QPainter painter;
@@ -381,13 +405,13 @@ void TQuickRep::Preview() {
     Previewer()(*this);
 }
 
-void TQuickRep::Print() {
+void TQuickRep::Print(bool askPrinter) {
     Prepare();
-    PrintPages();
+    PrintPages(askPrinter);
 }
 
-void TQuickRep::PrintPages() const {
-    if (pages_.empty() || !Interaction().PrintSetup()) return;
+void TQuickRep::PrintPages(bool askPrinter) const {
+    if (pages_.empty() || (askPrinter && !Interaction().PrintSetup())) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setDocName(ReportTitle);

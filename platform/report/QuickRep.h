@@ -61,6 +61,9 @@ public:
     // How far down the band the printable reaches on the current record.
     virtual int Bottom() const { return Top + Height; }
     virtual void Print(const TPrintContext& context) const = 0;
+    // A run of the report starts; each detail record was printed.
+    virtual void Reset() {}
+    virtual void DetailPrinted() {}
 
 protected:
     TQRPrintable() = default;
@@ -116,6 +119,27 @@ public:
 protected:
     QString PrintedText(const TPrintContext&) const override { return FieldText(); }
     bool Stretches() const override { return AutoStretch; }
+};
+
+// The sum of a field over the detail records printed, as the expression
+// "SUM(dataset.field)" gives it: DataField names the field of DataSet.
+// ResetAfterPrint starts it again once it printed (a group's subtotal).
+class TQRExpr : public TQRCustomLabel {
+public:
+    TDataSet* DataSet = nullptr;
+    QString DataField;
+    QString Mask;
+    bool ResetAfterPrint = false;
+
+    void Print(const TPrintContext& context) const override;
+    void Reset() override { sum_ = 0; }
+    void DetailPrinted() override;
+
+protected:
+    QString PrintedText(const TPrintContext&) const override;
+
+private:
+    mutable double sum_ = 0;
 };
 
 enum class TQRSysDataType { qrsDateTime, qrsDate, qrsTime, qrsPageNumber, qrsReportTitle };
@@ -204,8 +228,11 @@ public:
     TQRBand* FooterBand = nullptr;
 };
 
-// A4 paper; margins in millimetres.
+enum class TQRPaperSize { A4, Letter };
+
+// Margins in millimetres.
 struct TQRPage {
+    TQRPaperSize PaperSize = TQRPaperSize::A4;
     TPrinterOrientation Orientation = TPrinterOrientation::poPortrait;
     double LeftMargin = 10, RightMargin = 10, TopMargin = 10, BottomMargin = 10;
 };
@@ -248,11 +275,12 @@ public:
 
     // Lays out and shows the report through the previewer in use.
     void Preview();
-    // Lays out and prints the report.
-    void Print();
+    // Lays out and prints the report; askPrinter false when the caller's
+    // printer dialog was already answered.
+    void Print(bool askPrinter = true);
     // The laid-out pages to the printer, after the printer dialog; nothing
     // when there are none.
-    void PrintPages() const;
+    void PrintPages(bool askPrinter = true) const;
 
 private:
     void PaintPages(QPagedPaintDevice& device, const QString& failure) const;

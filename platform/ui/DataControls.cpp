@@ -35,6 +35,15 @@ TDateTimeEdit::TDateTimeEdit(QWidget* parent) : QDateEdit(parent) {
 TDateTime TDateTimeEdit::Date() const { return FromQDate(date()); }
 void TDateTimeEdit::SetDate(TDateTime date) { setDate(ToQDate(date)); }
 
+TMaskDateEdit::TMaskDateEdit(QWidget* parent) : TDateTimeEdit(parent) {
+    setMinimumDate(QDate(1900, 1, 1));
+    setSpecialValueText(QStringLiteral(" "));
+    Clear();
+}
+
+bool TMaskDateEdit::IsEmpty() const { return date() == minimumDate(); }
+void TMaskDateEdit::Clear() { setDate(minimumDate()); }
+
 void TFieldLink::Bind(TDataSet* dataSet, const QString& fieldName, std::function<void()> refresh) {
     if (dataSet_) dataSet_->RemoveObserver(observer_);
     dataSet_ = dataSet;

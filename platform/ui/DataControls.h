@@ -26,6 +26,14 @@ public:
     void SetDate(TDateTime date);
 };
 
+// A date editor that can be left blank: blank is its least date, shown as nothing.
+class TMaskDateEdit : public TDateTimeEdit {
+public:
+    explicit TMaskDateEdit(QWidget* parent = nullptr);
+    bool IsEmpty() const;
+    void Clear();
+};
+
 // Something bound to a field of a dataset; it hears every change.
 class TFieldLink {
 public:

@@ -29,7 +29,8 @@ INSERT INTO TORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENC
 INSERT INTO TORVA_FIN.ESPECIE_TITULO VALUES (1, 'DP', 'Duplicata'), (2, 'NF', 'Nota fiscal');
 INSERT INTO TORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, NUMERO_TITULO, NUMERO_TITULO_BANCO, SEQUENCIAL_ESPECIE_TITULO)
     VALUES (100, ' 4521 ', '.', 1), (101, '4522', 'BX-9', 2);
-INSERT INTO TORVA_FIN.PAGAMENTO_TITULO VALUES (1, 100, 10, 600), (2, 101, 10, 634.56);
+INSERT INTO TORVA_FIN.PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_MOVIMENTO_BANCARIO,
+    VALOR_LIQUIDO) VALUES (1, 100, 10, 600), (2, 101, 10, 634.56);
 )";
 
 class ImpressaoChequeTest : public HostDbTest {
@@ -44,6 +45,10 @@ protected:
         f.QuorvelSpinEdit1->SetValue(237);
         f.QuorvelSpinEdit1Exit(nullptr);  // the bank's default account comes with it
         f.b_executaClick(nullptr);
+    }
+    void SemCopiaNemRelacao() {
+        ui.Script().Answer(mrNo);
+        ui.Script().Answer(mrNo);
     }
     QString Documentos() { return Scalar("SELECT GROUP_CONCAT(DOCUMENTO || ':' || NOMINAL, '|') FROM (SELECT * FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO < 13 ORDER BY 1)"); }
 
@@ -147,6 +152,7 @@ TEST_F(ImpressaoChequeTest, APrintRunNumbersThePrintedFacesAndHidesThem) {
     ui.Script().Answer(mrYes);
     ui.Script().AnswerText(QStringLiteral("print"));
     ui.Script().Answer(mrNo);
+    SemCopiaNemRelacao();
     form->B_PrintClick(nullptr);
 
     EXPECT_EQ(Documentos(), QStringLiteral("1001:Aço Forte Distribuidora Ltda|1003:José C. Silva|1002:Construção Ltda"));
@@ -179,6 +185,7 @@ TEST_F(ImpressaoChequeTest, ARangeTakesTheFirstChequesInTheOrderShown) {
     ui.Script().Answer(mrYes);
     ui.Script().AnswerText(QStringLiteral("print"));
     ui.Script().Answer(mrNo);
+    SemCopiaNemRelacao();
     form->B_PrintClick(nullptr);
     EXPECT_EQ(Documentos(), QStringLiteral("50:Aço Forte Distribuidora Ltda|-:José da Conceição|51:Construção Ltda"));
     EXPECT_EQ(form->TB_Work_Cheque.RecordCount(), 1);
@@ -189,9 +196,11 @@ TEST_F(ImpressaoChequeTest, ACancelledSetupOrNoPrintsAndNumbersNothing) {
     ui.Script().Answer(mrYes);
     ui.Script().AnswerText(QString());  // the printer dialog cancelled
     ui.Script().Answer(mrNo);
+    SemCopiaNemRelacao();
     form->B_PrintClick(nullptr);
     ui.Script().Answer(mrNo);
     ui.Script().Answer(mrNo);
+    SemCopiaNemRelacao();
     form->B_PrintClick(nullptr);
     EXPECT_EQ(Documentos(), QStringLiteral("-:Aço Forte Distribuidora Ltda|-:José da Conceição|-:Construção Ltda"));
     EXPECT_EQ(form->TB_Work_Cheque.RecordCount(), 3);

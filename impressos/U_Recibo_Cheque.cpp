@@ -1,0 +1,179 @@
+#include "impressos/U_Recibo_Cheque.h"
+
+#include "frame/U_RotinasBD.h"
+#include "impressos/U_Impressao_Cheque_Morvent.h"
+
+namespace {
+
+const char* const Meses[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
+                             "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
+
+const QString MascaraValor = QStringLiteral("##,###,##0.00");
+
+// Columns of both parts: the movement, the sums, the payee, the company, the titles and the bank.
+QStringList Recibos(const QString& in, bool bancoObrigatorio) {
+    QStringList sql = {
+        "SELECT M.SEQUENCIAL_MOVIMENTO_BANCARIO, M.CODIGO_ESPECIE_MOVIMENTO, M.DOCUMENTO, M.DATA,",
+        "       SUM(P.VALOR_BRUTO) VALOR_BRUTO, SUM(P.ACRESCIMO1) ACRESCIMO1, SUM(P.ACRESCIMO2) ACRESCIMO2,",
+        "       SUM(P.DESCONTO1) DESCONTO1, SUM(P.DESCONTO2) DESCONTO2, SUM(P.VALOR_LIQUIDO) VALOR_LIQUIDO, M.VALOR LIQUIDO,",
+        "       TORVA_FIN.DESCRICAO_TITULO(T.SEQUENCIAL_TITULO_PAGAR) RAZAO_SOCIAL, F.ENDERECO || ' ' || F.NUMERO ENDERECO,",
+        "       F.UF, F.CIDADE, F.CGC, E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, E.CIDADE CIDADE_EMPRESA,",
+        "       TORVA_FIN.F_TITULOS_PAGOS_CHEQUE(M.SEQUENCIAL_MOVIMENTO_BANCARIO) RELACAO_TITULOS,",
+        "       B.CODIGO_BANCO || ' - ' || B.NOME NOME_BANCO",
+        "  FROM TORVA_FIN.MOVIMENTO_BANCARIO M, TORVA_FIN.PAGAMENTO_TITULO P, TORVA_FIN.TITULO_PAGAR T,",
+        "       TORVA_FIN.ESPECIE_TITULO ES, TORVA_FIS.EMPRESA E, TORVA_FIN.CONTA_CORRENTE CC, TORVA_FIN.AGENCIA A,",
+        "       TORVA_FIN.BANCO B, TORVA_MAT.FORNECEDOR F, TORVA_FIS.CONTA_CONTABIL CA1, TORVA_FIS.CONTA_CONTABIL CA2,",
+        "       TORVA_FIS.CONTA_CONTABIL CD1, TORVA_FIS.CONTA_CONTABIL CD2",
+        " WHERE P.SEQUENCIAL_MOVIMENTO_BANCARIO = M.SEQUENCIAL_MOVIMENTO_BANCARIO",
+        "   AND T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR",
+        "   AND ES.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO",
+        "   AND E.CODIGO_EMPRESA = T.CODIGO_EMPRESA",
+        "   AND CC.SEQUENCIAL_CONTA_CORRENTE = M.SEQUENCIAL_CONTA_CORRENTE",
+        "   AND A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA",
+        "   AND B.CODIGO_BANCO = A.CODIGO_BANCO",
+        "   AND T.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR (+)",
+        "   AND P.CONTA_ACRESCIMO1 = CA1.CODIGO_CONTA_CONTABIL (+)",
+        "   AND P.CONTA_ACRESCIMO2 = CA2.CODIGO_CONTA_CONTABIL (+)",
+        "   AND P.CONTA_DESCONTO1 = CD1.CODIGO_CONTA_CONTABIL (+)",
+        "   AND P.CONTA_DESCONTO2 = CD2.CODIGO_CONTA_CONTABIL (+)",
+        "   AND T.CODIGO_EMPRESA = :empresa",
+        "   AND ((ES.CODIGO_ESPECIE <> 'REC' AND T.ORIGEM <> 'F') OR T.ORIGEM = 'F')"};
+    if (bancoObrigatorio) sql << "   AND T.CODIGO_BANCO IS NOT NULL";
+    sql << "   AND M.SEQUENCIAL_MOVIMENTO_BANCARIO IN (" + in + ")"
+        << "   AND M.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAl_conta_corrente"
+        << " GROUP BY M.SEQUENCIAL_MOVIMENTO_BANCARIO, M.CODIGO_ESPECIE_MOVIMENTO, M.DOCUMENTO, M.DATA, M.VALOR,"
+        << "          TORVA_FIN.DESCRICAO_TITULO(T.SEQUENCIAL_TITULO_PAGAR), F.ENDERECO || ' ' || F.NUMERO, F.UF, F.CIDADE,"
+        << "          F.CGC, E.RAZAO_SOCIAL, E.CIDADE, TORVA_FIN.F_TITULOS_PAGOS_CHEQUE(M.SEQUENCIAL_MOVIMENTO_BANCARIO),"
+        << "          B.CODIGO_BANCO || ' - ' || B.NOME"
+        << "UNION ALL"
+        << "SELECT M.SEQUENCIAL_MOVIMENTO_BANCARIO, M.CODIGO_ESPECIE_MOVIMENTO, M.DOCUMENTO, M.DATA,"
+        << "       M.VALOR, 0, 0, 0, 0, M.VALOR, M.VALOR, M.NOMINAL, NULL, NULL, NULL, NULL, E.RAZAO_SOCIAL, E.CIDADE,"
+        << "       TORVA_FIN.F_TITULOS_PAGOS_CHEQUE(M.SEQUENCIAL_MOVIMENTO_BANCARIO), B.CODIGO_BANCO || ' - ' || B.NOME"
+        << "  FROM TORVA_FIN.MOVIMENTO_BANCARIO M, TORVA_FIS.EMPRESA E, TORVA_FIN.CONTA_CORRENTE CC, TORVA_FIN.AGENCIA A,"
+        << "       TORVA_FIN.BANCO B"
+        << " WHERE NOT EXISTS (SELECT 1 FROM TORVA_FIN.PAGAMENTO_TITULO P"
+        << "                    WHERE P.SEQUENCIAL_MOVIMENTO_BANCARIO = M.SEQUENCIAL_MOVIMENTO_BANCARIO"
+        << "                      AND P.SEQUENCIAL_TITULO_PAGAR > 0)"
+        << "   AND E.CODIGO_EMPRESA = :empresa"
+        << "   AND CC.SEQUENCIAL_CONTA_CORRENTE = M.SEQUENCIAL_CONTA_CORRENTE"
+        << "   AND A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
+        << "   AND B.CODIGO_BANCO = A.CODIGO_BANCO"
+        << "   AND M.SEQUENCIAL_MOVIMENTO_BANCARIO IN (" + in + ")"
+        << "   AND M.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAl_conta_corrente"
+        << " ORDER BY DOCUMENTO, DATA";
+    return sql;
+}
+
+template <typename T>
+T* Em(TQRBand& banda, const QString& nome, int left, int top, int width = 0) {
+    auto* p = banda.AddPrintable<T>(nome);
+    p->Left = left;
+    p->Top = top;
+    if (width > 0) {
+        p->AutoSize = false;
+        p->Width = width;
+    }
+    return p;
+}
+
+TQRShape* Linha(TQRBand& banda, int left, int top, int width) {
+    auto* l = banda.AddPrintable<TQRShape>();
+    l->Shape = TQRShapeType::qrsHorLine;
+    l->Left = left;
+    l->Top = top;
+    l->Width = width;
+    l->Height = 1;
+    return l;
+}
+
+}  // namespace
+
+QString LinhaDataRecibo(const QString& cidade, int dia, int mes, int ano) {
+    const QString nome = mes >= 1 && mes <= 12 ? QString::fromUtf8(Meses[mes - 1]) : QString();
+    return cidade.toUpper() + QStringLiteral(", ") + QString::number(dia).rightJustified(2, u'0') + QStringLiteral(" de ") +
+           nome + QStringLiteral(" de ") + QString::number(ano);
+}
+
+TF_Recibo_Cheque::TF_Recibo_Cheque() {
+    Name = QStringLiteral("F_Recibo_Cheque");
+    ReportTitle = QStringLiteral("R E C I B O");
+    DataSet = &Q_Recibo;
+    PrintIfEmpty = false;
+    BeforePrint = [this](TQuickRep& r, bool& p) { F_Recibo_ChequeBeforePrint(r, p); };
+
+    QRBand1 = AddBand(TQRBandType::rbDetail, QStringLiteral("QRBand1"));
+    QRBand1->Height = 520;
+    QRBand1->BeforePrint = [this](TQRBand& b, bool& p) { QRBand1BeforePrint(b, p); };
+    TQRBand& b = *QRBand1;
+    auto texto = [&](const char* legenda, int left, int top, int width = 0) {
+        auto* l = Em<TQRLabel>(b, {}, left, top, width);
+        l->Caption = QString::fromUtf8(legenda);
+        return l;
+    };
+    auto campo = [&](const char* nome, int left, int top, int width, const QString& mascara = {}) {
+        auto* d = Em<TQRDBText>(b, QString::fromLatin1(nome), left, top, width);
+        d->DataSet = &Q_Recibo;
+        d->DataField = QString::fromLatin1(nome);
+        d->Mask = mascara;
+        if (!mascara.isEmpty()) d->Alignment = TAlignment::taRightJustify;
+        return d;
+    };
+
+    auto* titulo = texto("R E C I B O", 0, 10);
+    titulo->Font.setPointSize(14);
+    titulo->Font.setBold(true);
+    texto("NUMERO DO CHEQUE:", 250, 14);
+    campo("DOCUMENTO", 390, 14, 80)->Alignment = TAlignment::taRightJustify;
+    texto("Banco: ", 490, 14);
+    campo("NOME_BANCO", 540, 14, 178);
+    Linha(b, 0, 40, 718);
+    const std::pair<const char*, const char*> valores[] = {
+        {"VALOR............... R$", "VALOR_BRUTO"}, {"ACRÉSCIMOS.......... R$", "ACRESCIMO1"},
+        {".....................R$", "ACRESCIMO2"},  {"DESCONTOS........... R$", "DESCONTO1"},
+        {".....................R$", "DESCONTO2"},   {"LÍQUIDO............. R$", "VALOR_LIQUIDO"}};
+    int top = 50;
+    for (const auto& [legenda, nome] : valores) {
+        texto(legenda, 380, top)->Font.setFamily(QStringLiteral("Courier New"));
+        campo(nome, 600, top, 110, MascaraValor);
+        top += 20;
+    }
+    Linha(b, 0, 176, 718);
+    QRLabel1 = Em<TQRLabel>(b, QStringLiteral("QRLabel1"), 0, 190, 718);
+    texto("A Importância de :", 0, 216);
+    QRRichText1 = Em<TQRLabel>(b, QStringLiteral("QRRichText1"), 130, 216, 588);
+    QRRichText1->WordWrap = true;
+    QRRichText1->Height = 40;
+    texto("Referente a:", 0, 264);
+    auto* relacao = campo("RELACAO_TITULOS", 130, 264, 588);
+    relacao->AutoStretch = true;
+    QRLabel4 = Em<TQRLabel>(b, QStringLiteral("QRLabel4"), 0, 330, 718);
+    QRLabel4->Alignment = TAlignment::taRightJustify;
+    Linha(b, 300, 400, 418);
+    campo("RAZAO_SOCIAL", 300, 404, 418);
+    campo("ENDERECO", 300, 422, 418);
+    campo("CIDADE", 300, 440, 250);
+    campo("UF", 560, 440, 40);
+    texto("CNPJ/CPF", 300, 458);
+    campo("CGC", 370, 458, 200);
+}
+
+void TF_Recibo_Cheque::Seleciona(const QList<double>& movimentos, double conta) {
+    Q_Recibo.Close();
+    Q_Recibo.SQL.Assign(Recibos(ParametrosIn(movimentos.size()), LeConfiguracao(QStringLiteral("obrigatorio_banco_pagar")).toInt() == 1));
+    LigaParametrosIn(Q_Recibo, movimentos);
+    Q_Recibo.ParamByName("empresa").SetValue(EmpresaAtual());
+    Q_Recibo.ParamByName("SEQUENCIAl_conta_corrente").SetAsFloat(conta);
+}
+
+void TF_Recibo_Cheque::F_Recibo_ChequeBeforePrint(TQuickRep&, bool&) {
+    Q_Recibo.Close();
+    Q_Recibo.Open();
+}
+
+void TF_Recibo_Cheque::QRBand1BeforePrint(TQRBand&, bool&) {
+    QRLabel1->Caption = QStringLiteral("Recebemos de ") + Q_Recibo.FieldByName("RAZAO_SOCIAL_EMPRESA").AsString().toUpper();
+    Extenso1.SetValue(Q_Recibo.FieldByName("LIQUIDO").AsFloat());
+    QRRichText1->Caption = Extenso1.Text().toUpper();
+    const QDate data = ToQDate(Q_Recibo.FieldByName("DATA").AsDateTime());
+    QRLabel4->Caption = LinhaDataRecibo(Q_Recibo.FieldByName("CIDADE_EMPRESA").AsString(), data.day(), data.month(), data.year());
+}

@@ -1,0 +1,119 @@
+#include "impressos/U_Rel_Cheque_Emitido.h"
+
+#include "impressos/U_Impressao_Cheque_Morvent.h"
+
+namespace {
+
+const QString MascaraValor = QStringLiteral("###,###,##0.00");
+
+struct TColuna {
+    const char* titulo;
+    const char* campo;
+    int left, width;
+    TAlignment alinhamento;
+};
+
+const TColuna Colunas[] = {
+    {"Cta. Contabil", "CODIGO_CONTA_CONTABIL", 0, 70, TAlignment::taRightJustify},
+    {"No. Título", "NUMERO_TITULO", 80, 80, TAlignment::taLeftJustify},
+    {"No. Tit. Banco", "NUMERO_TITULO_BANCO", 165, 85, TAlignment::taLeftJustify},
+    {"Data", "DATA", 255, 60, TAlignment::taLeftJustify},
+    {"Cheque", "DOCUMENTO", 320, 60, TAlignment::taLeftJustify},
+    {"Favorecido", "NOMINAL", 385, 240, TAlignment::taLeftJustify},
+    {"Valor", "VALOR", 628, 88, TAlignment::taRightJustify},
+};
+
+TQRExpr* Soma(TQRBand& banda, const QString& nome, TDataSet* dados) {
+    LinhaHorizontal(banda, {}, 0)->Left = 540;
+    auto* soma = NaBanda<TQRExpr>(banda, nome, 628, 4);
+    soma->DataSet = dados;
+    soma->DataField = QStringLiteral("VALOR");
+    soma->Mask = MascaraValor;
+    soma->AutoSize = false;
+    soma->Width = 88;
+    soma->Alignment = TAlignment::taRightJustify;
+    return soma;
+}
+
+}  // namespace
+
+TF_Rel_Cheque_Emitido::TF_Rel_Cheque_Emitido() {
+    Name = QStringLiteral("F_Rel_Cheque_Emitido");
+    Page.PaperSize = TQRPaperSize::Letter;
+    DataSet = &Q_Relatorio;
+    ReportTitle = QStringLiteral("Relação Cheques Emitidos");
+    QRLabel1->Caption = ReportTitle;
+    QRBand4->Enabled = false;
+    Font.setPointSize(8);
+
+    QRBand2->Height = 96;
+    QRBand2->BeforePrint = [this](TQRBand& b, bool& p) { QRBand2BeforePrint(b, p); };
+    QRLabel2 = NaBanda<TQRLabel>(*QRBand2, QStringLiteral("QRLabel2"), 0, 56);
+    QRLabel2->Font.setPointSize(10);
+    LinhaHorizontal(*QRBand2, QStringLiteral("QRShape3"), 94);
+
+    QRGroup1 = AddGroup(QStringLiteral("QRGroup1"));
+    QRGroup1->Expression = QStringLiteral("CODIGO_FORNECEDOR");
+    QRGroup1->Height = 20;
+    NaBanda<TQRLabel>(*QRGroup1, {}, 0, 2)->Caption = QStringLiteral("Fornecedor");
+    auto* fornecedor = NaBanda<TQRDBText>(*QRGroup1, QStringLiteral("QRDBText8"), 80, 2);
+    fornecedor->DataSet = &Q_Relatorio;
+    fornecedor->DataField = QStringLiteral("RAZAO_SOCIAL_FORNECEDOR");
+
+    QRBand3 = AddBand(TQRBandType::rbDetail, QStringLiteral("QRBand3"));
+    QRBand3->Height = 16;
+    for (const TColuna& c : Colunas) {
+        auto* titulo = NaBanda<TQRLabel>(*QRBand2, {}, c.left, 76);
+        titulo->Caption = QString::fromUtf8(c.titulo);
+        titulo->AutoSize = false;
+        titulo->Width = c.width;
+        titulo->Alignment = c.alinhamento;
+        auto* campo = NaBanda<TQRDBText>(*QRBand3, QString::fromLatin1(c.campo), c.left, 1);
+        campo->DataSet = &Q_Relatorio;
+        campo->DataField = QString::fromLatin1(c.campo);
+        campo->AutoSize = false;
+        campo->Width = c.width;
+        campo->Alignment = c.alinhamento;
+        if (c.alinhamento == TAlignment::taRightJustify && c.left > 0) campo->Mask = MascaraValor;
+    }
+
+    QRBand6 = AddBand(TQRBandType::rbGroupFooter, QStringLiteral("QRBand6"));
+    QRBand6->Height = 22;
+    QRGroup1->FooterBand = QRBand6;
+    QRExpr1 = Soma(*QRBand6, QStringLiteral("QRExpr1"), &Q_Relatorio);
+    QRExpr1->ResetAfterPrint = true;
+    QRBand5 = AddBand(TQRBandType::rbSummary, QStringLiteral("QRBand5"));
+    QRBand5->Height = 22;
+    QRExpr2 = Soma(*QRBand5, QStringLiteral("QRExpr2"), &Q_Relatorio);
+}
+
+void TF_Rel_Cheque_Emitido::Seleciona(const QList<double>& movimentos) {
+    const QString in = ParametrosIn(movimentos.size());
+    Q_Relatorio.Close();
+    Q_Relatorio.SQL.Assign({
+        "SELECT M.Documento, DECODE(T.Codigo_Cliente, NULL, F.Codigo_Conta_Contabil, C.Codigo_Conta_Contabil) Codigo_Conta_Contabil,",
+        "       DECODE(T.Codigo_Fornecedor, NULL, C.Razao_Social, F.Razao_Social) RAZAO_SOCIAL_FORNECEDOR,",
+        "       DECODE(T.Codigo_Fornecedor, NULL, C.Codigo_Cliente, F.Codigo_Fornecedor) Codigo_Fornecedor,",
+        "       M.Nominal, P.Valor_Liquido Valor, T.Sequencial_Titulo_Pagar, T.Numero_Titulo, T.Numero_Titulo_Banco,",
+        "       T.Data_Vencimento, M.Data",
+        "  FROM TORVA_FIN.Movimento_Bancario M, TORVA_FIN.Pagamento_Titulo P, TORVA_FIN.Titulo_Pagar T,",
+        "       TORVA_MAT.Fornecedor F, TORVA_FIN.Cliente C",
+        " WHERE P.Sequencial_Movimento_Bancario = M.Sequencial_Movimento_Bancario",
+        "   AND T.Sequencial_Titulo_Pagar = P.Sequencial_Titulo_Pagar",
+        "   AND T.Codigo_Fornecedor = F.Codigo_Fornecedor (+)",
+        "   AND T.Codigo_Cliente = C.Codigo_Cliente (+)",
+        "   AND M.Sequencial_Movimento_Bancario IN (" + in + ")",
+        "UNION ALL",
+        "SELECT M.Documento, 0, M.Nominal, 0, M.Nominal, M.Valor, 0, NULL, NULL, NULL, M.Data",
+        "  FROM TORVA_FIN.Movimento_Bancario M",
+        " WHERE NOT EXISTS (SELECT 1 FROM TORVA_FIN.Pagamento_Titulo P",
+        "                    WHERE P.Sequencial_Movimento_Bancario = M.Sequencial_Movimento_Bancario",
+        "                      AND P.Sequencial_Titulo_Pagar > 0)",
+        "   AND M.Sequencial_Movimento_Bancario IN (" + in + ")",
+        " ORDER BY Data, Codigo_Fornecedor, Documento"});
+    LigaParametrosIn(Q_Relatorio, movimentos);
+}
+
+void TF_Rel_Cheque_Emitido::QRBand2BeforePrint(TQRBand&, bool&) {
+    QRLabel2->Caption = QStringLiteral("Banco: ") + (F_Impressao_Cheque_Morvent ? F_Impressao_Cheque_Morvent->Edit2->Text() : QString());
+}
