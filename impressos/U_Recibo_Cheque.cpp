@@ -123,7 +123,7 @@ TF_Recibo_Cheque::TF_Recibo_Cheque() {
     titulo->Font.setPointSize(14);
     titulo->Font.setBold(true);
     texto("NUMERO DO CHEQUE:", 250, 14);
-    campo("DOCUMENTO", 390, 14, 80)->Alignment = TAlignment::taRightJustify;
+    campo("DOCUMENTO", 400, 14, 70)->Alignment = TAlignment::taRightJustify;
     texto("Banco: ", 490, 14);
     campo("NOME_BANCO", 540, 14, 178);
     Linha(b, 0, 40, 718);

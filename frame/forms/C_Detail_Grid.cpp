@@ -10,6 +10,8 @@ TF_Detail_Grid::TF_Detail_Grid(QWidget* owner) : TForm(owner) {
     B_OK = AddToolButton(ToolBar1, "B_OK", QStringLiteral("&OK"), [this](QObject* s) { B_OKClick(s); });
     B_Cancela = AddToolButton(ToolBar1, "B_Cancela", QStringLiteral("&Cancela"), [this](QObject* s) { B_CancelaClick(s); });
     SetKeyPreview(true);
+    // Shown or activated, whichever comes first, the dialog enters its mode once.
+    OnShow = [this] { FormActivate(); };
     OnActivate = [this] { FormActivate(); };
     OnClose = [this](TCloseAction& a) { FormClose(a); };
     OnKeyPress = [this](QChar& key) { FormKeyPress(key); };
@@ -18,6 +20,7 @@ TF_Detail_Grid::TF_Detail_Grid(QWidget* owner) : TForm(owner) {
 void TF_Detail_Grid::Entra(char modo, TDataSet* tabela) {
     operation = modo;
     MainTable = tabela;
+    entrou_ = false;
     ShowModal();
 }
 
@@ -32,6 +35,8 @@ void TF_Detail_Grid::Foca() {
 // Without a table the dialog has nothing to show: it says so and closes,
 // leaving the host's application running.
 void TF_Detail_Grid::FormActivate() {
+    if (entrou_) return;
+    entrou_ = true;
     press_ok = false;
     if (!MainTable) {
         MessageDlg(QStringLiteral("Procedimento inválido de ativação do formulário."), TMsgDlgType::mtError, mbOK);

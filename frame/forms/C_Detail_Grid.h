@@ -39,6 +39,7 @@ public:
 
 private:
     void Entra(char modo, TDataSet* tabela);
+    bool entrou_ = false;  // the mode was entered on this showing
     void CancelaEdicao();
     void Foca();
 };

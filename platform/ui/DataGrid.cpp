@@ -210,7 +210,12 @@ void TDataGrid::FollowCursor() {
     if (!dataSet_ || !dataSet_->Active() || dataSet_->RecNo() == 0) return;
     following_ = true;
     const int column = std::clamp(view_->currentIndex().column(), 0, std::max(0, ColumnCount() - 1));
-    view_->setCurrentIndex(model_->index(dataSet_->RecNo() - 1, column));
+    const QModelIndex current = model_->index(dataSet_->RecNo() - 1, column);
+    // A grid of several selected rows keeps the user's selection while the cursor moves.
+    if (view_->selectionMode() == QAbstractItemView::ExtendedSelection)
+        view_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    else
+        view_->setCurrentIndex(current);
     following_ = false;
 }
 

@@ -1,0 +1,267 @@
+#include "impressos/U_Impressao_Cheque_Adiciona_Morvent.h"
+#include "impressos/U_Impressao_Cheque_Modifica_Morvent.h"
+#include "impressos/U_Impressao_Cheque_Morvent.h"
+#include "impressos/U_Impressao_Cheque_Morvent_Numero.h"
+#include "impressos/U_Recibo_Cheque.h"
+#include "impressos/U_Relatorio_Recibo.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/TextFile.h"
+#include "platform/report/QuickRep.h"
+#include "support/HostDb.h"
+#include "support/ScriptedUi.h"
+
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Account 3 of Bradesco: three cheques waiting, two numbered. Cheque 10 pays
+// two titles of supplier 7 with surcharges and discounts, cheque 12 a title
+// of the same supplier a day later and a 'REC' title of no origin 'F';
+// cheque 11 pays nothing, and cheque 15 is a commitment's.
+const char* const Dados = R"(
+INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE) VALUES (1, 'Morvent', 'São Paulo');
+INSERT INTO TORVA_FIN.BANCO (CODIGO_BANCO, NOME, SEQUENCIAL_CONTA_CORRENTE) VALUES (237, 'Bradesco', 3);
+INSERT INTO TORVA_FIN.AGENCIA (CODIGO_BANCO, CODIGO_AGENCIA, NOME) VALUES (237, 3456, 'Agência Industrial');
+INSERT INTO TORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, CODIGO_AGENCIA, NUMERO_CONTA, NOME_CONTA)
+    VALUES (3, 1, 237, 3456, '98765', 'Conta Pagamentos');
+INSERT INTO TORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (4, 'ADMINISTRATIVO');
+INSERT INTO TORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DATA, CODIGO_ESPECIE_MOVIMENTO,
+    DOCUMENTO, VALOR, CODIGO_EMPRESA, NOMINAL, CODIGO_EMPENHO) VALUES
+    (10, 3, 46372, 'CHE', '-', 1234.56, 1, 'Aço Forte Distribuidora Ltda', NULL),
+    (11, 3, 46373, 'CHE', '-', 320.45, 1, 'José da Conceição', NULL),
+    (12, 3, 46373, 'CHE', '-', 1500, 1, 'Aço Forte Distribuidora Ltda', NULL),
+    (13, 3, 46300, 'CHE', '999', 10, 1, 'Antigo', NULL),
+    (14, 3, 46301, 'CHE', '1000', 20, 1, 'Antigo', NULL),
+    (15, 3, 46310, 'CHE', '1001', 75, 1, 'Prefeitura', 4);
+INSERT INTO TORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, ENDERECO, NUMERO, CIDADE, UF, CGC, CODIGO_CONTA_CONTABIL)
+    VALUES (7, 'Aço Forte Distribuidora Ltda', 'Rua do Aço', '100', 'Osasco', 'SP', '11.222.333/0001-81', 2101);
+INSERT INTO TORVA_FIN.ESPECIE_TITULO VALUES (1, 'DP', 'Duplicata'), (2, 'NF', 'Nota fiscal'), (3, 'REC', 'Recibo');
+INSERT INTO TORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, NUMERO_TITULO_BANCO,
+    DATA_VENCIMENTO, SEQUENCIAL_ESPECIE_TITULO, ORIGEM) VALUES
+    (100, 1, 7, '4521', '.', 46372, 1, 'M'), (101, 1, 7, '4522', 'BX-9', 46372, 2, 'M'), (102, 1, 7, '4523', '-', 46373, 1, 'M'),
+    (103, 1, 7, '4524', '-', 46373, 3, 'M');
+INSERT INTO TORVA_FIN.PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_MOVIMENTO_BANCARIO,
+    VALOR_BRUTO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, VALOR_LIQUIDO) VALUES
+    (1, 100, 10, 590, 15, 5, 10, 0, 600), (2, 101, 10, 640, 0, 0, 0, 5.44, 634.56), (3, 102, 12, 1400, 0, 0, 0, 0, 1400),
+    (4, 103, 12, 100, 0, 0, 0, 0, 100);
+)";
+
+class ChequeDialogosTest : public HostDbTest {
+protected:
+    ChequeDialogosTest() {
+        host->Exec(QString::fromUtf8(Dados));
+        form.reset(CreateForm<TF_Impressao_Cheque_Morvent>());
+        F_Impressao_Cheque_Morvent = form.get();
+        form->QuorvelSpinEdit1->SetValue(237);
+        form->QuorvelSpinEdit1Exit(nullptr);
+        form->b_executaClick(nullptr);
+    }
+    ~ChequeDialogosTest() override { SetReportPreviewer({}); }
+
+    void Executa(const QString& sql) { Query({sql})->ExecSQL(); }
+    QString Work(const QString& coluna, int movimento) {
+        return Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE sequencial_movimento_bancario = %3")
+                          .arg(coluna, form->WorkCheque())
+                          .arg(movimento));
+    }
+    void Seleciona(std::initializer_list<int> linhas) {
+        for (int linha : linhas)
+            form->DBGrid1->View()->selectionModel()->select(form->DBGrid1->View()->model()->index(linha, 0),
+                                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    ScriptedUi ui;
+    TFormPtr<TF_Impressao_Cheque_Morvent> form;
+};
+
+TEST_F(ChequeDialogosTest, ThePayeeEditKeepsAChangeOnOkOnlyAndADialogWithoutTableCloses) {
+    form->TB_Work_Cheque.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {11});
+    WhileModal<TF_Impressao_Cheque_Modifica_Morvent>([&] { form->b_modifica->Click(); return 0; },
+                                                     [&](TF_Impressao_Cheque_Modifica_Morvent& d) {
+                                                         EXPECT_EQ(d.Caption(), QStringLiteral("Modificar Cheque"));
+                                                         EXPECT_FALSE(d.DBEdit1->isEnabled());
+                                                         EXPECT_TRUE(d.DBEdit2->hasFocus());
+                                                         d.DBEdit2->SetText(QStringLiteral("Descartado"));
+                                                         d.close();  // the window's button
+                                                     });
+    EXPECT_EQ(Work("nominal", 11), QStringLiteral("José da Conceição"));
+    WhileModal<TF_Impressao_Cheque_Modifica_Morvent>([&] { form->DBGrid1->OnDblClick(form->DBGrid1); return 0; },
+                                                     [&](TF_Impressao_Cheque_Modifica_Morvent& d) {
+                                                         // as the edit posts what is typed
+                                                         form->TB_Work_Cheque.FieldByName("NOMINAL").SetAsString(QStringLiteral("José C. Silva"));
+                                                         d.B_OK->Click();
+                                                     });
+    EXPECT_EQ(Work("nominal", 11), QStringLiteral("José C. Silva"));
+    EXPECT_EQ(form->TB_Work_Cheque.FieldByName("NOMINAL").AsString(), QStringLiteral("José C. Silva"));
+
+    TFormPtr<TF_Detail_Grid> semTabela(CreateForm<TF_Detail_Grid>());
+    WhileShown(*semTabela, [&] { semTabela->AlteraRegistro(nullptr); return 0; }, [] {});
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"Procedimento inválido de ativação do formulário."});
+    EXPECT_FALSE(semTabela->isVisible());
+}
+
+TEST_F(ChequeDialogosTest, TheAddDialogListsAgainUnprintedAndPrintedChequesOneAtATime) {
+    Executa(QStringLiteral("DELETE FROM %1 WHERE sequencial_movimento_bancario = 11").arg(form->WorkCheque()));
+    Executa(QStringLiteral("UPDATE %1 SET imprime = 0 WHERE sequencial_movimento_bancario = 12").arg(form->WorkCheque()));
+    WhileModal<TF_Impressao_Cheque_Adiciona_Morvent>([&] { form->b_adiciona->Click(); return 0; },
+                                                     [&](TF_Impressao_Cheque_Adiciona_Morvent& d) {
+        EXPECT_FALSE(d.QuorvelDateTimeEdit1->isEnabled());
+        d.B_Sair->Click();  // no list shown yet: nothing to add
+        d.b_executa->Click();
+        EXPECT_EQ(d.Q_Nao_Impresso.RecordCount(), 2);  // 11 deleted and 12 printed here, not 10
+        d.Q_Nao_Impresso.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {11});
+        d.B_Sair->Click();
+        d.Q_Nao_Impresso.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {12});
+        d.B_Sair->Click();
+        EXPECT_TRUE(d.Q_Nao_Impresso.IsEmpty());  // what was added is no longer offered
+
+        d.QuorvelRadioGroup1->SetValue("1");
+        d.QuorvelRadioGroup1Click(nullptr);
+        d.b_executa->Click();
+        d.QuorvelDateTimeEdit1->SetDate(46301);
+        d.QuorvelDateTimeEdit2->SetDate(46300);
+        d.b_executa->Click();
+        d.QuorvelDateTimeEdit2->SetDate(46301);
+        d.b_executa->Click();  // one day is a period
+        EXPECT_EQ(d.Q_Impresso.RecordCount(), 1);
+        d.B_Sair->Click();
+        EXPECT_TRUE(d.Q_Impresso.IsEmpty());
+
+        d.QuorvelDateTimeEdit1->SetDate(46300);
+        d.b_executa->Click();
+        EXPECT_EQ(d.Q_Impresso.RecordCount(), 1);
+        Executa(QStringLiteral("INSERT INTO %1 (documento, valor, imprime, sequencial_movimento_bancario, sequencial_conta_corrente)"
+                               " VALUES ('999', 10, 1, 13, 3)").arg(form->WorkCheque()));
+        d.Q_Impresso.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {13});
+        d.B_Sair->Click();  // listed meanwhile
+        d.b_cancela->Click();
+    });
+    EXPECT_EQ(ui.Script().Messages(), (QStringList{"Período inicial e/ou final não pode ficar em branco !",
+                                                   "Período inicial não pode ser maior que o final !", "Este registro já existe !"}));
+    EXPECT_EQ(Work("imprime || documento", 11), QStringLiteral("1-"));
+    EXPECT_EQ(Work("imprime || documento", 12), QStringLiteral("1-"));
+    EXPECT_EQ(Work("imprime || documento || nominal", 14), QStringLiteral("11000Antigo"));
+    EXPECT_EQ(form->TB_Work_Cheque.RecordCount(), 5);
+    EXPECT_TRUE(form->B_Print->isEnabled());
+}
+
+// Number 100 for the three listed cheques, of which one pays nothing and is
+// no commitment's: copies 100/1 and 101/1, written and sent to the printer.
+TEST_F(ChequeDialogosTest, TheCopyFileNumbersTheCopiesWritesThePrintFolderAndGoesToThePrinter) {
+    QTemporaryDir pasta;
+    const QString impressora = QDir(pasta.path()).filePath("lp0");
+    qputenv("TARVELO_PRINT_FOLDER", pasta.path().toUtf8());
+    qputenv("TARVELO_PRINTER", impressora.toUtf8());
+    const QString copia = QDir(pasta.path()).filePath("Cheque.txt");
+    auto numero = [&](int n, bool ok) {
+        WhileModal<TF_Impressao_Cheque_Morvent_Numero>([&] { form->SpeedButton1->Click(); return 0; },
+                                                       [&](TF_Impressao_Cheque_Morvent_Numero& d) {
+                                                           EXPECT_EQ(d.Caption(), QStringLiteral("Informe o número da cópia cheque..."));
+                                                           d.QuorvelSpinEdit1->SetValue(n);
+                                                           (ok ? d.B_OK : d.B_Cancela)->Click();
+                                                       });
+    };
+    numero(7, false);
+    EXPECT_FALSE(QFile::exists(copia));
+
+    Executa("UPDATE TORVA_FIN.MOVIMENTO_BANCARIO SET CODIGO_EMPENHO = 4 WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 12");
+    Executa("DELETE FROM TORVA_FIN.PAGAMENTO_TITULO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 12");
+    numero(100, true);
+    TTextFile f;
+    f.Reset(copia);
+    QStringList linhas;
+    while (!f.Eof()) linhas << f.ReadLn();
+    ASSERT_EQ(linhas.size(), 68) << linhas.join(u'\n').toStdString();
+    EXPECT_TRUE(linhas[0].endsWith(QStringLiteral("Copia: 100/1")));
+    EXPECT_TRUE(linhas[34].endsWith(QStringLiteral("Copia: 101/1")));
+    EXPECT_EQ(linhas[1], QStringLiteral("            Bradesco"));
+    EXPECT_EQ(linhas[2], QStringLiteral("            3456                                            16/12/2026"));
+    const QString empenho = QStringLiteral("       -  -         ") + QStringLiteral("ADMINISTRATIVO").leftJustified(38) +
+                            QStringLiteral("     1.500,00");
+    EXPECT_TRUE(linhas.contains(empenho));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("      DP 4521       ") + QStringLiteral("Aço Forte Distribuidora Ltda").leftJustified(40) +
+                                QStringLiteral("       600,00")));
+    QFile enviado(impressora), escrito(copia);
+    ASSERT_TRUE(enviado.open(QIODevice::ReadOnly) && escrito.open(QIODevice::ReadOnly));
+    EXPECT_EQ(enviado.readAll(), escrito.readAll());
+    qunsetenv("TARVELO_PRINT_FOLDER");
+    qunsetenv("TARVELO_PRINTER");
+}
+
+// The cheques of supplier 7 fall on two dates with the cheque that pays
+// nothing between them: two groups of the supplier, each with its subtotal.
+TEST_F(ChequeDialogosTest, TheIssuedChequeListGroupsBySupplierInDateOrder) {
+    QString texto;
+    int paginas = 0;
+    SetReportPreviewer([&](TQuickRep& r) {
+        texto = r.Text();
+        paginas = r.PageCount();
+        EXPECT_TRUE(r.RenderPage(0).save(QStringLiteral("rel-cheque-emitido-page1.png")));
+    });
+    form->b_relacao->Click();
+    EXPECT_EQ(paginas, 1);
+    EXPECT_EQ(form->clausula_in_movimento, QStringLiteral("10,12,11"));
+    const QStringList esperado = {"Banco: Bradesco",
+                                  "Cta. Contabil\tNo. Título\tNo. Tit. Banco\tData\tCheque\tFavorecido\tValor",
+                                  "Fornecedor\tAço Forte Distribuidora Ltda",
+                                  "2101\t4521\t.\t16/12/2026\t-\tAço Forte Distribuidora Ltda\t600,00",
+                                  "2101\t4522\tBX-9\t16/12/2026\t-\tAço Forte Distribuidora Ltda\t634,56",
+                                  "1.234,56",
+                                  "Fornecedor\tJosé da Conceição",
+                                  "0\t17/12/2026\t-\tJosé da Conceição\t320,45",
+                                  "320,45",
+                                  "Fornecedor\tAço Forte Distribuidora Ltda",
+                                  "2101\t4523\t-\t17/12/2026\t-\tAço Forte Distribuidora Ltda\t1.400,00",
+                                  "2101\t4524\t-\t17/12/2026\t-\tAço Forte Distribuidora Ltda\t100,00",
+                                  "1.500,00",
+                                  "3.055,01"};
+    QStringList linhas = texto.split(u'\n');
+    linhas.removeIf([&](const QString& l) { return !esperado.contains(l); });
+    EXPECT_EQ(linhas, esperado) << texto.toStdString();
+}
+
+TEST_F(ChequeDialogosTest, ReceiptsOfTheSelectedChequesSumTheirTitlesAndLeaveOutReceiptSpecies) {
+    EXPECT_THROW(form->SpeedButton2->OnClick(form->SpeedButton2), EAbort);
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"ATENÇÃO: É necessário selecionar os cheques pra emitir o recibo !"});
+
+    Seleciona({0, 1, 2});
+    QString texto;
+    SetReportPreviewer([&](TQuickRep& r) {
+        texto = r.Text();
+        EXPECT_EQ(r.PageCount(), 2);
+        EXPECT_TRUE(r.RenderPage(0).save(QStringLiteral("recibo-cheque-page1.png")));
+    });
+    ui.Script().AnswerText(QStringLiteral("print"));
+    WhileModal<TF_Relatorio_Recibo>([&] { form->SpeedButton2->Click(); return 0; }, [&](TF_Relatorio_Recibo& d) {
+        EXPECT_EQ(d.Caption(), QStringLiteral("Impressão de Recibos"));
+        d.B_Visualiza->Click();
+    });
+    const QStringList recibos = texto.split(QStringLiteral("R E C I B O"), Qt::SkipEmptyParts);
+    ASSERT_EQ(recibos.size(), 3) << texto.toStdString();
+    // Cheque 10: the sums of its two titles, the words of the cheque's own amount.
+    for (const char* parte : {"1.230,00", "15,00", "5,00", "10,00", "5,44", "1.234,56", "Recebemos de MORVENT",
+                              "UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA E SEIS CENTAVOS", "DP-4521, NF-4522",
+                              "SÃO PAULO, 16 de DEZEMBRO de 2026", "Rua do Aço 100", "CNPJ/CPF\t11.222.333/0001-81",
+                              "237 - Bradesco"})
+        EXPECT_TRUE(recibos[0].contains(QString::fromUtf8(parte))) << parte;
+    // Cheque 11 pays nothing: its amount as gross, net and liquid, its payee as the name.
+    const int jose = recibos[1].contains(QStringLiteral("José da Conceição")) ? 1 : 2;
+    EXPECT_TRUE(recibos[jose].contains(QStringLiteral("José da Conceição")));
+    EXPECT_EQ(recibos[jose].count(QStringLiteral("320,45")), 2);
+    // Cheque 12: the 'REC' title is left out, the words are still of 1.500,00.
+    const QString& doze = recibos[3 - jose];
+    EXPECT_EQ(doze.count(QStringLiteral("1.400,00")), 2);
+    EXPECT_FALSE(doze.contains(QStringLiteral("100,00")));
+    EXPECT_TRUE(doze.contains(QStringLiteral("UM MIL E QUINHENTOS REAIS")));
+}
+
+TEST(LinhaDataRecibo, AMonthOutsideTheYearHasNoName) {
+    EXPECT_EQ(LinhaDataRecibo(QStringLiteral("São Paulo"), 5, 3, 2026), QStringLiteral("SÃO PAULO, 05 de MARÇO de 2026"));
+    EXPECT_EQ(LinhaDataRecibo(QStringLiteral("Osasco"), 5, 13, 2026), QStringLiteral("OSASCO, 05 de  de 2026"));
+}
+
+}  // namespace
