@@ -21,13 +21,16 @@
 #include "remessa/U_GeraPagamentoEletronicoReal.h"
 #include "remessa/U_GeraPagamentoEletronicoSafra.h"
 #include "remessa/U_GeraPagamentoEletronicoSantander.h"
+#include "retorno/U_ProcessarRetornoBradesco.h"
 #include "retorno/U_ProcessarRetornoBradescoCNAB240.h"
 #include "retorno/U_ProcessarRetornoBrasil.h"
 #include "retorno/U_ProcessarRetornoCNAB240.h"
 #include "retorno/U_ProcessarRetornoHSBC.h"
 #include "retorno/U_ProcessarRetornoItau.h"
 #include "retorno/U_ProcessarRetornoREAL.h"
+#include "retorno/U_ProcessarRetornoSafra.h"
 #include "retorno/U_ProcessarRetornoSantander.h"
+#include "retorno/U_ProcessarRetornoUnibanco.h"
 
 #include <cstdint>
 
@@ -110,6 +113,18 @@ TARVELO_EXPORT void ex_processar_retorno_santander(TF_Processar_Retorno** F_Proc
 
 TARVELO_EXPORT void ex_processar_retorno_hsbc(TF_Processar_Retorno** F_Processar_Retorno) {
     ProcessarRetornoHSBC(*F_Processar_Retorno);
+}
+
+TARVELO_EXPORT void ex_processar_retorno_bradesco(TF_Processar_Retorno** F_Processar_Retorno) {
+    ProcessarRetornoBradesco(*F_Processar_Retorno);
+}
+
+TARVELO_EXPORT void ex_processar_retorno_safra(TF_Processar_Retorno** F_Processar_Retorno) {
+    ProcessarRetornoSafra(*F_Processar_Retorno);
+}
+
+TARVELO_EXPORT void ex_processar_retorno_unibanco(TF_Processar_Retorno** F_Processar_Retorno) {
+    ProcessarRetornoUnibanco(*F_Processar_Retorno);
 }
 
 // Only the flag's lowest byte tells a modal showing.

@@ -62,12 +62,16 @@ QString ConfereArquivo(const TArquivoRetorno& a, const QString& caminho) {
         Recusa(a, caminho, QStringLiteral("a linha 1 não é o cabeçalho do arquivo (%1)").arg(registro(a.TipoCabecalho)));
     const QString codigo = CampoBruto(cabecalho, a.CodigoArquivo);
     if (!a.CodigoRemessa.isEmpty() && codigo == a.CodigoRemessa) AvisaRemessa();
-    if (codigo != a.CodigoRetorno)
+    if (a.CodigoRetorno.isEmpty() ? codigo.isEmpty() : codigo != a.CodigoRetorno)
         Recusa(a, caminho, QStringLiteral("o cabeçalho tem \"%1\" %2, onde um retorno tem \"%3\"")
                                .arg(codigo, DescreveColunas(a.CodigoArquivo), a.CodigoRetorno));
     const QString banco = CampoBruto(cabecalho, a.Banco);
-    if (!SoDigitos(banco) || (!a.BancoDoLeitor.isEmpty() && banco != a.BancoDoLeitor))
+    if (a.Banco.De > 0 && (!SoDigitos(banco) || (!a.BancoDoLeitor.isEmpty() && banco != a.BancoDoLeitor)))
         Recusa(a, caminho, QStringLiteral("o cabeçalho tem \"%1\" como banco, %2").arg(banco, DescreveColunas(a.Banco)));
+    for (const auto& [colunas, marca] : a.MarcasCabecalho)
+        if (CampoBruto(cabecalho, colunas) != marca)
+            Recusa(a, caminho, QStringLiteral("o cabeçalho tem \"%1\" %2, onde um retorno tem \"%3\"")
+                                   .arg(CampoBruto(cabecalho, colunas), DescreveColunas(colunas), marca));
     if (linhas < 2 || CampoBruto(ultima, a.TipoRegistro) != a.TipoTrailer)
         Recusa(a, caminho, QStringLiteral("a última linha (%1) não é o trailer do arquivo (%2)").arg(linhas).arg(registro(a.TipoTrailer)));
     return cabecalho;
@@ -101,21 +105,44 @@ QString LeDigitos(const TOrigem& o, const char* campo, TColunas c, TFalta falta 
     return texto;
 }
 
-// Digits with two implied decimals, read as whole cents.
-double LeValor(const TOrigem& o, const char* campo, TColunas c) { return double(LeDigitos(o, campo, c).toLongLong()) / 100; }
+// Digits with two implied decimals, read as whole cents; a segment
+// without the amount has nothing.
+double LeValor(const TOrigem& o, const char* campo, TColunas c) {
+    return c.De > 0 ? double(LeDigitos(o, campo, c).toLongLong()) / 100 : 0;
+}
 
-// "DDMMYYYY" of a real day of the years banks' files carry.
-std::optional<TDateTime> DataExata(const QString& texto) {
-    if (texto.size() != 8 || !SoDigitos(texto)) return std::nullopt;
-    const QDate data(texto.mid(4, 4).toInt(), texto.mid(2, 2).toInt(), texto.left(2).toInt());
+const struct {
+    const char* nome;
+    int dia, mes, ano, largura;  // positions from 0
+} FormatosData[] = {
+    {"DDMMAAAA", 0, 2, 4, 8}, {"AAAAMMDD", 6, 4, 0, 8}, {"DDMMAA", 0, 2, 4, 6}, {"AAMMDD", 4, 2, 0, 6}, {"DDMMAA", 0, 2, 4, 6},
+};
+
+const auto& DoFormato(TFormatoData formato) { return FormatosData[int(formato)]; }
+
+int AnoDeDoisDigitos(int ano, TFormatoData formato) {
+    if (formato == TFormatoData::DDMMAA_2000) return 2000 + ano;
+    const int inicio = DecodeDate(Date()).year - 50;
+    const int seculo = inicio - inicio % 100 + ano;
+    return seculo < inicio ? seculo + 100 : seculo;
+}
+
+// A real day of the years banks' files carry.
+std::optional<TDateTime> DataExata(const QString& texto, TFormatoData formato) {
+    const auto& f = DoFormato(formato);
+    if (texto.size() != f.largura || !SoDigitos(texto)) return std::nullopt;
+    const int digitosAno = f.largura - 4;
+    int ano = texto.mid(f.ano, digitosAno).toInt();
+    if (digitosAno == 2) ano = AnoDeDoisDigitos(ano, formato);
+    const QDate data(ano, texto.mid(f.mes, 2).toInt(), texto.mid(f.dia, 2).toInt());
     if (!data.isValid() || data.year() < 1900 || data.year() > 2099) return std::nullopt;
     return FromQDate(data);
 }
 
-TDateTime LeData(const TOrigem& o, const char* campo, TColunas c) {
+TDateTime LeData(const TOrigem& o, const char* campo, TColunas c, TFormatoData formato) {
     const QString texto = CampoBruto(o.linha, c);
-    const auto data = DataExata(texto);
-    if (!data) CampoInvalido(o, campo, c, texto, QStringLiteral("uma data DDMMAAAA"));
+    const auto data = DataExata(texto, formato);
+    if (!data) CampoInvalido(o, campo, c, texto, QStringLiteral("uma data ") + QLatin1String(DoFormato(formato).nome));
     return *data;
 }
 
@@ -128,10 +155,10 @@ void Esvazia(TQuery& retorno) {
 
 const TSegmentoRetorno* SegmentoTratado(const TLeitorRetorno& leitor, const QString& linha) {
     const TArquivoRetorno& a = leitor.Arquivo;
-    if (CampoBruto(linha, a.TipoRegistro) != a.TipoDetalhe) return nullptr;
+    if (!a.TipoDetalhe.isEmpty() && CampoBruto(linha, a.TipoRegistro) != a.TipoDetalhe) return nullptr;
     const QString segmento = CampoBruto(linha, a.Segmento);
     for (const TSegmentoRetorno& s : leitor.Segmentos) {
-        if (a.Segmento.De > 0 && segmento != s.Segmento) continue;
+        if (a.Segmento.De > 0 && !s.Segmento.isNull() && segmento != s.Segmento) continue;
         if (!s.Variantes.isEmpty() && !s.Variantes.contains(Campo(linha, s.Variante))) continue;
         return leitor.Ignora && leitor.Ignora(linha) ? nullptr : &s;
     }
@@ -152,6 +179,7 @@ TLote LeLote(const TLeitorRetorno& leitor, const TOrigem& o) {
 }
 
 TReferencia LeReferencia(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const QString& linha, const TLote& lote) {
+    if (leitor.ReferenciaDaLinha) return leitor.ReferenciaDaLinha(linha);
     if (lote.transferencias) {
         TReferencia referencia =
             leitor.Referencia(Campo(linha, s.SeuNumeroTransferencia.De > 0 ? s.SeuNumeroTransferencia : s.SeuNumero));
@@ -166,16 +194,30 @@ TReferencia LeReferencia(const TLeitorRetorno& leitor, const TSegmentoRetorno& s
     return referencia;
 }
 
-std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, const TReferencia& referencia) {
+// The item number the host's query gives for a modality, "0" for none.
+QString ItemDaModalidade(TQuery& localizaPagamento, double idTituloPagarModalidade) {
+    localizaPagamento.Close();
+    localizaPagamento.ParamByName("id_titulo_pagar_modalidade").SetAsFloat(idTituloPagarModalidade);
+    localizaPagamento.Open();
+    return localizaPagamento.IsEmpty() ? QStringLiteral("0") : localizaPagamento.FieldByName("sequencial_item_pagamento").AsString();
+}
+
+std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, TReferencia& referencia, TF_Processar_Retorno& form) {
+    if (referencia.Tipo == TTipoItem::Rastreamento) {
+        auto item = LocalizaModalidadeRastreamento(leitor.Comentario, referencia.Rastreamento);
+        if (item) referencia.NumeroPagamento = ItemDaModalidade(*form.Q_LocalizaPagamento, item->IdTituloPagarModalidade);
+        return item;
+    }
     if (!referencia.Sequencial) return std::nullopt;
     if (referencia.Tipo == TTipoItem::Pagamento) return LocalizaItemPagamento(leitor.Comentario, *referencia.Sequencial);
     if (leitor.LocalizaTransferencias) return LocalizaItemTransferencia(leitor.Comentario, *referencia.Sequencial);
     return std::nullopt;
 }
 
-QStringList LeOcorrencias(const TLeitorRetorno& leitor, const QString& linha) {
+QStringList LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const QString& linha) {
+    if (leitor.LeOcorrencias) return leitor.LeOcorrencias(linha);
     QStringList ocorrencias;
-    for (TColunas colunas : leitor.Ocorrencias) ocorrencias << Campo(linha, colunas);
+    for (TColunas colunas : s.Ocorrencias.value_or(leitor.Ocorrencias)) ocorrencias << Campo(linha, colunas);
     return ocorrencias;
 }
 
@@ -184,6 +226,18 @@ QStringList LeOcorrencias(const TLeitorRetorno& leitor, const QString& linha) {
 void Grava(TQuery& retorno, const char* coluna, const QString& texto) { retorno.FieldByName(coluna).SetAsString(texto); }
 
 QString Le(TQuery& retorno, const char* coluna) { return retorno.FieldByName(coluna).AsString(); }
+
+// Built from what the columns kept, so leading zeros of numbers are gone.
+QString Resumo(TQuery& retorno, TResumo resumo) {
+    const QString banco = Le(retorno, "BANCO"), agencia = Le(retorno, "AGENCIA"), conta = Le(retorno, "CONTA_CORRENTE");
+    const QString contaComDigito = conta + u'-' + Le(retorno, "DIGITO_CONTA_CORRENTE");
+    switch (resumo) {
+    case TResumo::Conta: return banco + u'/' + agencia + u'-' + Le(retorno, "DIGITO_AGENCIA") + u'/' + contaComDigito;
+    case TResumo::ContaEFornecedor: return banco + u'/' + agencia + u'/' + contaComDigito + u'/' + Le(retorno, "FORNECEDOR");
+    case TResumo::ContaSemDigitos: return banco + u'/' + agencia + u'/' + conta;
+    default: return banco + u'/' + Le(retorno, "FORNECEDOR");
+    }
+}
 
 void GravaFavorecido(TQuery& retorno, const TOrigem& o, const TSegmentoRetorno& s) {
     Grava(retorno, "FORNECEDOR", Campo(o.linha, s.Fornecedor));
@@ -194,20 +248,14 @@ void GravaFavorecido(TQuery& retorno, const TOrigem& o, const TSegmentoRetorno& 
     Grava(retorno, "DIGITO_AGENCIA", daConta(s.DigitoAgencia));
     Grava(retorno, "CONTA_CORRENTE", temConta ? LeDigitos(o, "CONTA_CORRENTE", s.Conta, TFalta::Vazia) : QString());
     Grava(retorno, "DIGITO_CONTA_CORRENTE", daConta(s.DigitoConta));
-    // Built from what the columns kept, so leading zeros of numbers are gone.
-    const QString banco = Le(retorno, "BANCO");
-    Grava(retorno, "CAMPO_TOTAL",
-          s.Resumo == TResumo::Conta && temConta
-              ? banco + u'/' + Le(retorno, "AGENCIA") + u'-' + Le(retorno, "DIGITO_AGENCIA") + u'/' +
-                    Le(retorno, "CONTA_CORRENTE") + u'-' + Le(retorno, "DIGITO_CONTA_CORRENTE")
-              : banco + u'/' + Le(retorno, "FORNECEDOR"));
+    if (s.Resumo != TResumo::Nenhum) Grava(retorno, "CAMPO_TOTAL", Resumo(retorno, temConta ? s.Resumo : TResumo::Fornecedor));
 }
 
-void GravaVeredito(const TLeitorRetorno& leitor, TQuery& retorno, const TOrigem& o, TColunas pagamento, TVeredito veredito) {
+void GravaVeredito(const TLeitorRetorno& leitor, TQuery& retorno, const TOrigem& o, const TSegmentoRetorno& s, TVeredito veredito) {
     if (veredito == TVeredito::Nenhum) return;
     const bool aceito = veredito != TVeredito::Rejeitado;
     Grava(retorno, "SITUACAO", aceito ? QStringLiteral("OK") : QStringLiteral("REJEITADO"));
-    if (aceito) retorno.FieldByName("DATA_PAGAMENTO").SetAsDateTime(LeData(o, "DATA_PAGAMENTO", pagamento));
+    if (aceito) retorno.FieldByName("DATA_PAGAMENTO").SetAsDateTime(LeData(o, "DATA_PAGAMENTO", s.Pagamento, s.Datas));
     else retorno.FieldByName("DATA_PAGAMENTO").Clear();
     if (leitor.GravaAgendamento) retorno.FieldByName("AGENDAMENTO").SetAsInteger(veredito == TVeredito::Agendado ? 1 : 0);
 }
@@ -223,10 +271,14 @@ struct TDetalhe {
     int tipoRetorno;
 };
 
+bool Processa(const TSegmentoRetorno& s, const QString& linha) { return s.Processa.contains(Campo(linha, s.Situacao)); }
+
 TVeredito Veredito(const TLeitorRetorno& leitor, const TDetalhe& d) {
     const TVeredito veredito = leitor.Veredito(d.tipoRetorno, d.ocorrencias);
     const bool semData = leitor.SemPagamento.contains(Campo(d.origem.linha, d.segmento.Pagamento));
-    return veredito != TVeredito::Rejeitado && semData ? TVeredito::Nenhum : veredito;
+    if (veredito == TVeredito::Rejeitado) return semData && !leitor.RejeicaoSemPagamento ? TVeredito::Nenhum : veredito;
+    const bool naoProcessa = d.segmento.Situacao.De > 0 && !Processa(d.segmento, d.origem.linha);
+    return semData || naoProcessa ? TVeredito::Nenhum : veredito;
 }
 
 TVeredito PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDetalhe& d) {
@@ -234,22 +286,30 @@ TVeredito PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDe
     const TOrigem& o = d.origem;
     retorno.FieldByName("ID").SetAsInteger(d.id);
     GravaFavorecido(retorno, o, s);
+    Grava(retorno, "CGC", Campo(o.linha, s.Cgc));
     Grava(retorno, "NUMERO_PAGAMENTO", d.referencia.NumeroPagamento);
-    Grava(retorno, "TIPO", d.referencia.Tipo == TTipoItem::Transferencia ? QStringLiteral("T") : QStringLiteral("D"));
+    const bool transferencia = d.referencia.Tipo == TTipoItem::Transferencia;
+    Grava(retorno, "TIPO", !d.referencia.Marca.isEmpty() ? d.referencia.Marca : transferencia ? QStringLiteral("T") : QStringLiteral("D"));
     const double pago = LeValor(o, "VALOR_PAGAMENTO", s.ValorPagamento);
     retorno.FieldByName("VALOR_DOCUMENTO").SetAsFloat(LeValor(o, "VALOR_DOCUMENTO", s.ValorDocumento));
     retorno.FieldByName("VALOR_PAGAMENTO").SetAsFloat(pago);
-    Grava(retorno, "TIPO_DOCUMENTO", leitor.Arquivo.ServicoLote.De > 0 ? d.lote.servico : QStringLiteral("00"));
-    Grava(retorno, "FORMA_PAGAMENTO", d.lote.formaLancamento);
+    Grava(retorno, "TIPO_DOCUMENTO",
+          s.TipoDocumento.De > 0                ? LeDigitos(o, "TIPO_DOCUMENTO", s.TipoDocumento, TFalta::Vazia)
+          : leitor.Arquivo.ServicoLote.De > 0 ? d.lote.servico
+                                              : QStringLiteral("00"));
+    Grava(retorno, "FORMA_PAGAMENTO",
+          s.FormaPagamento.De > 0 ? LeDigitos(o, "FORMA_PAGAMENTO", s.FormaPagamento, TFalta::Vazia) : d.lote.formaLancamento);
     for (int i = 0; i < d.ocorrencias.size(); ++i) Grava(retorno, ColunasOcorrencia[i], d.ocorrencias[i]);
-    Grava(retorno, "NUMERO_TITULO", FloatToStr(d.item.SequencialTituloPagar));
+    Grava(retorno, "NUMERO_TITULO", s.NumeroTitulo.De > 0 ? Campo(o.linha, s.NumeroTitulo) : FloatToStr(d.item.SequencialTituloPagar));
     retorno.FieldByName("ID_TITULO_PAGAR_MODALIDADE").SetAsFloat(d.item.IdTituloPagarModalidade);
+    if (s.Situacao.De > 0) retorno.FieldByName("PROCESSAR").SetAsInteger(Processa(s, o.linha) ? 1 : 0);
 
-    if (const auto vencimento = DataExata(CampoBruto(o.linha, s.Vencimento)))
+    if (const auto vencimento = DataExata(CampoBruto(o.linha, s.Vencimento), s.Datas))
         retorno.FieldByName("DATA_VENCIMENTO").SetAsDateTime(*vencimento);
-    const TVeredito veredito = Veredito(leitor, d);
-    GravaVeredito(leitor, retorno, o, s.Pagamento, veredito);
     if (leitor.CodigoBanco.De > 0) Grava(retorno, "CODIGO_BANCO", LeDigitos(o, "CODIGO_BANCO", leitor.CodigoBanco));
+    if (leitor.Completa) leitor.Completa(retorno, o.linha, s);
+    const TVeredito veredito = Veredito(leitor, d);
+    GravaVeredito(leitor, retorno, o, s, veredito);
     return veredito;
 }
 
@@ -292,6 +352,16 @@ std::optional<TItemEnviado> LocalizaItemPagamento(const QString& Comentario, dou
                           Sequencial, "sequencial_titulo_pagar", "id_titulo_pagar_modalidade");
 }
 
+std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Comentario, const QString& Codigo) {
+    auto modalidade = NovaQuery({"select " + Comentario + " rownum, id_titulo_pagar_modalidade",
+                                 "  from torva_fin.titulo_pagar_modalidade",
+                                 " where codigo_rastreamento = :codigo_rastreamento"});
+    modalidade->ParamByName("codigo_rastreamento").SetAsString(Codigo);
+    modalidade->Open();
+    if (modalidade->IsEmpty()) return std::nullopt;
+    return TItemEnviado{0, modalidade->FieldByName("id_titulo_pagar_modalidade").AsFloat()};
+}
+
 std::optional<TItemEnviado> LocalizaItemTransferencia(const QString& Comentario, double Sequencial) {
     return ItemSemRetorno({"select " + Comentario + " rownum, id_item_pagamento_transf",
                            "  from torva_fin.item_pagamento_transferencia",
@@ -322,11 +392,11 @@ void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
         }
         const TSegmentoRetorno* segmento = SegmentoTratado(Leitor, linha);
         if (!segmento) continue;
-        const QStringList ocorrencias = LeOcorrencias(Leitor, linha);
+        const QStringList ocorrencias = LeOcorrencias(Leitor, *segmento, linha);
         leitura.ComPagamento = leitura.ComPagamento || ocorrencias.contains(u"00");
         if (Leitor.AoDetalhe) Leitor.AoDetalhe(Form, ocorrencias);
-        const TReferencia referencia = LeReferencia(Leitor, *segmento, linha, lote);
-        if (const auto item = LocalizaItem(Leitor, referencia)) {
+        TReferencia referencia = LeReferencia(Leitor, *segmento, linha, lote);
+        if (const auto item = LocalizaItem(Leitor, referencia, Form)) {
             const TVeredito veredito = AcrescentaLinha(
                 Leitor, retorno, {origem, *segmento, referencia, *item, tratados + 1, lote, ocorrencias, Form.TipoRetorno});
             if (veredito == TVeredito::Rejeitado && Form.TipoRetorno == 1) leitura.RejeitadoNoAgendamento = true;

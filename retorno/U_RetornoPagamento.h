@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Columns De to Ate of a line, counted from 1; the empty range is a field
@@ -42,29 +43,39 @@ struct TArquivoRetorno {
     TColunas TipoRegistro;
     QString TipoCabecalho, TipoTrailer;  // the first and the last record
     TColunas CodigoArquivo;              // in the header
-    QString CodigoRetorno;
+    QString CodigoRetorno;  // empty: any code but the remittance's
     // The header's code of a remittance, for a bank whose users know its
     // own warning: such a file gets "Atenção! ..." and the silent abort in
     // place of the refusal. Empty: a remittance is refused as any file is.
     QString CodigoRemessa{};
-    TColunas Banco;  // in the header
+    TColunas Banco;  // in the header; none: a layout of BancoDoLeitor alone
     QString BancoDoLeitor{};  // empty: any bank
+    // What else the header of a return of the layout holds.
+    std::vector<std::pair<TColunas, QString>> MarcasCabecalho{};
     // Between header and trailer: lote headers (none when TipoLote is
     // empty), whose form of launch and service type hold for the details
     // after them, and details, whose segment picks their columns.
-    QString TipoLote, TipoDetalhe;
-    TColunas FormaLancamento;  // FORMA_PAGAMENTO
-    TColunas ServicoLote{};    // TIPO_DOCUMENTO when the layout reads it, else "00"
-    TColunas Segmento;         // none: every detail is of the first segment
+    QString TipoLote{}, TipoDetalhe{};  // TipoDetalhe empty: the segment tells a detail
+    TColunas FormaLancamento{};  // FORMA_PAGAMENTO
+    TColunas ServicoLote{};      // TIPO_DOCUMENTO when the layout reads it, else "00"
+    TColunas Segmento{};         // none: every detail is of the first segment
 };
 
 // How CAMPO_TOTAL sums up the favoured party.
 enum class TResumo {
-    Conta,       // bank/agency-digit/account-digit
-    Fornecedor,  // bank/name, for bar-code payments
+    Conta,             // bank/agency-digit/account-digit
+    Fornecedor,        // bank/name, for bar-code payments
+    ContaEFornecedor,  // bank/agency/account-digit/name
+    ContaSemDigitos,   // bank/agency/account
+    Nenhum,            // not written
 };
 
+// How a layout writes its dates. Two-digit years fall in the hundred years
+// that begin fifty years before the current one, except in DDMMAA_2000.
+enum class TFormatoData { DDMMAAAA, AAAAMMDD, DDMMAA, AAMMDD, DDMMAA_2000 };
+
 // Where a handled segment keeps the fields of its row.
+// An entry without a segment letter takes any the entries before it did not.
 struct TSegmentoRetorno {
     QChar Segmento{};
     TColunas SeuNumero{}, Fornecedor{}, Banco{}, Agencia{}, DigitoAgencia{}, Conta{}, DigitoConta{};
@@ -80,11 +91,23 @@ struct TSegmentoRetorno {
     // Variante hold one of Variantes. An entry without them takes any.
     TColunas Variante{};
     QStringList Variantes{};
+    // Read from the detail where the layout has them; none: NUMERO_TITULO
+    // is the item's title, TIPO_DOCUMENTO and FORMA_PAGAMENTO the lote's.
+    TColunas Cgc{}, NumeroTitulo{}, TipoDocumento{}, FormaPagamento{};
+    TFormatoData Datas = TFormatoData::DDMMAAAA;
+    // IR1 to IR5 where the segment has its own; none: the reader's.
+    std::optional<std::array<TColunas, 5>> Ocorrencias{};
+    // The bank's status of the item: PROCESSAR is 1 when it is one of
+    // Processa, and only then can the item be accepted.
+    TColunas Situacao{};
+    QStringList Processa{};
 };
 
 enum class TTipoItem {
     Pagamento,      // "D": an item of ITEM_PAGAMENTO_ELETRONICO
     Transferencia,  // "T": a transfer item, never a payment item
+    Rastreamento,   // a title's modality by its tracking code; the host's
+                    // Q_LocalizaPagamento gives its item's number
 };
 
 // What a seu número field gives: the kind and number of the item to look
@@ -93,6 +116,8 @@ struct TReferencia {
     std::optional<double> Sequencial;
     QString NumeroPagamento;
     TTipoItem Tipo = TTipoItem::Pagamento;
+    QString Rastreamento{};  // the tracking code of a Rastreamento
+    QString Marca{};         // TIPO as the layout marks it; none: "D" or "T" by Tipo
 };
 
 enum class TVeredito {
@@ -126,16 +151,26 @@ struct TLeitorRetorno {
     // A transfer is looked up among the transfer items; otherwise it is never found.
     bool LocalizaTransferencias = false;
     std::function<TReferencia(const QString& SeuNumero)> Referencia;
+    // A layout whose reference hangs on more of the line than its seu
+    // número reads it from the whole line; none: the rules above.
+    std::function<TReferencia(const QString& Linha)> ReferenciaDaLinha{};
+    // The codes where the layout makes them of more than their columns.
+    std::function<QStringList(const QString& Linha)> LeOcorrencias{};
     // From the five codes as read: no code at all gives no verdict. An
     // accepted item needs a payment date, so one whose payment-date field
     // is one of SemPagamento gets none; a rejection stands without one.
     std::function<TVeredito(int TipoRetorno, const QStringList& Ocorrencias)> Veredito;
     QStringList SemPagamento;
+    // CNAB 240 banks send a rejection without a payment date; the banks'
+    // own layouts give no verdict at all without one.
+    bool RejeicaoSemPagamento = true;
     bool GravaAgendamento = true;  // AGENDAMENTO is written with the verdict
     std::function<void(TF_Processar_Retorno&)> AposContagem;  // once the file is checked
     // Each handled detail, found or not, before its item is looked up.
     std::function<void(TF_Processar_Retorno&, const QStringList& Ocorrencias)> AoDetalhe;
     std::function<void(TF_Processar_Retorno&, const TLeitura&)> AoFim;  // once the file is read
+    // What a layout writes of a row beyond its columns, before the verdict.
+    std::function<void(TQuery& Retorno, const QString& Linha, const TSegmentoRetorno&)> Completa{};
 };
 
 // The item sent under a payment item number, unless it is missing or the
@@ -147,6 +182,8 @@ struct TItemEnviado {
 std::optional<TItemEnviado> LocalizaItemPagamento(const QString& Comentario, double Sequencial);
 // A transfer item sent, by its id; it has no modality.
 std::optional<TItemEnviado> LocalizaItemTransferencia(const QString& Comentario, double Sequencial);
+// A title's modality by its tracking code, settled or not.
+std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Comentario, const QString& Codigo);
 
 // A file that is no return of the reader's layout and bank, a line of
 // another width or one past 64 KiB, and anything but a regular file raise

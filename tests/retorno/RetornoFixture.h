@@ -37,8 +37,9 @@ protected:
     }
 
     // The fixture with some of its lines changed, as a file of its own.
-    QString Editado(const std::function<void(QStringList&)>& edita) {
-        QStringList linhas = ReadLines(Fixture("CNAB240_SEGMENTOS.RET"));
+    QString Editado(const std::function<void(QStringList&)>& edita) { return Editado("CNAB240_SEGMENTOS.RET", edita); }
+    QString Editado(const char* fixture, const std::function<void(QStringList&)>& edita) {
+        QStringList linhas = ReadLines(Fixture(fixture));
         edita(linhas);
         return Grava(linhas);
     }
