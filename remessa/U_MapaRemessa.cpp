@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 struct TLeiauteLinha {
@@ -16,19 +18,28 @@ struct TLeiauteLinha {
 struct TMapa {
     QString arquivo;
     std::vector<TLeiauteLinha> leiautes;
-    QHash<QByteArray, int> indices;
+    QMultiHash<size_t, int> indices;  // by signature
     std::vector<int> leiauteDaLinha;  // by line from 0; -1 for a line of no table
     std::vector<QString> referencias;
     QString pendente;
     int leiautePendente = -1;
 } Mapa;
 
-QByteArray Chave(int largura, const std::vector<TCampoEscrito>& campos) {
-    QByteArray chave = QByteArray::number(largura);
+// Computed for every record written: no text is built for it.
+size_t Assinatura(int largura, const std::vector<TCampoEscrito>& campos) {
+    size_t h = qHash(largura);
     for (const TCampoEscrito& c : campos)
-        chave += ',' + QByteArray::number(c.Pos) + ':' + QByteArray::number(c.Len) + ':' +
-                 QByteArray::number(int(c.Tipo.Classe)) + (c.Tipo.Mascara ? c.Tipo.Mascara : "") + ':' + c.Nome.toUtf8();
-    return chave;
+        h = qHashMulti(h, c.Pos, c.Len, int(c.Tipo.Classe), quintptr(c.Tipo.Mascara), c.Nome);
+    return h;
+}
+
+bool Iguais(const TLeiauteLinha& leiaute, int largura, const std::vector<TCampoEscrito>& campos) {
+    return leiaute.largura == largura &&
+           std::equal(leiaute.campos.begin(), leiaute.campos.end(), campos.begin(), campos.end(),
+                      [](const TCampoEscrito& a, const TCampoEscrito& b) {
+                          return a.Pos == b.Pos && a.Len == b.Len && a.Tipo.Classe == b.Tipo.Classe &&
+                                 a.Tipo.Mascara == b.Tipo.Mascara && a.Nome == b.Nome;
+                      });
 }
 
 bool Digitos(const QString& valor) {
@@ -77,14 +88,17 @@ QString Defeito(const TCampoEscrito& campo, const QString& valor) {
 }  // namespace
 
 void PreparaRegistro(const QString& linha, int largura, const std::vector<TCampoEscrito>& campos) {
-    const QByteArray chave = Chave(largura, campos);
-    auto indice = Mapa.indices.constFind(chave);
-    if (indice == Mapa.indices.constEnd()) {
-        indice = Mapa.indices.insert(chave, int(Mapa.leiautes.size()));
+    const size_t assinatura = Assinatura(largura, campos);
+    int indice = -1;
+    for (auto i = Mapa.indices.constFind(assinatura); i != Mapa.indices.constEnd() && i.key() == assinatura; ++i)
+        if (Iguais(Mapa.leiautes[size_t(*i)], largura, campos)) indice = *i;
+    if (indice < 0) {
+        indice = int(Mapa.leiautes.size());
+        Mapa.indices.insert(assinatura, indice);
         Mapa.leiautes.push_back({largura, campos});
     }
     Mapa.pendente = linha;
-    Mapa.leiautePendente = *indice;
+    Mapa.leiautePendente = indice;
 }
 
 void GravaRegistro(const QString& linha, const QString& referencia) {

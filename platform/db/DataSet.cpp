@@ -105,13 +105,17 @@ int TFieldIndex::Find(QAnyStringView name) const {
 
 template <typename T>
 T* TDataSet::TBlocks<T>::Take(size_t count) {
-    if (count > capacity_ - used_) {
-        const size_t grown = capacity_ ? std::min(capacity_ * 2, LargestBlock / sizeof(T)) : FirstBlock / sizeof(T);
-        capacity_ = std::max(grown, count);
-        blocks_.push_back(std::make_unique_for_overwrite<T[]>(capacity_));
+    while (block_ < blocks_.size() && count > sizes_[block_] - used_) {
+        ++block_;
         used_ = 0;
     }
-    T* p = blocks_.back().get() + used_;
+    if (block_ == blocks_.size()) {
+        const size_t last = sizes_.empty() ? 0 : sizes_.back();
+        const size_t grown = last ? std::min(last * 2, LargestBlock / sizeof(T)) : FirstBlock / sizeof(T);
+        sizes_.push_back(std::max(grown, count));
+        blocks_.push_back(std::make_unique_for_overwrite<T[]>(sizes_.back()));
+    }
+    T* p = blocks_[block_].get() + used_;
     used_ += count;
     return p;
 }
@@ -343,8 +347,9 @@ void TDataSet::Open() {
 void TDataSet::Close() {
     state_ = TDataSetState::dsInactive;
     rows_.clear();
-    cells_ = TBlocks<TCell>();
-    texts_ = TBlocks<char>();
+    // A query reopened, as a lote's items are, fills the blocks it had.
+    cells_.Clear();
+    texts_.Clear();
     editBackup_.clear();
     current_ = -1;
     visibleCount_ = 0;

@@ -233,10 +233,13 @@ private:
     class TBlocks {
     public:
         T* Take(size_t count);
+        // Everything taken is free again; the blocks stay for the next rows.
+        void Clear() { block_ = used_ = 0; }
 
     private:
         std::vector<std::unique_ptr<T[]>> blocks_;
-        size_t used_ = 0, capacity_ = 0;
+        std::vector<size_t> sizes_;
+        size_t block_ = 0, used_ = 0;
     };
 
     struct TRow {
