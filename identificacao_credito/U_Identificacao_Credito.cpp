@@ -3,6 +3,7 @@
 #include "frame/U_RotinasBD.h"
 #include "frame/forms/C_PesquisaGlobal.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
+#include "identificacao_credito/U_Rel_Identificacao_credito.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Guard.h"
 
@@ -110,6 +111,7 @@ TF_Identificacao_Credito::TF_Identificacao_Credito(QWidget* owner) : TF_EntryGri
     B_Altera->OnClick = [this](QObject* s) { B_AlteraClick(s); };
     B_Exclui->OnClick = [this](QObject* s) { B_ExcluiClick(s); };
     B_Print->setEnabled(true);
+    B_Print->OnClick = [this](QObject* s) { B_PrintClick(s); };
 
     Panel1 = Named(new TPanel(ClientArea), "Panel1");
     Panel1->setFixedHeight(150);
@@ -423,6 +425,17 @@ void TF_Identificacao_Credito::bEstornarClick(QObject*) {
     if (!feito)
         Falha(pEstornar ? QStringLiteral("O crédito não pode mais ser estornado: já foi identificado ou estornado. Verifique a lista atualizada.")
                         : QStringLiteral("O estorno deste crédito já foi desfeito. Verifique a lista atualizada."));
+}
+
+void TF_Identificacao_Credito::B_PrintClick(QObject* Sender) {
+    TF_EntryGrid2::B_PrintClick(Sender);
+    const TFormPtr<TF_Rel_Identificacao_credito> dialogo(CreateForm<TF_Rel_Identificacao_credito>(this));
+    dialogo->ShowModal();
+}
+
+TRelatorios_Identificacao_Credito& TF_Identificacao_Credito::Relatorios() {
+    if (!relatorios_) relatorios_ = std::make_unique<TRelatorios_Identificacao_Credito>(*this);
+    return *relatorios_;
 }
 
 void TF_Identificacao_Credito::Q_Identificao_CreditoAfterInsert(TDataSet&) {

@@ -7,6 +7,10 @@
 #include "frame/forms/C_EntryGrid2.h"
 #include "platform/ui/DataControls.h"
 
+#include <memory>
+
+class TRelatorios_Identificacao_Credito;
+
 class TF_Identificacao_Credito : public TF_EntryGrid2 {
 public:
     explicit TF_Identificacao_Credito(QWidget* owner = nullptr);
@@ -67,6 +71,9 @@ public:
     void B_AlteraClick(QObject* Sender);
     void B_ExcluiClick(QObject* Sender);
     void bEstornarClick(QObject* Sender);
+    void B_PrintClick(QObject* Sender);
+    // The credit reports over the list's rows, made at their first use.
+    TRelatorios_Identificacao_Credito& Relatorios();
     // The font colour of a row by its state.
     QColor CorDaLinha(int recNo) const;
 
@@ -74,6 +81,8 @@ private:
     TField& Campo(const char* nome) { return Q_Identificao_Credito.FieldByName(QString::fromLatin1(nome)); }
     void GeraMovimentoDevolucao();
     void ValidaHistorico();
+
+    std::unique_ptr<TRelatorios_Identificacao_Credito> relatorios_;
 };
 
 extern TF_Identificacao_Credito* F_Identificacao_Credito;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <QStringList>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -174,9 +175,22 @@ std::string CNumber(const QString& text) {
     return i == t.size() ? out : std::string();
 }
 
-}  // namespace
+// The mask's sections split at the semicolons outside quotes.
+QStringList Sections(const QString& mask) {
+    QStringList sections{QString()};
+    QChar quote;
+    for (const QChar c : mask) {
+        if (quote.isNull() && c == u';') {
+            sections << QString();
+            continue;
+        }
+        if (c == u'"' || c == u'\'') quote = quote.isNull() ? c : (quote == c ? QChar() : quote);
+        sections.back() += c;
+    }
+    return sections;
+}
 
-QString FormatFloat(const QString& maskText, double value) {
+QString FormatSection(const QString& maskText, double value) {
     const Mask mask = ParseMask(maskText);
     const Decimal d = Rounded(ToDecimal(value), mask.maxDecimals);
     std::string integer = IntegerDigits(d);
@@ -190,6 +204,20 @@ QString FormatFloat(const QString& maskText, double value) {
     out += mask.thousands ? Grouped(integer) : QString::fromStdString(integer);
     if (!fraction.empty()) out += u',' + QString::fromStdString(fraction);
     return out + mask.suffix;
+}
+
+}  // namespace
+
+// Sections as the platform has them: positive and zero; negative, written
+// without its sign; zero. A value that rounds to zero is no negative.
+QString FormatFloat(const QString& maskText, double value) {
+    const QStringList sections = Sections(maskText);
+    if (sections.size() > 1) {
+        const Decimal d = Rounded(ToDecimal(value), ParseMask(sections[0]).maxDecimals);
+        if (d.IsZero() && sections.size() > 2 && !sections[2].isEmpty()) return FormatSection(sections[2], 0);
+        if (d.negative && !sections[1].isEmpty()) return FormatSection(sections[1], -value);
+    }
+    return FormatSection(sections[0], value);
 }
 
 double RoundTo(double value, int decimals) {

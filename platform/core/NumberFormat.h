@@ -8,7 +8,8 @@
 
 // Masks: "0" and "#" digit places, "." the decimal point, "," anywhere in
 // the integer part for thousands groups, literal text before and after the
-// digits (quoted or not). The integer part is never cut.
+// digits (quoted or not). The integer part is never cut. Sections after
+// semicolons format negative values (without their sign) and zero.
 QString FormatFloat(const QString& mask, double value);
 
 // The value rounded to the decimals as FormatFloat rounds it.

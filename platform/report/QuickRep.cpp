@@ -59,6 +59,37 @@ private:
     TBookmark mark_;
 };
 
+using TBands = std::vector<std::unique_ptr<TQRBand>>;
+
+std::vector<TQRGroup*> Groups(const TBands& bands) {
+    std::vector<TQRGroup*> groups;
+    for (const auto& b : bands)
+        if (auto* g = dynamic_cast<TQRGroup*>(b.get())) groups.push_back(g);
+    return groups;
+}
+
+std::vector<QVariant> GroupValues(TDataSet& d, const std::vector<TQRGroup*>& groups) {
+    std::vector<QVariant> values;
+    for (const TQRGroup* g : groups) values.push_back(d.FieldByName(g->Expression).Value());
+    return values;
+}
+
+int FirstChange(const std::vector<QVariant>& a, const std::vector<QVariant>& b) {
+    return int(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
+}
+
+bool BandPrints(TQRBand& band) {
+    bool print = band.Enabled;
+    if (print && band.BeforePrint) band.BeforePrint(band, print);
+    return print;
+}
+
+// Opens the dataset when closed; false when it has no rows.
+bool HasRows(TDataSet& d) {
+    if (!d.Active()) d.Open();
+    return !d.IsEmpty();
+}
+
 // One run of the bands into pages.
 class TLayout {
 public:
@@ -66,33 +97,31 @@ public:
 
     std::vector<TReportPage> Run() {
         TDataSet* d = r_.DataSet;
-        if (d && !d->Active()) d->Open();
-        const bool empty = d && d->IsEmpty();
+        const bool empty = d && !HasRows(*d);
         if (empty && !r_.PrintIfEmpty) return {};
         ForEachPrintable([](TQRPrintable& p) { p.Reset(); });
         StartPage();
-        if (!d) PrintBands(TQRBandType::rbDetail);
-        else if (!empty) WalkRows(*d);
-        PrintBands(TQRBandType::rbSummary);
+        if (!d) PrintBands(r_.Bands(), TQRBandType::rbDetail);
+        else if (!empty) WalkRows(r_.Bands(), *d);
+        PrintBands(r_.Bands(), TQRBandType::rbSummary);
         EndPage();
         return std::move(pages_);
     }
 
 private:
-    void WalkRows(TDataSet& d) {
+    void WalkRows(const TBands& bands, TDataSet& d) {
         TCursorKeeper keeper(d);
-        std::vector<TQRGroup*> groups;
-        for (const auto& b : r_.Bands())
-            if (auto* g = dynamic_cast<TQRGroup*>(b.get())) groups.push_back(g);
+        const std::vector<TQRGroup*> groups = Groups(bands);
         const int n = int(groups.size());
         int opening = 0;  // the outermost group that starts on this row
         for (d.First(); !d.Eof(); d.Next()) {
-            for (int g = opening; g < n; ++g) PrintBand(*groups[size_t(g)]);
-            PrintBands(TQRBandType::rbDetail);
-            ForEachPrintable([](TQRPrintable& p) { p.DetailPrinted(); });
-            const bool last = d.RecNo() == d.RecordCount();
-            const auto here = GroupValues(d, groups);
-            const int closing = last ? 0 : FirstChange(here, d.PeekRow(d.RecNo() + 1, [&] { return GroupValues(d, groups); }));
+            for (int g = opening; g < n; ++g) {
+                if (groups[size_t(g)]->KeepTogether) KeepOnPage(GroupHeight(bands, d, groups, g));
+                PrintBand(*groups[size_t(g)]);
+            }
+            PrintBands(bands, TQRBandType::rbDetail);
+            if (&bands == &r_.Bands()) ForEachPrintable([](TQRPrintable& p) { p.DetailPrinted(); });
+            const int closing = ClosingGroup(d, groups);
             for (int g = n - 1; g >= closing; --g)
                 if (TQRBand* footer = groups[size_t(g)]->FooterBand) PrintBand(*footer);
             opening = closing;
@@ -105,18 +134,60 @@ private:
             for (const auto& p : b->Printables()) f(*p);
     }
 
-    static std::vector<QVariant> GroupValues(TDataSet& d, const std::vector<TQRGroup*>& groups) {
-        std::vector<QVariant> values;
-        for (const TQRGroup* g : groups) values.push_back(d.FieldByName(g->Expression).Value());
-        return values;
+    // The outermost group that ends with the current row.
+    static int ClosingGroup(TDataSet& d, const std::vector<TQRGroup*>& groups) {
+        if (d.RecNo() == d.RecordCount()) return 0;
+        return FirstChange(GroupValues(d, groups), d.PeekRow(d.RecNo() + 1, [&] { return GroupValues(d, groups); }));
     }
 
-    static int FirstChange(const std::vector<QVariant>& a, const std::vector<QVariant>& b) {
-        return int(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
+    // The height of group g from its header on the current row to its footer.
+    int GroupHeight(const TBands& bands, TDataSet& d, const std::vector<TQRGroup*>& groups, int g) {
+        int height = 0;
+        for (int inner = g; inner < int(groups.size()); ++inner) height += Measure(*groups[size_t(inner)]);
+        TCursorKeeper keeper(d);
+        for (;; d.Next()) {
+            for (const auto& b : bands)
+                if (b->BandType() == TQRBandType::rbDetail) height += Measure(*b);
+            if (ClosingGroup(d, groups) <= g) break;
+        }
+        if (TQRBand* footer = groups[size_t(g)]->FooterBand) height += Measure(*footer);
+        return height;
     }
 
-    void PrintBands(TQRBandType type) {
-        for (const auto& b : r_.Bands())
+    // What the band would take with its sub-reports on the current row.
+    int Measure(TQRBand& band) {
+        if (!BandPrints(band)) return 0;
+        int height = band.PrintHeight();
+        for (const auto& s : band.SubReports()) {
+            if (!s->Visible || !s->DataSet || !HasRows(*s->DataSet)) continue;
+            for (const auto& b : s->Bands())
+                if (b->BandType() != TQRBandType::rbDetail) height += Measure(*b);
+            TCursorKeeper keeper(*s->DataSet);
+            for (s->DataSet->First(); !s->DataSet->Eof(); s->DataSet->Next())
+                for (const auto& b : s->Bands())
+                    if (b->BandType() == TQRBandType::rbDetail) height += Measure(*b);
+        }
+        return height;
+    }
+
+    // A new page unless the height fits the rest of this one, or could fit no page.
+    void KeepOnPage(int height) {
+        if (y_ + height > FooterTop() && contentTop_ + height <= FooterTop() && y_ > contentTop_) {
+            EndPage();
+            StartPage();
+        }
+    }
+
+    void PrintSubReport(const TQRSubReport& s) {
+        if (!s.Visible || !s.DataSet || !HasRows(*s.DataSet)) return;
+        PrintBands(s.Bands(), TQRBandType::rbTitle);
+        PrintBands(s.Bands(), TQRBandType::rbColumnHeader);
+        WalkRows(s.Bands(), *s.DataSet);
+        PrintBands(s.Bands(), TQRBandType::rbSummary);
+    }
+
+    void PrintBands(const TBands& bands, TQRBandType type) {
+        for (const auto& b : bands)
             if (b->BandType() == type) PrintBand(*b);
     }
 
@@ -129,21 +200,16 @@ private:
         }
         band.Print(pages_.back(), {Left(), y_}, height, PageNumber(), issued_);
         y_ += height;
-    }
-
-    static bool BandPrints(TQRBand& band) {
-        bool print = band.Enabled;
-        if (print && band.BeforePrint) band.BeforePrint(band, print);
-        return print;
+        for (const auto& s : band.SubReports()) PrintSubReport(*s);
     }
 
     void StartPage() {
         pages_.push_back({r_.PaperSize(), {}});
         y_ = r_.Page.TopMargin * PixelsPerMm;
         contentTop_ = std::numeric_limits<double>::max();  // the page's own bands never break it
-        PrintBands(TQRBandType::rbPageHeader);
-        if (pages_.size() == 1) PrintBands(TQRBandType::rbTitle);
-        PrintBands(TQRBandType::rbColumnHeader);
+        PrintBands(r_.Bands(), TQRBandType::rbPageHeader);
+        if (pages_.size() == 1) PrintBands(r_.Bands(), TQRBandType::rbTitle);
+        PrintBands(r_.Bands(), TQRBandType::rbColumnHeader);
         contentTop_ = y_;
     }
 
@@ -230,6 +296,20 @@ QString TQRDBText::FieldText() const {
     return f.DisplayText();
 }
 
+double TQRDBCalc::Sum() const {
+    if (!DataSet) return 0;
+    if (!DataSet->Active()) DataSet->Open();
+    TCursorKeeper keeper(*DataSet);
+    double sum = 0;
+    for (DataSet->First(); !DataSet->Eof(); DataSet->Next())
+        if (const TField& f = DataSet->FieldByName(DataField); !f.IsNull()) sum += f.AsFloat();
+    return sum;
+}
+
+QString TQRDBCalc::PrintedText(const TPrintContext&) const {
+    return Mask.isEmpty() ? FloatToStr(Sum()) : FormatFloat(Mask, Sum());
+}
+
 int TQRDBText::Bottom() const { return AutoStretch ? StretchedBottom(FieldText()) : TQRCustomLabel::Bottom(); }
 
 void TQRExpr::DetailPrinted() {
@@ -268,7 +348,12 @@ void TQRImage::Print(const TPrintContext& context) const {
     if (Picture.isNull()) return;
     const QRectF box = QRectF(Left, Top, Width, Height).translated(context.Origin);
     if (Stretch) {
-        Add(context.Page, TPageImage{box, Picture});
+        QRectF fitted = box;
+        if (Proportional) {
+            fitted.setSize(QSizeF(Picture.size()).scaled(box.size(), Qt::KeepAspectRatio));
+            fitted.moveCenter(box.center());
+        }
+        Add(context.Page, TPageImage{fitted, Picture});
         return;
     }
     const QImage cut = Picture.copy(0, 0, std::min(Width, Picture.width()), std::min(Height, Picture.height()));
@@ -290,6 +375,21 @@ void TQRBand::Adopt(std::unique_ptr<TQRPrintable> printable, const QString& name
     printable->Left = printables_.empty() ? 1 : RightEdge() + 10;
     printable->Top = 0;
     printables_.push_back(std::move(printable));
+}
+
+TQRSubReport* TQRBand::AddSubReport(const QString& name) {
+    subReports_.push_back(std::make_unique<TQRSubReport>(report_));
+    subReports_.back()->Name = name;
+    return subReports_.back().get();
+}
+
+TQRSubReport::TQRSubReport(TQuickRep& report) : Font(report.Font), report_(report) {}
+
+TQRBand* TQRSubReport::AddBand(TQRBandType type, const QString& name) {
+    bands_.push_back(std::make_unique<TQRBand>(report_, type));
+    bands_.back()->Name = name;
+    bands_.back()->Font = Font;
+    return bands_.back().get();
 }
 
 void TQRBand::FreePrintable(TQRPrintable* printable) {

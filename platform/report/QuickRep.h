@@ -18,6 +18,7 @@
 class QPagedPaintDevice;
 class TDataSet;
 class TQRBand;
+class TQRSubReport;
 class TQuickRep;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -144,6 +145,19 @@ private:
 
 enum class TQRSysDataType { qrsDateTime, qrsDate, qrsTime, qrsPageNumber, qrsReportTitle };
 
+// The sum of a field over its dataset's rows, nulls left out.
+class TQRDBCalc : public TQRCustomLabel {
+public:
+    TDataSet* DataSet = nullptr;
+    QString DataField;
+    QString Mask;  // FormatFloat mask
+
+    double Sum() const;
+
+protected:
+    QString PrintedText(const TPrintContext&) const override;
+};
+
 class TQRSysData : public TQRCustomLabel {
 public:
     TQRSysDataType Data = TQRSysDataType::qrsDateTime;
@@ -165,6 +179,7 @@ class TQRImage : public TQRPrintable {
 public:
     QImage Picture;
     bool Stretch = false;  // scaled into the box; otherwise at its size, cut to the box
+    bool Proportional = false;  // stretched with its proportions, centred in the box
     void Print(const TPrintContext& context) const override;
 };
 
@@ -202,6 +217,10 @@ public:
         return printable;
     }
     void FreePrintable(TQRPrintable* printable);
+    // A report of its own rows printed under this band; the band's
+    // sub-reports follow one another, each below the one before.
+    TQRSubReport* AddSubReport(const QString& name);
+    const std::vector<std::unique_ptr<TQRSubReport>>& SubReports() const { return subReports_; }
     const std::vector<std::unique_ptr<TQRPrintable>>& Printables() const { return printables_; }
     // The right edge of the rightmost printable; 0 without printables.
     int RightEdge() const;
@@ -217,6 +236,30 @@ private:
     TQuickRep& report_;
     TQRBandType type_;
     std::vector<std::unique_ptr<TQRPrintable>> printables_;
+    std::vector<std::unique_ptr<TQRSubReport>> subReports_;
+};
+
+// Bands of title (its caption), column header, detail and summary over
+// its own dataset, laid out in the flow of the report that holds it, so
+// that its rows break pages as the report's do. An empty or invisible
+// sub-report prints nothing.
+class TQRSubReport {
+public:
+    explicit TQRSubReport(TQuickRep& report);
+    TQRSubReport(const TQRSubReport&) = delete;
+    TQRSubReport& operator=(const TQRSubReport&) = delete;
+
+    QString Name;
+    TDataSet* DataSet = nullptr;  // opened when it is closed
+    bool Visible = true;
+    QFont Font;  // of the bands added after it is set
+
+    TQRBand* AddBand(TQRBandType type, const QString& name);
+    const std::vector<std::unique_ptr<TQRBand>>& Bands() const { return bands_; }
+
+private:
+    TQuickRep& report_;
+    std::vector<std::unique_ptr<TQRBand>> bands_;
 };
 
 // A group header: a new group starts where the value of the field named by
@@ -226,6 +269,8 @@ public:
     explicit TQRGroup(TQuickRep& report) : TQRBand(report, TQRBandType::rbGroupHeader) {}
     QString Expression;
     TQRBand* FooterBand = nullptr;
+    // A group that does not fit the rest of the page starts the next one.
+    bool KeepTogether = false;
 };
 
 enum class TQRPaperSize { A4, Letter };

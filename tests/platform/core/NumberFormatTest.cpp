@@ -47,6 +47,14 @@ TEST(FormatFloat, RoundsAndFormatsLikeThePlatform) {
         // literal text around the digits
         {"R$ #,##0.00", 5, "R$ 5,00"},
         {"0.00' %'", 12.5, "12,50 %"},
+        // sections: the negative one writes the value without its sign
+        {"#,0.00;(#,0.00)", -1234.5, "(1.234,50)"},
+        {"#,0.00;(#,0.00)", 1234.5, "1.234,50"},
+        {"#,0.00;(#,0.00)", -0.001, "0,00"},
+        {"#,0.00;-#,0.00", -2.5, "-2,50"},
+        {"0.00;;'zero'", 0, "zero"},
+        {"0.00;", -1, "-1,00"},
+        {"0.00' ;'", 1, "1,00 ;"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatFloat(QString::fromUtf8(c.mask), c.value), QString::fromUtf8(c.expected))
