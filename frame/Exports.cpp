@@ -16,6 +16,7 @@
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remessa/U_GeraPagamentoEletronicoBrasil.h"
 #include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
+#include "remessa/U_GeraPagamentoEletronicoCitiBank.h"
 #include "remessa/U_GeraPagamentoEletronicoHSBC.h"
 #include "remessa/U_GeraPagamentoEletronicoItau.h"
 #include "remessa/U_GeraPagamentoEletronicoReal.h"
@@ -80,6 +81,11 @@ TARVELO_EXPORT void ex_gera_pagamento_eletronico_santander(TF_Enviar_Pagamento_B
 TARVELO_EXPORT void ex_gera_pagamento_eletronico_hsbc(TF_Enviar_Pagamento_Banco** Envio,
                                                       TF_Enviar_Pagamento_Banco_Senha** Senha) {
     GeraPagamentoEletronicoHSBC(*Envio, *Senha);
+}
+
+TARVELO_EXPORT void ex_gera_pagamento_eletronico_citibank(TF_Enviar_Pagamento_Banco** Envio,
+                                                          TF_Enviar_Pagamento_Banco_Senha** Senha) {
+    GeraPagamentoEletronicoCitiBank(*Envio, *Senha);
 }
 
 TARVELO_EXPORT void ex_gera_pagamento_eletronico_safra(TF_Enviar_Pagamento_Banco** Envio,

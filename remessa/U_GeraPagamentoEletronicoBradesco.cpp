@@ -243,7 +243,7 @@ const TRegistro RegistroDetalhe(Largura, {Pagado, {{&ContaCompleta, &AgenciaCheq
                                           FimDetalhe, Sequencial});
 const TRegistro RegistroTrailer(Largura, {Trailer});
 
-const TLeiauteSemLotes Leiaute = {RegistroHeader, RegistroDetalhe, RegistroTrailer, {"31"}};
+const TLeiauteSemLotes Leiaute = {&RegistroHeader, RegistroDetalhe, RegistroTrailer, {"31"}};
 
 // ---------------------------------------------------------------- checks
 

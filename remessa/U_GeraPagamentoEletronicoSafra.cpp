@@ -206,7 +206,7 @@ const TRegistro RegistroDetalhe(Largura, {Inicio, PorForma(ContaCredito, ContaCh
                                           PorForma(FimCredito, Fim, Fim), Sequencial});
 const TRegistro RegistroTrailer(Largura, {Trailer});
 
-const TLeiauteSemLotes Leiaute = {RegistroHeader, RegistroDetalhe, RegistroTrailer, {"COB", "CAB"}, AntesDoDetalhe};
+const TLeiauteSemLotes Leiaute = {&RegistroHeader, RegistroDetalhe, RegistroTrailer, {"COB", "CAB"}, AntesDoDetalhe};
 
 }  // namespace
 

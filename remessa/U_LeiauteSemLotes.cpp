@@ -17,12 +17,25 @@ void AcrescimosDeducoesSemLotes(TContextoCnab240& c, const TModalidades& semValo
 void EscreveSemLotes(TGeracaoRemessa& g, const TLeiauteSemLotes& leiaute) {
     TContextoCnab240 c(g.Envio, g.Senha);
     TQuery& a = c.Arquivo();
-    c.SequencialArquivo = 1;
-    GravaRegistro(leiaute.Header(c));
-    a.First();
-    g.Senha.ValorTotalPagar = a.FieldByName("valor_total").AsFloat();
-    g.Senha.SomaValoresPagamento = 0;
+    TF_Enviar_Pagamento_Banco_Senha& s = g.Senha;
+    const auto controle = [&] {
+        if (!leiaute.ContaRegistros) return;
+        ++s.QtdeRegistrosControle;
+        ++QtdeDetalhes;
+    };
+    if (leiaute.ContaRegistros) {
+        s.QtdeRegistrosControle = 0;
+        s.QtdeRegistrosArquivo = 0;
+    }
     QtdeDetalhes = 0;
+    c.SequencialArquivo = 1;
+    if (leiaute.Header) {
+        GravaRegistro((*leiaute.Header)(c));
+        controle();
+    }
+    a.First();
+    s.ValorTotalPagar = a.FieldByName("valor_total").AsFloat();
+    s.SomaValoresPagamento = 0;
     qint64 somaCentavos = 0;
     for (; !a.Eof(); a.Next()) {
         ++c.SequencialArquivo;
@@ -31,10 +44,13 @@ void EscreveSemLotes(TGeracaoRemessa& g, const TLeiauteSemLotes& leiaute) {
         if (leiaute.AntesDoDetalhe) leiaute.AntesDoDetalhe(c);
         GravaRegistro(leiaute.Detalhe(c), SeuNumero()(c).value_or(QString()));
         somaCentavos += EmCentavos(c.ValorPagamento);
-        g.Senha.SomaValoresPagamento = double(somaCentavos) / 100;
+        s.SomaValoresPagamento = double(somaCentavos) / 100;
+        if (leiaute.ContaRegistros) ++s.QtdeRegistrosArquivo;
         ++QtdeDetalhes;
     }
+    a.Last();  // the trailer reads the last row
     ++c.SequencialArquivo;
+    controle();
     GravaRegistro(leiaute.Trailer(c));
 }
 

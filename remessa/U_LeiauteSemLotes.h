@@ -1,7 +1,7 @@
 #pragma once
-// The banks' own fixed-width layouts: a file of no lotes, with a header, a
-// detail record for every item, titles and transfers alike, and a trailer,
-// each record numbered in the file.
+// The banks' own fixed-width layouts: a file of no lotes, with a header
+// (most have one), a detail record for every item, titles and transfers
+// alike, and a trailer, each record numbered in the file.
 
 #include "remessa/U_LeiauteCNAB240.h"
 #include "remessa/U_RegistroCNAB240.h"
@@ -9,7 +9,7 @@
 class TGeracaoRemessa;
 
 struct TLeiauteSemLotes {
-    const TRegistro& Header;
+    const TRegistro* Header;  // none for a file of details and trailer
     const TRegistro& Detalhe;
     const TRegistro& Trailer;
     // A title of these modalities without a document value carries
@@ -17,6 +17,10 @@ struct TLeiauteSemLotes {
     TModalidades SemValorDocumento;
     // What the item adds to the file's figures once its amounts are known.
     void (*AntesDoDetalhe)(TContextoCnab240& c) = nullptr;
+    // QtdeRegistrosArquivo counts the details, QtdeRegistrosControle the
+    // header and trailer, and QtdeDetalhes them all; else only the details
+    // are counted, in QtdeDetalhes.
+    bool ContaRegistros = false;
 };
 
 // The item's discount (ValorDeducoes) and addition (ValorAcrescimos) by
