@@ -1,20 +1,13 @@
 #include "hostsim/Impressos.h"
 
+#include "frame/U_RotinasBD.h"
 #include "hostsim/EnvioPagamento.h"
 
 namespace {
 
 void Escolhe(int chave, const QList<double>& numeros) {
-    TQuery q;
-    q.SQL.Add("DELETE FROM TORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE");
-    q.ParamByName("CHAVE").SetAsInteger(chave);
-    q.ExecSQL();
-    q.SQL.SetText("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :NUMERO)");
-    for (double numero : numeros) {
-        q.ParamByName("CHAVE").SetAsInteger(chave);
-        q.ParamByName("NUMERO").SetAsFloat(numero);
-        q.ExecSQL();
-    }
+    ApagaClausulaIn(chave);
+    for (double numero : numeros) GravaClausulaIn(chave, numero);
 }
 
 }  // namespace
