@@ -19,5 +19,6 @@ TDeploymentSettings TDeploymentSettings::Load() {
     return {Setting(file, "TARVELO_ROLE_PASSWORD", "Database/RolePassword"),
             Setting(file, "TARVELO_SERVER_NAME", "Database/ServerName"),
             Setting(file, "TARVELO_USER_NAME", "Database/UserName"), Setting(file, "TARVELO_PASSWORD", "Database/Password"),
-            Setting(file, "TARVELO_PRINTER", "Printer/Name"), Setting(file, "TARVELO_PRINT_FOLDER", "Printer/Folder")};
+            Setting(file, "TARVELO_PRINTER", "Printer/Name"), Setting(file, "TARVELO_PRINT_FOLDER", "Printer/Folder"),
+            Setting(file, "TARVELO_REPORT_FOLDER", "Report/Folder")};
 }

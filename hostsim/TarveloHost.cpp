@@ -59,7 +59,7 @@ int Usage() {
 
 // The demo's database and bank files are made anew; nothing else in the folder is touched.
 void RemoveOldDemo(QDir dir) {
-    for (const QString& file : dir.entryList({"*.db", "*.prn", "Dup.txt"}, QDir::Files)) dir.remove(file);
+    for (const QString& file : dir.entryList({"*.db", "*.prn", "*.pdf", "Dup.txt", "Cheque.txt"}, QDir::Files)) dir.remove(file);
     for (const char* bankFiles : {"remessa", "retorno"}) QDir(dir.filePath(QString::fromLatin1(bankFiles))).removeRecursively();
 }
 
@@ -252,7 +252,6 @@ bool RunDuplicatas(void* library, THostDatabase& db, const QDir& dir) {
     const QString printer = qEnvironmentVariable("TARVELO_PRINTER");
     const QString gandrovick = dir.absoluteFilePath(QStringLiteral("duplicata-gandrovick.prn"));
     const QString trasolene = dir.absoluteFilePath(QStringLiteral("duplicata-trasolene.prn"));
-    qputenv("TARVELO_PRINT_FOLDER", QFile::encodeName(dir.absolutePath()));
     qputenv("TARVELO_PRINTER", QFile::encodeName(gandrovick));
     std::printf("duplicatas of invoices 5001 and 5002 (ex_impressao_duplicata_gandrovick):\n");
     EscolheNotas({1, 2});
@@ -312,6 +311,9 @@ int main(int argc, char** argv) {
     RemoveOldDemo(dir);
     const QString printer = QDir(dir.absolutePath()).filePath(QStringLiteral("cheques.prn"));
     qputenv("TARVELO_PRINTER", QFile::encodeName(printer));
+    // Print files such as "Dup.txt", and the previews as PDF, go to the demo folder.
+    qputenv("TARVELO_PRINT_FOLDER", QFile::encodeName(dir.absolutePath()));
+    qputenv("TARVELO_REPORT_FOLDER", QFile::encodeName(dir.absolutePath()));
     auto db = THostDatabase::Create(dir.absolutePath());
     FillDemoData(*db, dir.absolutePath());
     WriteSessionRows(*db);

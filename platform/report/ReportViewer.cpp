@@ -1,10 +1,13 @@
 #include "platform/report/ReportViewer.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/report/QuickRep.h"
 #include "platform/ui/Guard.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -12,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 
 class TReportViewer::TPageView : public QWidget {
 public:
@@ -149,4 +153,27 @@ void ShowReportPreview(TQuickRep& report) {
     viewer->SetReport(&report);
     window.setWindowState(Qt::WindowMaximized);
     window.exec();
+}
+
+// ---------------------------------------------------------------- without a screen
+
+namespace {
+
+QString FreePdfPath(const QDir& folder, const QString& name) {
+    QString path = folder.absoluteFilePath(name + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(path); ++n) path = folder.absoluteFilePath(QStringLiteral("%1-%2.pdf").arg(name).arg(n));
+    return path;
+}
+
+}  // namespace
+
+QString PreviewUnattended(const TQuickRep& report, const QString& folder) {
+    std::printf("[preview] %s: %d page(s)\n", qPrintable(report.ReportTitle), report.PageCount());
+    if (folder.trimmed().isEmpty() || report.PageCount() == 0) return {};
+    const QDir dir(folder);
+    if (!dir.exists()) throw EInOutError(QStringLiteral("A pasta de relatórios \"%1\" não existe.").arg(folder));
+    const QString path = FreePdfPath(dir, report.Name.isEmpty() ? QStringLiteral("Relatorio") : report.Name);
+    report.ExportPdf(path);
+    std::printf("[preview] written to %s\n", qPrintable(path));
+    return path;
 }

@@ -63,3 +63,10 @@ private:
 // The preview window: the viewer zoomed to the whole page in a maximised
 // modal window with page buttons, printing and the status line.
 void ShowReportPreview(TQuickRep& report);
+
+// The preview of a host without a screen: it says on the standard output
+// what the preview would show and, when a folder is named, writes the pages
+// there as PDF, named after the report and numbered so that an earlier one
+// is never overwritten. Returns the file written, empty when none was (no
+// folder, or no pages); EInOutError when the folder does not exist.
+QString PreviewUnattended(const TQuickRep& report, const QString& folder);

@@ -4,6 +4,7 @@
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -271,6 +272,26 @@ TEST_F(ReportTest, PagesExportToPdfAndRenderToPng) {
     EXPECT_EQ(back.pixelColor(700, 130), QColor(192, 192, 192));  // right of "Código"
     EXPECT_EQ(back.pixelColor(700, 500), QColor(Qt::white));
     EXPECT_EQ(report.RenderPage(0, 192).size(), QSize(1586, 2244));
+}
+
+TEST_F(ReportTest, WithoutAScreenAPreviewIsKeptAsPdfInTheReportFolderBesideTheEarlierOnes) {
+    Listing();
+    report.Name = "F_Listagem";
+    report.Prepare();
+    QTemporaryDir dir;
+    EXPECT_EQ(PreviewUnattended(report, ""), "");
+    EXPECT_EQ(PreviewUnattended(report, dir.path()), dir.filePath("F_Listagem.pdf"));
+    EXPECT_EQ(PreviewUnattended(report, dir.path()), dir.filePath("F_Listagem-2.pdf"));
+    QFile pdf(dir.filePath("F_Listagem-2.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(pdf.readAll()).count(QRegularExpression("/Type\\s*/Page\\b")), 3);
+    EXPECT_THROW(PreviewUnattended(report, dir.filePath("nada")), EInOutError);
+
+    Rows(0);
+    report.PrintIfEmpty = false;
+    report.Prepare();
+    EXPECT_EQ(PreviewUnattended(report, dir.path()), "");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(ReportTest, ThePreviewerAndThePrinterDialogDecideWhatIsShownAndPrinted) {
