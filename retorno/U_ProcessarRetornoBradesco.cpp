@@ -81,7 +81,9 @@ TLeitorRetorno NovoLeitor() {
 
 }  // namespace
 
-void ProcessarRetornoBradesco(TF_Processar_Retorno*& F_Processar_Retorno) {
+const TLeitorRetorno& LeitorBradesco() {
     static const TLeitorRetorno leitor = NovoLeitor();
-    ExecutaRetorno(leitor, *F_Processar_Retorno);
+    return leitor;
 }
+
+void ProcessarRetornoBradesco(TF_Processar_Retorno*& F_Processar_Retorno) { ExecutaRetorno(LeitorBradesco(), *F_Processar_Retorno); }

@@ -102,7 +102,9 @@ TLeitorRetorno NovoLeitor() {
 
 }  // namespace
 
-void ProcessarRetornoSafra(TF_Processar_Retorno*& F_Processar_Retorno) {
+const TLeitorRetorno& LeitorSafra() {
     static const TLeitorRetorno leitor = NovoLeitor();
-    ExecutaRetorno(leitor, *F_Processar_Retorno);
+    return leitor;
 }
+
+void ProcessarRetornoSafra(TF_Processar_Retorno*& F_Processar_Retorno) { ExecutaRetorno(LeitorSafra(), *F_Processar_Retorno); }
