@@ -2,7 +2,8 @@
 // The host's cheque printing job: it calls the plug-in's cheque form
 // modally and, when no one sits at the screen, works the form as a user
 // would: the Bradesco bank with its default account, the cheques listed,
-// the faces and backs printed.
+// their faces, backs and copies printed and the issued-cheque list shown,
+// then the printed cheques listed again and their receipts shown.
 
 #include <QString>
 #include <QStringList>

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 #include <dlfcn.h>
@@ -160,8 +161,9 @@ bool RunReturns(void* library, THostDatabase& db) {
     return ok;
 }
 
-// The cheque form, modal, on the demo's Bradesco cheques; the faces and
-// backs go to the printer the deployment setting names: a file here.
+// The cheque form, modal, on the demo's Bradesco cheques; the faces, backs
+// and copies go to the printer the deployment setting names: a file here.
+// The copy file, the issued-cheque list and the receipts stay in the folder.
 bool RunCheques(void* library, THostDatabase& db, const QString& printer, bool gui) {
     auto open = Export<TChequeExport>(library, "ex_impressao_cheque_morvent");
     if (!open) return false;
@@ -169,7 +171,13 @@ bool RunCheques(void* library, THostDatabase& db, const QString& printer, bool g
     RunChequeForm(open, gui);
     std::printf("  printed to %s\n", qPrintable(printer));
     for (const QString& line : ChequesNumerados(db)) std::printf("  cheque %s\n", qPrintable(line));
-    return true;
+    bool left = true;
+    for (const char* file : {"Cheque.txt", "F_Rel_Cheque_Emitido.pdf", "F_Recibo_Cheque.pdf"}) {
+        const QString path = QFileInfo(printer).dir().filePath(QString::fromLatin1(file));
+        left = QFileInfo::exists(path) && left;
+        std::printf("  %s %s\n", qPrintable(path), QFileInfo::exists(path) ? "written" : "missing");
+    }
+    return gui || left;
 }
 
 // The boletos of an invoice each, in every layout, on the host's dot-matrix
@@ -296,10 +304,11 @@ int main(int argc, char** argv) {
     if (args.size() != 2 || args[0] != u"demo") return Usage();
     if (!gui) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        // The cheque run: print the faces, to the printer, then the backs;
-        // the five boletos' printers; the Trasolene special conditions and
-        // its three duplicatas' printers.
-        qputenv("TARVELO_SCRIPTED_ANSWERS", "6;print;6;print;print;print;print;print;print;3,50%;print;print;print");
+        // The cheque run: print the faces, to the printer, then the backs,
+        // the copies and the issued-cheque list; the receipts' printer; the
+        // five boletos' printers; the Trasolene special conditions and its
+        // three duplicatas' printers.
+        qputenv("TARVELO_SCRIPTED_ANSWERS", "6;print;6;print;6;6;print;print;print;print;print;print;3,50%;print;print;print");
     }
     QApplication app(argc, argv);
 
