@@ -22,6 +22,7 @@
 #include "remessa/U_GeraPagamentoEletronicoReal.h"
 #include "remessa/U_GeraPagamentoEletronicoSafra.h"
 #include "remessa/U_GeraPagamentoEletronicoSantander.h"
+#include "remessa/U_GeraPagamentoEletronicoUnibanco.h"
 #include "retorno/U_ProcessarRetornoBradesco.h"
 #include "retorno/U_ProcessarRetornoBradescoCNAB240.h"
 #include "retorno/U_ProcessarRetornoBrasil.h"
@@ -91,6 +92,11 @@ TARVELO_EXPORT void ex_gera_pagamento_eletronico_citibank(TF_Enviar_Pagamento_Ba
 TARVELO_EXPORT void ex_gera_pagamento_eletronico_safra(TF_Enviar_Pagamento_Banco** Envio,
                                                        TF_Enviar_Pagamento_Banco_Senha** Senha) {
     GeraPagamentoEletronicoSafra(*Envio, *Senha);
+}
+
+TARVELO_EXPORT void ex_gera_pagamento_eletronico_unibanco(TF_Enviar_Pagamento_Banco** Envio,
+                                                          TF_Enviar_Pagamento_Banco_Senha** Senha) {
+    GeraPagamentoEletronicoUnibanco(*Envio, *Senha);
 }
 
 TARVELO_EXPORT void ex_processar_retorno_cnab240(TF_Processar_Retorno** F_Processar_Retorno) {

@@ -43,6 +43,7 @@ const TRemittanceJob RemittanceJobs[] = {
     {4, "ex_gera_pagamento_eletronico_bradesco", "Bradesco PAGFOR 500"},
     {9, "ex_gera_pagamento_eletronico_safra", "Safra 400"},
     {10, "ex_gera_pagamento_eletronico_citibank", "Citibank PAY/TRL"},
+    {8, "ex_gera_pagamento_eletronico_unibanco", "Unibanco 320"},
     {1, "ex_gera_pagamento_eletronico_brasil", "Banco do Brasil CNAB 240"},
     {6, "ex_gera_pagamento_eletronico_real", "Banco Real CNAB 240"},
     {5, "ex_gera_pagamento_eletronico_itau", "Itaú CNAB 240"},

@@ -12,9 +12,6 @@ namespace {
 
 constexpr TTipoCampo DataAAMMDD{TTipoCampo::Data, "yymmdd"};
 
-// Cut, upper-cased, filled, and only then the accents removed.
-std::vector<TPasso> Texto(int n) { return {Primeiros(n), Maiusculas, ComBrancos, SemAcentos}; }
-
 bool Citibank(const TContextoCnab240& c) { return c.Arquivo().FieldByName("CODIGO_BANCO_FORNECEDOR").AsString() == u"745"; }
 
 // ---------------------------------------------------------------- "PAY"
@@ -37,10 +34,10 @@ const TTabelaCnab240 Pagamento = {
     {157, 6, Vazia(), {ComZeros}},
     {163, 2, Aplicado(DoArquivo("TIPO_DOCUMENTO"), TiraBrancos), {ComZeros}},
     {165, 2, Fixo("01"), {ComZeros}},
-    {167, 80, DoArquivo("RAZAO_SOCIAL_FAVORECIDO"), Texto(80)},
-    {247, 30, DoArquivo("ENDERECO_FORNECEDOR"), Texto(30)},
-    {277, 15, DoArquivo("CIDADE_FORNECEDOR"), Texto(15)},
-    {292, 2, DoArquivo("UF_FORNECEDOR"), Texto(2)},
+    {167, 80, DoArquivo("RAZAO_SOCIAL_FAVORECIDO"), TextoCortado(80)},
+    {247, 30, DoArquivo("ENDERECO_FORNECEDOR"), TextoCortado(30)},
+    {277, 15, DoArquivo("CIDADE_FORNECEDOR"), TextoCortado(15)},
+    {292, 2, DoArquivo("UF_FORNECEDOR"), TextoCortado(2)},
     {294, 8, Aplicado(DoArquivo("CEP_FORNECEDOR"), CompletaZeros8), {ComZeros}},
     {302, 11, Vazia(), {ComZeros}},
 };

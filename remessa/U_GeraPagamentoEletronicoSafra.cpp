@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int Largura = 400;
-constexpr TTipoCampo DataDDMMAA{TTipoCampo::Data, "ddmmyy"};
 
 // ---------------------------------------------------------------- forms
 

@@ -121,15 +121,30 @@ double MoraEOutrasEntidades(const TContextoCnab240& c) {
     return Mora(c) + c.Arquivo().FieldByName("valor_outras_entidades").AsFloat();
 }
 
-TFonteCampo PercentualReceitaBruta(TNumeroCampo valor) {
-    return [valor = std::move(valor)](const TContextoCnab240& c) -> TValorCampo {
-        const double percentual = valor(c) / c.Arquivo().FieldByName("valor_receita_bruta_acumulada").AsFloat() * 10000;
-        return FormatFloat(QStringLiteral("0000000"), std::nearbyint(percentual));
+qint64 ParticipacaoReceitaBruta(double Valor, double ReceitaBruta) {
+    const qint64 receita = EmCentavos(ReceitaBruta);
+    // The check pass keeps such an item from the file.
+    if (receita == 0) throw EConvertError(QStringLiteral("A receita bruta acumulada é zero: o percentual não pode ser calculado."));
+    const qint64 parte = EmCentavos(Valor) * 10000;
+    const bool negativo = (parte < 0) != (receita < 0);
+    const qint64 n = parte < 0 ? -parte : parte;
+    const qint64 d = receita < 0 ? -receita : receita;
+    qint64 q = n / d;
+    const qint64 resto2 = (n % d) * 2;
+    if (resto2 > d || (resto2 == d && q % 2 == 1)) ++q;
+    return negativo ? -q : q;
+}
+
+TFonteCampo PercentualReceitaBruta(TNumeroCampo valor, int digitos) {
+    return [valor = std::move(valor), digitos](const TContextoCnab240& c) -> TValorCampo {
+        const double receita = c.Arquivo().FieldByName("valor_receita_bruta_acumulada").AsFloat();
+        return PreencheZeros(QString::number(ParticipacaoReceitaBruta(valor(c), receita)), digitos);
     };
 }
 
 TFonteCampo Vazia() { return Fixo(""); }
 
+std::vector<TPasso> TextoCortado(int n) { return {Primeiros(n), Maiusculas, ComBrancos, SemAcentos}; }
 std::vector<TPasso> SemAcentosPrimeiros(int n) { return {SemAcentos, Primeiros(n), Maiusculas, ComBrancos}; }
 std::vector<TPasso> SoDigitosPrimeiros(int n) { return {SoDigitos, Primeiros(n), ComZeros}; }
 std::vector<TPasso> SoDigitosSemAcentosPrimeiros(int n) { return {SoDigitos, SemAcentos, Primeiros(n), ComZeros}; }

@@ -66,8 +66,12 @@ double Deducoes(const TContextoCnab240& c);
 double ValorNominal(const TContextoCnab240& c);
 double Mora(const TContextoCnab240& c);
 double MoraEOutrasEntidades(const TContextoCnab240& c);
-// The DARF Simples percentage of the amount with two decimals; halves go to the even neighbour.
-TFonteCampo PercentualReceitaBruta(TNumeroCampo valor = ValorPagamento);
+// The share of an amount in the accumulated gross revenue, in hundredths of
+// a percent, to the nearest; a half goes to the even neighbour. Worked out
+// in cents, so a half is a half.
+qint64 ParticipacaoReceitaBruta(double Valor, double ReceitaBruta);
+// The DARF Simples percentage of the amount with two decimals, in that many digits.
+TFonteCampo PercentualReceitaBruta(TNumeroCampo valor = ValorPagamento, int digitos = 7);
 // An empty text: blanks or zeros, as the field fills it.
 TFonteCampo Vazia();
 inline const TNumeroCampo DataPagamento = NumeroDoPagamento("data_pagamento");
@@ -76,6 +80,7 @@ inline const TNumeroCampo DataPagamento = NumeroDoPagamento("data_pagamento");
 
 // Cut, upper-cased, filled, and only then the accents removed.
 inline const std::vector<TPasso> TextoCortado30 = {Primeiros(30), Maiusculas, ComBrancos, SemAcentos};
+std::vector<TPasso> TextoCortado(int n);
 std::vector<TPasso> SemAcentosPrimeiros(int n);
 std::vector<TPasso> SoDigitosPrimeiros(int n);
 std::vector<TPasso> SoDigitosSemAcentosPrimeiros(int n);

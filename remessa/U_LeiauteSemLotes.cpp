@@ -34,17 +34,25 @@ void EscreveSemLotes(TGeracaoRemessa& g, const TLeiauteSemLotes& leiaute) {
         controle();
     }
     a.First();
-    s.ValorTotalPagar = a.FieldByName("valor_total").AsFloat();
+    s.ValorTotalPagar = leiaute.TotalDosItens ? 0 : a.FieldByName("valor_total").AsFloat();
     s.SomaValoresPagamento = 0;
     qint64 somaCentavos = 0;
+    qint64 totalCentavos = 0;
     for (; !a.Eof(); a.Next()) {
         ++c.SequencialArquivo;
         c.ValorPagamento = a.FieldByName("VALOR_BRUTO").AsFloat();
         AcrescimosDeducoesSemLotes(c, leiaute.SemValorDocumento);
         if (leiaute.AntesDoDetalhe) leiaute.AntesDoDetalhe(c);
-        GravaRegistro(leiaute.Detalhe(c), SeuNumero()(c).value_or(QString()));
-        somaCentavos += EmCentavos(c.ValorPagamento);
-        s.SomaValoresPagamento = double(somaCentavos) / 100;
+        const qint64 centavos = EmCentavos(leiaute.ValorNoArquivo(c));
+        if (leiaute.TotalDosItens) {
+            totalCentavos += centavos;
+            s.ValorTotalPagar = double(totalCentavos) / 100;
+        }
+        if (!leiaute.SemLinha || !leiaute.SemLinha(c)) {
+            GravaRegistro(leiaute.Detalhe(c), SeuNumero()(c).value_or(QString()));
+            somaCentavos += centavos;
+            s.SomaValoresPagamento = double(somaCentavos) / 100;
+        }
         if (leiaute.ContaRegistros) ++s.QtdeRegistrosArquivo;
         ++QtdeDetalhes;
     }

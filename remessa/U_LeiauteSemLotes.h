@@ -21,6 +21,14 @@ struct TLeiauteSemLotes {
     // header and trailer, and QtdeDetalhes them all; else only the details
     // are counted, in QtdeDetalhes.
     bool ContaRegistros = false;
+    // What an item adds to the sum of the lines, SomaValoresPagamento.
+    double (*ValorNoArquivo)(const TContextoCnab240& c) = ValorPagamento;
+    // The total to pay adds ValorNoArquivo of every item, with a line or
+    // not, in place of the batch's VALOR_TOTAL.
+    bool TotalDosItens = false;
+    // An item the layout has no line for: counted and numbered all the
+    // same, but neither written nor in the sum of the lines.
+    bool (*SemLinha)(const TContextoCnab240& c) = nullptr;
 };
 
 // The item's discount (ValorDeducoes) and addition (ValorAcrescimos) by

@@ -19,6 +19,7 @@ struct TTipoCampo {
 inline constexpr TTipoCampo Alfa{TTipoCampo::Texto};
 inline constexpr TTipoCampo ValorPago{TTipoCampo::ValorPago};  // the digits of an amount paid, never zero
 inline constexpr TTipoCampo DataDDMMAAAA{TTipoCampo::Data, "ddmmyyyy"};
+inline constexpr TTipoCampo DataDDMMAA{TTipoCampo::Data, "ddmmyy"};
 
 struct TCampoEscrito {
     int Pos;

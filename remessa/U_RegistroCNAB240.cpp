@@ -337,9 +337,11 @@ TFonteCampo FonteCodigoBarras(const char* vencimento) {
             QStringLiteral("código de barras")};
 }
 
-void VerificaReceitaBrutaSimples(const TGeracaoRemessa& g) {
+void VerificaReceitaBrutaSimples(const TGeracaoRemessa& g) { VerificaReceitaBruta(g, QStringLiteral("18")); }
+
+void VerificaReceitaBruta(const TGeracaoRemessa& g, const QString& modalidade) {
     TQuery& a = g.Arquivo();
-    if (a.FieldByName("modalidade_pagamento").AsString() != u"18") return;
+    if (a.FieldByName("modalidade_pagamento").AsString() != modalidade) return;
     if (a.FieldByName("valor_receita_bruta_acumulada").AsFloat() != 0) return;
     g.Registra("O título " + a.FieldByName("numero_titulo").AsString() +
                " é um DARF Simples sem receita bruta acumulada: informe a receita bruta acumulada do título"

@@ -202,7 +202,9 @@ QString CodigoBarrasCnab240(const TContextoCnab240& c, const char* vencimento = 
 // The same as a field's source.
 TFonteCampo FonteCodigoBarras(const char* vencimento = "DATA_VENCIMENTO_ORIGINAL");
 
-// A tax item of the DARF Simples (modality 18) whose accumulated gross
-// revenue is 0 cannot have its percentage: a problem of the check pass.
+// A tax item of the DARF Simples (modality 18, or the layout's) whose
+// accumulated gross revenue is 0 cannot have its percentage: a problem of
+// the check pass.
 class TGeracaoRemessa;
 void VerificaReceitaBrutaSimples(const TGeracaoRemessa& g);
+void VerificaReceitaBruta(const TGeracaoRemessa& g, const QString& modalidade);
