@@ -174,6 +174,29 @@ TEST_F(DialectTest, TextBoundAgainstNumberAndDateColumnsIsConverted) {
     EXPECT_TRUE(Error("INSERT INTO torva_fin.titulo (sequencial) VALUES ('abc')").contains("ORA-01722"));
 }
 
+// Figures of 18 and 19 digits bound as text are read and multiplied as
+// whole numbers, as Oracle's NUMBER keeps them; an empty one is null.
+TEST_F(DialectTest, LongFiguresBoundAsTextAreComputedExactly) {
+    const struct {
+        const char *dados, *valor, *tipo;
+        QVariant retorno;
+    } casos[] = {
+        {"040978900000000000", "0000000073000", "1", QStringLiteral("040978900000073000")},
+        {"999999999999999999", "9999999999999", "9", QStringLiteral("9000089999999999982")},
+        {"000000000000000000", "0000000180000", "3", QStringLiteral("000000000000540000")},
+        {"", "0000000073000", "1", QVariant()},
+    };
+    for (const auto& c : casos) {
+        auto q = Query({"SELECT to_char((To_number(:dados) + To_number(:valor)) * To_number(:tipo), "
+                        "'FM999999999999000000000000000000') retorno FROM dual"});
+        q->ParamByName("dados").SetAsString(c.dados);
+        q->ParamByName("valor").SetAsString(c.valor);
+        q->ParamByName("tipo").SetAsString(c.tipo);
+        q->Open();
+        EXPECT_EQ(q->FieldByName("retorno").Value(), c.retorno) << c.dados;
+    }
+}
+
 // As the report statements join: one table outer-joined under several
 // aliases beside inner joins, in a grouped part of a union whose other part
 // takes the rows the join finds nothing for.
