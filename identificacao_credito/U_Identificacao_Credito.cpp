@@ -3,11 +3,13 @@
 #include "frame/U_RotinasBD.h"
 #include "frame/forms/C_PesquisaGlobal.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
+#include "identificacao_credito/U_Identificacao_Credito_Por_Titulo.h"
 #include "identificacao_credito/U_Rel_Identificacao_credito.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Guard.h"
 
 #include <QGridLayout>
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -101,7 +103,8 @@ TF_Identificacao_Credito::TF_Identificacao_Credito(QWidget* owner) : TF_EntryGri
     setObjectName(QStringLiteral("F_Identificacao_Credito"));
     SetCaption(QStringLiteral("Identificação de Créditos"));
     resize(989, 490 + 60);
-    btnPorTitulo = AddToolButton(ToolBar1, "btnPorTitulo", QStringLiteral("Por &Título / Cheque"), {});
+    btnPorTitulo = AddToolButton(ToolBar1, "btnPorTitulo", QStringLiteral("Por &Título / Cheque"),
+                                 [this](QObject* s) { btnPorTituloClick(s); });
     btnPorTitulo->setFixedWidth(159);
     bEstornar = AddToolButton(ToolBar1, "bEstornar", QStringLiteral("Esto&rnar"), [this](QObject* s) { bEstornarClick(s); });
     bEstornar->SetHint(QStringLiteral("Estornar Lançamento"));
@@ -425,6 +428,23 @@ void TF_Identificacao_Credito::bEstornarClick(QObject*) {
     if (!feito)
         Falha(pEstornar ? QStringLiteral("O crédito não pode mais ser estornado: já foi identificado ou estornado. Verifique a lista atualizada.")
                         : QStringLiteral("O estorno deste crédito já foi desfeito. Verifique a lista atualizada."));
+}
+
+// The settlement by title starts from this list's account, period and
+// company, at the date of the current credit.
+void TF_Identificacao_Credito::btnPorTituloClick(QObject*) {
+    const TFormPtr<TF_Identificacao_Credito_Por_Titulo> porTitulo(CreateForm<TF_Identificacao_Credito_Por_Titulo>(this));
+    F_Identificacao_Credito_Por_Titulo = porTitulo.get();
+    const auto esquece = qScopeGuard([] { F_Identificacao_Credito_Por_Titulo = nullptr; });
+    porTitulo->Edit1->SetText(Edit2->Text());
+    porTitulo->QuorvelDateTimeEdit3->SetDate(QuorvelDateTimeEdit1->Date());
+    porTitulo->QuorvelDateTimeEdit4->SetDate(QuorvelDateTimeEdit2->Date());
+    porTitulo->DBLookupComboBox2->SetKeyValue(DBLookupComboBox1->KeyValue());
+    porTitulo->Data_Base = Q_Identificao_Credito.Active() && !Q_Identificao_Credito.IsEmpty() ? Campo("DATA").AsDateTime()
+                                                                                              : DateOf(DataServidor());
+    porTitulo->Edit1Exit(nullptr);
+    porTitulo->b_executa->Click();
+    porTitulo->ShowModal();
 }
 
 void TF_Identificacao_Credito::B_PrintClick(QObject* Sender) {

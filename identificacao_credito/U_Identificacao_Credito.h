@@ -71,6 +71,7 @@ public:
     void B_AlteraClick(QObject* Sender);
     void B_ExcluiClick(QObject* Sender);
     void bEstornarClick(QObject* Sender);
+    void btnPorTituloClick(QObject* Sender);
     void B_PrintClick(QObject* Sender);
     // The credit reports over the list's rows, made at their first use.
     TRelatorios_Identificacao_Credito& Relatorios();

@@ -4,6 +4,7 @@
 #include "platform/ui/Guard.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScopeGuard>
@@ -59,6 +60,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     const TGridColumn& column = grid_.Column(index.column());
     const int recNo = index.row() + 1;
     switch (role) {
+    case Qt::EditRole: return grid_.dataSet_->PeekRow(recNo, [&] { return field->AsString(); });
     case Qt::DisplayRole:
         if (column.CheckBox) return {};
         return grid_.dataSet_->PeekRow(recNo, [&] {
@@ -90,20 +92,27 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.isValid() && grid_.Column(index.column()).CheckBox && !grid_.ReadOnly) f |= Qt::ItemIsUserCheckable;
+    if (!index.isValid() || grid_.ReadOnly) return f;
+    const TGridColumn& column = grid_.Column(index.column());
+    if (column.CheckBox) f |= Qt::ItemIsUserCheckable;
+    if (column.Editable) f |= Qt::ItemIsEditable;
     return f;
 }
 
+// A refused post leaves the row in edit with the value typed.
 bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::CheckStateRole || !grid_.Column(index.column()).CheckBox || grid_.ReadOnly) return false;
+    if (!index.isValid() || grid_.ReadOnly) return false;
     const TGridColumn& column = grid_.Column(index.column());
+    const bool check = role == Qt::CheckStateRole && column.CheckBox;
+    if (!check && !(role == Qt::EditRole && column.Editable)) return false;
     bool done = false;
     Guarded([&] {
         TDataSet& d = *grid_.dataSet_;
-        d.SetRecNo(index.row() + 1);
+        if (d.RecNo() != index.row() + 1) d.SetRecNo(index.row() + 1);
         d.Edit();
-        d.FieldByName(column.FieldName)
-            .SetValue(value.toInt() == Qt::Checked ? column.ValueChecked : column.ValueUnchecked);
+        TField& field = d.FieldByName(column.FieldName);
+        if (check) field.SetValue(value.toInt() == Qt::Checked ? column.ValueChecked : column.ValueUnchecked);
+        else field.SetAsString(value.toString());
         d.Post();
         done = true;
     });
@@ -192,6 +201,10 @@ void TDataGrid::DataEvent(TDataEvent event) {
     switch (event) {
     case TDataEvent::Reset:
         shown_ = ShownColumns();
+        view_->setEditTriggers(std::any_of(shown_.begin(), shown_.end(), [](const TGridColumn& c) { return c.Editable; })
+                                   ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                                         QAbstractItemView::AnyKeyPressed
+                                   : QAbstractItemView::NoEditTriggers);
         model_->Reset();
         for (int c = 0; c < ColumnCount(); ++c)
             if (shown_[size_t(c)].Width > 0) view_->setColumnWidth(c, shown_[size_t(c)].Width);

@@ -23,6 +23,8 @@ struct TGridColumn {
     QString DisplayFormat;         // the field's when empty
     bool Visible = true;
     bool CheckBox = false;
+    // Typed into in a grid that is not read-only; the row is posted as the cell is left.
+    bool Editable = false;
     QVariant ValueChecked = 1, ValueUnchecked = 0;
     TSummaryKind Summary = TSummaryKind::None;
     QString SummaryFormat;  // FormatFloat mask of the summary

@@ -1,0 +1,300 @@
+// The identification by title or cheque on the demo's credits of the
+// Bradesco account (98765), opened from the credit list on credit 4 (its
+// movement of 16/12/2026 is the base date), the server's clock on
+// 16/12/2026. Pending: credit 1 (2.320,40) and credit 4 (150,00 once its
+// cheque is taken off); credit 2 is identified, credit 3 reversed.
+
+#include "hostsim/DemoData.h"
+#include "identificacao_credito/U_Identificacao_Credito.h"
+#include "identificacao_credito/U_Identificacao_Credito_Por_Titulo.h"
+#include "platform/core/Exceptions.h"
+#include "support/HostDb.h"
+#include "support/ScriptedUi.h"
+
+#include <QDir>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+namespace {
+
+class IdentificacaoPorTituloTest : public HostDbTest {
+protected:
+    IdentificacaoPorTituloTest() {
+        FillDemoData(*host, folder.path());
+        SetClock([] { return EncodeDate(2026, 12, 16) + 0.5; });
+        lista = CreateForm<TF_Identificacao_Credito>();
+        lista->Show();
+        lista->QuorvelDateTimeEdit1->SetDate(EncodeDate(2026, 12, 14));
+        lista->Edit2->SetText("98765");
+        lista->b_executa->Click();
+        lista->Q_Identificao_Credito.Locate("ID_CREDITO_INDEFINIDO", {4});
+    }
+    ~IdentificacaoPorTituloTest() override {
+        lista->Free();
+        SetClock({});
+    }
+
+    // Opens the form from the list and runs the steps on it.
+    template <typename Steps>
+    void PorTitulo(Steps steps) {
+        WhileModal<TF_Identificacao_Credito_Por_Titulo>([&] { lista->btnPorTitulo->Click(); return 0; },
+                                                        [&](TF_Identificacao_Credito_Por_Titulo& f) { steps(f); });
+    }
+
+    static QString Chaves(TDataSet& d, const char* outro = nullptr) {
+        QStringList linhas;
+        for (int r = 1; r <= d.RecordCount(); ++r)
+            linhas << d.PeekRow(r, [&] {
+                QString l = d.FieldByName("ID_CREDITO_INDEFINIDO").AsString();
+                if (outro) l += '|' + d.FieldByName(outro).DisplayText();
+                return l;
+            });
+        return linhas.join(';');
+    }
+
+    static void Escolhe(TDBGrid& grade, std::initializer_list<int> linhas) {
+        QItemSelectionModel& s = *grade.View()->selectionModel();
+        s.clearSelection();
+        for (int l : linhas) s.select(grade.View()->model()->index(l - 1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    // Types an amount into the attached credit's "Valor" cell, as the grid does.
+    static bool Digita(TF_Identificacao_Credito_Por_Titulo& f, int linha, const QString& valor) {
+        QAbstractItemModel& m = *f.DBGrid2->View()->model();
+        return m.setData(m.index(linha - 1, f.DBGrid2->ColumnCount() - 1), valor, Qt::EditRole);
+    }
+
+    static void Localiza(TF_Identificacao_Credito_Por_Titulo& f, int criterio, const QString& texto) {
+        f.ComboBox1->SetItemIndex(criterio);
+        f.edPesquisa->SetText(texto);
+        f.b_baixar->Click();
+    }
+
+    QString NoBanco(const QString& sql) {
+        QStringList linhas;
+        host->Query(sql, [&](const QStringList& row) { linhas << row.join(u'|'); });
+        return linhas.join(u';');
+    }
+
+    QTemporaryDir folder;
+    ScriptedUi ui;
+    TF_Identificacao_Credito* lista;
+};
+
+// Attached credits leave the pending list; their amounts may be lowered,
+// never raised; removing brings them back. A reversed credit is never offered.
+TEST_F(IdentificacaoPorTituloTest, CreditsAreAttachedLoweredAndRemoved) {
+    PorTitulo([&](TF_Identificacao_Credito_Por_Titulo& f) {
+        EXPECT_EQ(f.Data_Base, EncodeDate(2026, 12, 16));
+        EXPECT_EQ(f.Label21->Caption(), "Conta Pagamentos");
+        EXPECT_EQ(Chaves(f.qryCreditoIndefinido, "VALOR"), "1|2.320,40;4|150,00");
+        EXPECT_FALSE(f.SpeedButton3->isEnabled());
+
+        Escolhe(*f.DBGrid1, {1, 2});
+        f.btnAdiciona->Click();
+        EXPECT_EQ(Chaves(f.qryCredito, "VALOR_ABERTO"), "4|150,00;1|2.320,40");
+        EXPECT_EQ(Chaves(f.qryCreditoIndefinido), "");
+        EXPECT_EQ(f.lblTotalCreditos->Caption(), "2.470,40");
+        EXPECT_TRUE(f.SpeedButton3->isEnabled());
+        EXPECT_EQ(NoBanco("SELECT NUMERO FROM TORVA.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO"), "1;4");
+
+        const std::tuple<const char*, bool, const char*> valores[] = {
+            {"2320,41", false, "2.470,41"}, {"-1", false, "2.470,41"}, {"1000,5", true, "1.150,50"}, {"0", true, "150,00"},
+            {"2320,40", true, "2.470,40"}};
+        for (const auto& [valor, aceito, total] : valores) {
+            EXPECT_EQ(Digita(f, 2, valor), aceito) << valor;
+            EXPECT_EQ(f.qryCredito.State(), aceito ? TDataSetState::dsBrowse : TDataSetState::dsEdit) << valor;
+            if (aceito) EXPECT_EQ(f.lblTotalCreditos->Caption(), total) << valor;
+        }
+        EXPECT_EQ(ui.Script().Messages(),
+                  (QStringList{QString::fromUtf8("O valor digitado é maior que o valor em aberto do crédito, favor corrigir."),
+                               QString::fromUtf8("O valor digitado não pode ser negativo, favor corrigir.")}));
+
+        // With nothing selected the current row goes.
+        f.DBGrid2->View()->clearSelection();
+        f.qryCredito.First();
+        f.btnRemove->Click();
+        EXPECT_EQ(Chaves(f.qryCredito), "1");
+        // The pending list was empty: it comes back unfiltered, credit 1 in both until the next attachment.
+        EXPECT_EQ(Chaves(f.qryCreditoIndefinido), "1;4");
+        Escolhe(*f.DBGrid1, {2});
+        f.btnAdiciona->Click();
+        EXPECT_EQ(Chaves(f.qryCredito), "4;1");
+        EXPECT_EQ(Chaves(f.qryCreditoIndefinido), "");
+    });
+}
+
+// Receipts of title 1001 (1.500,00, due 14/12; on 16/12 its penalty is
+// 30,00 and its interest 0,99) paid by credit 4 and part of credit 1: the
+// surcharges spread over both, every row in one transaction.
+TEST_F(IdentificacaoPorTituloTest, ATitleIsSettledWithTwoCreditsInOneTransaction) {
+    const QString recebimentos = "SELECT R.SEQUENCIAL_MOVIMENTO_BANCARIO, R.VALOR_BRUTO, R.VALOR_LIQUIDO, R.ACRESCIMO1, "
+                                 "R.ACRESCIMO2, R.DESCONTO1, R.DATA, C.ID_CREDITO_INDEFINIDO FROM TORVA_FIN.RECEBIMENTO_TITULO R "
+                                 "JOIN TORVA_FIN.CREDITO_IDENTIFICADO C ON C.ID_RECEBIMENTO_TITULO = R.ID_RECEBIMENTO_TITULO "
+                                 "WHERE R.SEQUENCIAL_TITULO_RECEBER = 1001 ORDER BY R.ID_RECEBIMENTO_TITULO";
+    const QString datas = "SELECT ID_CREDITO_INDEFINIDO, IFNULL(DATA_IDENTIFICACAO, '-') FROM TORVA_FIN.CREDITO_INDEFINIDO "
+                          "WHERE ID_CREDITO_INDEFINIDO IN (1, 4) ORDER BY 1";
+    PorTitulo([&](TF_Identificacao_Credito_Por_Titulo& f) {
+        EXPECT_THROW(f.SpeedButton3Click(nullptr), EAbort);  // nothing chosen
+        Localiza(f, 0, "1001");
+        EXPECT_EQ(f.lblValorLiquido->Caption(), "1.530,99");
+        EXPECT_EQ(f.lblAcrescimo->Caption(), "30,99");
+        Escolhe(*f.DBGrid1, {1, 2});
+        f.btnAdiciona->Click();
+        EXPECT_THROW(f.SpeedButton3Click(nullptr), EAbort);
+        EXPECT_EQ(ui.Script().Messages().last(),
+                  QString::fromUtf8("A soma dos créditos excede ou é inferior ao valor líquido do título. Verifique!"));
+        ASSERT_TRUE(Digita(f, 2, "1380,99"));
+
+        // A failing link takes the whole save back; the form keeps what it had.
+        host->Exec("CREATE TRIGGER TORVA_FIN.FALHA BEFORE INSERT ON CREDITO_IDENTIFICADO WHEN NEW.ID_CREDITO_INDEFINIDO = 1 "
+                   "BEGIN SELECT RAISE(ABORT, 'ligacao recusada'); END");
+        EXPECT_THROW(f.SpeedButton3Click(nullptr), EDatabaseError);
+        EXPECT_EQ(NoBanco(recebimentos), "");
+        EXPECT_EQ(NoBanco(datas), "1|-;4|-");
+        EXPECT_EQ(f.titulo_selecionado, 1001);
+        EXPECT_EQ(f.lblTotalCreditos->Caption(), "1.530,99");
+        host->Exec("DROP TRIGGER TORVA_FIN.FALHA");
+
+        f.SpeedButton3Click(nullptr);
+        EXPECT_EQ(NoBanco(recebimentos), "4|134.5|150|15|0.5|0|46372|4;1|1365.5|1380.99|15|0.49|0|46370|1");
+        EXPECT_EQ(NoBanco(datas), "1|-;4|46372");  // credit 4 used in full, credit 1 keeps 939,41
+        EXPECT_EQ(Scalar("SELECT TORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(1001, TRUNC(SYSDATE)) FROM DUAL"), "0");
+        // Cleared: the title forgotten, the lists reread.
+        EXPECT_EQ(f.titulo_selecionado, 0);
+        EXPECT_EQ(f.edPesquisa->Text(), "");
+        EXPECT_EQ(f.lblValorLiquido->Caption(), "");
+        EXPECT_FALSE(f.SpeedButton3->isEnabled());
+        EXPECT_EQ(f.lblTotalCreditos->Caption(), "0,00");
+        EXPECT_EQ(Chaves(f.qryCreditoIndefinido, "VALOR"), "1|939,41");
+        EXPECT_THROW(f.SpeedButton3Click(nullptr), EAbort);
+    });
+    // The list was refreshed: credit 4 left its pending credits.
+    EXPECT_FALSE(lista->Q_Identificao_Credito.Locate("ID_CREDITO_INDEFINIDO", {4}));
+    EXPECT_TRUE(lista->Q_Identificao_Credito.Locate("ID_CREDITO_INDEFINIDO", {1}));
+}
+
+TEST_F(IdentificacaoPorTituloTest, ACheckIsSettledWithACreditAsTypeOne) {
+    PorTitulo([&](TF_Identificacao_Credito_Por_Titulo& f) {
+        f.PageControl1->SetActivePage(f.TabSheet2);
+        f.ComboBox2->SetItemIndex(1);
+        f.ComboBox2Change(f.ComboBox2);
+        EXPECT_TRUE(f.edBanco->isVisibleTo(&f));
+        f.edBanco->SetText("1");
+        f.edAgencia->SetText("1234");
+        f.edConta->SetText("77889");
+        f.ePesqCheque->SetText("102");
+        f.b_baixarCh->Click();
+        EXPECT_EQ(f.cheque_selecionado, 502);
+        EXPECT_EQ(f.lblVrLiquidoCh->Caption(), "180,00");
+        Escolhe(*f.DBGrid1, {1});
+        f.btnAdiciona->Click();
+        ASSERT_TRUE(Digita(f, 1, "180"));
+        f.SpeedButton3Click(nullptr);
+    });
+    EXPECT_EQ(NoBanco("SELECT M.SEQUENCIAL_MOVIMENTO_BANCARIO, M.TIPO, M.VALOR_BRUTO, M.VALOR_LIQUIDO, M.DATA, "
+                      "C.ID_CREDITO_INDEFINIDO FROM TORVA_FIN.MOVIMENTO_CHEQUE_PRE M JOIN TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE C "
+                      "ON C.SEQUENCIAL_MOVIMENTO_BANCARIO = M.SEQUENCIAL_MOVIMENTO_BANCARIO "
+                      "AND C.SEQUENCIAL_CHEQUE_PRE = M.SEQUENCIAL_CHEQUE_PRE WHERE M.SEQUENCIAL_CHEQUE_PRE = 502"),
+              "1|1|180|180|46370|1");
+    EXPECT_TRUE(ui.Script().Messages().isEmpty()) << ui.Script().Messages().join('\n').toStdString();
+}
+
+// The lookups by each criterion, their refusals, and figures held until
+// another title or a clearing.
+TEST_F(IdentificacaoPorTituloTest, TitlesAndChecksAreLookedUpByEachCriterion) {
+    host->Exec("UPDATE TORVA_FIN.TITULO_RECEBER SET DATA_BAIXA = 46371 WHERE SEQUENCIAL_TITULO_RECEBER = 1004");
+    host->Exec("UPDATE TORVA_FIN.CHEQUE_PRE SET CODIGO_BARRA = '34191234500000180001' WHERE SEQUENCIAL_CHEQUE_PRE = 502");
+    PorTitulo([&](TF_Identificacao_Credito_Por_Titulo& f) {
+        const std::tuple<int, const char*, double, const char*> titulos[] = {
+            {0, "1003", 1003, "310,00"}, {1, "DP-1002", 1002, "820,40"}, {2, "00001001", 1001, "1.530,99"}};
+        for (const auto& [criterio, texto, chave, liquido] : titulos) {
+            Localiza(f, criterio, texto);
+            EXPECT_EQ(f.titulo_selecionado, chave) << texto;
+            EXPECT_EQ(f.lblValorLiquido->Caption(), liquido) << texto;
+        }
+        const std::pair<const char*, const char*> recusados[] = {
+            {"9999", "Título não encontrado."}, {"1004", "O título já está baixado: não há valor em aberto a identificar."}};
+        for (const auto& [texto, mensagem] : recusados) {
+            EXPECT_THROW(Localiza(f, 0, texto), EAbort);
+            EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8(mensagem));
+            EXPECT_EQ(f.titulo_selecionado, 1001) << texto;
+        }
+        EXPECT_THROW(Localiza(f, 0, "abc"), EConvertError);
+
+        // Figures changed since (as the detail form does) stay for the same title.
+        f.valor_liquido = 1400;
+        Localiza(f, 0, "1001");
+        EXPECT_EQ(f.lblValorLiquido->Caption(), "1.400,00");
+        f.LimpaCampos();
+        Localiza(f, 0, "1001");
+        EXPECT_EQ(f.lblValorLiquido->Caption(), "1.530,99");
+
+        f.PageControl1->SetActivePage(f.TabSheet2);
+        EXPECT_FALSE(f.edBanco->isVisibleTo(&f));
+        const std::tuple<int, const char*, double> cheques[] = {{0, "0", 501}, {0, "502", 502}, {2, "34191234500000180001", 502}};
+        for (const auto& [criterio, texto, chave] : cheques) {
+            f.ComboBox2->SetItemIndex(criterio);
+            f.ePesqCheque->SetText(texto);
+            f.b_baixarCh->Click();
+            EXPECT_EQ(f.cheque_selecionado, chave) << texto;
+        }
+        EXPECT_EQ(f.lblVrLiquidoCh->Caption(), "180,00");
+        f.ComboBox2->SetItemIndex(0);
+        f.ePesqCheque->SetText("999");
+        EXPECT_THROW(f.b_baixarCh->Click(), EAbort);
+        EXPECT_EQ(ui.Script().Messages().last(), "Cheque Inexistente nesta empresa!");
+        EXPECT_EQ(f.cheque_selecionado, 0);
+        EXPECT_EQ(f.ePesqCheque->Text(), "");
+
+        host->Exec("DELETE FROM TORVA_FIN.PARAMETROS");
+        f.PageControl1->SetActivePage(f.TabSheet1);
+        EXPECT_THROW(Localiza(f, 0, "1003"), EAbort);
+        EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8("Parâmetros Financeiros inexistente nesta empresa!"));
+    });
+}
+
+// The ledger accounts typed into a settlement row: of the company, of the
+// last level, their keys filled; none clears the key.
+TEST_F(IdentificacaoPorTituloTest, TheAccountsOfASettlementRowAreChecked) {
+    PorTitulo([&](TF_Identificacao_Credito_Por_Titulo& f) {
+        Localiza(f, 0, "1001");
+        TQuery& t = f.Q_Titulo;
+        const std::tuple<const char*, const char*, const char*> casos[] = {
+            {"3.1", "", "A conta acréscimo 1 não é do último nível !"},
+            {"9.9", "", "A conta acréscimo 1 não existe nesta empresa !"},
+            {"3.1.02", "3", nullptr},
+            {"", "", nullptr}};
+        for (const auto& [conta, chave, mensagem] : casos) {
+            t.Edit();
+            t.FieldByName("CONTA_CA1").SetAsString(conta);
+            t.FieldByName("ACRESCIMO1").SetAsFloat(30);
+            t.FieldByName("ACRESCIMO2").SetAsFloat(0.99);
+            if (mensagem) {
+                EXPECT_THROW(t.Post(), EAbort) << conta;
+                EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8(mensagem));
+                t.Cancel();
+                continue;
+            }
+            t.Post();
+            EXPECT_EQ(t.FieldByName("CONTA_ACRESCIMO1").AsString(), chave) << conta;
+            EXPECT_EQ(t.FieldByName("ACRESCIMOS").AsFloat(), 30.99);
+        }
+    });
+}
+
+TEST_F(IdentificacaoPorTituloTest, TheFormIsGrabbedToPng) {
+    QDir().mkpath(FORM_PNG_DIR);
+    const QString png = QDir(FORM_PNG_DIR).filePath("F_Identificacao_Credito_Por_Titulo.png");
+    PorTitulo([&](TF_Identificacao_Credito_Por_Titulo& f) {
+        Localiza(f, 0, "1001");
+        Escolhe(*f.DBGrid1, {2});
+        f.btnAdiciona->Click();
+        ASSERT_TRUE(f.grab().save(png));
+    });
+    EXPECT_FALSE(QImage(png).isNull());
+}
+
+}  // namespace
