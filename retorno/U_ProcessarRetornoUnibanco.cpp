@@ -83,7 +83,9 @@ TLeitorRetorno NovoLeitor() {
 
 }  // namespace
 
-void ProcessarRetornoUnibanco(TF_Processar_Retorno*& F_Processar_Retorno) {
+const TLeitorRetorno& LeitorUnibanco() {
     static const TLeitorRetorno leitor = NovoLeitor();
-    ExecutaRetorno(leitor, *F_Processar_Retorno);
+    return leitor;
 }
+
+void ProcessarRetornoUnibanco(TF_Processar_Retorno*& F_Processar_Retorno) { ExecutaRetorno(LeitorUnibanco(), *F_Processar_Retorno); }

@@ -9,6 +9,7 @@
 #include "platform/core/NumberFormat.h"
 #include "retorno/U_ProcessarRetornoBradesco.h"
 #include "retorno/U_ProcessarRetornoSafra.h"
+#include "retorno/U_ProcessarRetornoUnibanco.h"
 #include "support/HostDb.h"
 #include "support/TextLines.h"
 
@@ -29,7 +30,7 @@ protected:
 
     QString Retorno() const { return pasta.filePath("RETORNO.RET"); }
 
-    // Q_Retorno's rows: item, modality id, document and paid amounts, first code, verdict.
+    // Q_Retorno's rows: item, modality id, document and paid amounts, first code, verdict and its date.
     QStringList Le(void (*leitor)(TF_Processar_Retorno*&)) {
         THostProcessarRetorno retorno;
         retorno.Escolhe(Retorno());
@@ -38,10 +39,11 @@ protected:
         QStringList lidos;
         TQuery& q = *retorno.Form.Q_Retorno;
         for (q.First(); !q.Eof(); q.Next())
-            lidos << QStringList{q.FieldByName("NUMERO_PAGAMENTO").AsString(), q.FieldByName("ID_TITULO_PAGAR_MODALIDADE").AsString(),
+            lidos << QStringList{QString::number(q.FieldByName("NUMERO_PAGAMENTO").AsFloat()), q.FieldByName("ID_TITULO_PAGAR_MODALIDADE").AsString(),
                                  FormatFloat("0.00", q.FieldByName("VALOR_DOCUMENTO").AsFloat()),
                                  FormatFloat("0.00", q.FieldByName("VALOR_PAGAMENTO").AsFloat()), q.FieldByName("IR1").AsString(),
-                                 q.FieldByName("SITUACAO").AsString()}
+                                 q.FieldByName("SITUACAO").AsString(),
+                                 q.FieldByName("DATA_PAGAMENTO").IsNull() ? QString() : DateToStr(q.FieldByName("DATA_PAGAMENTO").AsDateTime())}
                          .join(u'|');
         return lidos;
     }
@@ -67,19 +69,19 @@ TEST_F(RetornoBancoSemLotesTest, EachDemoRemittanceComesBackItemByItem) {
          ProcessarRetornoBradesco,
          DiaDoPagamento,
          TResposta::Pagamento,
-         {"401|401|1654,40|1504,00|BW|OK", "402|402|317,95|324,45|AD|REJEITADO", "403|403|10254,10|10254,10|BW|OK",
-          "404|404|1234,56|1238,56|BW|OK", "405|405|730,00|730,00|BW|OK", "406|406|215,30|215,30|BW|OK",
-          "407|407|4100,00|4100,00|BW|OK", "408|408|980,25|980,25|BW|OK", "409|409|0,00|650,00|BW|OK",
-          "450|0|0,00|5004,00|BW|OK"}},
+         {"401|401|1654,40|1504,00|BW|OK|16/12/2026", "402|402|317,95|324,45|AD|REJEITADO|", "403|403|10254,10|10254,10|BW|OK|16/12/2026",
+          "404|404|1234,56|1238,56|BW|OK|16/12/2026", "405|405|730,00|730,00|BW|OK|16/12/2026", "406|406|215,30|215,30|BW|OK|16/12/2026",
+          "407|407|4100,00|4100,00|BW|OK|16/12/2026", "408|408|980,25|980,25|BW|OK|16/12/2026", "409|409|0,00|650,00|BW|OK|16/12/2026",
+          "450|0|0,00|5004,00|BW|OK|16/12/2026"}},
         {"Bradesco, scheduling",
          "bradesco_pagfor_pagamento4.rem",
          ProcessarRetornoBradesco,
          VesperaDoPagamento,
          TResposta::Agendamento,
-         {"401|401|1654,40|1504,00|BD|OK", "402|402|317,95|324,45|AD|REJEITADO", "403|403|10254,10|10254,10|BD|OK",
-          "404|404|1234,56|1238,56|BD|OK", "405|405|730,00|730,00|BD|OK", "406|406|215,30|215,30|BD|OK",
-          "407|407|4100,00|4100,00|BD|OK", "408|408|980,25|980,25|BD|OK", "409|409|0,00|650,00|BD|OK",
-          "450|0|0,00|5004,00|BD|OK"}},
+         {"401|401|1654,40|1504,00|BD|OK|16/12/2026", "402|402|317,95|324,45|AD|REJEITADO|", "403|403|10254,10|10254,10|BD|OK|16/12/2026",
+          "404|404|1234,56|1238,56|BD|OK|16/12/2026", "405|405|730,00|730,00|BD|OK|16/12/2026", "406|406|215,30|215,30|BD|OK|16/12/2026",
+          "407|407|4100,00|4100,00|BD|OK|16/12/2026", "408|408|980,25|980,25|BD|OK|16/12/2026", "409|409|0,00|650,00|BD|OK|16/12/2026",
+          "450|0|0,00|5004,00|BD|OK|16/12/2026"}},
         // Safra states the amount paid only when it paid, a boleto's in its one
         // amount column; a scheduled item (kind "C") has no payment date, so no
         // verdict.
@@ -88,15 +90,61 @@ TEST_F(RetornoBancoSemLotesTest, EachDemoRemittanceComesBackItemByItem) {
          ProcessarRetornoSafra,
          DiaDoPagamento,
          TResposta::Pagamento,
-         {"901|901|1509,00|1509,00|00|OK", "902|902|329,45|0,00|12|REJEITADO", "903|903|10259,10|10259,10|00|OK",
-          "904|904|1243,56|1243,56|00|OK", "905|905|870,00|870,00|00|OK", "950|0|5009,00|5009,00|00|OK"}},
+         {"901|901|1509,00|1509,00|00|OK|16/12/2026", "902|902|329,45|0,00|12|REJEITADO|", "903|903|10259,10|10259,10|00|OK|16/12/2026",
+          "904|904|1243,56|1243,56|00|OK|16/12/2026", "905|905|870,00|870,00|00|OK|16/12/2026", "950|0|5009,00|5009,00|00|OK|16/12/2026"}},
         {"Safra, scheduling",
          "safra_pagamento9.rem",
          ProcessarRetornoSafra,
          VesperaDoPagamento,
          TResposta::Agendamento,
-         {"901|901|1509,00|1509,00|00|", "902|902|329,45|0,00|12|REJEITADO", "903|903|10259,10|10259,10|00|",
-          "904|904|1244,56|1244,56|00|", "905|905|870,00|870,00|00|", "950|0|5009,00|5009,00|00|"}},
+         {"901|901|1509,00|1509,00|00||", "902|902|329,45|0,00|12|REJEITADO|", "903|903|10259,10|10259,10|00||",
+          "904|904|1244,56|1244,56|00||", "905|905|870,00|870,00|00||", "950|0|5009,00|5009,00|00||"}},
+        // Unibanco's reader looks up payment items only, never the transfer; a
+        // scheduled item is not to be processed yet, so it has no verdict. Its
+        // own boleto (809) carries the amount paid apart.
+        {"Unibanco, payment day",
+         "unibanco_pagamento8.rem",
+         ProcessarRetornoUnibanco,
+         DiaDoPagamento,
+         TResposta::Pagamento,
+         {"801|801|1508,00|1508,00||OK|16/12/2026", "802|802|328,45|328,45||OK|16/12/2026", "803|803|10258,10|10258,10||OK|16/12/2026",
+          "804|804|1242,56|1242,56||OK|16/12/2026", "805|805|730,00|730,00||OK|16/12/2026", "806|806|262,50|262,50||OK|16/12/2026", "807|807|2345,67|2345,67||OK|16/12/2026",
+          "808|808|1800,00|1800,00||OK|16/12/2026", "809|809|500,00|500,00||OK|16/12/2026"}},
+        {"Unibanco, scheduling",
+         "unibanco_pagamento8.rem",
+         ProcessarRetornoUnibanco,
+         VesperaDoPagamento,
+         TResposta::Agendamento,
+         {"801|801|1508,00|1508,00|||", "802|802|328,45|328,45|||", "803|803|10258,10|10258,10|||", "804|804|1242,56|1242,56|||",
+          "805|805|730,00|730,00|||", "806|806|262,50|262,50|||", "807|807|2345,67|2345,67|||", "808|808|1800,00|1800,00|||",
+          "809|809|500,00|0,00|||"}},
+        // A day late, the bank refuses every item, in each layout's own columns:
+        // Bradesco's codes, Safra's status and code, Unibanco's first code of
+        // each kind; Unibanco's own boleto carries none, so it has no verdict.
+        {"Bradesco, a day late",
+         "bradesco_pagfor_pagamento4.rem",
+         ProcessarRetornoBradesco,
+         DiaDoPagamento + 1,
+         TResposta::Pagamento,
+         {"401|401|1654,40|1504,00|AP|REJEITADO|", "402|402|317,95|324,45|AD|REJEITADO|", "403|403|10254,10|10254,10|AP|REJEITADO|",
+          "404|404|1234,56|1238,56|AP|REJEITADO|", "405|405|730,00|730,00|AP|REJEITADO|", "406|406|215,30|215,30|AP|REJEITADO|",
+          "407|407|4100,00|4100,00|AP|REJEITADO|", "408|408|980,25|980,25|AP|REJEITADO|", "409|409|0,00|650,00|AP|REJEITADO|",
+          "450|0|0,00|5004,00|AP|REJEITADO|"}},
+        {"Safra, a day late",
+         "safra_pagamento9.rem",
+         ProcessarRetornoSafra,
+         DiaDoPagamento + 1,
+         TResposta::Pagamento,
+         {"901|901|1509,00|0,00|12|REJEITADO|", "902|902|329,45|0,00|12|REJEITADO|", "903|903|10259,10|0,00|12|REJEITADO|",
+          "904|904|1244,56|1244,56|12|REJEITADO|", "905|905|870,00|0,00|12|REJEITADO|", "950|0|5009,00|0,00|12|REJEITADO|"}},
+        {"Unibanco, a day late",
+         "unibanco_pagamento8.rem",
+         ProcessarRetornoUnibanco,
+         DiaDoPagamento + 1,
+         TResposta::Pagamento,
+         {"801|801|1508,00|1508,00|AP|REJEITADO|", "802|802|328,45|328,45|AP|REJEITADO|", "803|803|10258,10|10258,10|AP|REJEITADO|",
+          "804|804|1242,56|1242,56|AP|REJEITADO|", "805|805|730,00|730,00|AP|REJEITADO|", "806|806|262,50|262,50|AP|REJEITADO|",
+          "807|807|2345,67|2345,67|AP|REJEITADO|", "808|808|1800,00|1800,00|AP|REJEITADO|", "809|809|500,00|0,00|||"}},
     };
     for (const auto& c : casos) {
         RespondeRemessaSemLotes(Fixture(c.remessa), Retorno(), c.processamento, c.resposta);
@@ -116,7 +164,6 @@ TEST_F(RetornoBancoSemLotesTest, TheBankJudgesEachItemByItsAmountAndDate) {
     } casos[] = {
         {"paid on its day", [](QString&) {}, DiaDoPagamento, "BW"},
         {"dated after the processing day", [](QString&) {}, VesperaDoPagamento, "BD"},
-        {"its day has passed", [](QString&) {}, DiaDoPagamento + 1, "AP"},
         {"an amount of zero", [&](QString& l) { troca(l, 205, 219, "000000000000000"); }, DiaDoPagamento, "AR"},
         {"a payment date that is no date", [&](QString& l) { troca(l, 266, 273, "20261131"); }, DiaDoPagamento, "AP"},
     };
