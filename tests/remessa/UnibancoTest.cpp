@@ -129,6 +129,27 @@ TEST_F(UnibancoTest, TheAccountRuleOfACredit) {
     }
 }
 
+// The DOC or TED names its purpose in columns 307-311 by code; another
+// code leaves them blank, which the file check takes.
+TEST_F(UnibancoTest, TheDocOrTedNamesItsPurposeByItsCode) {
+    const struct {
+        const char* finalidade;
+        const char* colunas;
+    } casos[] = {{"3", "00617"}, {"4", "00606"}, {"9", "     "}};
+    int contador = 0;
+    for (const auto& c : casos) {
+        host->Exec(QStringLiteral("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = %1"
+                                  " WHERE ID_TITULO_PAGAR_MODALIDADE = 803")
+                       .arg(c.finalidade));
+        DeNovo();
+        Gera();
+        const QString doc = Linhas(contador++).value(3);
+        ASSERT_EQ(doc.size(), 320) << c.finalidade;
+        EXPECT_EQ(doc.mid(53, 1), c.finalidade);
+        EXPECT_EQ(doc.mid(306, 5), c.colunas) << c.finalidade;
+    }
+}
+
 // A modality is a layout's only as the whole text: the item is counted
 // and numbered with no line, and the file check refuses the file.
 TEST_F(UnibancoTest, AModalityWithoutALayoutWritesNoLine) {
