@@ -35,8 +35,9 @@ struct TLeiauteSemLotes {
 // the older generators' rule.
 void AcrescimosDeducoesSemLotes(TContextoCnab240& c, const TModalidades& semValorDocumento);
 
-// The file through ArqRemessa. The total to pay is the batch's, the sum the
-// items' in whole cents; QtdeDetalhes counts the details.
+// The file through ArqRemessa. The total to pay is the batch's, or the
+// items' with TotalDosItens, and the sum the lines', in whole cents;
+// QtdeDetalhes counts the details.
 void EscreveSemLotes(TGeracaoRemessa& g, const TLeiauteSemLotes& leiaute);
 
 // A favoured party named on the item is paid in the supplier's place.
