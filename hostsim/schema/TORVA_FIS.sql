@@ -26,14 +26,14 @@ CREATE TABLE IF NOT EXISTS TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (
     DESCRICAO_ERRO VARCHAR2(4000)
 );
 
--- The chart of accounts: an account with accounts below it (CONTA
--- followed by ".") is a group, not a posting account.
+-- The chart of accounts: an account whose number begins the longer
+-- number of another one of its company is a group, not a posting account.
 CREATE TABLE IF NOT EXISTS TORVA_FIS.CONTA_CONTABIL (
     CODIGO_CONTA_CONTABIL NUMBER(10) PRIMARY KEY,
-    CONTA                 VARCHAR2(30),
+    CONTA                 NUMBER(20),
     DESCRICAO             VARCHAR2(60),
     CODIGO_EMPRESA        NUMBER(4),
-    ATIVA                 VARCHAR2(1) DEFAULT 'S'
+    ATIVA                 NUMBER(1) DEFAULT 1
 );
 
 CREATE TABLE IF NOT EXISTS TORVA_FIS.FILIAL (

@@ -263,9 +263,9 @@ TEST_F(IdentificacaoPorTituloTest, TheAccountsOfASettlementRowAreChecked) {
         Localiza(f, 0, "1001");
         TQuery& t = f.Q_Titulo;
         const std::tuple<const char*, const char*, const char*> casos[] = {
-            {"3.1", "", "A conta acréscimo 1 não é do último nível !"},
-            {"9.9", "", "A conta acréscimo 1 não existe nesta empresa !"},
-            {"3.1.02", "3", nullptr},
+            {"31", "", "A conta acréscimo 1 não é do último nível !"},
+            {"99", "", "A conta acréscimo 1 não existe nesta empresa !"},
+            {"3102", "3", nullptr},
             {"", "", nullptr}};
         for (const auto& [conta, chave, mensagem] : casos) {
             t.Edit();

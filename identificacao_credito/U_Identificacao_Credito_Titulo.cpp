@@ -1,0 +1,63 @@
+#include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
+
+#include "frame/U_RotinasBD.h"
+#include "identificacao_credito/U_Identificacao_Credito.h"
+
+#include <QGridLayout>
+
+TF_Identificacao_Credito_Titulo* F_Identificacao_Credito_Titulo = nullptr;
+
+TF_Identificacao_Credito_Titulo::TF_Identificacao_Credito_Titulo(QWidget* owner)
+    : TF_Baixa_Credito(owner, {QStringLiteral("6362"), true, false, true}) {
+    setObjectName(QStringLiteral("F_Identificacao_Credito_Titulo"));
+    SetCaption(QStringLiteral("Detalhes Identificação Crédito"));
+    resize(577, 375 + 40);
+    Legenda(0, 0, QStringLiteral("Título"));
+    Texto(0, 1, "DBText1", "CODIGO_ESPECIE");
+    Legenda(0, 2, QStringLiteral("-"));
+    Texto(0, 3, "DBText2", "NUMERO_TITULO");
+    Legenda(1, 0, QStringLiteral("Cliente"));
+    Texto(1, 1, "DBText3", "CLIENTE", 5);
+    Legenda(2, 0, QStringLiteral("Vencimento"));
+    Texto(2, 1, "DBText4", "DATA_VENCIMENTO");
+    Legenda(3, 0, QStringLiteral("Valor"));
+    Texto(3, 1, "DBText5", "VALOR");
+    Label45 = Named(Legenda(3, 4, QStringLiteral("Cotação Dia")), "Label45");
+    DBText13 = Texto(3, 5, "DBText13", "VALOR_COTACAO");
+    Legenda(4, 0, QStringLiteral("Valor em Aberto"));
+    Texto(4, 1, "DBText10", "VALOR_ABERTO");
+    Legenda(4, 2, QStringLiteral("em"));
+    Texto(4, 3, "DBText11", "DATA_BASE");
+    Texto(5, 1, "DBText12", "VALOR_ABERTO_DIA");
+    Legenda(5, 2, QStringLiteral("em"));
+    Texto(5, 3, "DBText14", "DATA_DIA");
+    Bloco->setColumnStretch(3, 1);
+}
+
+TOnCommit TF_Identificacao_Credito_Titulo::PassoCommit() {
+    return [this](bool exclusao) { GravaCreditoIdentificado(exclusao); };
+}
+
+void TF_Identificacao_Credito_Titulo::AoMostrar() {
+    const bool outroIndice = Campo("CODIGO_INDICE").AsInteger() !=
+                             F_Identificacao_Credito->Q_Identificao_Credito.FieldByName("CODIGO_INDICE").AsInteger();
+    Label45->setVisible(outroIndice);
+    DBText13->setVisible(outroIndice);
+    New_ValorBruto = Old_ValorBruto = Campo("VALOR_BRUTO").AsFloat();
+}
+
+void TF_Identificacao_Credito_Titulo::Atualiza_Valor() {
+    TF_Baixa_Credito::Atualiza_Valor();
+    if (MainTable && MainTable->Active()) New_ValorBruto = Campo("VALOR_BRUTO").AsFloat();
+}
+
+void TF_Identificacao_Credito_Titulo::GravaCreditoIdentificado(bool Exclusao) {
+    if (Exclusao || Tag != 0) return;
+    auto q = NovaQuery({"INSERT INTO /*PRG # 6362*/ TORVA_FIN.CREDITO_IDENTIFICADO",
+                        "  (id_credito_identificado, id_credito_indefinido, id_recebimento_titulo)", "VALUES",
+                        "  (TORVA_FIN.SQ_CREDITO_IDENTIFICADO.NEXTVAL, :id_credito_indefinido, :id_recebimento_titulo)"});
+    q->ParamByName("id_credito_indefinido")
+        .SetAsFloat(F_Identificacao_Credito->Q_Identificao_Credito.FieldByName("ID_CREDITO_INDEFINIDO").AsFloat());
+    q->ParamByName("id_recebimento_titulo").SetAsFloat(Campo("ID_RECEBIMENTO_TITULO").AsFloat());
+    q->ExecSQL();
+}

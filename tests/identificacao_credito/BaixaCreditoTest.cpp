@@ -1,0 +1,389 @@
+// The settlement forms on the demo's credit 1 (2.320,40, movement 1, the
+// Bradesco account of company 1), the server's clock on 16/12/2026. The
+// settlement rows live in a query of the test shaped as the credit form's.
+
+#include "frame/U_RotinasBD.h"
+#include "frame/forms/C_PesquisaGlobal.h"
+#include "hostsim/DemoData.h"
+#include "identificacao_credito/U_Identificacao_Credito.h"
+#include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
+#include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
+#include "platform/core/Exceptions.h"
+#include "support/HostDb.h"
+#include "support/ScriptedUi.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+// Accounts besides the demo's 3101, 3102 and 4101 of company 1: an inactive
+// leaf, a leaf of company 2 (of which company 1 is a branch) and one of
+// company 3.
+const char* const ContasExtras =
+    "INSERT INTO TORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, ATIVA) VALUES "
+    "(6, 3103, 'TAXAS ANTIGAS', 1, 0), (7, 3201, 'JUROS DA MATRIZ', 2, 1), (8, 3301, 'JUROS DE OUTRA', 3, 1);"
+    "INSERT INTO TORVA_FIS.FILIAL VALUES (2, 1);";
+
+class BaixaCreditoTest : public HostDbTest {
+protected:
+    BaixaCreditoTest() {
+        FillDemoData(*host, folder.path());
+        host->Exec(ContasExtras);
+        SetClock([] { return EncodeDate(2026, 12, 16) + 0.5; });
+        lista = CreateForm<TF_Identificacao_Credito>();
+        lista->Show();
+        lista->QuorvelDateTimeEdit1->SetDate(EncodeDate(2026, 12, 14));
+        lista->Edit2->SetText("98765");
+        lista->b_executa->Click();
+        EXPECT_TRUE(lista->Q_Identificao_Credito.Locate("ID_CREDITO_INDEFINIDO", {1}));
+        AbreTitulos();
+        titulo.reset(CreateForm<TF_Identificacao_Credito_Titulo>(lista));
+    }
+    ~BaixaCreditoTest() override {
+        titulo.reset();
+        lista->Free();
+        SetClock({});
+    }
+
+    // The receipts of credit 1 as the credit form's title query holds them;
+    // a new one is title 1001 at 1.500,00 open 1.530,00 (its fine), and the
+    // post turns the account numbers into account keys.
+    void AbreTitulos() {
+        titulos.SQL.Assign(F_Identificacao_Credito_Detalhe->Q_Titulo.SQL.Lines());
+        titulos.FieldDefs = {{"VALOR_ABERTO", TFieldType::ftFloat}, {"VALOR_ABERTO_DIA", TFieldType::ftFloat},
+                             {"DATA_BASE", TFieldType::ftDateTime}, {"DATA_DIA", TFieldType::ftDateTime}};
+        titulos.CachedUpdates = true;
+        titulos.UpdateObject = &gravaTitulo;
+        gravaTitulo.InsertSQL.Assign(
+            {"INSERT INTO TORVA_FIN.RECEBIMENTO_TITULO (id_recebimento_titulo, sequencial_titulo_receber, sequencial_movimento_bancario,",
+             "  codigo_tipo_baixa, data, valor_bruto, valor_liquido, acrescimo1, acrescimo2, desconto1, desconto2, conta_acrescimo1,",
+             "  conta_acrescimo2, conta_desconto1, conta_desconto2)",
+             "VALUES (:id_recebimento_titulo, :sequencial_titulo_receber, :sequencial_movimento_bancario, :codigo_tipo_baixa, :data,",
+             "  :valor_bruto, :valor_liquido, :acrescimo1, :acrescimo2, :desconto1, :desconto2, :conta_acrescimo1,",
+             "  :conta_acrescimo2, :conta_desconto1, :conta_desconto2)"});
+        gravaTitulo.ModifySQL.Assign(
+            {"UPDATE TORVA_FIN.RECEBIMENTO_TITULO SET conta_acrescimo1 = :conta_acrescimo1, conta_acrescimo2 = :conta_acrescimo2,",
+             "  conta_desconto1 = :conta_desconto1, conta_desconto2 = :conta_desconto2",
+             " WHERE id_recebimento_titulo = :OLD_id_recebimento_titulo"});
+        titulos.AfterInsert = [](TDataSet& d) {
+            const std::pair<const char*, QVariant> valores[] = {
+                {"ID_RECEBIMENTO_TITULO", ProximoSequencial("TORVA_FIN.sq_receb_titulo")},
+                {"SEQUENCIAL_TITULO_RECEBER", 1001}, {"SEQUENCIAL_MOVIMENTO_BANCARIO", 1}, {"CODIGO_TIPO_BAIXA", 2},
+                {"DATA", EncodeDate(2026, 12, 16)}, {"NUMERO_TITULO", "DP-1001"}, {"CODIGO_ESPECIE", "DP"},
+                {"CLIENTE", "20 - Supermercados Bom Preço Ltda"}, {"CODIGO_INDICE", 1}, {"VALOR", 1500},
+                {"VALOR_ABERTO", 1530}, {"VALOR_ABERTO_DIA", 1530}, {"VALOR_BRUTO", 1500}, {"ACRESCIMO1", 30},
+                {"ACRESCIMO2", 0}, {"DESCONTO1", 0}, {"DESCONTO2", 0}, {"VALOR_LIQUIDO", 1530}, {"CONTA_CA1", 3102}};
+            for (const auto& [campo, valor] : valores) d.FieldByName(campo).SetValue(valor);
+        };
+        titulos.BeforePost = [](TDataSet& d) {
+            const std::pair<const char*, const char*> contas[] = {{"CONTA_CA1", "CONTA_ACRESCIMO1"}, {"CONTA_CA2", "CONTA_ACRESCIMO2"},
+                                                                  {"CONTA_CD1", "CONTA_DESCONTO1"}, {"CONTA_CD2", "CONTA_DESCONTO2"}};
+            for (const auto& [numero, chave] : contas)
+                d.FieldByName(chave).SetValue(BuscaValor("TORVA_FIS.CONTA_CONTABIL", "CODIGO_CONTA_CONTABIL", "CONTA", {},
+                                                         d.FieldByName(numero).AsFloat()));
+        };
+        titulos.Close();
+        titulos.ParamByName("sequencial_movimento_bancario").SetAsFloat(1);
+        titulos.Open();
+    }
+
+    QString NoBanco(const QString& sql) {
+        QStringList linhas;
+        host->Query(sql, [&](const QStringList& row) { linhas << row.join(u'|'); });
+        return linhas.join(u';');
+    }
+    QString Recebimentos() {
+        return NoBanco("SELECT R.ID_RECEBIMENTO_TITULO, R.VALOR_BRUTO, R.ACRESCIMO1, R.ACRESCIMO2, R.DESCONTO1, R.DESCONTO2, "
+                       "R.VALOR_LIQUIDO, IFNULL(R.CONTA_ACRESCIMO1, '-'), IFNULL(R.CONTA_DESCONTO1, '-'), "
+                       "IFNULL(C.ID_CREDITO_INDEFINIDO, '-') FROM TORVA_FIN.RECEBIMENTO_TITULO R LEFT JOIN "
+                       "TORVA_FIN.CREDITO_IDENTIFICADO C ON C.ID_RECEBIMENTO_TITULO = R.ID_RECEBIMENTO_TITULO "
+                       "WHERE R.SEQUENCIAL_MOVIMENTO_BANCARIO = 1 ORDER BY 1");
+    }
+    TField& F(const char* campo) { return titulos.FieldByName(campo); }
+    void Digita(TDBEdit* edit, const QString& texto) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, texto);
+    }
+    // The flags of company 1's parameters, in the form's order of application.
+    void Flags(const QList<QVariant>& valores) {
+        const char* colunas[] = {"REC_ACRESCIMO1_PERMITE_CONTA", "REC_ACRESCIMO2_PERMITE_CONTA", "REC_ACRESCIMO1_PERMITE_VALOR",
+                                 "REC_ACRESCIMO2_PERMITE_VALOR", "REC_DESCONTO1_PERMITE_CONTA",  "REC_DESCONTO2_PERMITE_CONTA",
+                                 "REC_DESCONTO1_PERMITE_VALOR",  "REC_DESCONTO2_PERMITE_VALOR"};
+        QStringList sets;
+        for (int i = 0; i < 8; ++i) sets << QStringLiteral("%1 = %2").arg(colunas[i], valores[i].isNull() ? "NULL" : valores[i].toString());
+        host->Exec("UPDATE TORVA_FIN.PARAMETROS SET " + sets.join(", ") + " WHERE CODIGO_EMPRESA = 1");
+    }
+
+    QTemporaryDir folder;
+    ScriptedUi ui;
+    TF_Identificacao_Credito* lista;
+    TQuery titulos;
+    TUpdateSQL gravaTitulo;
+    TFormPtr<TF_Identificacao_Credito_Titulo> titulo;
+};
+
+// Gross to net with "&Bruto", net to gross with "&Líquido"; null amounts
+// count as 0; the title form recomputes only a row being edited.
+TEST_F(BaixaCreditoTest, TheNetFollowsTheGrossOrTheGrossTheNet) {
+    struct Caso {
+        bool bruto;
+        QVariant valor, a1, a2, d1, d2;
+        const char* campo;
+        double esperado;
+    };
+    const Caso casos[] = {
+        {true, 1000, 20, 5, 10, 2.5, "VALOR_LIQUIDO", 1012.5},
+        {true, 1000, QVariant(), 5, QVariant(), QVariant(), "VALOR_LIQUIDO", 1005},
+        {false, 1012.5, 20, 5, 10, 2.5, "VALOR_BRUTO", 1000},
+        {false, 100, QVariant(), QVariant(), 0.25, QVariant(), "VALOR_BRUTO", 100.25},
+    };
+    titulos.Insert();
+    titulo->MainTable = &titulos;
+    for (const Caso& c : casos) {
+        (c.bruto ? titulo->Radio_Bruto : titulo->Radio_Liquido)->SetChecked(true);
+        F(c.bruto ? "VALOR_BRUTO" : "VALOR_LIQUIDO").SetValue(c.valor);
+        const std::pair<const char*, QVariant> termos[] = {{"ACRESCIMO1", c.a1}, {"ACRESCIMO2", c.a2}, {"DESCONTO1", c.d1}, {"DESCONTO2", c.d2}};
+        for (const auto& [campo, valor] : termos) F(campo).SetValue(valor);
+        titulo->Atualiza_Valor();
+        EXPECT_EQ(F(c.campo).AsFloat(), c.esperado) << c.campo << " " << c.valor.toDouble();
+        EXPECT_EQ(titulo->New_ValorBruto, F("VALOR_BRUTO").AsFloat());
+    }
+    titulos.Cancel();
+    titulos.Insert();
+    titulos.Post();  // browsing: no recomputation
+    titulo->Radio_Bruto->SetChecked(true);
+    titulo->Atualiza_Valor();
+    EXPECT_EQ(F("VALOR_LIQUIDO").AsFloat(), 1530);
+    titulos.CancelUpdates();
+}
+
+// A non-zero amount without an account gets the company's default and its
+// description; a zero amount loses its account; a present account stays.
+TEST_F(BaixaCreditoTest, SugereContaFillsOrClearsTheAccountOfEachAmount) {
+    struct Caso {
+        double valor;
+        QVariant conta;
+        const char *esperada, *descricao;
+    };
+    const Caso casos[] = {
+        {25, QVariant(), "3102", "MULTAS RECEBIDAS"},  // company 1's default for surcharge 1
+        {25, 3101, "3101", ""},                        // left as it is, description too
+        {0, 3101, "", ""},
+        {-5, QVariant(), "3102", "MULTAS RECEBIDAS"},
+    };
+    titulo->MainTable = &titulos;
+    titulo->AplicaParametros();
+    titulos.Insert();
+    for (const Caso& c : casos) {
+        F("ACRESCIMO1").SetAsFloat(c.valor);
+        F("CONTA_CA1").SetValue(c.conta);
+        F("DESCRICAO_CONTA_CA1").Clear();
+        titulo->SugereConta(titulo->Linhas[0]);
+        EXPECT_EQ(F("CONTA_CA1").AsString(), c.esperada) << c.valor;
+        EXPECT_EQ(F("DESCRICAO_CONTA_CA1").AsString(), QString::fromUtf8(c.descricao)) << c.valor;
+    }
+    // Without a default the account is 0, which names no account.
+    host->Exec("UPDATE TORVA_FIN.PARAMETROS SET REC_DESCONTO2 = NULL WHERE CODIGO_EMPRESA = 1");
+    titulo->AplicaParametros();
+    EXPECT_EQ(titulo->v_conta_desconto2, 0);
+    EXPECT_EQ(titulo->v_conta_desconto1, 4101);
+    F("DESCONTO2").SetAsFloat(7);
+    titulo->SugereConta(titulo->Linhas[3]);
+    EXPECT_EQ(F("CONTA_CD2").AsString(), "0");
+    EXPECT_TRUE(F("DESCRICAO_CONTA_CD2").IsNull());
+    titulos.Cancel();
+}
+
+// Each flag opens its edit (and its account's search button) in entry
+// mode; outside it a flag of 1 leaves the edit as it was and any other
+// value closes it. No parameters row closes everything.
+TEST_F(BaixaCreditoTest, TheCompanysFlagsOpenAndCloseTheirEdits) {
+    titulo->MainTable = &titulos;
+    const auto estado = [&] {
+        QString s;
+        for (const TLinhaBaixa& l : titulo->Linhas)
+            for (QWidget* w : {static_cast<QWidget*>(l.Valor), static_cast<QWidget*>(l.Conta), static_cast<QWidget*>(l.Botao)})
+                s += w->isEnabled() ? (w == l.Botao || CorDe(w) == TCor::clWindow ? "1" : "?") : (w == l.Botao || CorDe(w) == TCor::clBtnFace ? "0" : "?");
+        return s;
+    };
+    // Per row: amount, account, button.
+    struct Caso {
+        int tag;
+        QList<QVariant> flags;
+        bool antes;  // the edits' state left by an earlier opening
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {0, {1, 1, 1, 1, 1, 1, 1, 1}, false, "111111111111"},
+        {0, {1, 0, 0, 1, QVariant(), 1, 1, 2}, false, "011100100011"},
+        {1, {1, 1, 1, 1, 1, 1, 1, 1}, false, "000000000000"},
+        {1, {1, 1, 1, 1, 1, 1, 1, 1}, true, "111111111111"},
+        {1, {0, 1, 1, 0, 1, 1, 0, 0}, true, "100011011011"},
+    };
+    for (const Caso& c : casos) {
+        for (const TLinhaBaixa& l : titulo->Linhas)
+            for (QWidget* w : {static_cast<QWidget*>(l.Valor), static_cast<QWidget*>(l.Conta), static_cast<QWidget*>(l.Botao)}) {
+                w->setEnabled(c.antes);
+                Pinta(w, c.antes ? TCor::clWindow : TCor::clBtnFace);
+            }
+        Flags(c.flags);
+        titulo->Tag = c.tag;
+        titulo->AplicaParametros();
+        EXPECT_EQ(estado(), c.esperado) << c.tag << c.antes;
+    }
+    host->Exec("DELETE FROM TORVA_FIN.PARAMETROS");
+    titulo->Tag = 0;
+    titulo->AplicaParametros();
+    EXPECT_EQ(estado(), "000000000000");
+    EXPECT_EQ(titulo->v_conta_acrescimo1, 0);
+}
+
+// The suggestion line: the net above the open value suggests a surcharge,
+// below it a discount; nothing for an equal or a paid title. "&Bruto" hides it.
+TEST_F(BaixaCreditoTest, TheSuggestionLineComparesTheNetWithTheOpenValue) {
+    const std::tuple<double, double, const char*, const char*> casos[] = {
+        {1000, 1025, "Acréscimo Sugerido", "25,00"}, {1000, 990.5, "Desconto Sugerido", "9,50"},
+        {1000, 1000, "", ""}, {0, 50, "", ""}, {-10, 50, "", ""}, {12000, 10000, "Desconto Sugerido", "2.000,00"}};
+    titulo->MainTable = &titulos;
+    titulos.Insert();
+    titulo->Radio_Liquido->SetChecked(true);
+    for (const auto& [aberto, liquido, rotulo, valor] : casos) {
+        F("VALOR_ABERTO").SetAsFloat(aberto);
+        F("VALOR_LIQUIDO").SetAsFloat(liquido);
+        titulo->Verifica_Opcao();
+        EXPECT_EQ(titulo->Label1->Caption(), QString::fromUtf8(rotulo)) << aberto << " " << liquido;
+        EXPECT_EQ(titulo->Label2->Caption(), valor) << aberto << " " << liquido;
+        EXPECT_FALSE(titulo->Label1->isHidden());
+        EXPECT_FALSE(titulo->DBEdit1->isEnabled());
+        EXPECT_EQ(CorDe(titulo->DBEdit1), TCor::clMenu);
+    }
+    titulo->Radio_Bruto->SetChecked(true);
+    titulo->Verifica_Opcao();
+    EXPECT_TRUE(titulo->Label1->isHidden() && titulo->Label2->isHidden());
+    EXPECT_EQ(titulo->Label1->Caption(), QString::fromUtf8("Desconto Sugerido"));  // kept up to date, hidden
+    EXPECT_EQ(CorDe(titulo->DBEdit6), TCor::clMenu);
+    titulos.Cancel();
+}
+
+// Entry mode: the typed amounts and the default accounts are written with
+// the link to the credit, in one transaction with the receipt.
+TEST_F(BaixaCreditoTest, ASettlementWritesTheReceiptAndItsLink) {
+    WhileShown(*titulo, [&] { titulo->NovaBaixa(titulos); return 0; }, [&] {
+        EXPECT_EQ(titulo->Tag, 0);
+        EXPECT_EQ(titulo->ActiveControl(), titulo->DBEdit1);
+        EXPECT_FALSE(titulo->DBEdit6->isEnabled());
+        EXPECT_FALSE(titulo->Label45->isVisible());  // same index as the credit's account
+        EXPECT_EQ(titulo->DBText6->text(), "");
+        Digita(titulo->DBEdit1, "1500");
+        Digita(titulo->DBEdit9, "12");
+        titulo->DBEdit10->setFocus();  // leaving the discount recomputes and suggests its account
+        EXPECT_EQ(F("VALOR_LIQUIDO").AsFloat(), 1518);
+        EXPECT_EQ(F("CONTA_CD1").AsString(), "4101");
+        EXPECT_EQ(titulo->DBText8->text(), "DESCONTOS CONCEDIDOS");
+        titulo->B_Grava->click();
+        EXPECT_FALSE(titulo->isVisible());
+    });
+    EXPECT_EQ(Recebimentos(), "101|1500|30|0|12|0|1518|3|5|1");
+    EXPECT_EQ(NoBanco("SELECT ID_CREDITO_IDENTIFICADO FROM TORVA_FIN.CREDITO_IDENTIFICADO WHERE ID_RECEBIMENTO_TITULO = 101"), "101");
+    EXPECT_FALSE(titulos.UpdatesPending());
+    EXPECT_EQ(titulo->DBEdit1->Field(), nullptr);  // the controls left the row
+    EXPECT_TRUE(ui.Script().Messages().isEmpty()) << ui.Script().Messages().join('\n').toStdString();
+}
+
+// A failed link undoes the receipt too; the row stays in the form.
+TEST_F(BaixaCreditoTest, AFailedLinkLeavesNothingWritten) {
+    host->Exec("CREATE TRIGGER TORVA_FIN.FALHA BEFORE INSERT ON CREDITO_IDENTIFICADO BEGIN "
+               "SELECT RAISE(ABORT, 'ORA-02291: integrity constraint violated'); END;");
+    WhileShown(*titulo, [&] { titulo->NovaBaixa(titulos); return 0; }, [&] {
+        titulo->B_Grava->click();
+        EXPECT_TRUE(titulo->isVisible());
+        EXPECT_EQ(titulos.State(), TDataSetState::dsEdit);
+        EXPECT_EQ(Recebimentos(), "");
+        ui.Script().Answer(mrNo);  // leaving: do not save
+        titulo->B_Sair->click();
+    });
+    EXPECT_TRUE(ui.Script().Messages().first().contains("ORA-02291")) << ui.Script().Messages().join('\n').toStdString();
+    EXPECT_EQ(Recebimentos(), "");
+    EXPECT_EQ(titulos.RecordCount(), 0);
+}
+
+// Modify mode: the amounts read only, only the accounts written, no link.
+TEST_F(BaixaCreditoTest, AChangeWritesTheAccountsOnly) {
+    host->Exec("INSERT INTO TORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_MOVIMENTO_BANCARIO, "
+               "CODIGO_TIPO_BAIXA, DATA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, CONTA_ACRESCIMO1) "
+               "VALUES (50, 1001, 1, 2, 46372, 1500, 1530, 30, 3);"
+               "INSERT INTO TORVA_FIN.CREDITO_IDENTIFICADO VALUES (50, 1, 50);");
+    AbreTitulos();
+    WhileShown(*titulo, [&] { titulo->ModificaBaixa(titulos); return 0; }, [&] {
+        EXPECT_EQ(titulo->Tag, 1);
+        EXPECT_TRUE(titulo->DBEdit7->isReadOnly());
+        EXPECT_EQ(CorDe(titulo->DBEdit7), TCor::clBtnFace);
+        EXPECT_EQ(titulo->DBText6->text(), "MULTAS RECEBIDAS");
+        Digita(titulo->DBEdit11, "3101");
+        titulo->DBEdit8->setFocus();
+        EXPECT_EQ(titulo->DBText6->text(), "JUROS RECEBIDOS");
+        titulo->B_Grava->click();
+    });
+    EXPECT_EQ(Recebimentos(), "50|1500|30|0|0|0|1530|2|-|1");
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM TORVA_FIN.CREDITO_IDENTIFICADO"), "2");  // the demo's and this one
+}
+
+// The quick settlement: the form unseen, the caller's step in place of the
+// form's link; the form's own step is back at its next show.
+TEST_F(BaixaCreditoTest, AQuickSettlementRunsTheCallersStep) {
+    titulos.Insert();
+    int passos = 0;
+    titulo->GravaSemMostrar(titulos, [&](bool exclusao) {
+        EXPECT_FALSE(exclusao);
+        ++passos;
+    });
+    EXPECT_EQ(passos, 1);
+    EXPECT_EQ(Recebimentos(), "101|1500|30|0|0|0|1530|3|-|-");
+    titulo->OnCommit(false);  // empty again
+    EXPECT_EQ(passos, 1);
+    EXPECT_FALSE(titulo->isVisible());
+}
+
+// The account search offers the active leaf accounts of the company and of
+// the companies it is a branch of; a pick looks its description up, a
+// cancel changes nothing.
+TEST_F(BaixaCreditoTest, TheAccountSearchOffersActiveLeavesOfTheCompany) {
+    TFormPtr<TF_PesquisaGlobal> pesquisa(CreateForm<TF_PesquisaGlobal>());
+    F_PesquisaGlobal = pesquisa.get();
+    const auto pesquisaCom = [&](const char* conta) {
+        QStringList oferta;
+        WhileModal<TF_PesquisaGlobal>([&] { titulo->b_ca2->Click(); return 0; }, [&](TF_PesquisaGlobal& d) {
+            d.B_Pesquisa->Click();
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next()) oferta << d.Query->Fields(1).AsString();
+            if (!conta) return d.B_Cancela->Click();
+            EXPECT_TRUE(d.Query->Locate("Conta Contábil", {QString(conta).toDouble()}));
+            d.B_OK->Click();
+        });
+        return oferta.join(u',');
+    };
+    WhileShown(*titulo, [&] { titulo->NovaBaixa(titulos); return 0; }, [&] {
+        EXPECT_EQ(pesquisaCom("3201"), "3101,3102,4101,3201");
+        EXPECT_EQ(F("CONTA_CA2").AsString(), "3201");
+        EXPECT_EQ(titulo->DBText7->text(), "JUROS DA MATRIZ");
+        pesquisaCom(nullptr);
+        EXPECT_EQ(F("CONTA_CA2").AsString(), "3201");
+        ui.Script().Answer(mrNo);  // leaving: do not save
+    });
+    F_PesquisaGlobal = nullptr;
+}
+
+TEST_F(BaixaCreditoTest, EachFormIsGrabbedToPng) {
+    QDir().mkpath(FORM_PNG_DIR);
+    const QString png = QDir(FORM_PNG_DIR).filePath("F_Identificacao_Credito_Titulo.png");
+    WhileShown(*titulo, [&] { titulo->NovaBaixa(titulos); return 0; }, [&] {
+        titulo->Radio_Liquido->click();
+        ASSERT_TRUE(titulo->grab().save(png));
+        ui.Script().Answer(mrNo);
+    });
+    EXPECT_FALSE(QImage(png).isNull());
+}
+
+}  // namespace
