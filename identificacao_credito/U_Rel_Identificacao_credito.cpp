@@ -103,7 +103,7 @@ void Totais(TQRBand& banda, std::span<const TColuna> colunas, TDataSet& dados, c
     Caixa<TQRLabel>(banda, colunas[0], 3, negrito)->Caption = legenda;
     for (const TColuna& c : colunas) {
         if (!c.valor) continue;
-        auto* soma = Caixa<TQRDBCalc>(banda, c, 3, negrito);
+        auto* soma = Caixa<TQRExpr>(banda, c, 3, negrito);
         soma->DataSet = &dados;
         soma->DataField = QString::fromUtf8(c.campo);
         soma->Mask = mascara;

@@ -99,7 +99,7 @@ public:
         TDataSet* d = r_.DataSet;
         const bool empty = d && !HasRows(*d);
         if (empty && !r_.PrintIfEmpty) return {};
-        ForEachPrintable([](TQRPrintable& p) { p.Reset(); });
+        ForEachPrintable(r_.Bands(), [](TQRPrintable& p) { p.Reset(); });
         StartPage();
         if (!d) PrintBands(r_.Bands(), TQRBandType::rbDetail);
         else if (!empty) WalkRows(r_.Bands(), *d);
@@ -120,7 +120,7 @@ private:
                 PrintBand(*groups[size_t(g)]);
             }
             PrintBands(bands, TQRBandType::rbDetail);
-            if (&bands == &r_.Bands()) ForEachPrintable([](TQRPrintable& p) { p.DetailPrinted(); });
+            ForEachPrintable(r_.Bands(), [&d](TQRPrintable& p) { p.RecordPrinted(d); });
             const int closing = ClosingGroup(d, groups);
             for (int g = n - 1; g >= closing; --g)
                 if (TQRBand* footer = groups[size_t(g)]->FooterBand) PrintBand(*footer);
@@ -128,10 +128,13 @@ private:
         }
     }
 
+    // The printables of the bands and of their sub-reports' bands.
     template <typename F>
-    void ForEachPrintable(F f) const {
-        for (const auto& b : r_.Bands())
+    static void ForEachPrintable(const TBands& bands, F f) {
+        for (const auto& b : bands) {
             for (const auto& p : b->Printables()) f(*p);
+            for (const auto& s : b->SubReports()) ForEachPrintable(s->Bands(), f);
+        }
     }
 
     // The outermost group that ends with the current row.
@@ -180,6 +183,7 @@ private:
 
     void PrintSubReport(const TQRSubReport& s) {
         if (!s.Visible || !s.DataSet || !HasRows(*s.DataSet)) return;
+        ForEachPrintable(s.Bands(), [](TQRPrintable& p) { p.Reset(); });
         PrintBands(s.Bands(), TQRBandType::rbTitle);
         PrintBands(s.Bands(), TQRBandType::rbColumnHeader);
         WalkRows(s.Bands(), *s.DataSet);
@@ -296,24 +300,11 @@ QString TQRDBText::FieldText() const {
     return f.DisplayText();
 }
 
-double TQRDBCalc::Sum() const {
-    if (!DataSet) return 0;
-    if (!DataSet->Active()) DataSet->Open();
-    TCursorKeeper keeper(*DataSet);
-    double sum = 0;
-    for (DataSet->First(); !DataSet->Eof(); DataSet->Next())
-        if (const TField& f = DataSet->FieldByName(DataField); !f.IsNull()) sum += f.AsFloat();
-    return sum;
-}
-
-QString TQRDBCalc::PrintedText(const TPrintContext&) const {
-    return Mask.isEmpty() ? FloatToStr(Sum()) : FormatFloat(Mask, Sum());
-}
-
 int TQRDBText::Bottom() const { return AutoStretch ? StretchedBottom(FieldText()) : TQRCustomLabel::Bottom(); }
 
-void TQRExpr::DetailPrinted() {
-    if (DataSet && DataSet->Active()) sum_ += DataSet->FieldByName(DataField).AsFloat();
+void TQRExpr::RecordPrinted(TDataSet& dataSet) {
+    if (&dataSet != DataSet) return;
+    if (const TField& f = dataSet.FieldByName(DataField); !f.IsNull()) sum_ += f.AsFloat();
 }
 
 QString TQRExpr::PrintedText(const TPrintContext&) const { return Mask.isEmpty() ? FloatToStr(sum_) : FormatFloat(Mask, sum_); }

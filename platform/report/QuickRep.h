@@ -62,9 +62,10 @@ public:
     // How far down the band the printable reaches on the current record.
     virtual int Bottom() const { return Top + Height; }
     virtual void Print(const TPrintContext& context) const = 0;
-    // A run of the report starts; each detail record was printed.
+    // A run of the report, or of the sub-report the printable is on,
+    // starts; the layout has walked a record of the dataset.
     virtual void Reset() {}
-    virtual void DetailPrinted() {}
+    virtual void RecordPrinted(TDataSet&) {}
 
 protected:
     TQRPrintable() = default;
@@ -122,19 +123,23 @@ protected:
     bool Stretches() const override { return AutoStretch; }
 };
 
-// The sum of a field over the detail records printed, as the expression
-// "SUM(dataset.field)" gives it: DataField names the field of DataSet.
-// ResetAfterPrint starts it again once it printed (a group's subtotal).
+// The sum of a field over the records of its dataset that the report has
+// walked, as the expression "SUM(dataset.field)" gives it: DataField names
+// the field of DataSet, nulls count nothing. It starts at 0 with the report
+// and, in a sub-report's band, with each run of the sub-report, so that a
+// sub-report's summary sums its own rows and a band of the report that
+// holds it sums the rows of every run. ResetAfterPrint starts it again once
+// it printed (a group's subtotal).
 class TQRExpr : public TQRCustomLabel {
 public:
     TDataSet* DataSet = nullptr;
     QString DataField;
-    QString Mask;
+    QString Mask;  // FormatFloat mask
     bool ResetAfterPrint = false;
 
     void Print(const TPrintContext& context) const override;
     void Reset() override { sum_ = 0; }
-    void DetailPrinted() override;
+    void RecordPrinted(TDataSet& dataSet) override;
 
 protected:
     QString PrintedText(const TPrintContext&) const override;
@@ -144,19 +149,6 @@ private:
 };
 
 enum class TQRSysDataType { qrsDateTime, qrsDate, qrsTime, qrsPageNumber, qrsReportTitle };
-
-// The sum of a field over its dataset's rows, nulls left out.
-class TQRDBCalc : public TQRCustomLabel {
-public:
-    TDataSet* DataSet = nullptr;
-    QString DataField;
-    QString Mask;  // FormatFloat mask
-
-    double Sum() const;
-
-protected:
-    QString PrintedText(const TPrintContext&) const override;
-};
 
 class TQRSysData : public TQRCustomLabel {
 public:
