@@ -134,6 +134,114 @@ TEST_F(ReportTest, GroupHeadersAndFootersPrintWhereTheValueChanges) {
               QStringList({"A", "1", "2", "fim\tA", "B", "3", "fim\tB", "C", "4", "5", "fim\tC", "total"}));
 }
 
+TEST_F(ReportTest, ASubReportRunsOnAcrossPagesAndItsSumsCountTheirOwnRowsAndEveryRun) {
+    auto grupos = Query({"SELECT DISTINCT GRUPO FROM TORVA.ITEM ORDER BY GRUPO"});
+    auto doGrupo = Query({"SELECT ID, VALOR FROM TORVA.ITEM WHERE GRUPO = :GRUPO ORDER BY ID"});
+    report.DataSet = grupos.get();
+    auto soma = [](TQRBand* band, TDataSet* dados, int left) {
+        auto* s = band->AddPrintable<TQRExpr>();
+        s->DataSet = dados;
+        s->DataField = "VALOR";
+        s->Mask = "#,##0.00";
+        s->Left = left;
+    };
+    Label(report.AddBand(TQRBandType::rbPageHeader, "Cabecalho"), "Cabeçalho");
+    detail = report.AddBand(TQRBandType::rbDetail, "Detalhe");
+    auto* grupo = detail->AddPrintable<TQRDBText>();
+    grupo->DataSet = grupos.get();
+    grupo->DataField = "GRUPO";
+    detail->BeforePrint = [&](TQRBand&, bool&) {
+        doGrupo->Close();
+        doGrupo->ParamByName("GRUPO").SetAsString(grupos->FieldByName("GRUPO").AsString());
+        doGrupo->Open();
+    };
+    TQRSubReport* itens = detail->AddSubReport("Itens");
+    itens->DataSet = doGrupo.get();
+    Label(itens->AddBand(TQRBandType::rbTitle, "ItensTitulo"), "Itens");
+    TQRBand* linha = itens->AddBand(TQRBandType::rbDetail, "ItensDetalhe");
+    linha->Height = 20;
+    for (const char* campo : {"ID", "VALOR"}) {
+        auto* t = linha->AddPrintable<TQRDBText>();
+        t->DataSet = doGrupo.get();
+        t->DataField = campo;
+    }
+    TQRBand* subtotal = itens->AddBand(TQRBandType::rbSummary, "ItensResumo");
+    Label(subtotal, "subtotal");
+    soma(subtotal, doGrupo.get(), 100);
+    TQRBand* resumo = report.AddBand(TQRBandType::rbSummary, "Resumo");
+    Label(resumo, "total");
+    soma(resumo, doGrupo.get(), 100);
+    footer = report.AddBand(TQRBandType::rbPageFooter, "Rodape");
+    footer->Height = 30;
+    Label(footer, "Rodapé");
+
+    report.Prepare();
+    ASSERT_EQ(report.PageCount(), 3);
+    QStringList ids, sums;
+    for (int p = 0; p < report.PageCount(); ++p) {
+        const QStringList lines = PageLines(p);
+        EXPECT_EQ(lines.first(), "Cabeçalho") << p;
+        EXPECT_EQ(lines.last(), "Rodapé") << p;
+        const qreal footerTop = TopsOf(report.Pages()[size_t(p)], "Rodapé").at(0);
+        for (const QString& line : lines) {
+            const QString first = line.section('\t', 0, 0);
+            if (first.toInt() > 0) {
+                ids << first;
+                EXPECT_LE(TopsOf(report.Pages()[size_t(p)], first).back() + 20, footerTop) << qPrintable(line);
+            }
+            if (first == "subtotal" || first == "total") sums << line;
+        }
+    }
+    QStringList expected;
+    for (int id = 1; id <= 100; ++id) expected << QString::number(id);
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(sums, QStringList({"subtotal\t820.410,00", "subtotal\t2.421.210,00", "subtotal\t1.810.905,00",
+                                 "total\t5.052.525,00"}));
+    EXPECT_EQ(report.Text().count("Itens"), 3);
+}
+
+TEST_F(ReportTest, AKeptTogetherGroupStartsTheNextPageUnlessNoPageHoldsIt) {
+    // 5 rows of A, 45 of B: in rows of 20 px B takes 940 px of the page's
+    // 1046, in rows of 24 px 1120.
+    items = Query({"SELECT ID, DECODE(SIGN(ID - 5), 1, 'B', 'A') GRUPO, VALOR FROM TORVA.ITEM WHERE ID <= 50 ORDER BY ID"});
+    items->Open();
+    report.DataSet = items.get();
+    TQRGroup* group = report.AddGroup("Grupo");
+    group->Expression = "GRUPO";
+    group->KeepTogether = true;
+    group->Height = 20;
+    Field(group, "GRUPO");
+    detail = report.AddBand(TQRBandType::rbDetail, "Detalhe");
+    Field(detail, "ID", 20);
+    group->FooterBand = report.AddBand(TQRBandType::rbGroupFooter, "FimGrupo");
+    group->FooterBand->Height = 20;
+    Label(group->FooterBand, "fim");
+    auto* subtotal = group->FooterBand->AddPrintable<TQRExpr>();
+    subtotal->DataSet = items.get();
+    subtotal->DataField = "VALOR";
+    subtotal->Mask = "#,##0.00";
+    subtotal->ResetAfterPrint = true;
+    subtotal->Left = 100;
+
+    struct Case {
+        int rowHeight;
+        QString endOfPage1, startOfPage2;
+    };
+    const Case cases[] = {
+        {20, "fim\t15.007,50", "B"},
+        {24, "41", "42"},
+    };
+    for (const Case& c : cases) {
+        detail->Height = c.rowHeight;
+        report.Prepare();
+        ASSERT_EQ(report.PageCount(), 2) << c.rowHeight;
+        EXPECT_EQ(PageLines(0).first(), "A");
+        EXPECT_EQ(PageLines(0).last(), c.endOfPage1) << c.rowHeight;
+        EXPECT_EQ(PageLines(1).first(), c.startOfPage2) << c.rowHeight;
+        EXPECT_EQ(PageLines(1).last(), "fim\t1.260.630,00") << c.rowHeight;
+    }
+}
+
 TEST_F(ReportTest, AStretchingFieldWrapsAtWordsAndGrowsItsDetail) {
     host->Exec("UPDATE TORVA.ITEM SET NOME = 'uma observação longa que não cabe numa linha só' WHERE ID = 2");
     Rows(3);
