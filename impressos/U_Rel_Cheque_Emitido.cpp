@@ -2,6 +2,8 @@
 
 #include "impressos/U_Impressao_Cheque_Morvent.h"
 
+#include <iterator>
+
 namespace {
 
 const QString MascaraValor = QStringLiteral("###,###,##0.00");
@@ -13,24 +15,30 @@ struct TColuna {
     TAlignment alinhamento;
 };
 
+// Across the 740 pixels of a Letter page, each as wide as its heading or
+// its widest value.
 const TColuna Colunas[] = {
-    {"Cta. Contabil", "CODIGO_CONTA_CONTABIL", 0, 70, TAlignment::taRightJustify},
-    {"No. Título", "NUMERO_TITULO", 80, 80, TAlignment::taLeftJustify},
-    {"No. Tit. Banco", "NUMERO_TITULO_BANCO", 165, 85, TAlignment::taLeftJustify},
-    {"Data", "DATA", 255, 60, TAlignment::taLeftJustify},
-    {"Cheque", "DOCUMENTO", 320, 60, TAlignment::taLeftJustify},
-    {"Favorecido", "NOMINAL", 385, 240, TAlignment::taLeftJustify},
-    {"Valor", "VALOR", 628, 88, TAlignment::taRightJustify},
+    {"Cta. Contabil", "CODIGO_CONTA_CONTABIL", 0, 86, TAlignment::taRightJustify},
+    {"No. Título", "NUMERO_TITULO", 94, 80, TAlignment::taLeftJustify},
+    {"No. Tit. Banco", "NUMERO_TITULO_BANCO", 178, 92, TAlignment::taLeftJustify},
+    {"Data", "DATA", 274, 66, TAlignment::taLeftJustify},
+    {"Cheque", "DOCUMENTO", 344, 56, TAlignment::taLeftJustify},
+    {"Favorecido", "NOMINAL", 404, 236, TAlignment::taLeftJustify},
+    {"Valor", "VALOR", 644, 96, TAlignment::taRightJustify},
 };
 
+const TColuna& ColunaValor = Colunas[std::size(Colunas) - 1];
+
 TQRExpr* Soma(TQRBand& banda, const QString& nome, TDataSet* dados) {
-    LinhaHorizontal(banda, {}, 0)->Left = 540;
-    auto* soma = NaBanda<TQRExpr>(banda, nome, 628, 4);
+    TQRShape* linha = LinhaHorizontal(banda, {}, 0);
+    linha->Left = ColunaValor.left - 84;
+    linha->Width = banda.Width() - linha->Left;
+    auto* soma = NaBanda<TQRExpr>(banda, nome, ColunaValor.left, 4);
     soma->DataSet = dados;
     soma->DataField = QStringLiteral("VALOR");
     soma->Mask = MascaraValor;
     soma->AutoSize = false;
-    soma->Width = 88;
+    soma->Width = ColunaValor.width;
     soma->Alignment = TAlignment::taRightJustify;
     return soma;
 }
@@ -50,7 +58,9 @@ TF_Rel_Cheque_Emitido::TF_Rel_Cheque_Emitido() {
     QRBand2->BeforePrint = [this](TQRBand& b, bool& p) { QRBand2BeforePrint(b, p); };
     QRLabel2 = NaBanda<TQRLabel>(*QRBand2, QStringLiteral("QRLabel2"), 0, 56);
     QRLabel2->Font.setPointSize(10);
-    LinhaHorizontal(*QRBand2, QStringLiteral("QRShape3"), 94);
+    // The base's rules were drawn for A4.
+    QRShape1->Width = QRBand2->Width();
+    LinhaHorizontal(*QRBand2, QStringLiteral("QRShape3"), 94)->Width = QRBand2->Width();
 
     QRGroup1 = AddGroup(QStringLiteral("QRGroup1"));
     QRGroup1->Expression = QStringLiteral("CODIGO_FORNECEDOR");

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +50,23 @@ INSERT INTO TORVA_FIN.PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO_TITULO, SEQUENCIAL_
     (1, 100, 10, 590, 15, 5, 10, 0, 600), (2, 101, 10, 640, 0, 0, 0, 5.44, 634.56), (3, 102, 12, 1400, 0, 0, 0, 0, 1400),
     (4, 103, 12, 100, 0, 0, 0, 0, 100);
 )";
+
+// What the page would cut: a text wider than its box, or a text or rule
+// outside the margins.
+QStringList Cortados(const TQuickRep& r, int pagina) {
+    const qreal esquerda = r.Page.LeftMargin * 96 / 25.4, direita = esquerda + r.PrintableWidth();
+    const auto fora = [&](qreal a, qreal b) { return std::min(a, b) < esquerda - 0.5 || std::max(a, b) > direita + 0.5; };
+    QStringList cortados;
+    for (const TPageItem& item : r.Pages()[size_t(pagina)].Items) {
+        if (const auto* t = std::get_if<TPageText>(&item)) {
+            for (const QString& linha : t->Text.split(u'\n'))
+                if (TextWidth(linha, t->Font) > t->Rect.width() + 0.5 || fora(t->Rect.left(), t->Rect.right())) cortados << linha;
+        } else if (const auto* l = std::get_if<TPageLine>(&item); l && fora(l->Line.x1(), l->Line.x2())) {
+            cortados << QStringLiteral("rule at %1").arg(l->Line.y1());
+        }
+    }
+    return cortados;
+}
 
 class ChequeDialogosTest : public HostDbTest {
 protected:
@@ -201,6 +219,7 @@ TEST_F(ChequeDialogosTest, TheIssuedChequeListGroupsBySupplierInDateOrder) {
         texto = r.Text();
         paginas = r.PageCount();
         EXPECT_TRUE(r.RenderPage(0).save(QStringLiteral("rel-cheque-emitido-page1.png")));
+        EXPECT_EQ(Cortados(r, 0), QStringList());
     });
     form->b_relacao->Click();
     EXPECT_EQ(paginas, 1);
@@ -234,6 +253,7 @@ TEST_F(ChequeDialogosTest, ReceiptsOfTheSelectedChequesSumTheirTitlesAndLeaveOut
         texto = r.Text();
         EXPECT_EQ(r.PageCount(), 2);
         EXPECT_TRUE(r.RenderPage(0).save(QStringLiteral("recibo-cheque-page1.png")));
+        EXPECT_EQ(Cortados(r, 0), QStringList());
     });
     ui.Script().AnswerText(QStringLiteral("print"));
     WhileModal<TF_Relatorio_Recibo>([&] { form->SpeedButton2->Click(); return 0; }, [&](TF_Relatorio_Recibo& d) {
