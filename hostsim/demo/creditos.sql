@@ -36,7 +36,7 @@ UPDATE TORVA_FIN.PARAMETROS SET REC_ACRESCIMO1_PERMITE_CONTA = 1, REC_ACRESCIMO2
 INSERT INTO TORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTAZIA, CGC, CGC_MATRIZ) VALUES
     (20, 'Supermercados Bom Preço Ltda', 'Bom Preço Matriz', '33.444.555/0001-81', '33444555'),
     (21, 'Supermercados Bom Preço Ltda', 'Bom Preço Filial Sul', '33.444.555/0002-62', '33444555'),
-    (22, 'Padaria Pão Dourado ME', 'Pão Dourado', '22.333.444/0001-05', '22333444'),
+    (22, 'Padaria Pão Dourado ME', 'Pão Dourado', '22.333.444/0001-81', '22333444'),
     (23, 'Maria das Graças Souza', 'Maria Souza', '529.982.247-25', NULL);
 
 INSERT INTO TORVA_FIN.ESPECIE_TITULO VALUES (1, 'DP', 'DUPLICATA'), (2, 'CH', 'CHEQUE PRE-DATADO');

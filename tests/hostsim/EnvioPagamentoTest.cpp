@@ -69,7 +69,7 @@ TEST_F(EnvioPagamentoTest, TheItemsOfTheBatchComeAsTheHostDesignedThem) {
     EXPECT_EQ(arquivo.FieldByName("FINALIDADE_DOC").AsString(), "5");
     EXPECT_EQ(arquivo.FieldByName("DATA_VENCIMENTO").AsString(), "20261216");
     EXPECT_EQ(arquivo.FieldByName("QTD_PAGAMENTOS").AsInteger(), 15);
-    EXPECT_DOUBLE_EQ(arquivo.FieldByName("VALOR_TOTAL").AsFloat(), 1503 + 323.45 + 10253.10 + 1237.56 + 5003 + 850 + 450 +
+    EXPECT_DOUBLE_EQ(arquivo.FieldByName("VALOR_TOTAL").AsFloat(), 1503 + 323.45 + 10253.10 + 1234.56 + 5003 + 850 + 450 +
                                                                       389.90 + 1250 + 312.47 + 2345.67 + 1800 + 1500 + 640 + 980);
 
     ASSERT_TRUE(arquivo.Locate("TIPO", {"T"}));

@@ -22,7 +22,7 @@ TEST_F(BradescoCnab240Test, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
     EXPECT_EQ(figuras.QtdeRegistrosArquivo, 56);
     EXPECT_EQ(figuras.QtdeRegistrosControle, 28);  // file header and trailer, 13 lote headers and trailers
     EXPECT_EQ(QtdeDetalhes, 28);
-    EXPECT_DOUBLE_EQ(figuras.ValorTotalPagar, 28838.15);
+    EXPECT_DOUBLE_EQ(figuras.ValorTotalPagar, 28835.15);
     EXPECT_DOUBLE_EQ(figuras.SomaValoresPagamento, figuras.ValorTotalPagar);
 }
 

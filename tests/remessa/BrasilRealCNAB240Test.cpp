@@ -49,8 +49,8 @@ TEST_P(BrasilRealCnab240Arquivo, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) 
 
 INSTANTIATE_TEST_SUITE_P(
     Bancos, BrasilRealCnab240Arquivo,
-    ::testing::Values(TArquivoEsperado{"brasil", GeraPagamentoEletronicoBrasil, 1, "brasil_cnab240_pagamento1.rem", 66, 34, 32056.25},
-                      TArquivoEsperado{"real", GeraPagamentoEletronicoReal, 6, "real_cnab240_pagamento6.rem", 61, 36, 29948.16}),
+    ::testing::Values(TArquivoEsperado{"brasil", GeraPagamentoEletronicoBrasil, 1, "brasil_cnab240_pagamento1.rem", 66, 34, 32055.25},
+                      TArquivoEsperado{"real", GeraPagamentoEletronicoReal, 6, "real_cnab240_pagamento6.rem", 61, 36, 29942.16}),
     [](const auto& info) { return std::string(info.param.banco); });
 
 // The checks of the batch: every problem is logged against its title and

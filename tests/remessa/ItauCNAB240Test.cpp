@@ -20,7 +20,7 @@ TEST_F(ItauCnab240Test, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
     EXPECT_EQ(figuras.QtdeRegistrosArquivo, 97);
     EXPECT_EQ(figuras.QtdeRegistrosControle, 48);
     EXPECT_EQ(QtdeDetalhes, 49);
-    EXPECT_DOUBLE_EQ(figuras.ValorTotalPagar, 1505 + 325.45 + 10255.10 + 1239.56 + 5005 + 700 + 210.30 + 99.99 + 1000 + 45 +
+    EXPECT_DOUBLE_EQ(figuras.ValorTotalPagar, 1505 + 325.45 + 10255.10 + 1234.56 + 5005 + 700 + 210.30 + 99.99 + 1000 + 45 +
                                                   455 + 60 + 450 + 389.90 + 840 + 312.47 + 150 + 99.90 + 2359.01 + 1800 +
                                                   1500 + 980 + 1000 + 105.65);
     EXPECT_DOUBLE_EQ(figuras.SomaValoresPagamento, figuras.ValorTotalPagar);

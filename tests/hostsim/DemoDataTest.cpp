@@ -1,0 +1,193 @@
+// The demo's data as a bank checks it: bar codes and typed lines with their
+// check digits, each boleto's bar code agreeing with its title, every CPF
+// and CNPJ valid and of the kind its row says.
+
+#include "frame/CheckCGC.h"
+#include "frame/CheckCPF.h"
+#include "hostsim/DemoData.h"
+#include "support/HostDb.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+int Digito(QChar c) { return c.unicode() - u'0'; }
+
+// Weights 2 and 1 from the right, the digits of each product summed.
+int Modulo10(const QString& numero) {
+    int soma = 0, peso = 2;
+    for (qsizetype i = numero.size() - 1; i >= 0; --i) {
+        const int produto = Digito(numero[i]) * peso;
+        soma += produto / 10 + produto % 10;
+        peso = 3 - peso;
+    }
+    return (10 - soma % 10) % 10;
+}
+
+// Weights 2 to 9 from the right; a result of 10 or 11 is 0.
+int Modulo11(const QString& numero) {
+    int soma = 0, peso = 2;
+    for (qsizetype i = numero.size() - 1; i >= 0; --i) {
+        soma += Digito(numero[i]) * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int dv = 11 - soma % 11;
+    return dv >= 10 ? 0 : dv;
+}
+
+bool SoDigitos(const QString& texto, int tamanho) {
+    return texto.size() == tamanho && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); });
+}
+
+bool Arrecadacao(const QString& codigo) { return codigo.startsWith(u'8'); }
+
+// A utility bill's digit follows its currency-code digit, the third: 6
+// and 7 take modulo 10, 8 and 9 modulo 11.
+int DigitoArrecadacao(const QString& numero, QChar moeda) { return moeda == u'6' || moeda == u'7' ? Modulo10(numero) : Modulo11(numero); }
+
+// The fault of a 44-digit bar code, empty when it is sound.
+QString FalhaCodigoBarras(const QString& codigo) {
+    if (!SoDigitos(codigo, 44)) return QStringLiteral("is not 44 digits");
+    if (Arrecadacao(codigo)) {
+        if (codigo[2] < u'6') return QStringLiteral("has no currency code of 6 to 9");
+        const int dv = DigitoArrecadacao(codigo.left(3) + codigo.mid(4), codigo[2]);
+        return Digito(codigo[3]) == dv ? QString() : QStringLiteral("should have %1 as its check digit").arg(dv);
+    }
+    // The boleto's digit: modulo 11 where 0, 1 and 10 give 1.
+    const int r = Modulo11(codigo.left(4) + codigo.mid(5));
+    const int dv = r == 0 ? 1 : r;
+    return Digito(codigo[4]) == dv ? QString() : QStringLiteral("should have %1 as its check digit").arg(dv);
+}
+
+// The bar code a typed line stands for, after the line's own check digits;
+// the empty text, with the fault, when they fail.
+QString CodigoDaLinha(const QString& linha, QString& falha) {
+    if (SoDigitos(linha, 48) && Arrecadacao(linha)) {
+        QString codigo;
+        for (int bloco = 0; bloco < 4; ++bloco) {
+            const QString parte = linha.mid(bloco * 12, 11);
+            if (falha.isEmpty() && Digito(linha[bloco * 12 + 11]) != DigitoArrecadacao(parte, linha[2]))
+                falha = QStringLiteral("has a wrong digit in its block %1").arg(bloco + 1);
+            codigo += parte;
+        }
+        return falha.isEmpty() ? codigo : QString();
+    }
+    if (!SoDigitos(linha, 47)) {
+        falha = QStringLiteral("is neither 47 nor 48 digits");
+        return {};
+    }
+    for (const auto [de, tamanho] : {std::pair{0, 9}, {10, 10}, {21, 10}})
+        if (falha.isEmpty() && Digito(linha[de + tamanho]) != Modulo10(linha.mid(de, tamanho)))
+            falha = QStringLiteral("has a wrong digit in the field at %1").arg(de + 1);
+    if (!falha.isEmpty()) return {};
+    return linha.left(4) + linha[32] + linha.mid(33, 14) + linha.mid(4, 5) + linha.mid(10, 10) + linha.mid(21, 10);
+}
+
+// The due-date factor: 1000 again from 22/02/2025.
+int Fator(double diaVencimento) { return 1000 + int(diaVencimento - QDate(2025, 2, 22).toJulianDay() + QDate(1899, 12, 30).toJulianDay()); }
+
+class DemoDataTest : public HostDbTest {
+protected:
+    DemoDataTest() { FillDemoData(*host, pasta.path()); }
+
+    // Every row of the statement, its first column naming what it is.
+    QList<QStringList> Linhas(const QString& sql) {
+        QList<QStringList> linhas;
+        host->Query(sql, [&](const QStringList& linha) { linhas << linha; });
+        return linhas;
+    }
+
+    QTemporaryDir pasta;
+};
+
+TEST_F(DemoDataTest, EveryCpfAndCnpjIsValidAndOfItsRowsKind) {
+    // Kind: J a CNPJ, F a CPF, ? either by its length. A contributor of
+    // type 2 is a company; of type 1 a company in GPS and FGTS, a person elsewhere.
+    const auto documentos = Linhas(
+        "SELECT 'supplier ' || CODIGO_FORNECEDOR, TIPO_PESSOA, CGC FROM TORVA_MAT.FORNECEDOR"
+        " UNION ALL SELECT 'company ' || CODIGO_EMPRESA, TIPO_PESSOA, CGC FROM TORVA_FIS.EMPRESA"
+        " UNION ALL SELECT 'account ' || SEQUENCIAL_CONTA_CORRENTE, 'J', CNPJ_EMPRESA FROM TORVA_FIN.CONTA_CORRENTE"
+        " UNION ALL SELECT 'customer ' || CODIGO_CLIENTE, '?', CGC FROM TORVA_FIN.CLIENTE"
+        " UNION ALL SELECT 'payee of ' || ID_TITULO_PAGAR_MODALIDADE, TIPO_PESSOA_FAVORECIDO, CNPJ_FAVORECIDO"
+        "   FROM TORVA_FIN.TITULO_PAGAR_MODALIDADE"
+        " UNION ALL SELECT 'payer of ' || ID_TITULO_PAGAR_MODALIDADE, TIPO_PESSOA_PAGADOR, CNPJ_CPF_PAGADOR"
+        "   FROM TORVA_FIN.TITULO_PAGAR_MODALIDADE"
+        " UNION ALL SELECT 'drawer of ' || ID_TITULO_PAGAR_MODALIDADE, TIPO_PESSOA_SACADOR, CNPJ_CPF_SACADOR"
+        "   FROM TORVA_FIN.TITULO_PAGAR_MODALIDADE"
+        " UNION ALL SELECT 'contributor of ' || ID_TITULO_PAGAR_MODALIDADE,"
+        "        CASE WHEN TIPO_CONTRIBUINTE = '2' OR MODALIDADE_PAGAMENTO = '17' OR PAGAMENTO_FGTS = '1' THEN 'J' ELSE 'F' END,"
+        "        ID_CONTRIBUINTE FROM TORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE TIPO_CONTRIBUINTE IS NOT NULL"
+        " UNION ALL SELECT 'PIX key of ' || ID_TITULO_PAGAR_MODALIDADE, '?', CHAVE_PIX"
+        "   FROM TORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE TIPO_CHAVE = '03'");
+    const TCheckCPF cpf;
+    const TCheckCGC cnpj;
+    int conferidos = 0;
+    for (const QStringList& d : documentos) {
+        if (d[2].isEmpty()) continue;
+        QString digitos = d[2];
+        digitos.remove(QRegularExpression(QStringLiteral("[./-]")));
+        const QString tipo = d[1] == u"?" ? (digitos.size() == 11 ? "F" : "J") : d[1];
+        ++conferidos;
+        if (tipo == u"F") EXPECT_TRUE(SoDigitos(digitos, 11) && cpf.ValidaNumero(digitos)) << qPrintable(d[0]) << ": CPF " << qPrintable(d[2]);
+        else if (tipo == u"J") EXPECT_TRUE(SoDigitos(digitos, 14) && cnpj.ValidaNumero(digitos)) << qPrintable(d[0]) << ": CNPJ " << qPrintable(d[2]);
+        else ADD_FAILURE() << qPrintable(d[0]) << ": a person of kind " << qPrintable(d[1]);
+    }
+    EXPECT_GT(conferidos, 100);
+}
+
+TEST_F(DemoDataTest, EveryBarCodeHoldsAndEveryBoletoAgreesWithItsTitle) {
+    // A boleto's bar code is stored, typed or, with a document value, made
+    // of its fields as the remittance writes it.
+    const auto codigos = Linhas(
+        "SELECT M.ID_TITULO_PAGAR_MODALIDADE, M.MODALIDADE_PAGAMENTO, T.VALOR_TITULO, T.DATA_VENCIMENTO,"
+        "       M.DATA_VENCIMENTO_BOLETO, M.CODIGO_BARRA_BOLETO, M.LINHA_DIGITAVEL_BOLETO,"
+        "       CASE WHEN M.VALOR_DOCUMENTO <> 0 AND M.CAMPO_LIVRE IS NOT NULL THEN"
+        "            SUBSTR('000' || M.CODIGO_BANCO_FORNECEDOR, -3) || '9' || M.DIGITO_CODIGO_BARRA ||"
+        "            SUBSTR('0000' || M.FATOR_VENCIMENTO, -4) ||"
+        "            SUBSTR('0000000000' || CAST(ROUND(M.VALOR_DOCUMENTO * 100) AS INTEGER), -10) || M.CAMPO_LIVRE END"
+        "  FROM TORVA_FIN.TITULO_PAGAR_MODALIDADE M JOIN TORVA_FIN.TITULO_PAGAR T"
+        "    ON T.SEQUENCIAL_TITULO_PAGAR = M.SEQUENCIAL_TITULO_PAGAR");
+    int boletos = 0, contas = 0;
+    for (const QStringList& c : codigos) {
+        const QString item = QStringLiteral("item ") + c[0];
+        for (int coluna : {5, 6, 7}) {
+            if (c[coluna].isEmpty()) continue;
+            QString falha, codigo = c[coluna];
+            if (coluna == 6) codigo = CodigoDaLinha(c[coluna], falha);
+            if (falha.isEmpty()) falha = FalhaCodigoBarras(codigo);
+            EXPECT_TRUE(falha.isEmpty()) << qPrintable(item) << ": " << qPrintable(c[coluna]) << ' ' << qPrintable(falha);
+            if (!falha.isEmpty()) continue;
+            if (Arrecadacao(codigo)) {
+                ++contas;
+                continue;
+            }
+            ++boletos;
+            const QString fatorTitulo = QString::number(Fator(c[3].toDouble()));
+            EXPECT_EQ(codigo.mid(5, 4), fatorTitulo) << qPrintable(item) << ": due date factor against the title's";
+            if (!c[4].isEmpty())
+                EXPECT_EQ(codigo.mid(5, 4), QString::number(Fator(c[4].toDouble()))) << qPrintable(item) << ": against the boleto's";
+            EXPECT_EQ(codigo.mid(9, 10).toLongLong(), std::llround(c[2].toDouble() * 100)) << qPrintable(item) << ": amount";
+        }
+    }
+    EXPECT_GT(boletos, 10);
+    EXPECT_GT(contas, 10);
+}
+
+// The checks themselves, on numbers worked out by hand.
+TEST_F(DemoDataTest, TheChecksKnowASoundCodeFromAWrongOne) {
+    EXPECT_EQ(FalhaCodigoBarras("00193373700000001000500940144816060680935031"), "");
+    EXPECT_NE(FalhaCodigoBarras("00194373700000001000500940144816060680935031"), "");
+    QString falha;
+    EXPECT_EQ(CodigoDaLinha("00190500954014481606906809350314337370000000100", falha),
+              "00193373700000001000500940144816060680935031");
+    EXPECT_EQ(falha, "");
+    EXPECT_EQ(CodigoDaLinha("00190500964014481606906809350314337370000000100", falha), "");
+    EXPECT_NE(falha, "");
+}
+
+}  // namespace
