@@ -60,6 +60,8 @@ void Substitui(QString& linha, TColunas colunas, const QString& texto) {
     linha.replace(colunas.De - 1, largura, texto.leftJustified(largura, u' ', true));
 }
 
+QString Zeros(TColunas colunas) { return QString(colunas.Ate - colunas.De + 1, u'0'); }
+
 const TDetalhePago* DetalhePago(const TDetalhesPagos& detalhes, const QString& linha) {
     if (CampoBruto(linha, TipoRegistro) != u"3" || RegistroJ52(linha)) return nullptr;
     for (const TDetalhePago& d : detalhes)
@@ -84,7 +86,7 @@ QString Ocorrencia(const QString& linha, const TDetalhePago& d, const QString& f
         return QStringLiteral("CC");
     if (StrToFloatDef(Campo(linha, d.valor), 0) == 0) return QStringLiteral("AR");
     const auto data = DataDoArquivo(Campo(linha, d.data));
-    if (!data) return QStringLiteral("AP");
+    if (!data || *data < DateOf(processamento)) return QStringLiteral("AP");
     if (resposta == TResposta::Agendamento || *data > DateOf(processamento)) return QStringLiteral("BD");
     return QStringLiteral("00");
 }
@@ -124,9 +126,11 @@ void RespondeRemessaCnab240(const QString& remessa, const QString& retorno, TDat
         if (CampoBruto(linha, TipoRegistro) == u"1") formaLancamento = Campo(linha, FormaLancamento);
         const TDetalhePago* d = DetalhePago(detalhes, linha);
         if (!d) continue;
-        Substitui(linha, d->dataEfetiva, CampoBruto(linha, d->data));
-        Substitui(linha, d->valorEfetivo, CampoBruto(linha, d->valor));
-        Substitui(linha, Ocorrencias, Ocorrencia(linha, *d, formaLancamento, processamento, resposta));
+        const QString ocorrencia = Ocorrencia(linha, *d, formaLancamento, processamento, resposta);
+        const bool pago = ocorrencia == u"00";
+        Substitui(linha, d->dataEfetiva, pago ? CampoBruto(linha, d->data) : Zeros(d->dataEfetiva));
+        Substitui(linha, d->valorEfetivo, pago ? CampoBruto(linha, d->valor) : Zeros(d->valorEfetivo));
+        Substitui(linha, Ocorrencias, ocorrencia);
     }
     TTextFile arquivo;
     arquivo.Rewrite(retorno);

@@ -8,10 +8,12 @@
 //   "CC" a bar code whose general check digit is wrong (a segment J of
 //        zeros, a PIX, has none);
 //   "AR" an amount of zero;
-//   "AP" a payment date that is no date;
+//   "AP" a payment date that is no date or has passed;
 //   "BD" a payment dated after the processing day, or any payment of a
 //        scheduling confirmation: scheduled;
 //   "00" any other: paid.
+// Only a paid segment A carries the date and amount the bank paid
+// (columns 155-177); any other carries zeros there.
 
 #include "platform/core/DateTime.h"
 

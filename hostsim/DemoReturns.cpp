@@ -20,12 +20,33 @@ const struct {
     {33, "ex_processar_retorno_santander", true},   {399, "ex_processar_retorno_hsbc", true},
 };
 
+// Banco Real's batch reaches the bank a day after its payment day, which
+// refuses what has passed.
+const struct {
+    double batch;
+    int daysLate;
+} LateBatches[] = {{6, 1}};
+
+int DaysLate(double batch) {
+    for (const auto& late : LateBatches)
+        if (late.batch == batch) return late.daysLate;
+    return 0;
+}
+
 QString Verdict(TQuery& retorno) {
     const QString situacao = retorno.FieldByName("SITUACAO").AsString();
+    if (situacao.isEmpty()) return QStringLiteral("sem situação");  // a code without its payment date
     if (situacao != u"OK") return situacao;
     const bool agendado = retorno.FieldByName("AGENDAMENTO").AsInteger() == 1;
     return situacao + u' ' + DateToStr(retorno.FieldByName("DATA_PAGAMENTO").AsDateTime()) +
            (agendado ? QStringLiteral(" (agendado)") : QString());
+}
+
+// The file of that name and any extension in the folder; empty when none.
+QString FileNamed(const QString& folder, const QString& name) {
+    const QDir dir(folder);
+    const QStringList files = dir.entryList({name + QStringLiteral(".*")}, QDir::Files);
+    return files.isEmpty() ? QString() : dir.filePath(files.first());
 }
 
 }  // namespace
@@ -39,13 +60,23 @@ QList<TSentRemittance> SentCnab240Remittances(THostDatabase& db) {
              " WHERE P.SITUACAO = 'E' AND R.LEIAUTE_PAGFOR = 'CNAB 240' AND P.NOME_ARQUIVO IS NOT NULL"
              " ORDER BY P.SEQUENCIAL_PAGAMENTO",
              [&](const QStringList& row) {
-                 const QDir folder(row[4]);
-                 const QStringList files = folder.entryList({row[3] + QStringLiteral(".*")}, QDir::Files);
-                 if (files.isEmpty()) return;
-                 sent.append({row[0].toDouble(), row[1].toInt(), row[2].toDouble(), folder.filePath(files.first()),
+                 const QString file = FileNamed(row[4], row[3]);
+                 if (file.isEmpty()) return;
+                 sent.append({row[0].toDouble(), row[1].toInt(), row[2].toDouble(), file,
                               QDir(row[5]).filePath(row[3] + QStringLiteral(".RET"))});
              });
     return sent;
+}
+
+QString SentFileOf(THostDatabase& db, double batch) {
+    QString file;
+    db.Query(QStringLiteral("SELECT P.NOME_ARQUIVO, R.DIRETORIO_ARQUIVO_REMESSA"
+                            "  FROM TORVA_FIN.PAGAMENTO_ELETRONICO P"
+                            "  JOIN TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO R ON R.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE"
+                            " WHERE P.SITUACAO = 'E' AND P.NOME_ARQUIVO IS NOT NULL AND P.SEQUENCIAL_PAGAMENTO = %1")
+                 .arg(batch),
+             [&](const QStringList& row) { file = FileNamed(row[1], row[0]); });
+    return file;
 }
 
 const char* ReturnExportOf(int bank) {
@@ -60,7 +91,7 @@ QList<TBankAnswer> BankAnswersOf(const TSentRemittance& sent) {
         if (reader.bank == sent.bank && reader.confirmsScheduling)
             answers.append({TResposta::Agendamento, sent.paymentDate - 0.25,
                             QString(sent.answer).replace(QStringLiteral(".RET"), QStringLiteral("_AGENDAMENTO.RET"))});
-    answers.append({TResposta::Pagamento, sent.paymentDate + 0.75, sent.answer});
+    answers.append({TResposta::Pagamento, sent.paymentDate + DaysLate(sent.batch) + 0.75, sent.answer});
     return answers;
 }
 

@@ -25,12 +25,17 @@ struct TSentRemittance {
 // account's remittance folder.
 QList<TSentRemittance> SentCnab240Remittances(THostDatabase& db);
 
+// Where the file of a sent batch is, in its account's remittance folder;
+// empty when the batch is not sent or its file is gone.
+QString SentFileOf(THostDatabase& db, double batch);
+
 // The export that reads a bank's CNAB 240 return.
 const char* ReturnExportOf(int bank);
 
 // What the bank sends back for a remittance, in order: a scheduling
 // confirmation the evening before the payment day from the banks that send
-// one, and the return of the payment day.
+// one, and the return of the payment day, at 18:00; Banco Real's batch
+// reaches the bank a day late, and its return refuses what has passed.
 struct TBankAnswer {
     TResposta kind;
     TDateTime processed;

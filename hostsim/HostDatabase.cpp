@@ -289,6 +289,8 @@ std::unique_ptr<THostDatabase> THostDatabase::Create(const QString& folder) {
     return host;
 }
 
+bool THostDatabase::ExistsIn(const QString& folder) { return OracleDatabaseExists(folder); }
+
 THostDatabase::~THostDatabase() { sqlite3_close_v2(db_); }
 
 void THostDatabase::Exec(const QString& sql) {

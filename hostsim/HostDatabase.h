@@ -32,6 +32,8 @@ public:
     // An empty folder gives a database in memory. The schema is created
     // where it is missing.
     static std::unique_ptr<THostDatabase> Create(const QString& folder = {});
+    // Whether Create made a database in the folder.
+    static bool ExistsIn(const QString& folder);
     ~THostDatabase();
 
     sqlite3* Handle() const { return db_; }

@@ -1,7 +1,8 @@
 // tarvelo-host: plays the host's part. It builds a demo database, loads
 // the plug-in, binds it to the database as the host does and runs the
-// jobs of the demo; without --gui every dialog is answered from the script
-// and printed.
+// jobs of the demo; on a demo folder made before, it reads a return file
+// or sends a batch through the export named. Without --gui every dialog
+// is answered from the script and printed.
 
 #include "hostsim/BancoCnab240.h"
 #include "hostsim/DemoData.h"
@@ -13,6 +14,7 @@
 #include "hostsim/Impressos.h"
 #include "hostsim/ProcessarRetorno.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/NumberFormat.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <dlfcn.h>
+#include <memory>
 
 namespace {
 
@@ -35,7 +38,7 @@ using TRetornoExport = void (*)(TF_Processar_Retorno**);
 struct TRemittanceJob {
     double batch;
     const char* exportName;
-    const char* layout;
+    const char* layout;  // null: the export named on the command line
 };
 
 const TRemittanceJob RemittanceJobs[] = {
@@ -55,9 +58,61 @@ const TRemittanceJob RemittanceJobs[] = {
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: tarvelo-host demo DIR [--gui] [--plugin PATH]\n");
+    std::fprintf(stderr,
+                 "usage: tarvelo-host demo DIR [--gui] [--plugin PATH]\n"
+                 "       tarvelo-host return DIR EXPORT FILE [--gui] [--plugin PATH]\n"
+                 "       tarvelo-host remittance DIR EXPORT BATCH [--gui] [--plugin PATH]\n");
     return 2;
 }
+
+// The plug-in loaded with dlopen, as the host loads it.
+class TPlugin {
+public:
+    // Null, with the reason printed, when it cannot be loaded.
+    static std::unique_ptr<TPlugin> Load(const QString& path) {
+        void* library = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            std::fprintf(stderr, "tarvelo-host: cannot load %s: %s\n", qPrintable(path), dlerror());
+            return nullptr;
+        }
+        std::unique_ptr<TPlugin> plugin(new TPlugin(library));
+        plugin->dbSync_ = reinterpret_cast<TDBSync>(dlsym(library, "DBSync"));
+        plugin->libExit_ = reinterpret_cast<TLibExit>(dlsym(library, "LibExit"));
+        if (!plugin->dbSync_ || !plugin->libExit_) {
+            std::fprintf(stderr, "tarvelo-host: %s lacks its exports\n", qPrintable(path));
+            return nullptr;
+        }
+        std::printf("plug-in loaded: %s\n", qPrintable(path));
+        return plugin;
+    }
+    ~TPlugin() {
+        if (libExit_) {
+            libExit_();
+            std::printf("plug-in released\n");
+        }
+        dlclose(library_);
+    }
+
+    void DBSync(TarveloHostConnection& connection) const { dbSync_(nullptr, &connection, nullptr); }
+    // Null when the plug-in has no such export.
+    template <typename TExport>
+    TExport Export(const char* name) const {
+        return reinterpret_cast<TExport>(dlsym(library_, name));
+    }
+    // As Export, with the lack printed.
+    template <typename TExport>
+    TExport Required(const char* name) const {
+        const auto procedure = Export<TExport>(name);
+        if (!procedure) std::fprintf(stderr, "tarvelo-host: the plug-in lacks %s\n", name);
+        return procedure;
+    }
+
+private:
+    explicit TPlugin(void* library) : library_(library) {}
+    void* library_;
+    TDBSync dbSync_ = nullptr;
+    TLibExit libExit_ = nullptr;
+};
 
 // The demo's database and bank files are made anew; nothing else in the folder is touched.
 void RemoveOldDemo(QDir dir) {
@@ -82,20 +137,15 @@ QString BatchState(THostDatabase& db, double batch) {
     return state;
 }
 
-// An export of the plug-in; null, said on stderr, when it lacks it.
-template <typename F>
-F Export(void* library, const char* name) {
-    auto f = reinterpret_cast<F>(dlsym(library, name));
-    if (!f) std::fprintf(stderr, "tarvelo-host: the plug-in lacks %s\n", name);
-    return f;
-}
-
 // The host opens its dispatch forms on the batch, calls the export and
-// frees the forms; whatever the export raises ends that job only.
-bool RunRemittance(void* library, THostDatabase& db, const TRemittanceJob& job) {
-    auto generate = Export<TRemessaExport>(library, job.exportName);
+// frees the forms; whatever the export raises ends that job only. False
+// when the export is missing, the batch is not approved or the export
+// raised anything but the silent abort.
+bool RunRemittance(const TPlugin& plugin, THostDatabase& db, const TRemittanceJob& job) {
+    const auto generate = plugin.Required<TRemessaExport>(job.exportName);
     if (!generate) return false;
-    std::printf("remittance %s, batch %g (%s):\n", job.layout, job.batch, job.exportName);
+    if (job.layout) std::printf("remittance %s, batch %g (%s):\n", job.layout, job.batch, job.exportName);
+    else std::printf("remittance of batch %g (%s):\n", job.batch, job.exportName);
     bool ok = true;
     {
         THostEnvioPagamento host;
@@ -110,7 +160,7 @@ bool RunRemittance(void* library, THostDatabase& db, const TRemittanceJob& job) 
         } catch (const EAbort&) {
             std::printf("  cancelled\n");  // the plug-in has said why
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "tarvelo-host: %s failed: %s\n", job.exportName, e.what());
+            std::fprintf(stderr, "tarvelo-host: %s failed: %s\n", job.exportName, qPrintable(ExceptionMessage(e)));
             ok = false;
         }
     }
@@ -118,12 +168,30 @@ bool RunRemittance(void* library, THostDatabase& db, const TRemittanceJob& job) 
     return ok;
 }
 
+// The host's return form on the file, read through the export, and the
+// verdicts listed; false when the export raised.
+bool ReadReturn(TRetornoExport read, const char* exportName, const QString& file) {
+    THostProcessarRetorno host;
+    host.Escolhe(file);
+    TF_Processar_Retorno* form = &host.Form;
+    try {
+        read(&form);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvelo-host: %s failed: %s\n", exportName, qPrintable(ExceptionMessage(e)));
+        return false;
+    }
+    std::printf("  %s, settle button %s\n", qPrintable(host.Form.Label8->Caption()),
+                host.Form.b_processa->isEnabled() ? "enabled" : "disabled");
+    for (const QString& line : VerdictTable(host)) std::printf("  %s\n", qPrintable(line));
+    return true;
+}
+
 // The bank answers the remittance, the evening before its payment day
 // when it confirms the scheduling and on its payment day; the host reads
 // each answer back on its return form and lists the verdicts.
-bool RunReturn(void* library, const TSentRemittance& sent) {
+bool RunReturn(const TPlugin& plugin, const TSentRemittance& sent) {
     const char* exportName = ReturnExportOf(sent.bank);
-    auto read = reinterpret_cast<TRetornoExport>(dlsym(library, exportName));
+    const auto read = plugin.Export<TRetornoExport>(exportName);
     if (!read) {
         // A bank whose own return layout the plug-in does not read yet.
         std::printf("return of batch %g, bank %d: not read, the plug-in has no %s\n", sent.batch, sent.bank, exportName);
@@ -134,39 +202,30 @@ bool RunReturn(void* library, const TSentRemittance& sent) {
         try {
             RespondeRemessaCnab240(sent.remittance, answer.file, answer.processed, answer.kind);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "tarvelo-host: the bank could not answer %s: %s\n", qPrintable(sent.remittance), e.what());
+            std::fprintf(stderr, "tarvelo-host: the bank could not answer %s: %s\n", qPrintable(sent.remittance),
+                         qPrintable(ExceptionMessage(e)));
             return false;
         }
-        std::printf("  the bank answered %s with %s\n", qPrintable(sent.remittance), qPrintable(answer.file));
-        THostProcessarRetorno host;
-        host.Escolhe(answer.file);
-        TF_Processar_Retorno* form = &host.Form;
-        try {
-            read(&form);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "tarvelo-host: %s failed: %s\n", exportName, e.what());
-            return false;
-        }
-        std::printf("  %s, settle button %s\n", qPrintable(host.Form.Label8->Caption()),
-                    host.Form.b_processa->isEnabled() ? "enabled" : "disabled");
-        for (const QString& line : VerdictTable(host)) std::printf("  %s\n", qPrintable(line));
+        std::printf("  the bank answered %s with %s on %s\n", qPrintable(sent.remittance), qPrintable(answer.file),
+                    qPrintable(DateToStr(answer.processed)));
+        if (!ReadReturn(read, exportName, answer.file)) return false;
     }
     return true;
 }
 
-bool RunReturns(void* library, THostDatabase& db) {
+bool RunReturns(const TPlugin& plugin, THostDatabase& db) {
     const QList<TSentRemittance> sent = SentCnab240Remittances(db);
     if (sent.isEmpty()) std::printf("return: there is no CNAB 240 remittance to answer\n");
     bool ok = true;
-    for (const TSentRemittance& remittance : sent) ok = RunReturn(library, remittance) && ok;
+    for (const TSentRemittance& remittance : sent) ok = RunReturn(plugin, remittance) && ok;
     return ok;
 }
 
 // The cheque form, modal, on the demo's Bradesco cheques; the faces, backs
 // and copies go to the printer the deployment setting names: a file here.
 // The copy file, the issued-cheque list and the receipts stay in the folder.
-bool RunCheques(void* library, THostDatabase& db, const QString& printer, bool gui) {
-    auto open = Export<TChequeExport>(library, "ex_impressao_cheque_morvent");
+bool RunCheques(const TPlugin& plugin, THostDatabase& db, const QString& printer, bool gui) {
+    const auto open = plugin.Required<TChequeExport>("ex_impressao_cheque_morvent");
     if (!open) return false;
     std::printf("cheques of Bradesco account 3 (ex_impressao_cheque_morvent, modal):\n");
     RunChequeForm(open, gui);
@@ -207,12 +266,11 @@ QStringList TitulosImpressos(THostDatabase& db, const QString& condicao, const Q
     return titulos;
 }
 
-bool RunBoletos(void* library, THostDatabase& db, const QDir& dir) {
+bool RunBoletos(const TPlugin& plugin, THostDatabase& db, const QDir& dir) {
     bool ok = true;
     for (const TBoletoJob& job : BoletoJobs) {
-        auto print = reinterpret_cast<TBoletoExport>(dlsym(library, job.exportName));
+        const auto print = plugin.Required<TBoletoExport>(job.exportName);
         if (!print) {
-            std::fprintf(stderr, "tarvelo-host: the plug-in lacks %s\n", job.exportName);
             ok = false;
             continue;
         }
@@ -238,12 +296,9 @@ bool RunBoletos(void* library, THostDatabase& db, const QDir& dir) {
 
 using TDuplicataExport = void (*)(TF_Nota_Faturada**);
 
-bool RunDuplicata(void* library, const char* exportName, THostNotaFaturada& host) {
-    auto print = reinterpret_cast<TDuplicataExport>(dlsym(library, exportName));
-    if (!print) {
-        std::fprintf(stderr, "tarvelo-host: the plug-in lacks %s\n", exportName);
-        return false;
-    }
+bool RunDuplicata(const TPlugin& plugin, const char* exportName, THostNotaFaturada& host) {
+    const auto print = plugin.Required<TDuplicataExport>(exportName);
+    if (!print) return false;
     TF_Nota_Faturada* form = &host.Form;
     try {
         print(&form);
@@ -257,7 +312,7 @@ bool RunDuplicata(void* library, const char* exportName, THostNotaFaturada& host
 // The Gandrovick duplicatas of invoices 5001 and 5002 go to a print file
 // and then to their printer; the Trasolene ones of three titles, one of a
 // rural property's sale, to the invoice form's printer.
-bool RunDuplicatas(void* library, THostDatabase& db, const QDir& dir) {
+bool RunDuplicatas(const TPlugin& plugin, THostDatabase& db, const QDir& dir) {
     const QString printer = qEnvironmentVariable("TARVELO_PRINTER");
     const QString gandrovick = dir.absoluteFilePath(QStringLiteral("duplicata-gandrovick.prn"));
     const QString trasolene = dir.absoluteFilePath(QStringLiteral("duplicata-trasolene.prn"));
@@ -265,14 +320,14 @@ bool RunDuplicatas(void* library, THostDatabase& db, const QDir& dir) {
     std::printf("duplicatas of invoices 5001 and 5002 (ex_impressao_duplicata_gandrovick):\n");
     EscolheNotas({1, 2});
     THostNotaFaturada gandrovickHost(1, nullptr);
-    bool ok = RunDuplicata(library, "ex_impressao_duplicata_gandrovick", gandrovickHost);
+    bool ok = RunDuplicata(plugin, "ex_impressao_duplicata_gandrovick", gandrovickHost);
     qputenv("TARVELO_PRINTER", QFile::encodeName(printer));
     std::printf("  %s written and sent to %s\n", qPrintable(dir.absoluteFilePath(QStringLiteral("Dup.txt"))), qPrintable(gandrovick));
 
     std::printf("duplicatas of titles 2005, 2006 and 2010 (ex_impressao_duplicata_trasolene):\n");
     EscolheTitulos({2005, 2006, 2010});
     THostNotaFaturada trasoleneHost(3, std::make_shared<TImpressoraMatricial>(trasolene));
-    ok = RunDuplicata(library, "ex_impressao_duplicata_trasolene", trasoleneHost) && ok;
+    ok = RunDuplicata(plugin, "ex_impressao_duplicata_trasolene", trasoleneHost) && ok;
     std::printf("  printed to %s\n", qPrintable(trasolene));
     for (const QString& t : TitulosImpressos(db, QStringLiteral("SITUACAO_DUPLICATA IS NOT NULL"), "'duplicata ' || SITUACAO_DUPLICATA"))
         std::printf("  title %s\n", qPrintable(t));
@@ -280,8 +335,8 @@ bool RunDuplicatas(void* library, THostDatabase& db, const QDir& dir) {
 }
 
 // The credit list, modal: a credit entered by hand on the Bradesco account.
-bool RunCredits(void* library, THostDatabase& db, bool gui) {
-    auto open = Export<TCreditoExport>(library, "Ex_F_Identificacao_Credito");
+bool RunCredits(const TPlugin& plugin, THostDatabase& db, bool gui) {
+    const auto open = plugin.Required<TCreditoExport>("Ex_F_Identificacao_Credito");
     if (!open) return false;
     std::printf("credits of Bradesco account 3 (Ex_F_Identificacao_Credito, modal):\n");
     RunCreditList(open, gui);
@@ -291,78 +346,121 @@ bool RunCredits(void* library, THostDatabase& db, bool gui) {
     return gui || !manuais.isEmpty();
 }
 
+bool RunDemo(const TPlugin& plugin, THostDatabase& db, const QDir& dir, const QString& printer, bool gui) {
+    bool ok = true;
+    for (const TRemittanceJob& job : RemittanceJobs) ok = RunRemittance(plugin, db, job) && ok;
+    ok = RunReturns(plugin, db) && ok;
+    ok = RunCheques(plugin, db, printer, gui) && ok;
+    ok = RunBoletos(plugin, db, dir) && ok;
+    ok = RunDuplicatas(plugin, db, dir) && ok;
+    return RunCredits(plugin, db, gui) && ok;
+}
+
+// A host developer's own file through a named return export.
+bool RunReturnCommand(const TPlugin& plugin, const QString& exportName, const QString& file) {
+    const QByteArray name = exportName.toLatin1();
+    const auto read = plugin.Required<TRetornoExport>(name.constData());
+    if (!read) return false;
+    std::printf("return %s (%s):\n", qPrintable(file), name.constData());
+    return ReadReturn(read, name.constData(), QFileInfo(file).absoluteFilePath());
+}
+
+// A batch of the database through a named remittance export.
+bool RunRemittanceCommand(const TPlugin& plugin, THostDatabase& db, const QString& exportName, const QString& batchText) {
+    bool isNumber = false;
+    const double batch = batchText.toDouble(&isNumber);
+    if (!isNumber) {
+        std::fprintf(stderr, "tarvelo-host: %s is no batch number\n", qPrintable(batchText));
+        return false;
+    }
+    const QByteArray name = exportName.toLatin1();
+    if (!RunRemittance(plugin, db, {batch, name.constData(), nullptr})) return false;
+    const QString file = SentFileOf(db, batch);
+    if (file.isEmpty()) {
+        std::fprintf(stderr, "tarvelo-host: batch %g was not sent\n", batch);
+        return false;
+    }
+    std::printf("  the file went to %s\n", qPrintable(file));
+    return true;
+}
+
+struct TCommand {
+    QString name;
+    int arguments;  // after the command's name
+};
+const TCommand Commands[] = {{"demo", 1}, {"return", 3}, {"remittance", 3}};
+
+bool KnownCommand(const QStringList& args) {
+    for (const TCommand& command : Commands)
+        if (!args.isEmpty() && args[0] == command.name && args.size() == command.arguments + 1) return true;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     const bool gui = args.removeAll("--gui") > 0;
-    QString plugin = QStringLiteral(TARVELO_PLUGIN_PATH);
+    QString pluginPath = QStringLiteral(TARVELO_PLUGIN_PATH);
     if (const qsizetype at = args.indexOf("--plugin"); at >= 0 && at + 1 < args.size()) {
-        plugin = args[at + 1];
+        pluginPath = args[at + 1];
         args.remove(at, 2);
     }
-    if (args.size() != 2 || args[0] != u"demo") return Usage();
+    if (!KnownCommand(args)) return Usage();
+    const QString command = args[0];
+    const bool demo = command == u"demo";
     if (!gui) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        // The cheque run: print the faces, to the printer, then the backs,
-        // the copies and the issued-cheque list; the receipts' printer; the
-        // five boletos' printers; the Trasolene special conditions and its
-        // three duplicatas' printers.
-        qputenv("TARVELO_SCRIPTED_ANSWERS", "6;print;6;print;6;6;print;print;print;print;print;print;3,50%;print;print;print");
+        // Dialogs are printed and answered from the script. The demo's cheque
+        // run prints the faces, to the printer, then the backs, the copies and
+        // the issued-cheque list; then come the receipts' printer, the five
+        // boletos' printers, the Trasolene special conditions and its three
+        // duplicatas' printers. A command's dialogs take their default answers.
+        qputenv("TARVELO_SCRIPTED_ANSWERS",
+                demo ? "6;print;6;print;6;6;print;print;print;print;print;print;3,50%;print;print;print" : "");
     }
     QApplication app(argc, argv);
 
-    const QDir dir(args[1]);
-    if (!QDir().mkpath(dir.path())) {
-        std::fprintf(stderr, "tarvelo-host: cannot create %s\n", qPrintable(dir.path()));
+    const QDir dir(QDir(args[1]).absolutePath());
+    const QString printer = dir.filePath(QStringLiteral("cheques.prn"));
+    if (demo) {
+        if (!QDir().mkpath(dir.path())) {
+            std::fprintf(stderr, "tarvelo-host: cannot create %s\n", qPrintable(dir.path()));
+            return 1;
+        }
+        RemoveOldDemo(dir);
+        qputenv("TARVELO_PRINTER", QFile::encodeName(printer));
+    } else if (!THostDatabase::ExistsIn(dir.path())) {
+        std::fprintf(stderr, "tarvelo-host: %s holds no demo database: make one with tarvelo-host demo %s\n",
+                     qPrintable(dir.path()), qPrintable(dir.path()));
         return 1;
     }
-    RemoveOldDemo(dir);
-    const QString printer = QDir(dir.absolutePath()).filePath(QStringLiteral("cheques.prn"));
-    qputenv("TARVELO_PRINTER", QFile::encodeName(printer));
     // Print files such as "Dup.txt", and the previews as PDF, go to the demo folder.
-    qputenv("TARVELO_PRINT_FOLDER", QFile::encodeName(dir.absolutePath()));
-    qputenv("TARVELO_REPORT_FOLDER", QFile::encodeName(dir.absolutePath()));
-    auto db = THostDatabase::Create(dir.absolutePath());
-    FillDemoData(*db, dir.absolutePath());
+    qputenv("TARVELO_PRINT_FOLDER", QFile::encodeName(dir.path()));
+    qputenv("TARVELO_REPORT_FOLDER", QFile::encodeName(dir.path()));
+    auto db = THostDatabase::Create(dir.path());
+    if (demo) FillDemoData(*db, dir.path());
     WriteSessionRows(*db);
-    std::printf("demo database: %s\n", qPrintable(dir.absolutePath()));
+    std::printf("demo database: %s\n", qPrintable(dir.path()));
 
-    void* library = dlopen(plugin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        std::fprintf(stderr, "tarvelo-host: cannot load %s: %s\n", qPrintable(plugin), dlerror());
-        return 1;
-    }
-    auto dbSync = reinterpret_cast<TDBSync>(dlsym(library, "DBSync"));
-    auto libExit = reinterpret_cast<TLibExit>(dlsym(library, "LibExit"));
-    if (!dbSync || !libExit) {
-        std::fprintf(stderr, "tarvelo-host: %s lacks its exports\n", qPrintable(plugin));
-        return 1;
-    }
-    std::printf("plug-in loaded: %s\n", qPrintable(plugin));
-
+    const auto plugin = TPlugin::Load(pluginPath);
+    if (!plugin) return 1;
     TarveloHostConnection connection = db->Connection();
     std::printf("session parameters written: DEFAULT COMPANY=1, LANGUAGE=1\n");
-    dbSync(nullptr, &connection, nullptr);
+    plugin->DBSync(connection);
     std::printf("plug-in bound to the host's connection (driver %s); session rows left: %d\n", connection.driver,
                 SessionRows(*db));
-    std::printf("remittance files go to %s\n", qPrintable(DemoRemittanceFolder(dir.absolutePath())));
 
     bool ok = true;
     {
         TDatabase hostDatabase(QStringLiteral("Data_Base"));  // the host's own queries run on it
         hostDatabase.AdoptHandle(&connection);
-        for (const TRemittanceJob& job : RemittanceJobs) ok = RunRemittance(library, *db, job) && ok;
-        ok = RunReturns(library, *db) && ok;
-        ok = RunCheques(library, *db, printer, gui) && ok;
-        ok = RunBoletos(library, *db, dir) && ok;
-        ok = RunDuplicatas(library, *db, dir) && ok;
-        ok = RunCredits(library, *db, gui) && ok;
+        if (demo) {
+            std::printf("remittance files go to %s\n", qPrintable(DemoRemittanceFolder(dir.path())));
+            ok = RunDemo(*plugin, *db, dir, printer, gui);
+        } else if (command == u"return") ok = RunReturnCommand(*plugin, args[2], args[3]);
+        else ok = RunRemittanceCommand(*plugin, *db, args[2], args[3]);
     }
-
-    libExit();
-    dlclose(library);
-    std::printf("plug-in released\n");
     return ok ? 0 : 1;
 }

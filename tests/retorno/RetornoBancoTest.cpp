@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <dlfcn.h>
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -59,8 +60,9 @@ TEST_F(RetornoBancoTest, TheBankAnswersEveryPaymentDetailWithItsDateAndCodes) {
     }
     EXPECT_EQ(detalhes, (QStringList{"A D1101 00        ", "A T1150 00        ", "J D1104 00        ", "A D1102 AD        ",
                                      "A D1103 00        "}));
-    // Segment A states what the bank paid.
+    // A paid segment A states what the bank paid; a refused one, nothing.
     EXPECT_EQ(CampoBruto(resposta[2], {155, 177}), "16122026000000000151100");
+    EXPECT_EQ(CampoBruto(resposta[12], {155, 177}), QString(23, u'0'));
 }
 
 TEST_F(RetornoBancoTest, TheBankJudgesEachDetailByItsOwnRules) {
@@ -76,6 +78,7 @@ TEST_F(RetornoBancoTest, TheBankJudgesEachDetailByItsOwnRules) {
     const Caso casos[] = {
         {"paid on its day", [](QStringList&) {}, DiaDoPagamento, "00"},
         {"dated after the processing day", [](QStringList&) {}, DiaDoPagamento - 1, "BD"},
+        {"dated before the processing day", [](QStringList&) {}, DiaDoPagamento + 1, "AP"},
         {"an amount of zero", [&](QStringList& l) { troca(l[2], 120, 134, "000000000000000"); }, DiaDoPagamento, "AR"},
         {"a payment date that is no date", [&](QStringList& l) { troca(l[2], 94, 101, "31112026"); }, DiaDoPagamento, "AP"},
         {"a bar code with a wrong check digit", [&](QStringList& l) { l.move(8, 2); troca(l[2], 22, 22, "4"); }, DiaDoPagamento, "CC"},
@@ -87,7 +90,11 @@ TEST_F(RetornoBancoTest, TheBankJudgesEachDetailByItsOwnRules) {
         const QString remessa = pasta.filePath("EDITADA.REM");
         WriteLines(remessa, linhas);
         RespondeRemessaCnab240(remessa, Retorno(), c.processamento);
-        EXPECT_EQ(Campo(ReadLines(Retorno())[2], {231, 240}), c.codigo) << c.nome;
+        const QString detalhe = ReadLines(Retorno())[2];
+        EXPECT_EQ(Campo(detalhe, {231, 240}), c.codigo) << c.nome;
+        // Only a paid segment A states the date and amount paid.
+        if (detalhe[13] == u'A' && c.codigo != std::string_view("00"))
+            EXPECT_EQ(CampoBruto(detalhe, {155, 177}), QString(23, u'0')) << c.nome;
     }
 }
 
@@ -147,10 +154,12 @@ TEST_F(RetornoBancoTest, AGeneratedRemittanceComesBackWithARowForEveryTitleItemI
         QStringList lidos;
         TQuery& q = *retorno.Form.Q_Retorno;
         for (q.First(); !q.Eof(); q.Next()) lidos << linha(q, "NUMERO_PAGAMENTO", "NUMERO_TITULO", "VALOR_PAGAMENTO", "SITUACAO");
-        // The bank refuses the DOC and pays every other title item; a transfer is no payment item.
+        // The bank refuses the DOC, stating no amount paid, and pays every other
+        // title item; a transfer is no payment item.
         QStringList enviados;
         auto itens = Query({"SELECT I.SEQUENCIAL_ITEM_PAGAMENTO, I.SEQUENCIAL_TITULO_PAGAR, I.ID_TITULO_PAGAR_MODALIDADE,",
-                            "       M.VALOR_PAGAR, DECODE(M.MODALIDADE_PAGAMENTO, '03', 'REJEITADO', 'OK') SITUACAO",
+                            "       DECODE(M.MODALIDADE_PAGAMENTO, '03', 0, M.VALOR_PAGAR) VALOR_PAGAR,",
+                            "       DECODE(M.MODALIDADE_PAGAMENTO, '03', 'REJEITADO', 'OK') SITUACAO",
                             "  FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO I, TORVA_FIN.TITULO_PAGAR_MODALIDADE M",
                             " WHERE I.SEQUENCIAL_PAGAMENTO = :lote AND M.ID_TITULO_PAGAR_MODALIDADE = I.ID_TITULO_PAGAR_MODALIDADE"});
         itens->ParamByName("lote").SetAsFloat(banco.lote);
@@ -205,7 +214,7 @@ TEST_F(RetornoBancoTest, TheHostReadsTheAnswerBackThroughThePlugIn) {
                       "00 Crédito ou Débito Efetivado",
                       "  3 ENERGIA ELETRICA PAULISTA  341/ENERGIA ELETRICA PAULISTA      1.245,56 00         OK 16/12/2026 - "
                       "00 Crédito ou Débito Efetivado",
-                      "  4 JOSE DA CONCEICAO          341/04567-0/54321-9                  331,45 AD         REJEITADO - "
+                      "  4 JOSE DA CONCEICAO          341/04567-0/54321-9                    0,00 AD         REJEITADO - "
                       "AD Forma de Lançamento Inválida",
                       "  5 CONSTRUCAO LTDA            1/01234-3/98765-4                 10.261,10 00         OK 16/12/2026 - "
                       "00 Crédito ou Débito Efetivado",

@@ -7,6 +7,7 @@
 #include "platform/db/sqlite/SqliteConnection.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <sqlite3.h>
 
@@ -116,16 +117,24 @@ const QStringList& OracleSchemas() {
     return schemas;
 }
 
+namespace {
+// The main database of a folder; every schema is a file beside it.
+const QString MainDatabase = QStringLiteral("MAIN");
+QString DatabaseFile(const QDir& dir, const QString& name) { return dir.filePath(name + QStringLiteral(".db")); }
+}  // namespace
+
+bool OracleDatabaseExists(const QString& folder) { return QFileInfo(DatabaseFile(QDir(folder), MainDatabase)).isFile(); }
+
 sqlite3* OpenOracleDatabase(const QString& folder, const QString& user) {
     const bool inMemory = folder.isEmpty();
     const QDir dir(folder);
     if (!inMemory && !dir.exists() && !QDir().mkpath(folder))
         throw EDatabaseError(QStringLiteral("Não foi possível criar a pasta do banco de dados: %1").arg(folder));
     auto file = [&](const QString& name) {
-        return inMemory ? QStringLiteral(":memory:") : dir.filePath(name + QStringLiteral(".db"));
+        return inMemory ? QStringLiteral(":memory:") : DatabaseFile(dir, name);
     };
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file(QStringLiteral("MAIN")).toUtf8().constData(), &db,
+    if (sqlite3_open_v2(file(MainDatabase).toUtf8().constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close_v2(db);

@@ -21,6 +21,8 @@ void SetServerClock(std::function<TDateTime()> clock);
 // An empty folder name gives a database in memory. The caller owns the
 // handle (sqlite3_close_v2).
 sqlite3* OpenOracleDatabase(const QString& folder, const QString& user = QStringLiteral("TORVA"));
+// Whether OpenOracleDatabase made a database in the folder.
+bool OracleDatabaseExists(const QString& folder);
 
 // Makes the tables of the schemas take values as Oracle's columns do: text
 // written into a number column is read with the decimal comma and must be a

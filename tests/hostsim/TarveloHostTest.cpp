@@ -1,0 +1,131 @@
+// tarvelo-host as a user runs it: the demo into a folder, then a return
+// file and a batch of that folder's database through named exports.
+
+#include "hostsim/HostDatabase.h"
+#include "retorno/U_RetornoPagamento.h"
+#include "support/TextLines.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TSaida {
+    int codigo = -1;
+    QString out, err;
+};
+
+TSaida Executa(const QStringList& argumentos) {
+    QProcess host;
+    host.start(QStringLiteral(TARVELO_HOST_PATH), argumentos);
+    if (!host.waitForFinished(60000)) return {};  // a dialog waiting for a user
+    return {host.exitCode(), QString::fromLocal8Bit(host.readAllStandardOutput()), QString::fromLocal8Bit(host.readAllStandardError())};
+}
+
+class TarveloHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        pasta = new QTemporaryDir;
+        demo = new TSaida(Executa({"demo", pasta->path()}));
+    }
+    static void TearDownTestSuite() {
+        delete demo;
+        delete pasta;
+    }
+
+    static QDir Retornos() { return QDir(pasta->filePath("retorno")); }
+    // The return the bank sent for its own code.
+    static QString RetornoDoBanco(const char* banco) {
+        for (const QString& nome : Retornos().entryList({"*.RET"}, QDir::Files))
+            if (ReadLines(Retornos().filePath(nome)).value(0).startsWith(QLatin1String(banco))) return Retornos().filePath(nome);
+        return {};
+    }
+
+    static QTemporaryDir* pasta;
+    static TSaida* demo;
+};
+QTemporaryDir* TarveloHostTest::pasta = nullptr;
+TSaida* TarveloHostTest::demo = nullptr;
+
+TEST_F(TarveloHostTest, TheDemoShowsPaidScheduledAndRefusedItemsOfEverySegmentKind) {
+    ASSERT_EQ(demo->codigo, 0) << qPrintable(demo->err);
+    QSet<QString> vistos;
+    for (const QString& nome : Retornos().entryList({"*.RET"}, QDir::Files))
+        for (const QString& linha : ReadLines(Retornos().filePath(nome))) {
+            const QChar segmento = linha.size() > 13 ? linha[13] : QChar();
+            if (CampoBruto(linha, {8, 8}) != u"3" || !QStringLiteral("AJON").contains(segmento)) continue;
+            if (segmento == u'J' && Campo(linha, {15, 15}).isEmpty()) continue;  // J-52
+            const QString ir1 = CampoBruto(linha, {231, 232});
+            vistos << QString(segmento) + (ir1 == u"00" ? "paid" : ir1 == u"BD" ? "scheduled" : "refused");
+        }
+    for (const char* segmento : {"A", "J", "O", "N"})
+        for (const char* veredito : {"paid", "scheduled", "refused"})
+            EXPECT_TRUE(vistos.contains(QString::fromLatin1(segmento) + QString::fromLatin1(veredito))) << segmento << ' ' << veredito;
+
+    // Banco Real's first item, a credit in account refused without a
+    // payment date, is rejected; scheduled and paid items show their date.
+    const QString real = ReadLines(RetornoDoBanco("356")).value(2);
+    EXPECT_EQ(CampoBruto(real, {14, 14}) + CampoBruto(real, {155, 162}) + CampoBruto(real, {231, 232}), "A00000000AP");
+    EXPECT_TRUE(demo->out.contains(QRegularExpression(QStringLiteral("\n +1 ACO FORTE DISTRIBUIDORA LT 356/03456-7/12345-6 +0,00 AP +"
+                                                                     "REJEITADO - AP Data Lançamento Inválido\n"))))
+        << qPrintable(demo->out);
+    EXPECT_TRUE(demo->out.contains(QStringLiteral("OK 16/12/2026 (agendado) - BD")));
+    EXPECT_TRUE(demo->out.contains(QStringLiteral("OK 16/12/2026 - 00 Crédito ou Débito Efetivado")));
+}
+
+TEST_F(TarveloHostTest, AReturnFileIsReadThroughTheNamedExport) {
+    const QString sicoob = RetornoDoBanco("756");
+    ASSERT_FALSE(sicoob.isEmpty());
+    const TSaida lido = Executa({"return", pasta->path(), "ex_processar_retorno_cnab240", sicoob});
+    EXPECT_EQ(lido.codigo, 0) << qPrintable(lido.err);
+    EXPECT_TRUE(lido.out.contains(QStringLiteral(" ID FORNECEDOR "))) << qPrintable(lido.out);
+    EXPECT_TRUE(lido.out.contains(QStringLiteral("REJEITADO - AD Forma de Lançamento Inválida")));
+
+    // An export that raises ends the command with its message.
+    const TSaida recusado = Executa({"return", pasta->path(), "ex_processar_retorno_brasil", sicoob});
+    EXPECT_EQ(recusado.codigo, 1);
+    EXPECT_TRUE(recusado.err.contains(QStringLiteral("ex_processar_retorno_brasil failed: "))) << qPrintable(recusado.err);
+    EXPECT_TRUE(recusado.err.contains(QStringLiteral("\"756\" como banco")));
+
+    const TSaida semExport = Executa({"return", pasta->path(), "ex_nenhum", sicoob});
+    EXPECT_EQ(semExport.codigo, 1);
+    EXPECT_TRUE(semExport.err.contains(QStringLiteral("the plug-in lacks ex_nenhum")));
+}
+
+TEST_F(TarveloHostTest, ABatchIsSentThroughTheNamedExportAndTheFileNamed) {
+    const QStringList bradesco{"remittance", pasta->path(), "ex_gera_pagamento_eletronico_bradescocnab240", "3"};
+    const TSaida jaEnviado = Executa(bradesco);
+    EXPECT_EQ(jaEnviado.codigo, 1);
+    EXPECT_TRUE(jaEnviado.err.contains(QStringLiteral("batch 3 is not an approved batch"))) << qPrintable(jaEnviado.err);
+
+    THostDatabase::Create(pasta->path())->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = 3");
+    const TSaida enviado = Executa(bradesco);
+    EXPECT_EQ(enviado.codigo, 0) << qPrintable(enviado.err);
+    const QRegularExpressionMatch arquivo =
+        QRegularExpression(QStringLiteral("the file went to (\\S+/remessa/PG\\d+\\.REM)\n")).match(enviado.out);
+    ASSERT_TRUE(arquivo.hasMatch()) << qPrintable(enviado.out);
+    EXPECT_TRUE(QFileInfo(arquivo.captured(1)).isFile());
+
+    // A cancelled run sends nothing: the command fails.
+    THostDatabase::Create(pasta->path())
+        ->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = 3;"
+               "UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = NULL WHERE SEQUENCIAL_CONTA_CORRENTE = 3");
+    const TSaida cancelado = Executa(bradesco);
+    EXPECT_EQ(cancelado.codigo, 1);
+    EXPECT_TRUE(cancelado.err.contains(QStringLiteral("batch 3 was not sent"))) << qPrintable(cancelado.err);
+}
+
+TEST_F(TarveloHostTest, AFolderWithoutADemoIsRefusedAndLeftAlone) {
+    const QString vazia = pasta->filePath("sem-demo");
+    const TSaida saida = Executa({"return", vazia, "ex_processar_retorno_cnab240", "X.RET"});
+    EXPECT_EQ(saida.codigo, 1);
+    EXPECT_TRUE(saida.err.contains(QStringLiteral("holds no demo database"))) << qPrintable(saida.err);
+    EXPECT_FALSE(QFileInfo::exists(vazia));
+    EXPECT_EQ(Executa({"remittance", pasta->path(), "ex_x"}).codigo, 2);  // the usage
+}
+
+}  // namespace
