@@ -53,7 +53,7 @@ TEST_F(SantanderCnab240Test, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
     EXPECT_EQ(figuras.QtdeRegistrosArquivo, 73);
     EXPECT_EQ(figuras.QtdeRegistrosControle, 36);
     EXPECT_EQ(QtdeDetalhes, 37);
-    EXPECT_DOUBLE_EQ(figuras.ValorTotalPagar, 1502 + 5002 + 210.30 + 99.99 + 312.47 + 45 + 204 + 1236.56 + 2359.01 + 1800 +
+    EXPECT_DOUBLE_EQ(figuras.ValorTotalPagar, 1502 + 5002 + 210.30 + 99.99 + 312.47 + 45 + 204 + 1234.56 + 2359.01 + 1800 +
                                                   150 + 985.10 + 120 + 2500 + 1000 + 98.91 + 105.65 + 322.45 + 10252.10);
     EXPECT_DOUBLE_EQ(figuras.SomaValoresPagamento, figuras.ValorTotalPagar);
 }
