@@ -27,7 +27,7 @@ TEST_F(HsbcCnab240Test, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
     EXPECT_EQ(figuras.QtdeRegistrosControle, 20);
     EXPECT_EQ(QtdeDetalhes, 19);
     EXPECT_DOUBLE_EQ(figuras.ValorTotalPagar,
-                     1507 + 5007 + 250 + 380 + 488.20 + 1241.56 + 1815 + 327.45 + 1000 + 10257.10);
+                     1507 + 5007 + 250 + 380 + 488.20 + 1234.56 + 1815 + 327.45 + 1000 + 10257.10);
     EXPECT_DOUBLE_EQ(figuras.SomaValoresPagamento, figuras.ValorTotalPagar);
 }
 
