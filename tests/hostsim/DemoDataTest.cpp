@@ -142,11 +142,14 @@ TEST_F(DemoDataTest, EveryCpfAndCnpjIsValidAndOfItsRowsKind) {
 
 TEST_F(DemoDataTest, EveryBarCodeHoldsAndEveryBoletoAgreesWithItsTitle) {
     // A boleto's bar code is stored, typed or, with a document value, made
-    // of its fields as the remittance writes it.
+    // of its fields as the remittance writes it. The free field belongs to
+    // a boleto's modality only: a DOC or TED of the 500-column layout keeps
+    // its kind there.
     const auto codigos = Linhas(
         "SELECT M.ID_TITULO_PAGAR_MODALIDADE, M.MODALIDADE_PAGAMENTO, T.VALOR_TITULO, T.DATA_VENCIMENTO,"
         "       M.DATA_VENCIMENTO_BOLETO, M.CODIGO_BARRA_BOLETO, M.LINHA_DIGITAVEL_BOLETO,"
-        "       CASE WHEN M.VALOR_DOCUMENTO <> 0 AND M.CAMPO_LIVRE IS NOT NULL THEN"
+        "       CASE WHEN M.VALOR_DOCUMENTO <> 0 AND M.CAMPO_LIVRE IS NOT NULL"
+        "             AND M.MODALIDADE_PAGAMENTO IN ('30', '31', 'COB') THEN"
         "            SUBSTR('000' || M.CODIGO_BANCO_FORNECEDOR, -3) || '9' || M.DIGITO_CODIGO_BARRA ||"
         "            SUBSTR('0000' || M.FATOR_VENCIMENTO, -4) ||"
         "            SUBSTR('0000000000' || CAST(ROUND(M.VALOR_DOCUMENTO * 100) AS INTEGER), -10) || M.CAMPO_LIVRE END"

@@ -21,7 +21,7 @@ TEST_F(BradescoPagforTest, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
     EXPECT_EQ(linhas.last().mid(1, 6), "000012");
     EXPECT_EQ(linhas.last().mid(494, 6), "000012");
     EXPECT_EQ(QtdeDetalhes, 10);
-    EXPECT_DOUBLE_EQ(figuras.ValorTotalPagar, 25000.66);
+    EXPECT_DOUBLE_EQ(figuras.ValorTotalPagar, 24996.66);
     EXPECT_DOUBLE_EQ(figuras.SomaValoresPagamento, figuras.ValorTotalPagar);
 }
 

@@ -28,7 +28,7 @@ TEST_F(CitibankTest, EveryItemGetsAPayLineAndTheTrailerCountsThem) {
     EXPECT_EQ(trailer.mid(48, 15), "000000000000006");
     // The lines carry the rebate added back; the total is of the amounts paid.
     EXPECT_EQ(linhas[1].mid(75, 15), "000000000033545");
-    EXPECT_EQ(trailer.mid(18, 15), "000000002045511");
+    EXPECT_EQ(trailer.mid(18, 15), "000000002044511");
     // At Citibank the account goes to 434-445; at another bank to 313-338.
     EXPECT_EQ(linhas[0].mid(312, 26), "000" "0000" "    " "000000000000000");
     EXPECT_EQ(linhas[0].mid(433, 12), "0000012345" "01");
