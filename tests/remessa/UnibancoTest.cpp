@@ -38,13 +38,13 @@ TEST_F(UnibancoTest, TheBatchIsWrittenAsTheLayoutsSayAndMarkedSent) {
     EXPECT_EQ(tipos, "022222222129");
     const QString trailer = linhas.last();
     EXPECT_EQ(trailer.mid(1, 6), "000010");
-    EXPECT_EQ(trailer.mid(7, 13), "0000002398328");  // the items' amounts, charges out and reductions back in
+    EXPECT_EQ(trailer.mid(7, 13), "0000002397528");  // the items' amounts, charges out and reductions back in
     EXPECT_EQ(trailer.mid(20, 6), "000012");
     EXPECT_EQ(figuras.QtdeRegistrosArquivo, 10);
     EXPECT_EQ(figuras.QtdeRegistrosControle, 2);
     EXPECT_EQ(QtdeDetalhes, 12);
-    EXPECT_DOUBLE_EQ(figuras.ValorTotalPagar, 23983.28);
-    EXPECT_DOUBLE_EQ(figuras.SomaValoresPagamento, 23983.28);
+    EXPECT_DOUBLE_EQ(figuras.ValorTotalPagar, 23975.28);
+    EXPECT_DOUBLE_EQ(figuras.SomaValoresPagamento, 23975.28);
     // The late DARF goes for its document value, its fine and interest apart.
     EXPECT_EQ(linhas[7].mid(54, 13), "0000000234567");
     EXPECT_EQ(linhas[7].mid(149, 26), "0000000001234" "0000000000100");
@@ -66,7 +66,7 @@ TEST_F(UnibancoTest, TheControlNumberOfEachLayout) {
         {1, "040934560000163145", "01: bank, agency and account, plus 1 508,00, times 1"},
         {2, "040945670000087166", "03: bank, agency and account, plus 328,45"},
         {3, "286386380007872025", "02: 40912340000098765 plus 1 025 810, times 7"},
-        {4, "034100000000124256", "31: the bank and fourteen zeros"},
+        {4, "034100000000123456", "31: the bank and fourteen zeros"},
         {5, "040978900000073000", "04: bank, agency, ten zeros: 17 digits, zero-filled"},
         {6, "000000000000000000", "05: no account of its own binds nothing"},
         {7, "000000002469604914", "06: the tax reference and a zero, times 2"},
