@@ -30,6 +30,15 @@ TFigurasBaixa FigurasDoTitulo(const TTituloEmAberto& t, const TParametrosBaixa& 
     return f;
 }
 
+TFigurasBaixa FigurasDoCheque(double ValorAberto, double ValorAtualizado, bool CalcularJuro, bool MoraNoAcrescimo1) {
+    TFigurasBaixa f;
+    f.valor_bruto = ValorAberto;
+    f.valor_liquido = CalcularJuro ? ValorAtualizado : ValorAberto;
+    const double mora = ValorAtualizado - ValorAberto;
+    if (mora > 0 && CalcularJuro) (MoraNoAcrescimo1 ? f.acrescimo1 : f.acrescimo2) = mora;
+    return f;
+}
+
 qint64 Centavos(double valor) { return std::llround(RoundTo(valor, 2) * 100); }
 
 namespace {

@@ -37,6 +37,11 @@ struct TFigurasBaixa {
 // clear the open value.
 TFigurasBaixa FigurasDoTitulo(const TTituloEmAberto& titulo, const TParametrosBaixa& parametros);
 
+// A cheque settled against one credit: its open value gross, its interest
+// (updated minus open value) only when the settlement kind calculates it,
+// into surcharge 1 or surcharge 2 as the company's flag says.
+TFigurasBaixa FigurasDoCheque(double ValorAberto, double ValorAtualizado, bool CalcularJuro, bool MoraNoAcrescimo1);
+
 // One credit's receipt, in cents: bruto - descontos + acrescimos == liquido.
 struct TParcelaCredito {
     qint64 bruto = 0, liquido = 0, acrescimo1 = 0, acrescimo2 = 0, desconto1 = 0, desconto2 = 0;

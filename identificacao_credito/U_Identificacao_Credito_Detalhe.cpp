@@ -3,6 +3,7 @@
 #include "frame/U_RotinasBD.h"
 #include "frame/forms/C_PesquisaGlobal.h"
 #include "frame/forms/C_PesquisaGlobal2.h"
+#include "identificacao_credito/DetalheControles.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Guard.h"
@@ -47,19 +48,6 @@ void Linha(QGridLayout* grade, int linha, const QString& legenda, std::initializ
     grade->addLayout(caixa, linha, 1);
 }
 
-TDBText* TextoAzul(QWidget* pai, const char* nome) {
-    auto* t = Named(new TDBText(pai), nome);
-    t->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
-    return t;
-}
-
-TSpeedButton* Pesquisa(QWidget* pai, const char* nome, TNotifyEvent clique) {
-    auto* b = Named(new TSpeedButton(pai), nome);
-    b->SetCaption(QStringLiteral("..."));
-    b->OnClick = std::move(clique);
-    return b;
-}
-
 }  // namespace
 
 TF_Identificacao_Credito_Detalhe::TF_Identificacao_Credito_Detalhe(QWidget* owner) : TF_DetailGrid2(owner) {
@@ -84,21 +72,21 @@ TF_Identificacao_Credito_Detalhe::TF_Identificacao_Credito_Detalhe(QWidget* owne
     alteracao->addWidget(edtDataAlteracaoTipo);
     pnlCliente = Named(new TPanel(cabecalho), "pnlCliente");
     DbCliente = Named(new TDBEdit(pnlCliente), "DbCliente");
-    b_PesquisaCliente = Pesquisa(pnlCliente, "b_PesquisaCliente", [this](QObject* s) { b_PesquisaClienteClick(s); });
+    b_PesquisaCliente = Botao(pnlCliente, "b_PesquisaCliente", QStringLiteral("..."), [this](QObject* s) { b_PesquisaClienteClick(s); });
     DBTextCliente = TextoAzul(pnlCliente, "DBTextCliente");
     auto* cliente = new QHBoxLayout(pnlCliente);
     for (QWidget* w : std::initializer_list<QWidget*>{NewLabel(QStringLiteral("Cliente")), DbCliente, b_PesquisaCliente, DBTextCliente})
         cliente->addWidget(w);
     QuorvelDBDateTimeEdit3 = Named(new TDBDateTimeEdit(cabecalho), "QuorvelDBDateTimeEdit3");
     DBEdit4 = Named(new TDBEdit(cabecalho), "DBEdit4");
-    b_Historico = Pesquisa(cabecalho, "b_Historico", [this](QObject* s) { b_HistoricoClick(s); });
+    b_Historico = Botao(cabecalho, "b_Historico", QStringLiteral("..."), [this](QObject* s) { b_HistoricoClick(s); });
     DBText8 = TextoAzul(cabecalho, "DBText8");
     DBEdit1 = Named(new TDBEdit(cabecalho), "DBEdit1");
-    b_Especie = Pesquisa(cabecalho, "b_Especie", [this](QObject* s) { b_EspecieClick(s); });
+    b_Especie = Botao(cabecalho, "b_Especie", QStringLiteral("..."), [this](QObject* s) { b_EspecieClick(s); });
     DBEdit2 = Named(new TDBEdit(cabecalho), "DBEdit2");
     DBEdit8 = Named(new TDBEdit(cabecalho), "DBEdit8");
     DBEdit3 = Named(new TDBEdit(cabecalho), "DBEdit3");
-    b_tipo_baixa = Pesquisa(cabecalho, "b_tipo_baixa", [this](QObject* s) { b_tipo_baixaClick(s); });
+    b_tipo_baixa = Botao(cabecalho, "b_tipo_baixa", QStringLiteral("..."), [this](QObject* s) { b_tipo_baixaClick(s); });
     DBText1 = TextoAzul(cabecalho, "DBText1");
     DBTextConta = TextoAzul(cabecalho, "DBTextConta");
     DBTextBanco = TextoAzul(cabecalho, "DBTextBanco");
@@ -130,83 +118,14 @@ TF_Identificacao_Credito_Detalhe::TF_Identificacao_Credito_Detalhe(QWidget* owne
     TabSheet2 = PageControl1->AddSheet("TabSheet2", QStringLiteral("Cheques"));
     TabSheet4 = PageControl1->AddSheet("TabSheet4", QStringLiteral("Devoluções Créditos"));
     PageControl1->OnChange = [this](QObject* s) { PageControl1Change(s); };
-    auto rodape = [](TTabSheet* aba, const char* nome, QWidget* topo) {
-        auto* layout = new QVBoxLayout(aba);
-        if (topo) layout->addWidget(topo);
-        auto* total = TextoAzul(aba, nome);
-        auto* linha = new QHBoxLayout;
-        linha->addStretch();
-        linha->addWidget(NewLabel(QStringLiteral("Total")));
-        linha->addWidget(total);
-        layout->addLayout(linha);
-        return total;
-    };
-    DBGrid1 = Named(new TDBGrid(TabSheet1), "DBGrid1");
-    DBGrid1->ReadOnly = true;
-    cxDateEdit1 = Named(new TDateTimeEdit(TabSheet1), "cxDateEdit1");
-    ComboBox1 = Named(new TComboBox(TabSheet1), "ComboBox1");
-    ComboBox1->addItems({QStringLiteral("Chave"), QStringLiteral("Número Título"), QStringLiteral("Código Barras")});
-    edPesquisa = Named(new TEdit(TabSheet1), "edPesquisa");
-    edPesquisa->OnChange = [this](QObject* s) { edPesquisaChange(s); };
-    b_baixar = Pesquisa(TabSheet1, "b_baixar", {});
-    b_baixar->SetCaption(QStringLiteral("&Baixar"));
-    b_baixardetalhe = Pesquisa(TabSheet1, "b_baixardetalhe", {});
-    b_baixardetalhe->SetCaption(QStringLiteral("Baixar(&Detalhes)"));
-    b_exclui = Pesquisa(TabSheet1, "b_exclui", [this](QObject* s) { b_excluiClick(s); });
-    b_exclui->SetCaption(QStringLiteral("Exclui"));
-    edPesquisaChange(edPesquisa);
-    auto* busca = new QWidget(TabSheet1);
-    auto* buscaLayout = new QHBoxLayout(busca);
-    for (QWidget* w : std::initializer_list<QWidget*>{NewLabel(QStringLiteral("&Critério")), ComboBox1, edPesquisa,
-                                                      NewLabel(QStringLiteral("&Data Identificação")), cxDateEdit1, b_baixar,
-                                                      b_baixardetalhe, b_exclui})
-        buscaLayout->addWidget(w);
-    cxDateEdit2 = Named(new TDateTimeEdit(TabSheet2), "cxDateEdit2");
-    DBText2 = rodape(TabSheet1, "DBText2", DBGrid1);
-    static_cast<QVBoxLayout*>(TabSheet1->layout())->insertWidget(0, busca);
-    DBText9 = rodape(TabSheet2, "DBText9", cxDateEdit2);
-    DBText14 = rodape(TabSheet4, "DBText14", nullptr);
+    CriaAbaTitulos();
+    CriaAbaCheques();
+    CriaAbaDevolucoes();
 
     auto* layout = new QVBoxLayout(ClientArea);
     layout->addWidget(cabecalho);
     layout->addWidget(PageControl1, 1);
 
-    Q_Titulo.Name = "Q_Titulo";
-    Q_Titulo.SQL.Assign(
-        {"select /*PRG # 6359*/ t.numero_titulo, t.valor, t.data_vencimento, t.codigo_indice,",
-         "       substr(TORVA_FIN.descricao_titulo_receber(t.sequencial_titulo_receber),0,40) favorecido,",
-         "       (cli.codigo_cliente||' - '||cli.razao_social) cliente, cli.codigo_cliente,",
-         "       cli.razao_social razao_social_cliente, cli.nome_fantazia nome_fantasia_cliente,",
-         "       0 valor_aberto, to_date(null) data_Dia, to_date(null) data_base, 0 valor_aberto_dia, e.codigo_especie,",
-         "       ca1.conta conta_ca1, ca2.conta conta_ca2, cd1.conta conta_cd1, cd2.conta conta_cd2,",
-         "       ca1.descricao descricao_conta_ca1, ca2.descricao descricao_conta_ca2,",
-         "       cd1.descricao descricao_conta_cd1, cd2.descricao descricao_conta_cd2,",
-         "       r.*, (r.desconto1 + r.desconto2) descontos, (r.acrescimo1 + r.acrescimo2) acrescimos,",
-         "       r.id_recebimento_titulo, ci.id_credito_identificado, t.sequencial_titulo_receber",
-         "  from TORVA_FIN.RECEBIMENTO_TITULO r, TORVA_FIN.CREDITO_IDENTIFICADO ci, TORVA_FIN.TITULO_RECEBER t,",
-         "       TORVA_FIN.CLIENTE cli, TORVA_FIN.ESPECIE_TITULO e, TORVA_FIS.CONTA_CONTABIL ca1,",
-         "       TORVA_FIS.CONTA_CONTABIL ca2, TORVA_FIS.CONTA_CONTABIL cd1, TORVA_FIS.CONTA_CONTABIL cd2",
-         " where r.id_recebimento_titulo = ci.id_recebimento_titulo",
-         "   and t.sequencial_titulo_receber = r.sequencial_titulo_receber",
-         "   and nvl(t.situacao_aprovacao,'A') = 'A'",
-         "   and cli.codigo_cliente = t.codigo_cliente",
-         "   and e.sequencial_especie_titulo = t.sequencial_especie_titulo",
-         "   and r.conta_acrescimo1 = ca1.codigo_conta_contabil(+)",
-         "   and r.conta_acrescimo2 = ca2.codigo_conta_contabil(+)",
-         "   and r.conta_desconto1 = cd1.codigo_conta_contabil(+)",
-         "   and r.conta_desconto2 = cd2.codigo_conta_contabil(+)",
-         "   and r.sequencial_movimento_bancario = :sequencial_movimento_bancario"});
-    Q_Titulo.AfterOpen = [](TDataSet& d) {
-        for (const char* campo : {"VALOR", "VALOR_BRUTO", "VALOR_LIQUIDO", "VALOR_ABERTO", "ACRESCIMO1", "DESCONTO1", "ACRESCIMO2",
-                                  "DESCONTO2", "ACRESCIMOS", "DESCONTOS", "VALOR_ABERTO_DIA"})
-            d.FieldByName(campo).DisplayFormat = QStringLiteral("##,###,##0.00");
-        d.FieldByName("VALOR_COTACAO").DisplayFormat = QStringLiteral(",0.0000");
-    };
-    DBGrid1->Columns = {GridColumn("SEQUENCIAL_TITULO_RECEBER", "Chave", 56), GridColumn("NUMERO_TITULO", "Título", 65),
-                        GridColumn("CODIGO_ESPECIE", "Espécie", 45),          GridColumn("FAVORECIDO", "Cliente", 230),
-                        GridColumn("VALOR_BRUTO", "Bruto", 83),               GridColumn("ACRESCIMOS", "Acréscimos"),
-                        GridColumn("DESCONTOS", "Descontos", 62),             GridColumn("VALOR_LIQUIDO", "Líquido", 83)};
-    DBGrid1->SetDataSet(&Q_Titulo);
     Total(Q_Total, {"select /*PRG # 6359*/ nvl(SUM(r.valor_liquido),0) valor_total",
                     "  from TORVA_FIN.RECEBIMENTO_TITULO r, TORVA_FIN.CREDITO_IDENTIFICADO ci",
                     " where r.id_recebimento_titulo = ci.id_recebimento_titulo",
@@ -237,7 +156,7 @@ TF_Identificacao_Credito_Detalhe::TF_Identificacao_Credito_Detalhe(QWidget* owne
 }
 
 TF_Identificacao_Credito_Detalhe::~TF_Identificacao_Credito_Detalhe() {
-    DBGrid1->SetDataSet(nullptr);
+    for (TDBGrid* grade : {DBGrid1, gCheque, DBGrid2}) grade->SetDataSet(nullptr);
     Liga(nullptr);
 }
 
@@ -266,12 +185,6 @@ bool TF_Identificacao_Credito_Detalhe::Editando() const {
     return s == TDataSetState::dsEdit || s == TDataSetState::dsInsert;
 }
 
-void TF_Identificacao_Credito_Detalhe::AbreTitulos() {
-    Q_Titulo.Close();
-    Q_Titulo.ParamByName("sequencial_movimento_bancario").SetAsFloat(Credito().FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").AsFloat());
-    Q_Titulo.Open();
-}
-
 void TF_Identificacao_Credito_Detalhe::FormShow() {
     FirstTabField = QuorvelDBRadioGroup1;
     TF_DetailGrid2::FormShow();
@@ -292,32 +205,6 @@ void TF_Identificacao_Credito_Detalhe::FormShow() {
         editor->SetDate(data);
     }
     PageControl1->SetActivePage(TabSheet1);
-}
-
-void TF_Identificacao_Credito_Detalhe::edPesquisaChange(QObject*) {
-    const bool texto = !edPesquisa->Text().isEmpty();
-    b_baixar->setEnabled(texto);
-    b_baixardetalhe->setEnabled(texto);
-}
-
-void TF_Identificacao_Credito_Detalhe::b_excluiClick(QObject*) {
-    if (Q_Titulo.IsEmpty()) return;
-    if (MessageDlg(QStringLiteral("Deseja realmente excluir este registro?"), TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
-        return;
-    excluirCreditoIdentificado(Q_Titulo.FieldByName("ID_CREDITO_IDENTIFICADO").AsFloat(),
-                               Q_Titulo.FieldByName("ID_RECEBIMENTO_TITULO").AsFloat());
-    CalculaValorTotal(0);
-    AtualizaDataIdentificacao();
-}
-
-void TF_Identificacao_Credito_Detalhe::excluirCreditoIdentificado(double IdCreditoIdentificado, double IdRecebimentoTitulo) {
-    auto q = NovaQuery({"begin", " TORVA_FIN.pkg_credito_identificado.EXCLUI_IDENTIFICACAO(:id_recebimento_titulo,:id_credito_identificado); ",
-                        "end;  "});
-    q->ParamByName("id_recebimento_titulo").SetAsFloat(IdRecebimentoTitulo);
-    q->ParamByName("id_credito_identificado").SetAsFloat(IdCreditoIdentificado);
-    q->ExecSQL();
-    AbreTitulos();
-    HabilitaCabecalho();
 }
 
 void TF_Identificacao_Credito_Detalhe::HabilitaCabecalho() {
@@ -435,7 +322,20 @@ void TF_Identificacao_Credito_Detalhe::b_PesquisaClienteClick(QObject*) {
 }
 
 void TF_Identificacao_Credito_Detalhe::PageControl1Change(QObject*) {
-    if (PageControl1->ActivePage() != TabSheet1 && MainTable) CalculaValorTotal(0);
+    if (!MainTable) return;
+    if (PageControl1->ActivePage() == TabSheet2) {
+        ComboBox2->SetItemIndex(0);
+        ComboBox2Change(ComboBox2);
+        ComboBox2->setFocus();
+        AbreCheques();
+    } else if (PageControl1->ActivePage() == TabSheet4) {
+        Q_DevolucaoCredito.Close();
+        Q_DevolucaoCredito.ParamByName("ID_CREDITO_INDEFINIDO").SetAsFloat(Credito().FieldByName("ID_CREDITO_INDEFINIDO").AsFloat());
+        Q_DevolucaoCredito.Open();
+    } else {
+        return;
+    }
+    CalculaValorTotal(0);
 }
 
 void TF_Identificacao_Credito_Detalhe::AbreTotais() {
@@ -520,19 +420,22 @@ bool TF_Identificacao_Credito_Detalhe::TitulosDoCliente(int Criterio) {
     return !q->IsEmpty();
 }
 
+bool TF_Identificacao_Credito_Detalhe::TitulosDaRede(const std::function<bool(double Cliente)>& daRede) {
+    Q_Titulo.DisableControls();
+    const auto devolve = qScopeGuard([this] { Q_Titulo.EnableControls(); });
+    for (Q_Titulo.First(); !Q_Titulo.Eof(); Q_Titulo.Next())
+        if (!daRede(Q_Titulo.FieldByName("CODIGO_CLIENTE").AsFloat())) return false;
+    return true;
+}
+
 void TF_Identificacao_Credito_Detalhe::VerificaRedeVinculados() {
     if (Q_Titulo.IsEmpty()) return;
     Q_Titulo.First();
     const double referencia = Q_Titulo.FieldByName("CODIGO_CLIENTE").AsFloat();
-    Q_Titulo.DisableControls();
-    const auto devolve = qScopeGuard([this] { Q_Titulo.EnableControls(); });
-    for (; !Q_Titulo.Eof(); Q_Titulo.Next()) {
-        const double cliente = Q_Titulo.FieldByName("CODIGO_CLIENTE").AsFloat();
-        if (cliente == referencia || MesmaRede(cliente, referencia)) continue;
-        MessageDlg(MensagemRede, TMsgDlgType::mtError, mbOK);
-        LimpaCliente();
-        Abort();
-    }
+    if (TitulosDaRede([&](double cliente) { return cliente == referencia || MesmaRede(cliente, referencia); })) return;
+    MessageDlg(MensagemRede, TMsgDlgType::mtError, mbOK);
+    LimpaCliente();
+    Abort();
 }
 
 void TF_Identificacao_Credito_Detalhe::VerificaClienteDosTitulos() {
@@ -570,6 +473,16 @@ void TF_Identificacao_Credito_Detalhe::FormClose(TCloseAction& Action) {
         return;
     }
     TF_DetailGrid2::FormClose(Action);
+}
+
+double TF_Identificacao_Credito_Detalhe::Empresa() const {
+    return F_Identificacao_Credito->Q_Empresa.FieldByName("CODIGO_EMPRESA").AsFloat();
+}
+
+void TF_Identificacao_Credito_Detalhe::Recusa(const QString& Mensagem, QWidget* Foco, TMsgDlgType Tipo) {
+    MessageDlg(Mensagem, Tipo, mbOK);
+    if (Foco) Foco->setFocus();
+    Abort();
 }
 
 void TF_Identificacao_Credito_Detalhe::AtualizaMovimentoBancario() {

@@ -3,7 +3,10 @@
 -- identified, identified and reversed on the Bradesco account (3) between
 -- 14/12/2026 (46370) and 16/12/2026 (46372). Dates are day numbers.
 
+INSERT INTO TORVA.EMPRESAS_PERMITIDAS VALUES (1);
 INSERT INTO TORVA_FIN.INDICE VALUES (1, 'REAL'), (2, 'DOLAR');
+-- Bradesco's boletos carry its title number (nosso número) at 26, 11 digits.
+UPDATE TORVA_FIN.BANCO SET POS_ID_TITULO_CODIGO_BARRA = 26, TAM_ID_TITULO_CODIGO_BARRA = 11 WHERE CODIGO_BANCO = 237;
 INSERT INTO TORVA_FIN.COTACAO_INDICE VALUES (2, 46357, 5.4321);
 UPDATE TORVA.CONFIG_TORVA SET MOEDA_ESTRANGEIRA1 = 2;
 

@@ -14,7 +14,9 @@ CREATE TABLE IF NOT EXISTS TORVA.CONFIG_TORVA (
     IMPRESSAO_VENCIMENTO_FAT VARCHAR2(1),
     -- A cooperative's company prints its titles' invoice numbers on the boletos.
     CODIGO_COOPERATIVA     NUMBER(5),
-    OBRIGATORIO_BANCO_PAGAR NUMBER(1)   -- 1: a payable title names its bank
+    OBRIGATORIO_BANCO_PAGAR NUMBER(1),  -- 1: a payable title names its bank
+    -- 1: a title settled against a credit records the currency it was received in.
+    CONTA_MOEDA_INTERNACIONAL NUMBER(1)
 );
 
 CREATE TABLE IF NOT EXISTS TORVA.CLAUSULA_IN (
@@ -22,4 +24,9 @@ CREATE TABLE IF NOT EXISTS TORVA.CLAUSULA_IN (
     NUMERO   NUMBER,
     DATA     DATE,
     CARACTER VARCHAR2(4000)
+);
+
+-- The companies the session's user may work on (a view by user in the product).
+CREATE TABLE IF NOT EXISTS TORVA.EMPRESAS_PERMITIDAS (
+    CODIGO_EMPRESA NUMBER(4) PRIMARY KEY
 );

@@ -1,109 +1,15 @@
-// The credit list and the credit form on the demo's credits of the
-// Bradesco account (3), the server's clock on 16/12/2026.
+// The credit list and the credit form's frame.
 
-#include "hostsim/DemoData.h"
-#include "identificacao_credito/U_Identificacao_Credito.h"
-#include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
-#include "platform/core/Exceptions.h"
-#include "support/HostDb.h"
-#include "support/ScriptedUi.h"
+#include "CreditoFormTest.h"
 
 #include <QDir>
 #include <QImage>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTemporaryDir>
 
 namespace {
 
-class IdentificacaoCreditoTest : public HostDbTest {
-protected:
-    IdentificacaoCreditoTest() {
-        FillDemoData(*host, folder.path());
-        SetClock([] { return EncodeDate(2026, 12, 16) + 0.5; });
-        form = CreateForm<TF_Identificacao_Credito>();
-        form->Show();
-    }
-    ~IdentificacaoCreditoTest() override {
-        form->Free();
-        SetClock({});
-    }
-
-    TQuery& Q() { return form->Q_Identificao_Credito; }
-
-    // The period of the demo's credits, the account and the state boxes.
-    void Abre(bool pendentes, bool identificados, bool estornados, const QString& conta = "98765") {
-        form->QuorvelDateTimeEdit1->SetDate(EncodeDate(2026, 12, 14));
-        form->Edit2->SetText(conta);
-        form->CheckBox1->SetChecked(pendentes);
-        form->CheckBox2->SetChecked(identificados);
-        form->CheckBox3->SetChecked(estornados);
-        form->b_executa->Click();
-    }
-
-    QString Linhas(const QStringList& campos) {
-        QStringList linhas;
-        for (Q().First(); !Q().Eof(); Q().Next()) {
-            QStringList l;
-            for (const QString& c : campos) l << Q().FieldByName(c).DisplayText();
-            linhas << l.join(u'|');
-        }
-        return linhas.join(u';');
-    }
-
-    QString NoBanco(const QString& sql) {
-        QString valor = "-";
-        host->Query(sql, [&](const QStringList& row) { valor = row.join(u'|'); });
-        return valor;
-    }
-
-    // Links to credit 1 (2.320,40, movement 1): title receipts by title and
-    // net amount, a cheque settlement and a partial return.
-    void Vincula(std::initializer_list<std::pair<int, double>> titulos, double cheque = 0, double devolucao = 0) {
-        int id = 200;
-        for (const auto& [titulo, liquido] : titulos) {
-            ++id;
-            host->Exec(QStringLiteral("INSERT INTO TORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, "
-                                      "SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_TIPO_BAIXA, DATA, VALOR_BRUTO, VALOR_LIQUIDO) "
-                                      "VALUES (%1, %2, 1, 2, 46372, %3, %3)").arg(id).arg(titulo).arg(liquido, 0, 'g', 17));
-            host->Exec(QStringLiteral("INSERT INTO TORVA_FIN.CREDITO_IDENTIFICADO VALUES (%1, 1, %1)").arg(id));
-        }
-        if (cheque)
-            host->Exec(QStringLiteral("INSERT INTO TORVA_FIN.MOVIMENTO_CHEQUE_PRE (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CHEQUE_PRE, "
-                                      "VALOR_BRUTO, VALOR_LIQUIDO) VALUES (1, 502, %1, %1)").arg(cheque, 0, 'g', 17));
-        if (devolucao) {
-            host->Exec(QStringLiteral("INSERT INTO TORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, "
-                                      "SEQUENCIAL_CONTA_CORRENTE, DATA, VALOR, ORIGEM) VALUES (300, 3, 46372, %1, 'R')")
-                           .arg(devolucao, 0, 'g', 17));
-            host->Exec("INSERT INTO TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO (ID_CREDITO_IDENTIFICADO_DEV, ID_CREDITO_INDEFINIDO, "
-                       "SEQUENCIAL_MOVIMENTO_BANCARIO) VALUES (1, 1, 300)");
-        }
-    }
-    void Desvincula() {
-        host->Exec("DELETE FROM TORVA_FIN.CREDITO_IDENTIFICADO WHERE ID_CREDITO_INDEFINIDO = 1");
-        host->Exec("DELETE FROM TORVA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1");
-        host->Exec("DELETE FROM TORVA_FIN.MOVIMENTO_CHEQUE_PRE WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1");
-        host->Exec("DELETE FROM TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO WHERE ID_CREDITO_INDEFINIDO = 1");
-        host->Exec("DELETE FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 300");
-    }
-
-    // Opens the credit for change in the credit form and runs the steps.
-    template <typename Steps>
-    void Altera(int credito, Steps steps) {
-        b_executa();
-        ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {credito}));
-        WhileShown(Detalhe(), [&] { form->B_Altera->Click(); return 0; }, steps);
-    }
-    void b_executa() { form->b_executa->Click(); }
-    TF_Identificacao_Credito_Detalhe& Detalhe() { return *F_Identificacao_Credito_Detalhe; }
-    QString Credito(int id, const QString& colunas) {
-        return NoBanco(QStringLiteral("SELECT %1 FROM TORVA_FIN.CREDITO_INDEFINIDO WHERE ID_CREDITO_INDEFINIDO = %2").arg(colunas).arg(id));
-    }
-
-    QTemporaryDir folder;
-    ScriptedUi ui;
-    TF_Identificacao_Credito* form;
-};
+using IdentificacaoCreditoTest = CreditoFormTest;
 
 TEST_F(IdentificacaoCreditoTest, EachTickOfTheStateBoxesListsItsStatesWithTheirPendingValues) {
     EXPECT_EQ(Linhas({"ID_CREDITO_INDEFINIDO"}), "4");  // at show: today's pending credits of every account

@@ -1,0 +1,286 @@
+// The credit form's tabs on credit 1 (2.320,40 of 14/12/2026, movement 1,
+// no customer): titles and cheques settled against it, returns of it, and
+// the rows each writes.
+
+#include "CreditoFormTest.h"
+#include "frame/U_RotinasBD.h"
+
+namespace {
+
+class CreditoDetalheAbasTest : public CreditoFormTest {
+protected:
+    CreditoDetalheAbasTest() { Abre(true, true, false); }
+
+    // Rows of a statement, one "a|b|c" each, ";" between them.
+    QString Linhas(const QString& sql) {
+        QStringList linhas;
+        host->Query(sql, [&](const QStringList& row) { linhas << row.join(u'|'); });
+        return linhas.join(u';');
+    }
+    QString Recebimentos() {
+        return Linhas("SELECT ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_TIPO_BAIXA, "
+                      "DATA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, "
+                      "IFNULL(CONTA_ACRESCIMO1, '-'), IFNULL(CONTA_ACRESCIMO2, '-'), IFNULL(CONTA_DESCONTO1, '-'), "
+                      "IFNULL(CONTA_DESCONTO2, '-'), MOEDA_RECEBIMENTO, VALOR_COTACAO, TC_VALOR "
+                      "FROM TORVA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1 ORDER BY 1");
+    }
+    QString Vinculos() {
+        return Linhas("SELECT ID_CREDITO_IDENTIFICADO, ID_CREDITO_INDEFINIDO, ID_RECEBIMENTO_TITULO "
+                      "FROM TORVA_FIN.CREDITO_IDENTIFICADO WHERE ID_CREDITO_INDEFINIDO = 1 ORDER BY 1");
+    }
+
+    // Searches a title by the criterion and settles it at once.
+    void Baixa(int criterio, const QString& texto) {
+        Detalhe().ComboBox1->SetItemIndex(criterio);
+        Detalhe().edPesquisa->SetText(texto);
+        Detalhe().b_baixar->Click();
+    }
+    // As Baixa, for a refusal with that message; nothing is written.
+    void Recusada(int criterio, const QString& texto, const QString& mensagem) {
+        const QString antes = Recebimentos();
+        EXPECT_THROW(Baixa(criterio, texto), EAbort) << texto.toStdString();
+        EXPECT_EQ(ui.Script().Messages().value(ui.Script().Messages().size() - 1), mensagem) << texto.toStdString();
+        EXPECT_EQ(Recebimentos(), antes) << texto.toStdString();
+    }
+    // Leaves the credit form; its row was saved before the settlements.
+    void Sai() {
+        if (RegistroAlterado(&Q())) ui.Script().Answer(mrNo);
+        Detalhe().B_Sair->click();
+    }
+};
+
+// A bar code of Bradesco's boletos with the title number 12345678901 at 26.
+const QString CodigoBarras = QStringLiteral("23791234500000310001234091234567890112345678");
+
+// Credit 1 raised to 2.400,00; titles of customers 20 and 21, one network.
+TEST_F(CreditoDetalheAbasTest, BaixarWritesTheReceiptAtTheComputedAmountsWithItsLink) {
+    host->Exec("UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET VALOR = 2400 WHERE ID_CREDITO_INDEFINIDO = 1");
+    host->Exec("UPDATE TORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '12345678901' WHERE SEQUENCIAL_TITULO_RECEBER = 1002");
+    host->Exec("INSERT INTO TORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, "
+               "SEQUENCIAL_ESPECIE_TITULO, NUMERO_TITULO, DATA_VENCIMENTO, VALOR) VALUES (1006, 1, 1, 20, 1, 'DP-1006', 46380, 100)");
+    b_executa();
+    Altera(1, [&] {
+        // Two days late: penalty 30,00 into the first surcharge, interest 0,99 into the second.
+        Baixa(1, "DP-1001");
+        Baixa(2, CodigoBarras);
+        EXPECT_EQ(Detalhe().Q_Titulo.RecordCount(), 2);
+        EXPECT_EQ(Detalhe().lValorPendente->Caption(), "48,61");
+        EXPECT_EQ(Detalhe().edPesquisa->Text(), "");
+        // 100,00 more would exceed the credit.
+        Recusada(0, "1006", QString::fromUtf8("ATENÇÃO: O Total líquido dos (Títulos, Cheques e Devoluções Créditos) "
+                                              "ultrapassam o valor do crédito!"));
+        EXPECT_EQ(Detalhe().lValorPendente->Caption(), "48,61");
+        Sai();
+    });
+    EXPECT_EQ(Recebimentos(), "101|1001|1|2|46372|1500|1530.99|30|0.99|0|0|3|2|-|-|1|1|1;"
+                              "102|1002|1|2|46372|820.4|820.4|0|0|0|0|-|-|-|-|1|1|1");
+    EXPECT_EQ(Vinculos(), "101|1|101;102|1|102");
+    EXPECT_EQ(Credito(1, "IFNULL(DATA_IDENTIFICACAO, 'NULL')"), "NULL");
+}
+
+// The new title's customer is that of the title found, whatever the
+// criterion: 1002 (customer 21) is of the network of the linked 1001 (20).
+TEST_F(CreditoDetalheAbasTest, BaixarChecksTheNetworkOfTheTitleFoundAndIdentifiesTheCredit) {
+    Vincula({{1001, 1500}});
+    host->Exec("INSERT INTO TORVA_FIN.INSTRUCAO_TITULO VALUES (1002, 1, 77, 46360)");  // registered at the bank
+    Altera(1, [&] {
+        Recusada(1, "DP-1003", QString::fromUtf8("Atenção! Operação não permitida! Os Títulos vinculados não pertencem ao mesmo "
+                                                 "Cliente ou a mesma Rede do Cliente da Identificação de Crédito! Por favor, verifique."));
+        Baixa(1, "DP-1002");
+        EXPECT_EQ(Detalhe().lValorPendente->Caption(), "0,00");
+        Sai();
+    });
+    EXPECT_EQ(Credito(1, "DATA_IDENTIFICACAO"), "46372");
+    EXPECT_EQ(Linhas("SELECT SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, IFNULL(SEQUENCIAL_REMESSA, '-') "
+                     "FROM TORVA_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = 1002 ORDER BY 2"),
+              "1002|1|77;1002|2|-");
+}
+
+TEST_F(CreditoDetalheAbasTest, BaixarRefusesWithTheMessageOfEachCheck) {
+    struct Caso {
+        const char *preparo, *desfaz;
+        int criterio;
+        const char *texto, *mensagem;
+    };
+    const Caso casos[] = {
+        {"", "", 0, "9999", "Título receber inexistente nesta empresa!"},
+        {"UPDATE TORVA_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'P' WHERE SEQUENCIAL_TITULO_RECEBER = 1003",
+         "UPDATE TORVA_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'A'", 0, "1003",
+         "Atenção! Não é permitido incluir Títulos a Receber originados de Notas de Saída não autorizada!"},
+        {"UPDATE TORVA_FIN.PARAMETROS SET CODIGO_EMPRESA = 9", "UPDATE TORVA_FIN.PARAMETROS SET CODIGO_EMPRESA = 1", 0, "1003",
+         "Parâmetros Financeiros inexistente nesta empresa!"},
+        {"UPDATE TORVA_FIN.PARAMETROS SET REC_ACRESCIMO1 = 1", "UPDATE TORVA_FIN.PARAMETROS SET REC_ACRESCIMO1 = 3", 0, "1001",
+         "A conta acréscimo 1 não é do último nível !"},
+        {"UPDATE TORVA_FIS.CONTA_CONTABIL SET ATIVA = 0 WHERE CODIGO_CONTA_CONTABIL = 2",
+         "UPDATE TORVA_FIS.CONTA_CONTABIL SET ATIVA = 1", 0, "1001", "A conta acréscimo 2 não está ativa !"},
+        // Without a default account the surcharge gets none, and no check.
+        {"UPDATE TORVA_FIN.PARAMETROS SET REC_ACRESCIMO1 = NULL", "UPDATE TORVA_FIN.PARAMETROS SET REC_ACRESCIMO1 = 3", 1,
+         "DP-1001", ""},
+    };
+    Altera(1, [&] {
+        for (const Caso& c : casos) {
+            if (*c.preparo) host->Exec(c.preparo);
+            if (*c.mensagem) {
+                Recusada(c.criterio, c.texto, QString::fromUtf8(c.mensagem));
+            } else {
+                Baixa(c.criterio, c.texto);
+                EXPECT_EQ(Recebimentos().section(u'|', 11, 12), "-|2");
+                Desvincula();
+                Detalhe().AbreTitulos();
+            }
+            if (*c.desfaz) host->Exec(c.desfaz);
+        }
+        // The identification date may not come before the credit's.
+        Detalhe().cxDateEdit1->SetDate(EncodeDate(2026, 12, 13));
+        Recusada(0, "1003", QString::fromUtf8("Data da Identificação não pode ser menor que a data de entrada do crédito!"));
+        Detalhe().cxDateEdit1->SetDate(EncodeDate(2026, 12, 16));
+        // A title of another local company: No leaves it as it was.
+        host->Exec("UPDATE TORVA_FIN.TITULO_RECEBER SET CODIGO_EMPRESA_LOCAL = 2 WHERE SEQUENCIAL_TITULO_RECEBER = 1003");
+        ui.Script().Answer(mrNo);
+        const qsizetype antes = ui.Script().Messages().size();
+        EXPECT_THROW(Baixa(0, "1003"), EAbort);
+        EXPECT_EQ(ui.Script().Messages().value(antes),
+                  QString::fromUtf8("O Título não pertence a mesma empresa da conta seleciona.Deseja alterar a empresa local (2) "
+                                    "para a mesma empresa da conta (1)?"));
+        Sai();
+    });
+    EXPECT_EQ(Recebimentos(), "");
+    EXPECT_EQ(NoBanco("SELECT CODIGO_EMPRESA_LOCAL FROM TORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1003"), "2");
+}
+
+// The currency, the local company, the receipt and its link go together
+// or not at all.
+TEST_F(CreditoDetalheAbasTest, ASettlementThatFailsHalfWayLeavesNothingWritten) {
+    host->Exec("UPDATE TORVA.CONFIG_TORVA SET CONTA_MOEDA_INTERNACIONAL = 1");
+    host->Exec("UPDATE TORVA_FIN.TITULO_RECEBER SET CODIGO_EMPRESA_LOCAL = 2 WHERE SEQUENCIAL_TITULO_RECEBER = 1003");
+    host->Exec("CREATE TRIGGER TORVA_FIN.VINCULO_RECUSADO BEFORE INSERT ON CREDITO_IDENTIFICADO "
+               "BEGIN SELECT RAISE(ABORT, 'ORA-02291: integrity constraint violated'); END");
+    const auto escritos = [&] {
+        return NoBanco("SELECT (SELECT COUNT(*) FROM TORVA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1) || '|' || "
+                       "(SELECT COUNT(*) FROM TORVA_FIN.CREDITO_IDENTIFICADO) || '|' || "
+                       "IFNULL((SELECT MOEDA FROM TORVA_FIN.TEMP_MOEDA_LIQUIDACAO WHERE CHAVE = 1003), '-') || '|' || "
+                       "(SELECT CODIGO_EMPRESA_LOCAL FROM TORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1003)");
+    };
+    Altera(1, [&] {
+        ui.Script().Answer(mrYes);
+        EXPECT_THROW(Baixa(0, "1003"), EDatabaseError);
+        EXPECT_EQ(escritos(), "0|1|-|2");
+        EXPECT_EQ(Detalhe().Q_Titulo.RecordCount(), 0);
+        host->Exec("DROP TRIGGER TORVA_FIN.VINCULO_RECUSADO");
+        ui.Script().Answer(mrYes);
+        Baixa(0, "1003");
+        EXPECT_EQ(escritos(), "1|2|1|1");
+        Sai();
+    });
+}
+
+}  // namespace
+
+// Cheque 502 (000102 of bank 1, agency 1234, account 77889, 180,00).
+TEST_F(CreditoDetalheAbasTest, TheChequeSearchFindsAnOpenChequeOfTheCompanyByEachCriterion) {
+    host->Exec("UPDATE TORVA_FIN.CHEQUE_PRE SET CODIGO_BARRA = '001234567700000102098765432101' WHERE SEQUENCIAL_CHEQUE_PRE = 502");
+    host->Exec("UPDATE TORVA_FIN.CHEQUE_PRE SET CODIGO_INDICE = 2 WHERE SEQUENCIAL_CHEQUE_PRE = 501");
+    struct Caso {
+        int criterio;
+        const char *texto, *banco, *agencia, *conta, *mensagem;
+        double achado;
+    };
+    const Caso casos[] = {
+        {0, "502", "", "", "", "", 502},
+        {1, "102", "1", "1234", "77889", "", 502},
+        {1, "102", "1", "1234", "77880", "Cheque Inexistente nesta empresa!", 0},
+        {2, "001234567700000102098765432101", "", "", "", "", 502},
+        {0, "999", "", "", "", "Cheque Inexistente nesta empresa!", 0},
+        {0, "501", "", "", "", "Moeda do Cheque e da Conta Corrente devem ser iguais !", 501},
+    };
+    Altera(1, [&] {
+        Detalhe().PageControl1->SetActivePage(Detalhe().TabSheet2);
+        EXPECT_FALSE(Detalhe().edBanco->isVisible());
+        for (const Caso& c : casos) {
+            Detalhe().ComboBox2->SetItemIndex(c.criterio);
+            Detalhe().ComboBox2Change(nullptr);
+            EXPECT_EQ(Detalhe().edBanco->isVisible(), c.criterio == 1);
+            Detalhe().ePesqCheque->SetText(c.texto);
+            Detalhe().edBanco->SetText(c.banco);
+            Detalhe().edAgencia->SetText(c.agencia);
+            Detalhe().edConta->SetText(c.conta);
+            if (*c.mensagem) {
+                EXPECT_THROW(Detalhe().LocalizaCheque(), EAbort) << c.texto;
+                EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8(c.mensagem)) << c.texto;
+                EXPECT_EQ(Detalhe().ePesqCheque->Text(), "");
+            } else {
+                Detalhe().LocalizaCheque();
+            }
+            EXPECT_EQ(cheque_selecionado, c.achado) << c.texto;
+        }
+        // A number that is no number stops the search.
+        Detalhe().ComboBox2->SetItemIndex(1);
+        Detalhe().ComboBox2Change(nullptr);
+        Detalhe().ePesqCheque->SetText("102");
+        EXPECT_THROW(Detalhe().LocalizaCheque(), EConvertError);
+        Sai();
+    });
+}
+
+// A return starts on the credit's account with fresh keys; each check
+// refuses the post with its message; a save writes the debit movement
+// ('R') and its link.
+TEST_F(CreditoDetalheAbasTest, AReturnIsCheckedThenWrittenAsADebitMovementWithItsLink) {
+    host->Exec("INSERT INTO TORVA_FIN.HISTORICO_BANCARIO (CODIGO_HISTORICO_BANCARIO, DESCRICAO, CODIGO_ESPECIE_MOVIMENTO, "
+               "GERA_CREDITO_INDEFINIDO, TRANSFERENCIA, TRANSFERENCIA_AUTOMATICA) VALUES "
+               "(14, 'DEBITO DO EXTRATO', 'DVC', 1, 0, 0), (15, 'TRANSFERENCIA AUTOMATICA', 'DVC', 0, 0, 1)");
+    host->Exec("INSERT INTO TORVA_GER.EMPENHO VALUES (2, 'INATIVO', 0, 1)");
+    struct Caso {
+        const char* campo;
+        QVariant valor;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"SEQUENCIAL_CONTA_CORRENTE", {}, " ATENÇÃO: A conta corrente deve ser informada!"},
+        {"CODIGO_HISTORICO", 10, "ATENÇÃO: Não é pemitido lançar uma Devolução de Crédito com Histórico Bancário do tipo \"CRÉDITO\" "},
+        {"CODIGO_HISTORICO", 14, "ATENÇÃO: O histórico bancário informado está configurado para gerar crédito indefinido \r"
+                                 "e só poderá ser usado a partir do extrato bancário. \rPor favor, informe um outro histórico."},
+        {"CODIGO_HISTORICO", 15, "ATENÇÃO: O histórico bancário informado está configurado para transferencia \r"
+                                 "Por favor, informe um outro histórico."},
+        {"CODIGO_ESPECIE_MOVIMENTO", "XYZ", "Espécie inválida !"},
+        {"CODIGO_ESPECIE_MOVIMENTO", "CRE", "ATENÇÃO: Não é pemitido lançar crédito indefinido com espécie do tipo \"CRÉDITO\" !"},
+        {"CODIGO_EMPENHO", {}, "É necessário informar o empenho !"},
+        {"CODIGO_EMPENHO", 2, "Empenho inválido, não está ativo ou não visível no módulo Financeiro!  "},
+        {"VALOR", 2320.41, "ATENÇÃO: O Total líquido dos (Títulos, Cheques e Devoluções Créditos) ultrapassam o valor do crédito!"},
+    };
+    Altera(1, [&] {
+        Detalhe().PageControl1->SetActivePage(Detalhe().TabSheet4);
+        TQuery& q = Detalhe().Q_DevolucaoCredito;
+        const auto nova = [&] {
+            q.Insert();
+            const std::pair<const char*, QVariant> valores[] = {{"CODIGO_HISTORICO", 13}, {"CODIGO_ESPECIE_MOVIMENTO", "DVC"},
+                                                                {"CODIGO_EMPENHO", 1},    {"DOCUMENTO", "DEV-9"},
+                                                                {"DATA", 46372.0},        {"VALOR", 120.0},
+                                                                {"NOMINAL", "PADARIA PAO DOURADO"}};
+            for (const auto& [campo, valor] : valores) q.FieldByName(campo).SetValue(valor);
+        };
+        for (const Caso& c : casos) {
+            nova();
+            q.FieldByName(c.campo).SetValue(c.valor);
+            EXPECT_THROW(q.Post(), EAbort) << c.campo;
+            EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8(c.mensagem)) << c.campo;
+            q.Cancel();
+        }
+        nova();
+        EXPECT_EQ(q.FieldByName("ID_CREDITO_IDENTIFICADO_DEV").AsString(), "110");
+        EXPECT_EQ(q.FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").AsString(), "110");
+        EXPECT_EQ(q.FieldByName("NUMERO_CONTA").AsString() + "|" + q.FieldByName("SEQUENCIAL_CONTA_CORRENTE").AsString(), "98765|3");
+        // What the return form's save does.
+        auto* salva = CreateForm<TF_DetailGrid2>();
+        salva->MainTable = &q;
+        salva->Grava();
+        salva->Free();
+        EXPECT_EQ(Detalhe().CalculaValorTotal(0), 120);
+        Sai();
+    });
+    EXPECT_EQ(Linhas("SELECT M.SEQUENCIAL_CONTA_CORRENTE, M.CODIGO_HISTORICO, M.CODIGO_ESPECIE_MOVIMENTO, M.CODIGO_EMPENHO, "
+                     "M.DOCUMENTO, M.DATA, M.VALOR, M.ORIGEM, M.NOMINAL, C.ID_CREDITO_INDEFINIDO, C.NOMINAL "
+                     "FROM TORVA_FIN.MOVIMENTO_BANCARIO M JOIN TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO C "
+                     "ON C.SEQUENCIAL_MOVIMENTO_BANCARIO = M.SEQUENCIAL_MOVIMENTO_BANCARIO"),
+              "3|13|DVC|1|DEV-9|46372|120|R|PADARIA PAO DOURADO|1|PADARIA PAO DOURADO");
+}
