@@ -28,24 +28,9 @@ TEST_F(BradescoCnab240Test, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
 
 // Values that fit no field and are not cut lengthen their line, which the
 // file check rejects; the batch stays as it was and the file goes.
-struct TValorLongo {
-    const char* caso;
-    const char* sql;
-    int linha;
-};
+using BradescoCnab240ValorLongo = TRemessaValorLongo<BradescoCnab240Test>;
 
-class BradescoCnab240ValorLongo : public BradescoCnab240Test, public ::testing::WithParamInterface<TValorLongo> {};
-
-TEST_P(BradescoCnab240ValorLongo, LengthensItsLineAndFailsTheCheck) {
-    host->Exec(QString::fromUtf8(GetParam().sql));
-    Gera();
-    const int n = GetParam().linha;
-    EXPECT_EQ(ui.Script().Messages().value(0),
-              QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(n));
-    EXPECT_GT(Conferidas().value(n - 1).size(), 240);
-    EXPECT_TRUE(PastaVazia());
-    EXPECT_EQ(Situacao(), "A|");
-}
+TEST_P(BradescoCnab240ValorLongo, LengthensItsLineAndFailsTheCheck) { Confere(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Campos, BradescoCnab240ValorLongo,
@@ -64,28 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A due date before the factor's base date keeps its plain, negative count.
         TValorLongo{"fator", "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO_INICIAL = 32874 "
                              "WHERE SEQUENCIAL_TITULO_PAGAR = 305", 9}),
-    [](const auto& info) { return std::string(info.param.caso); });
+    TNomeDoCaso());
 
 // The checks of the batch: every problem is logged against its title and
 // the run is cancelled with nothing written; without problems the file is.
-struct TVerificacao {
-    const char* caso;
-    const char* sql;
-    std::vector<const char*> problemas;  // "title|message", in order of title
-};
+using BradescoCnab240Verificacao = TRemessaVerificacao<BradescoCnab240Test>;
 
-class BradescoCnab240Verificacao : public BradescoCnab240Test, public ::testing::WithParamInterface<TVerificacao> {};
-
-TEST_P(BradescoCnab240Verificacao, LogsEachProblemOfTheItems) {
-    host->Exec(QString::fromUtf8(GetParam().sql));
-    if (GetParam().problemas.empty()) {
-        Gera();
-        EXPECT_EQ(Situacao(), "E|PG151200");
-        return;
-    }
-    GeraCancelada(GetParam().problemas);
-}
-
+TEST_P(BradescoCnab240Verificacao, LogsEachProblemOfTheItems) { Confere(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Itens, BradescoCnab240Verificacao,
@@ -145,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_RECEITA_BRUTA_ACUMULADA = 0 WHERE ID_TITULO_PAGAR_MODALIDADE = 312",
                      {"312|O título DAS-6106 é um DARF Simples sem receita bruta acumulada: informe a receita bruta acumulada do "
                       "título para que o percentual possa ser calculado!"}}),
-    [](const auto& info) { return std::string(info.param.caso); });
+    TNomeDoCaso());
 
 TEST_F(BradescoCnab240Test, AnItemInNoLoteOrABatchWithoutLotesFailsTheCheck) {
     // Without a purpose the DOC belongs to no lote and is left out of the file.

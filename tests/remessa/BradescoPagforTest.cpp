@@ -84,18 +84,9 @@ TEST_F(BradescoPagforTest, ADetailNeverCarriesBothDiscountAndAddition) {
     EXPECT_EQ(credito.mid(234, 15), "000000000000000");
 }
 
-struct TVerificacao {
-    const char* caso;
-    const char* sql;
-    std::vector<const char*> problemas;  // "title|message", in order of title
-};
+using BradescoPagforVerificacao = TRemessaVerificacao<BradescoPagforTest>;
 
-class BradescoPagforVerificacao : public BradescoPagforTest, public ::testing::WithParamInterface<TVerificacao> {};
-
-TEST_P(BradescoPagforVerificacao, LogsEachProblemOfTheItems) {
-    host->Exec(QString::fromUtf8(GetParam().sql));
-    GeraCancelada(GetParam().problemas);
-}
+TEST_P(BradescoPagforVerificacao, LogsEachProblemOfTheItems) { Confere(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Itens, BradescoPagforVerificacao,
@@ -124,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                      " WHERE ID_TITULO_PAGAR_MODALIDADE = 409",
                      {"409|O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!",
                       "409|O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!"}}),
-    [](const auto& info) { return std::string(info.param.caso); });
+    TNomeDoCaso());
 
 TEST_F(BradescoPagforTest, ABatchWithoutItemsEndsWithoutFileOrMessage) {
     host->Exec("DELETE FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 4;"

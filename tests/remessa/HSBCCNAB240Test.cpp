@@ -10,14 +10,6 @@ namespace {
 class HsbcCnab240Test : public RemessaTest {
 protected:
     HsbcCnab240Test() : RemessaTest(GeraPagamentoEletronicoHSBC, 7) {}
-
-    // Each detail record of the lote of a modality as its number in the lote and its segment.
-    QString Detalhes(const char* modalidade) const {
-        QStringList detalhes;
-        for (const QString& linha : Lote(QString::fromLatin1(modalidade)))
-            if (linha.mid(7, 1) == u"3") detalhes << linha.mid(8, 6);
-        return detalhes.join(u' ');
-    }
 };
 
 TEST_F(HsbcCnab240Test, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
@@ -48,8 +40,8 @@ TEST_F(HsbcCnab240Test, AnItemsRecordsShareItsNumberAndTheTrailerCountsThem) {
         {"31", "00001J", "000003", u' ' + QString(15, u'0') + brancos.left(183)},
     };
     for (const auto& caso : casos) {
-        EXPECT_EQ(Detalhes(caso.modalidade), QString::fromLatin1(caso.detalhes)) << caso.modalidade;
         const QStringList lote = Lote(QString::fromLatin1(caso.modalidade));
+        EXPECT_EQ(Detalhes(lote), QString::fromLatin1(caso.detalhes)) << caso.modalidade;
         ASSERT_FALSE(lote.isEmpty()) << caso.modalidade;
         const QString& trailer = lote.last();
         EXPECT_EQ(trailer.mid(17, 6), QString::fromLatin1(caso.registros)) << caso.modalidade;
@@ -97,21 +89,9 @@ TEST_F(HsbcCnab240Test, ABoletoWithoutCheckDigitShortensItsLineAndFailsTheCheck)
 
 // Values the layout does not cut lengthen their line, which the file check
 // rejects; the batch stays as it was.
-struct TValorLongo {
-    const char* caso;
-    const char* sql;
-    int linha;  // of the golden file
-};
+using HsbcCnab240ValorLongo = TRemessaValorLongo<HsbcCnab240Test>;
 
-class HsbcCnab240ValorLongo : public HsbcCnab240Test, public ::testing::WithParamInterface<TValorLongo> {};
-
-TEST_P(HsbcCnab240ValorLongo, LengthensItsLineAndFailsTheCheck) {
-    host->Exec(QString::fromUtf8(GetParam().sql));
-    Gera();
-    EXPECT_EQ(ui.Script().Messages().value(0),
-              QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(GetParam().linha));
-    EXPECT_EQ(Situacao(), "A|");
-}
+TEST_P(HsbcCnab240ValorLongo, LengthensItsLineAndFailsTheCheck) { Confere(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Campos, HsbcCnab240ValorLongo,
@@ -123,22 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The bar code has ten digits for the document's value.
         TValorLongo{"valor_documento", "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_DOCUMENTO = 123456789 "
                                        "WHERE ID_TITULO_PAGAR_MODALIDADE = 709", 17}),
-    [](const auto& info) { return std::string(info.param.caso); });
+    TNomeDoCaso());
 
 // The checks of the batch: every problem is logged against its title and
 // the run is cancelled with nothing written.
-struct TVerificacao {
-    const char* caso;
-    const char* sql;
-    std::vector<const char*> problemas;  // "title|message", in order of title and message
-};
+using HsbcCnab240Verificacao = TRemessaVerificacao<HsbcCnab240Test>;
 
-class HsbcCnab240Verificacao : public HsbcCnab240Test, public ::testing::WithParamInterface<TVerificacao> {};
-
-TEST_P(HsbcCnab240Verificacao, LogsEachProblemOfTheItems) {
-    host->Exec(QString::fromUtf8(GetParam().sql));
-    GeraCancelada(GetParam().problemas);
-}
+TEST_P(HsbcCnab240Verificacao, LogsEachProblemOfTheItems) { Confere(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Itens, HsbcCnab240Verificacao,
@@ -180,6 +151,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '31', CARTEIRA = NULL, "
                      "NOSSO_NUMERO = NULL, FINALIDADE_DOC = 50 WHERE ID_TITULO_PAGAR_MODALIDADE = 709",
                      {"709|O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 30 ou 31!"}}),
-    [](const auto& info) { return std::string(info.param.caso); });
+    TNomeDoCaso());
 
 }  // namespace

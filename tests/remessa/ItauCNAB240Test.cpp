@@ -82,21 +82,9 @@ TEST_F(ItauCnab240Test, ATaxLoteTrailerCarriesItsSecondTotalAndAdditions) {
 
 // Values the layout does not cut lengthen their line, which the file check
 // rejects; the batch stays as it was.
-struct TValorLongo {
-    const char* caso;
-    const char* sql;
-    int linha;  // of the golden file
-};
+using ItauCnab240ValorLongo = TRemessaValorLongo<ItauCnab240Test>;
 
-class ItauCnab240ValorLongo : public ItauCnab240Test, public ::testing::WithParamInterface<TValorLongo> {};
-
-TEST_P(ItauCnab240ValorLongo, LengthensItsLineAndFailsTheCheck) {
-    host->Exec(QString::fromUtf8(GetParam().sql));
-    Gera();
-    EXPECT_EQ(ui.Script().Messages().value(0),
-              QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(GetParam().linha));
-    EXPECT_EQ(Situacao(), "A|");
-}
+TEST_P(ItauCnab240ValorLongo, LengthensItsLineAndFailsTheCheck) { Confere(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Campos, ItauCnab240ValorLongo,
@@ -112,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "WHERE ID_TITULO_PAGAR_MODALIDADE = 511", 54},
         TValorLongo{"chave_pix", "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CHAVE_PIX = 'cobranca.pix.dezembro@energiapaulista.com' "
                                  "WHERE ID_TITULO_PAGAR_MODALIDADE = 513", 51}),
-    [](const auto& info) { return std::string(info.param.caso); });
+    TNomeDoCaso());
 
 TEST_F(ItauCnab240Test, FourteenDigitsOfAnAmountFitTheTaxSegment) {
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_PAGAR = 123456789012.34 WHERE ID_TITULO_PAGAR_MODALIDADE = 519");
@@ -136,18 +124,9 @@ TEST_F(ItauCnab240Test, ANegativeFineKeepsTheBatchUnsent) {
 
 // The checks of the batch: every problem is logged against its title and
 // the run is cancelled with nothing written.
-struct TVerificacao {
-    const char* caso;
-    const char* sql;
-    std::vector<const char*> problemas;  // "title|message", in order of title
-};
+using ItauCnab240Verificacao = TRemessaVerificacao<ItauCnab240Test>;
 
-class ItauCnab240Verificacao : public ItauCnab240Test, public ::testing::WithParamInterface<TVerificacao> {};
-
-TEST_P(ItauCnab240Verificacao, LogsEachProblemOfTheItems) {
-    host->Exec(QString::fromUtf8(GetParam().sql));
-    GeraCancelada(GetParam().problemas);
-}
+TEST_P(ItauCnab240Verificacao, LogsEachProblemOfTheItems) { Confere(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Itens, ItauCnab240Verificacao,
@@ -181,6 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_RECEITA_BRUTA_ACUMULADA = 0 WHERE ID_TITULO_PAGAR_MODALIDADE = 520",
                      {"520|O título DAS-520 é um DARF Simples sem receita bruta acumulada: informe a receita bruta acumulada do "
                       "título para que o percentual possa ser calculado!"}}),
-    [](const auto& info) { return std::string(info.param.caso); });
+    TNomeDoCaso());
 
 }  // namespace

@@ -79,10 +79,8 @@ TEST_F(SafraTest, TheModalityChoosesTheFormOfItsDetail) {
 TEST_F(SafraTest, AnOverLongBankLengthensItsLineAndFailsTheCheck) {
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = 1234 WHERE ID_TITULO_PAGAR_MODALIDADE = 903");
     Gera();
-    EXPECT_EQ(ui.Script().Messages().value(0), U("Arquivo com erro na linha 4 (Tamanho inválido).\rTente gerá-lo novamente!"));
+    ConfereLinhaLonga(4);
     EXPECT_EQ(Conferidas().value(3).size(), 401);
-    EXPECT_TRUE(PastaVazia());
-    EXPECT_EQ(Situacao(), "A|");
 }
 
 TEST_F(SafraTest, ASettledTitleCancelsTheRun) {

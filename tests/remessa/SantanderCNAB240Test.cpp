@@ -36,13 +36,6 @@ protected:
             if (linha.startsWith(chave)) lote << linha;
         return lote;
     }
-    // Each detail record of a lote as its sequence number and segment.
-    QString Detalhes(int numero) const {
-        QStringList detalhes;
-        for (const QString& linha : LoteNumero(numero))
-            if (linha.mid(7, 1) == u"3") detalhes << linha.mid(8, 6);
-        return detalhes.join(u' ');
-    }
 };
 
 TEST_F(SantanderCnab240Test, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
@@ -90,7 +83,7 @@ TEST_F(SantanderCnab240Test, TheLoteModalityChoosesTheSegments) {
         const QStringList lote = LoteNumero(caso.lote);
         ASSERT_GE(lote.size(), 2) << caso.lote;
         EXPECT_EQ(lote.first().mid(7, 1) + lote.first().mid(9, 7), "1" + QString::fromLatin1(caso.servico)) << caso.lote;
-        EXPECT_EQ(Detalhes(caso.lote), QString::fromLatin1(caso.detalhes)) << caso.lote;
+        EXPECT_EQ(Detalhes(LoteNumero(caso.lote)), QString::fromLatin1(caso.detalhes)) << caso.lote;
         EXPECT_EQ(lote.last().mid(7, 1) + lote.last().mid(17, 6), "5" + QString::fromLatin1(caso.registros)) << caso.lote;
     }
     // J-52 is the only record that writes the account's bank code and a blank movement.
@@ -167,18 +160,9 @@ TEST_F(SantanderCnab240Test, AnIdentifiedCreditRefusesALongerAgreement) {
 
 // The checks of the batch: every problem is logged against its title and
 // the run is cancelled with nothing written.
-struct TVerificacao {
-    const char* caso;
-    const char* sql;
-    std::vector<const char*> problemas;  // "title|message", in order of title
-};
+using SantanderCnab240Verificacao = TRemessaVerificacao<SantanderCnab240Test>;
 
-class SantanderCnab240Verificacao : public SantanderCnab240Test, public ::testing::WithParamInterface<TVerificacao> {};
-
-TEST_P(SantanderCnab240Verificacao, LogsEachProblemOfTheItems) {
-    host->Exec(QString::fromUtf8(GetParam().sql));
-    GeraCancelada(GetParam().problemas);
-}
+TEST_P(SantanderCnab240Verificacao, LogsEachProblemOfTheItems) { Confere(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Itens, SantanderCnab240Verificacao,
@@ -213,6 +197,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_RECEITA_BRUTA_ACUMULADA = 0 WHERE ID_TITULO_PAGAR_MODALIDADE = 212",
                      {"212|O título DAS-212 é um DARF Simples sem receita bruta acumulada: informe a receita bruta acumulada do "
                       "título para que o percentual possa ser calculado!"}}),
-    [](const auto& info) { return std::string(info.param.caso); });
+    TNomeDoCaso());
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <string>
 #include <vector>
 
 using TGerador = void (*)(TF_Enviar_Pagamento_Banco*&, TF_Enviar_Pagamento_Banco_Senha*&);
@@ -74,6 +75,16 @@ protected:
         GeraCancelada(gerador_, lote_, problemas, ordem);
     }
 
+    // The file check stopped the run at the line (from 1), longer than the
+    // layout's width: nothing is kept and the batch is as it was.
+    void ConfereLinhaLonga(int linha) {
+        EXPECT_EQ(ui.Script().Messages().value(0),
+                  QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(linha));
+        EXPECT_GT(Conferidas().value(linha - 1).size(), Largura);
+        EXPECT_TRUE(PastaVazia());
+        EXPECT_EQ(Situacao(), "A|");
+    }
+
     // The run wrote the golden file of tests/fixtures/remessa, every line of
     // the layout's width, and marked the batch sent.
     void ConfereEnviado(const QString& golden, double lote) {
@@ -113,6 +124,13 @@ protected:
         }
         return lote;
     }
+    // Each detail record of a lote's lines as its number in the lote and its segment.
+    static QString Detalhes(const QStringList& lote) {
+        QStringList detalhes;
+        for (const QString& linha : lote)
+            if (linha.mid(7, 1) == u"3") detalhes << linha.mid(8, 6);
+        return detalhes.join(u' ');
+    }
     QString Situacao(double lote) {
         return Scalar(QStringLiteral("SELECT SITUACAO || '|' || NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO"
                                      " WHERE SEQUENCIAL_PAGAMENTO = %1").arg(int(lote)));
@@ -139,4 +157,51 @@ protected:
 private:
     TGerador gerador_;
     double lote_;
+};
+
+// A bank's tables of cases, each named by its caso.
+struct TNomeDoCaso {
+    template <typename TCaso>
+    std::string operator()(const ::testing::TestParamInfo<TCaso>& info) const {
+        return info.param.caso;
+    }
+};
+
+// A check of the batch: the data its statements change and every problem
+// then logged against its title ("title|message", in order of title and
+// message); the run is cancelled with nothing written. Without problems
+// the batch is sent.
+struct TVerificacao {
+    const char* caso;
+    const char* sql;
+    std::vector<const char*> problemas;
+};
+
+template <typename TBanco>
+class TRemessaVerificacao : public TBanco, public ::testing::WithParamInterface<TVerificacao> {
+protected:
+    void Confere() {
+        this->host->Exec(QString::fromUtf8(GetParam().sql));
+        if (!GetParam().problemas.empty()) return this->GeraCancelada(GetParam().problemas);
+        this->Gera();
+        EXPECT_EQ(this->Situacao(), "E|PG151200");
+    }
+};
+
+// A value the layout does not cut: it lengthens its line (of the golden
+// file), which the file check rejects.
+struct TValorLongo {
+    const char* caso;
+    const char* sql;
+    int linha;
+};
+
+template <typename TBanco>
+class TRemessaValorLongo : public TBanco, public ::testing::WithParamInterface<TValorLongo> {
+protected:
+    void Confere() {
+        this->host->Exec(QString::fromUtf8(GetParam().sql));
+        this->Gera();
+        this->ConfereLinhaLonga(GetParam().linha);
+    }
 };
