@@ -8,8 +8,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -54,16 +57,62 @@ void WorkTheCreditForm(QWidget* form) {
     Control<QAbstractButton>(form, "B_Grava")->click();
 }
 
+QTableView* Grade(QWidget* form, const char* nome) { return Control<QWidget>(form, nome)->findChild<QTableView*>(); }
+
+// The row of the grid whose cell in that column holds the text; -1 when none does.
+int Linha(QTableView* grade, int coluna, const QString& texto) {
+    for (int r = 0; r < grade->model()->rowCount(); ++r)
+        if (grade->model()->index(r, coluna).data().toString() == texto) return r;
+    return -1;
+}
+
+// Title 1001 settled by credits 4 (its whole 150,00) and 1 (1.380,99 of
+// its 2.320,40), picked by their documents; the amount of the last column
+// typed as the grid takes it.
+void WorkByTitle(QWidget* form) {
+    auto* pesquisa = Control<QLineEdit>(form, "edPesquisa");
+    pesquisa->setFocus();
+    pesquisa->setText(QStringLiteral("1001"));
+    Control<QAbstractButton>(form, "b_baixar")->click();
+    QTableView* pendentes = Grade(form, "DBGrid1");
+    for (const char* documento : {"7788004", "7788001"})
+        pendentes->selectionModel()->select(pendentes->model()->index(Linha(pendentes, 2, QString::fromLatin1(documento)), 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Control<QAbstractButton>(form, "btnAdiciona")->click();
+    QTableView* anexados = Grade(form, "DBGrid2");
+    const int credito1 = Linha(anexados, 2, QStringLiteral("7788001"));
+    anexados->model()->setData(anexados->model()->index(credito1, anexados->model()->columnCount() - 1), QStringLiteral("1380,99"),
+                               Qt::EditRole);
+    Control<QAbstractButton>(form, "SpeedButton3")->click();
+    Control<QAbstractButton>(form, "B_Sair")->click();
+}
+
+void PrintTheAnalyticReport(QWidget* dialogo) {
+    Control<QAbstractButton>(dialogo, "RbAnalitico")->click();
+    Control<QAbstractButton>(dialogo, "B_Visualiza")->click();
+    Control<QAbstractButton>(dialogo, "B_Sair")->click();
+}
+
 void WorkTheList(QWidget* form) {
     auto* conta = Control<QLineEdit>(form, "Edit2");
     conta->setFocus();
     conta->setText(QStringLiteral("98765"));
     auto* inicio = Control<QDateEdit>(form, "QuorvelDateTimeEdit1");
     inicio->setDate(inicio->date().addMonths(-1));
+    // The demo's credits come in up to 16/12/2026, whatever the day.
+    auto* fim = Control<QDateEdit>(form, "QuorvelDateTimeEdit2");
+    fim->setDate(std::max(fim->date(), QDate(2026, 12, 16)));
     for (const char* caixa : {"CheckBox1", "CheckBox2", "CheckBox3"}) Control<QCheckBox>(form, caixa)->setChecked(true);
     Control<QAbstractButton>(form, "b_executa")->click();
     WhenModal("F_Identificacao_Credito_Detalhe", WorkTheCreditForm);
     Control<QAbstractButton>(form, "B_Novo")->click();
+    // By title from credit 4, whose movement date is the base of the title's figures.
+    QTableView* creditos = Grade(form, "DBGrid1");
+    creditos->setCurrentIndex(creditos->model()->index(Linha(creditos, 4, QStringLiteral("7788004")), 0));
+    WhenModal("F_Identificacao_Credito_Por_Titulo", WorkByTitle);
+    Control<QAbstractButton>(form, "btnPorTitulo")->click();
+    WhenModal("F_Rel_Identificacao_credito", PrintTheAnalyticReport);
+    Control<QAbstractButton>(form, "B_Print")->click();
     Control<QAbstractButton>(form, "B_Sair")->click();
 }
 
@@ -72,6 +121,29 @@ void WorkTheList(QWidget* form) {
 void RunCreditList(TCreditoExport open, bool interactive) {
     if (!interactive) WhenModal("F_Identificacao_Credito", WorkTheList);
     open(nullptr, 1);
+}
+
+QStringList RecebimentosDoTitulo(THostDatabase& db, int titulo) {
+    QStringList linhas;
+    db.Query(QStringLiteral("SELECT C.ID_CREDITO_INDEFINIDO, R.VALOR_BRUTO, R.ACRESCIMO1, R.ACRESCIMO2, R.DESCONTO1 + R.DESCONTO2, "
+                            "       R.VALOR_LIQUIDO, CASE WHEN I.DATA_IDENTIFICACAO IS NULL THEN 'PENDENTE' ELSE 'IDENTIFICADO' END "
+                            "  FROM TORVA_FIN.RECEBIMENTO_TITULO R "
+                            "  JOIN TORVA_FIN.CREDITO_IDENTIFICADO C ON C.ID_RECEBIMENTO_TITULO = R.ID_RECEBIMENTO_TITULO "
+                            "  JOIN TORVA_FIN.CREDITO_INDEFINIDO I ON I.ID_CREDITO_INDEFINIDO = C.ID_CREDITO_INDEFINIDO "
+                            " WHERE R.SEQUENCIAL_TITULO_RECEBER = %1 ORDER BY R.ID_RECEBIMENTO_TITULO")
+                 .arg(titulo),
+             [&](const QStringList& row) {
+                 const auto valor = [&](int i) { return FormatFloat(QStringLiteral("#,##0.00"), row[i].toDouble()); };
+                 linhas << QStringLiteral("credit %1  gross %2  surcharges %3 + %4  discounts %5  net %6  %7")
+                               .arg(row[0], -4)
+                               .arg(valor(1), 8)
+                               .arg(valor(2), 6)
+                               .arg(valor(3), 6)
+                               .arg(valor(4), 6)
+                               .arg(valor(5), 8)
+                               .arg(row[6]);
+             });
+    return linhas;
 }
 
 QStringList CreditosManuais(THostDatabase& db) {

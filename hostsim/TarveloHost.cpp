@@ -334,7 +334,7 @@ bool RunDuplicatas(const TPlugin& plugin, THostDatabase& db, const QDir& dir) {
     return ok;
 }
 
-// The credit list, modal: a credit entered by hand on the Bradesco account.
+// The credit list, modal: a credit entered by hand on the Bradesco account, a title settled by two credits.
 bool RunCredits(const TPlugin& plugin, THostDatabase& db, bool gui) {
     const auto open = plugin.Required<TCreditoExport>("Ex_F_Identificacao_Credito");
     if (!open) return false;
@@ -343,7 +343,10 @@ bool RunCredits(const TPlugin& plugin, THostDatabase& db, bool gui) {
     const QStringList manuais = CreditosManuais(db);
     if (manuais.isEmpty()) std::printf("  no credit was entered by hand\n");
     for (const QString& line : manuais) std::printf("  credit %s\n", qPrintable(line));
-    return gui || !manuais.isEmpty();
+    const QStringList recebimentos = RecebimentosDoTitulo(db, 1001);
+    std::printf("  title 1001 settled by title:\n");
+    for (const QString& line : recebimentos) std::printf("    %s\n", qPrintable(line));
+    return gui || (!manuais.isEmpty() && recebimentos.size() == 2);
 }
 
 bool RunDemo(const TPlugin& plugin, THostDatabase& db, const QDir& dir, const QString& printer, bool gui) {

@@ -126,6 +126,7 @@ TF_Preview::TF_Preview(QWidget* owner) : TForm(owner) {
 }
 
 void TF_Preview::Execute(TQuickRep& Report) {
+    if (ReportPreviewerReplaced()) return Report.Preview();
     report_ = &Report;
     ShowModal();
 }

@@ -509,6 +509,13 @@ void TQuickRep::PrintPages(bool askPrinter) const {
     PaintPages(printer, QStringLiteral("Não foi possível imprimir na impressora ") + printer.printerName());
 }
 
+namespace {
+bool previewerReplaced = false;
+}
+
 void SetReportPreviewer(std::function<void(TQuickRep&)> previewer) {
+    previewerReplaced = bool(previewer);
     Previewer() = previewer ? std::move(previewer) : ShowReportPreview;
 }
+
+bool ReportPreviewerReplaced() { return previewerReplaced; }

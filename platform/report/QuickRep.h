@@ -329,3 +329,6 @@ private:
 // Preview shows reports through this; tests and the non-interactive host
 // record them instead. An empty function restores the preview window.
 void SetReportPreviewer(std::function<void(TQuickRep&)> previewer);
+// True while another previewer than the preview window is set: a form that
+// previews in a window of its own hands its reports to Preview then.
+bool ReportPreviewerReplaced();

@@ -52,6 +52,20 @@ TEST_F(PreviewTest, OpeningLaysTheReportOutOnce) {
     EXPECT_EQ(layouts, 1);
 }
 
+// A host without a screen has its previewer: the window is not shown.
+TEST_F(PreviewTest, AnotherPreviewerTakesTheReportInsteadOfTheWindow) {
+    int entregues = 0;
+    SetReportPreviewer([&](TQuickRep& r) {
+        EXPECT_GE(r.PageCount(), 3);
+        ++entregues;
+    });
+    preview.Execute(report);
+    SetReportPreviewer({});
+    EXPECT_EQ(entregues, 1);
+    EXPECT_EQ(layouts, 1);
+    EXPECT_FALSE(preview.isVisible());
+}
+
 TEST_F(PreviewTest, ThePageBoxAndTheButtonsFollowEachOther) {
     WhileShown([&](TF_Preview& p) {
         p.NumEdit1->setFocus();
