@@ -1,5 +1,6 @@
 #include "hostsim/DemoReturns.h"
 
+#include "hostsim/BancoSemLotes.h"
 #include "hostsim/HostDatabase.h"
 #include "hostsim/ProcessarRetorno.h"
 #include "platform/core/NumberFormat.h"
@@ -8,16 +9,30 @@
 
 namespace {
 
-// Banks with a reader of their own; any other bank's return is read as
-// plain CNAB 240.
+// The layouts the bank stand-in answers.
+const struct {
+    const char* layout;  // LEIAUTE_PAGFOR
+    void (*answer)(const QString& remessa, const QString& retorno, TDateTime processamento, TResposta resposta);
+} AnsweredLayouts[] = {
+    {"CNAB 240", RespondeRemessaCnab240},
+    {"CNAB 320", RespondeRemessaSemLotes},
+    {"CNAB 400", RespondeRemessaSemLotes},
+    {"CNAB 500", RespondeRemessaSemLotes},
+};
+
+// Banks with a reader of their own for a layout; any other bank's CNAB 240
+// return is read as plain CNAB 240.
 const struct {
     int bank;
+    const char* layout;
     const char* exportName;
     bool confirmsScheduling;  // before the payment day it sends a scheduling confirmation
 } ReturnReaders[] = {
-    {1, "ex_processar_retorno_brasil", false},      {237, "ex_processar_retorno_bradescocnab240", false},
-    {356, "ex_processar_retorno_real", false},      {341, "ex_processar_retorno_itau", true},
-    {33, "ex_processar_retorno_santander", true},   {399, "ex_processar_retorno_hsbc", true},
+    {1, "CNAB 240", "ex_processar_retorno_brasil", false},      {237, "CNAB 240", "ex_processar_retorno_bradescocnab240", false},
+    {356, "CNAB 240", "ex_processar_retorno_real", false},      {341, "CNAB 240", "ex_processar_retorno_itau", true},
+    {33, "CNAB 240", "ex_processar_retorno_santander", true},   {399, "CNAB 240", "ex_processar_retorno_hsbc", true},
+    {237, "CNAB 500", "ex_processar_retorno_bradesco", true},   {422, "CNAB 400", "ex_processar_retorno_safra", true},
+    {409, "CNAB 320", "ex_processar_retorno_unibanco", true},
 };
 
 // Banco Real's batch reaches the bank a day after its payment day, which
@@ -51,19 +66,21 @@ QString FileNamed(const QString& folder, const QString& name) {
 
 }  // namespace
 
-QList<TSentRemittance> SentCnab240Remittances(THostDatabase& db) {
+QList<TSentRemittance> SentRemittances(THostDatabase& db) {
+    QStringList layouts;
+    for (const auto& answered : AnsweredLayouts) layouts << QStringLiteral("'%1'").arg(QLatin1String(answered.layout));
     QList<TSentRemittance> sent;
     db.Query("SELECT P.SEQUENCIAL_PAGAMENTO, P.CODIGO_BANCO, P.DATA_PAGAMENTO, P.NOME_ARQUIVO,"
-             "       R.DIRETORIO_ARQUIVO_REMESSA, R.DIRETORIO_ARQUIVO_RETORNO"
+             "       R.DIRETORIO_ARQUIVO_REMESSA, R.DIRETORIO_ARQUIVO_RETORNO, R.LEIAUTE_PAGFOR"
              "  FROM TORVA_FIN.V_PAGAMENTO_ELETRONICO P"
              "  JOIN TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO R ON R.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE"
-             " WHERE P.SITUACAO = 'E' AND R.LEIAUTE_PAGFOR = 'CNAB 240' AND P.NOME_ARQUIVO IS NOT NULL"
+             " WHERE P.SITUACAO = 'E' AND R.LEIAUTE_PAGFOR IN (" + layouts.join(u',') + ") AND P.NOME_ARQUIVO IS NOT NULL"
              " ORDER BY P.SEQUENCIAL_PAGAMENTO",
              [&](const QStringList& row) {
                  const QString file = FileNamed(row[4], row[3]);
                  if (file.isEmpty()) return;
                  sent.append({row[0].toDouble(), row[1].toInt(), row[2].toDouble(), file,
-                              QDir(row[5]).filePath(row[3] + QStringLiteral(".RET"))});
+                              QDir(row[5]).filePath(row[3] + QStringLiteral(".RET")), row[6]});
              });
     return sent;
 }
@@ -79,16 +96,21 @@ QString SentFileOf(THostDatabase& db, double batch) {
     return file;
 }
 
-const char* ReturnExportOf(int bank) {
+const char* ReturnExportOf(int bank, const QString& layout) {
     for (const auto& reader : ReturnReaders)
-        if (reader.bank == bank) return reader.exportName;
+        if (reader.bank == bank && layout == QLatin1String(reader.layout)) return reader.exportName;
     return "ex_processar_retorno_cnab240";
+}
+
+void AnswerRemittance(const TSentRemittance& sent, const TBankAnswer& answer) {
+    for (const auto& answered : AnsweredLayouts)
+        if (sent.layout == QLatin1String(answered.layout)) return answered.answer(sent.remittance, answer.file, answer.processed, answer.kind);
 }
 
 QList<TBankAnswer> BankAnswersOf(const TSentRemittance& sent) {
     QList<TBankAnswer> answers;
     for (const auto& reader : ReturnReaders)
-        if (reader.bank == sent.bank && reader.confirmsScheduling)
+        if (reader.bank == sent.bank && sent.layout == QLatin1String(reader.layout) && reader.confirmsScheduling)
             answers.append({TResposta::Agendamento, sent.paymentDate - 0.25,
                             QString(sent.answer).replace(QStringLiteral(".RET"), QStringLiteral("_AGENDAMENTO.RET"))});
     answers.append({TResposta::Pagamento, sent.paymentDate + DaysLate(sent.batch) + 0.75, sent.answer});

@@ -1,7 +1,8 @@
 #pragma once
-// The demo's return road: the bank answers every CNAB 240 remittance the
-// demo sent, and the host reads the answer back with a return export and
-// lists the verdicts.
+// The demo's return road: the bank answers every remittance the demo sent
+// in a layout it answers (CNAB 240 and the banks' own of Bradesco, Safra
+// and Unibanco), and the host reads the answer back with a return export
+// and lists the verdicts.
 
 #include "hostsim/BancoCnab240.h"
 #include "platform/core/DateTime.h"
@@ -19,18 +20,19 @@ struct TSentRemittance {
     TDateTime paymentDate = 0;
     QString remittance;  // the file sent
     QString answer;      // where the bank's return goes
+    QString layout;      // the account's LEIAUTE_PAGFOR
 };
 
-// The batches of CNAB 240 accounts marked as sent whose file is in their
-// account's remittance folder.
-QList<TSentRemittance> SentCnab240Remittances(THostDatabase& db);
+// The batches of accounts of those layouts marked as sent whose file is in
+// their account's remittance folder.
+QList<TSentRemittance> SentRemittances(THostDatabase& db);
 
 // Where the file of a sent batch is, in its account's remittance folder;
 // empty when the batch is not sent or its file is gone.
 QString SentFileOf(THostDatabase& db, double batch);
 
-// The export that reads a bank's CNAB 240 return.
-const char* ReturnExportOf(int bank);
+// The export that reads a bank's return in the layout.
+const char* ReturnExportOf(int bank, const QString& layout = QStringLiteral("CNAB 240"));
 
 // What the bank sends back for a remittance, in order: a scheduling
 // confirmation the evening before the payment day from the banks that send
@@ -42,6 +44,10 @@ struct TBankAnswer {
     QString file;
 };
 QList<TBankAnswer> BankAnswersOf(const TSentRemittance& sent);
+
+// The bank writes the answer to the remittance in the remittance's layout.
+// Raises EInOutError when it cannot read the remittance or write the answer.
+void AnswerRemittance(const TSentRemittance& sent, const TBankAnswer& answer);
 
 // Q_Retorno's rows as the host lists them, a title line first.
 QStringList VerdictTable(THostProcessarRetorno& host);

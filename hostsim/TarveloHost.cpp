@@ -4,7 +4,6 @@
 // or sends a batch through the export named. Without --gui every dialog
 // is answered from the script and printed.
 
-#include "hostsim/BancoCnab240.h"
 #include "hostsim/DemoData.h"
 #include "hostsim/DemoReturns.h"
 #include "hostsim/EnvioPagamento.h"
@@ -190,7 +189,7 @@ bool ReadReturn(TRetornoExport read, const char* exportName, const QString& file
 // when it confirms the scheduling and on its payment day; the host reads
 // each answer back on its return form and lists the verdicts.
 bool RunReturn(const TPlugin& plugin, const TSentRemittance& sent) {
-    const char* exportName = ReturnExportOf(sent.bank);
+    const char* exportName = ReturnExportOf(sent.bank, sent.layout);
     const auto read = plugin.Export<TRetornoExport>(exportName);
     if (!read) {
         // A bank whose own return layout the plug-in does not read yet.
@@ -200,7 +199,7 @@ bool RunReturn(const TPlugin& plugin, const TSentRemittance& sent) {
     for (const TBankAnswer& answer : BankAnswersOf(sent)) {
         std::printf("return of batch %g, bank %d (%s):\n", sent.batch, sent.bank, exportName);
         try {
-            RespondeRemessaCnab240(sent.remittance, answer.file, answer.processed, answer.kind);
+            AnswerRemittance(sent, answer);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "tarvelo-host: the bank could not answer %s: %s\n", qPrintable(sent.remittance),
                          qPrintable(ExceptionMessage(e)));
@@ -214,8 +213,8 @@ bool RunReturn(const TPlugin& plugin, const TSentRemittance& sent) {
 }
 
 bool RunReturns(const TPlugin& plugin, THostDatabase& db) {
-    const QList<TSentRemittance> sent = SentCnab240Remittances(db);
-    if (sent.isEmpty()) std::printf("return: there is no CNAB 240 remittance to answer\n");
+    const QList<TSentRemittance> sent = SentRemittances(db);
+    if (sent.isEmpty()) std::printf("return: there is no remittance to answer\n");
     bool ok = true;
     for (const TSentRemittance& remittance : sent) ok = RunReturn(plugin, remittance) && ok;
     return ok;

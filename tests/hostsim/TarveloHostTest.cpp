@@ -76,6 +76,46 @@ TEST_F(TarveloHostTest, TheDemoShowsPaidScheduledAndRefusedItemsOfEverySegmentKi
     EXPECT_TRUE(demo->out.contains(QStringLiteral("OK 16/12/2026 - 00 Crédito ou Débito Efetivado")));
 }
 
+// The verdict tables the demo printed for a batch, one per answer of the
+// bank: each row's verdict, the amount before it.
+QList<QStringList> Veredictos(const QString& saida, int lote) {
+    QList<QStringList> tabelas;
+    const QStringList linhas = saida.split(u'\n');
+    const QString inicio = QStringLiteral("return of batch %1, ").arg(lote);
+    const QRegularExpression linha(QStringLiteral("^ +\\d+ .* ([\\d.]+,\\d\\d) \\S* *(OK \\S+|REJEITADO|sem situação)"));
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (!linhas[i].startsWith(inicio)) continue;
+        QStringList tabela;
+        for (int j = i + 1; j < linhas.size() && linhas[j].startsWith(u' '); ++j)
+            if (const auto m = linha.match(linhas[j]); m.hasMatch()) tabela << m.captured(1) + u' ' + m.captured(2);
+        tabelas << tabela;
+    }
+    return tabelas;
+}
+
+// Bradesco PAGFOR, Unibanco and Safra answer in their own layouts: the
+// scheduling confirmation the evening before, then the payment day's
+// return, every item read back with its amount and verdict. The DOCs are
+// refused; Unibanco and Safra give a scheduled item no verdict yet.
+TEST_F(TarveloHostTest, TheDemoReadsTheBanksOwnLayoutsBackItemByItem) {
+    ASSERT_EQ(demo->codigo, 0) << qPrintable(demo->err);
+    const QStringList bradesco{"1.504,00", "324,45", "10.254,10", "1.234,56", "730,00", "215,30", "4.100,00", "980,25", "650,00", "5.004,00"};
+    const QStringList unibanco{"1.508,00", "328,45", "10.258,10", "1.234,56", "730,00", "262,50", "2.345,67", "1.800,00"};
+    const QStringList safra{"1.509,00", "0,00", "10.259,10", "1.234,56", "870,00", "5.009,00"};
+    const auto tabela = [](const QStringList& valores, const char* veredito, int recusado = -1) {
+        QStringList linhas;
+        for (int i = 0; i < valores.size(); ++i) linhas << valores[i] + u' ' + (i == recusado ? "REJEITADO" : veredito);
+        return linhas;
+    };
+    EXPECT_EQ(Veredictos(demo->out, 4), (QList<QStringList>{tabela(bradesco, "OK 16/12/2026", 1), tabela(bradesco, "OK 16/12/2026", 1)}));
+    // Unibanco's own boleto states the amount paid apart, only once paid.
+    EXPECT_EQ(Veredictos(demo->out, 8), (QList<QStringList>{tabela(unibanco + QStringList{"0,00"}, "sem situação"),
+                                                            tabela(unibanco + QStringList{"500,00"}, "OK 16/12/2026")}));
+    QStringList agendados = tabela(safra, "sem situação", 1);
+    agendados[3] = "1.235,56 sem situação";  // a scheduled boleto shows its document's amount
+    EXPECT_EQ(Veredictos(demo->out, 9), (QList<QStringList>{agendados, tabela(safra, "OK 16/12/2026", 1)}));
+}
+
 TEST_F(TarveloHostTest, AReturnFileIsReadThroughTheNamedExport) {
     const QString sicoob = RetornoDoBanco("756");
     ASSERT_FALSE(sicoob.isEmpty());
