@@ -44,6 +44,9 @@ const TFlag Flags[] = {
     {"REC_DESCONTO1_PERMITE_VALOR", &TLinhaBaixa::Valor, false, 2},  {"REC_DESCONTO2_PERMITE_VALOR", &TLinhaBaixa::Valor, false, 3},
 };
 
+const char* const FaltaConta[] = {"Falta Conta Acréscimo 1 !", "Falta Conta Acréscimo 2 !", "Falta Conta Desconto 1 !",
+                                  "Falta Conta Desconto 2 !"};
+
 }  // namespace
 
 void Pinta(QWidget* Controle, TCor Cor) {
@@ -168,6 +171,30 @@ TDBText* TF_Baixa_Credito::Texto(int Linha, int Coluna, const char* Nome, const 
     return t;
 }
 
+void TF_Baixa_Credito::MontaBloco(const TBloco& b) {
+    int linha = 0;
+    Legenda(linha, 0, b.Rotulo);
+    Texto(linha, 1, "DBText1", "CODIGO_ESPECIE");
+    Legenda(linha, 2, QStringLiteral("-"));
+    Texto(linha++, 3, "DBText2", b.CampoNumero);
+    if (*b.CampoCliente) {
+        Legenda(linha, 0, QStringLiteral("Cliente"));
+        Texto(linha++, 1, "DBText3", b.CampoCliente, 5);
+    }
+    Legenda(linha, 0, QStringLiteral("Vencimento"));
+    Texto(linha++, 1, "DBText4", b.CampoVencimento);
+    Legenda(linha, 0, QStringLiteral("Valor"));
+    Texto(linha++, 1, "DBText5", "VALOR");
+    Legenda(linha, 0, QStringLiteral("Valor em Aberto"));
+    Texto(linha, 1, "DBText10", "VALOR_ABERTO");
+    Legenda(linha, 2, QStringLiteral("em"));
+    Texto(linha++, 3, "DBText11", b.CampoDataBase);
+    Texto(linha, 1, "DBText12", "VALOR_ABERTO_DIA");
+    Legenda(linha, 2, QStringLiteral("em"));
+    Texto(linha, 3, "DBText14", "DATA_DIA");
+    Bloco->setColumnStretch(3, 1);
+}
+
 void TF_Baixa_Credito::Liga(TQuery* Q) {
     DBEdit1->SetField(Q, "VALOR_BRUTO");
     DBEdit6->SetField(Q, "VALOR_LIQUIDO");
@@ -201,7 +228,11 @@ void TF_Baixa_Credito::GravaSemMostrar(TQuery& Q, TOnCommit Passo) {
     MainTable = &Q;
     OnCommit = std::move(Passo);
     const auto esvazia = qScopeGuard([this] { OnCommit = [](bool) {}; });
-    B_GravaClick(nullptr);
+    // Bound, so that the checks read the row's accounts in their edits.
+    AbreBaixa([&] {
+        Liga(&Q);
+        B_GravaClick(nullptr);
+    });
 }
 
 void TF_Baixa_Credito::LiberaValores(bool Liberar) {
@@ -360,6 +391,16 @@ void TF_Baixa_Credito::ContaExit(int Linha) {
                                   .arg(qint64(Empresa()));
     Campo(l.CampoDescricao)
         .SetValue(BuscaValor("TORVA_FIS.Conta_Contabil", "Descricao", "Conta", daEmpresa, Campo(l.CampoConta).AsFloat()));
+}
+
+void TF_Baixa_Credito::VerificaFaltaConta() {
+    for (size_t i = 0; i < Linhas.size(); ++i) {
+        const TLinhaBaixa& l = Linhas[i];
+        if (Campo(l.CampoValor).AsFloat() > 0 && l.Conta->Text().isEmpty()) {
+            MessageDlg(QString::fromUtf8(FaltaConta[i]), TMsgDlgType::mtError, mbOK);
+            Abort();
+        }
+    }
 }
 
 void TF_Baixa_Credito::B_GravaClick(QObject* Sender) { TF_DetailGrid2::B_GravaClick(Sender); }

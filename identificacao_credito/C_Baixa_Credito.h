@@ -89,6 +89,9 @@ public:
     // The account picked in the search goes into the row, then its exit runs.
     virtual void EscolheConta(int Linha, const QVariant& Conta);
     virtual void ContaExit(int Linha);
+    // A surcharge or discount above 0 whose account edit is empty stops the
+    // save with its message.
+    void VerificaFaltaConta();
     virtual void B_GravaClick(QObject* Sender);
     virtual void B_SairClick(QObject* Sender);
     void FormShow();
@@ -104,6 +107,14 @@ protected:
     TField& Campo(const QString& Nome) const { return MainTable->FieldByName(Nome); }
     // The company selected in the credit list.
     double Empresa() const;
+    // The block of a settlement: what is settled ("Título", "Cheque") with
+    // its species and number, the customer (unless CampoCliente is empty),
+    // due date, value, the open value at the base date and today's.
+    struct TBloco {
+        QString Rotulo;
+        const char *CampoNumero, *CampoVencimento, *CampoDataBase, *CampoCliente;
+    };
+    void MontaBloco(const TBloco& Bloco);
     // A caption of the block, and a text of the block showing a field of the row.
     TLabel* Legenda(int Linha, int Coluna, const QString& Texto);
     TDBText* Texto(int Linha, int Coluna, const char* Nome, const QString& CampoTexto, int Colunas = 1);

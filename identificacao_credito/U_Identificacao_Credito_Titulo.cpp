@@ -12,26 +12,9 @@ TF_Identificacao_Credito_Titulo::TF_Identificacao_Credito_Titulo(QWidget* owner)
     setObjectName(QStringLiteral("F_Identificacao_Credito_Titulo"));
     SetCaption(QStringLiteral("Detalhes Identificação Crédito"));
     resize(577, 375 + 40);
-    Legenda(0, 0, QStringLiteral("Título"));
-    Texto(0, 1, "DBText1", "CODIGO_ESPECIE");
-    Legenda(0, 2, QStringLiteral("-"));
-    Texto(0, 3, "DBText2", "NUMERO_TITULO");
-    Legenda(1, 0, QStringLiteral("Cliente"));
-    Texto(1, 1, "DBText3", "CLIENTE", 5);
-    Legenda(2, 0, QStringLiteral("Vencimento"));
-    Texto(2, 1, "DBText4", "DATA_VENCIMENTO");
-    Legenda(3, 0, QStringLiteral("Valor"));
-    Texto(3, 1, "DBText5", "VALOR");
+    MontaBloco({QStringLiteral("Título"), "NUMERO_TITULO", "DATA_VENCIMENTO", "DATA_BASE", "CLIENTE"});
     Label45 = Named(Legenda(3, 4, QStringLiteral("Cotação Dia")), "Label45");
     DBText13 = Texto(3, 5, "DBText13", "VALOR_COTACAO");
-    Legenda(4, 0, QStringLiteral("Valor em Aberto"));
-    Texto(4, 1, "DBText10", "VALOR_ABERTO");
-    Legenda(4, 2, QStringLiteral("em"));
-    Texto(4, 3, "DBText11", "DATA_BASE");
-    Texto(5, 1, "DBText12", "VALOR_ABERTO_DIA");
-    Legenda(5, 2, QStringLiteral("em"));
-    Texto(5, 3, "DBText14", "DATA_DIA");
-    Bloco->setColumnStretch(3, 1);
 }
 
 TOnCommit TF_Identificacao_Credito_Titulo::PassoCommit() {

@@ -5,7 +5,9 @@
 #include "frame/U_RotinasBD.h"
 #include "frame/forms/C_PesquisaGlobal.h"
 #include "hostsim/DemoData.h"
+#include "identificacao_credito/U_DataMovimentoCheque.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
+#include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
 #include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
 #include "platform/core/Exceptions.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -25,6 +28,16 @@ const char* const ContasExtras =
     "INSERT INTO TORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, ATIVA) VALUES "
     "(6, 3103, 'TAXAS ANTIGAS', 1, 0), (7, 3201, 'JUROS DA MATRIZ', 2, 1), (8, 3301, 'JUROS DE OUTRA', 3, 1);"
     "INSERT INTO TORVA_FIS.FILIAL VALUES (2, 1);";
+
+// What the credit form does before a settlement is posted: the account
+// numbers become account keys.
+void ChavesDasContas(TDataSet& d) {
+    const std::pair<const char*, const char*> contas[] = {
+        {"CONTA_CA1", "CONTA_ACRESCIMO1"}, {"CONTA_CA2", "CONTA_ACRESCIMO2"}, {"CONTA_CD1", "CONTA_DESCONTO1"}, {"CONTA_CD2", "CONTA_DESCONTO2"}};
+    for (const auto& [numero, chave] : contas)
+        d.FieldByName(chave).SetValue(
+            BuscaValor("TORVA_FIS.CONTA_CONTABIL", "CODIGO_CONTA_CONTABIL", "CONTA", {}, d.FieldByName(numero).AsFloat()));
+}
 
 class BaixaCreditoTest : public HostDbTest {
 protected:
@@ -39,10 +52,13 @@ protected:
         lista->b_executa->Click();
         EXPECT_TRUE(lista->Q_Identificao_Credito.Locate("ID_CREDITO_INDEFINIDO", {1}));
         AbreTitulos();
+        AbreCheques();
         titulo.reset(CreateForm<TF_Identificacao_Credito_Titulo>(lista));
+        cheque.reset(CreateForm<TF_Identificacao_Credito_Cheque>(lista));
     }
     ~BaixaCreditoTest() override {
         titulo.reset();
+        cheque.reset();
         lista->Free();
         SetClock({});
     }
@@ -77,16 +93,59 @@ protected:
                 {"ACRESCIMO2", 0}, {"DESCONTO1", 0}, {"DESCONTO2", 0}, {"VALOR_LIQUIDO", 1530}, {"CONTA_CA1", 3102}};
             for (const auto& [campo, valor] : valores) d.FieldByName(campo).SetValue(valor);
         };
-        titulos.BeforePost = [](TDataSet& d) {
-            const std::pair<const char*, const char*> contas[] = {{"CONTA_CA1", "CONTA_ACRESCIMO1"}, {"CONTA_CA2", "CONTA_ACRESCIMO2"},
-                                                                  {"CONTA_CD1", "CONTA_DESCONTO1"}, {"CONTA_CD2", "CONTA_DESCONTO2"}};
-            for (const auto& [numero, chave] : contas)
-                d.FieldByName(chave).SetValue(BuscaValor("TORVA_FIS.CONTA_CONTABIL", "CODIGO_CONTA_CONTABIL", "CONTA", {},
-                                                         d.FieldByName(numero).AsFloat()));
-        };
+        titulos.BeforePost = ChavesDasContas;
         titulos.Close();
         titulos.ParamByName("sequencial_movimento_bancario").SetAsFloat(1);
         titulos.Open();
+    }
+
+    // The cheque settlements of credit 1 as the credit form's cheque query
+    // holds them; a new one settles cheque 501 (250,00, last moved on
+    // 16/12/2026 by credit 4) on that day.
+    void AbreCheques() {
+        cheques.SQL.Assign(
+            {"select m.*, c.numero_cheque, c.vencimento, c.valor, (cli.codigo_cliente||' - '||cli.razao_social) cliente,",
+             "       e.codigo_especie, 0 valor_aberto, 0 valor_aberto_dia, to_date(null) data_dia,",
+             "       (m.acrescimo1 + m.acrescimo2) acrescimos, (m.desconto1 + m.desconto2) descontos,",
+             "       ca1.conta conta_ca1, ca2.conta conta_ca2, cd1.conta conta_cd1, cd2.conta conta_cd2,",
+             "       ca1.descricao descricao_conta_ca1, ca2.descricao descricao_conta_ca2,",
+             "       cd1.descricao descricao_conta_cd1, cd2.descricao descricao_conta_cd2",
+             "  from TORVA_FIN.MOVIMENTO_CHEQUE_PRE m, TORVA_FIN.CHEQUE_PRE c, TORVA_FIN.CLIENTE cli, TORVA_FIN.ESPECIE_TITULO e,",
+             "       TORVA_FIS.CONTA_CONTABIL ca1, TORVA_FIS.CONTA_CONTABIL ca2, TORVA_FIS.CONTA_CONTABIL cd1, TORVA_FIS.CONTA_CONTABIL cd2",
+             " where c.sequencial_cheque_pre = m.sequencial_cheque_pre and cli.codigo_cliente = c.codigo_cliente",
+             "   and e.sequencial_especie_titulo = c.sequencial_especie_titulo",
+             "   and m.conta_acrescimo1 = ca1.codigo_conta_contabil(+) and m.conta_acrescimo2 = ca2.codigo_conta_contabil(+)",
+             "   and m.conta_desconto1 = cd1.codigo_conta_contabil(+) and m.conta_desconto2 = cd2.codigo_conta_contabil(+)",
+             "   and m.sequencial_movimento_bancario = :sequencial_movimento_bancario"});
+        cheques.FieldDefs = {{"VALOR_ABERTO", TFieldType::ftFloat}, {"VALOR_ABERTO_DIA", TFieldType::ftFloat},
+                             {"DATA_DIA", TFieldType::ftDateTime}, {"ACRESCIMOS", TFieldType::ftFloat},
+                             {"DESCONTOS", TFieldType::ftFloat}};
+        cheques.CachedUpdates = true;
+        cheques.UpdateObject = &gravaCheque;
+        gravaCheque.InsertSQL.Assign(
+            {"INSERT INTO TORVA_FIN.MOVIMENTO_CHEQUE_PRE (sequencial_movimento_bancario, sequencial_cheque_pre, codigo_tipo_baixa,",
+             "  tipo, valor_bruto, valor_liquido, acrescimo1, acrescimo2, desconto1, desconto2, data, conta_acrescimo1)",
+             "VALUES (:sequencial_movimento_bancario, :sequencial_cheque_pre, :codigo_tipo_baixa, 'B', :valor_bruto,",
+             "  :valor_liquido, :acrescimo1, :acrescimo2, :desconto1, :desconto2, :data, :conta_acrescimo1)"});
+        cheques.AfterInsert = [](TDataSet& d) {
+            const std::pair<const char*, QVariant> valores[] = {
+                {"SEQUENCIAL_MOVIMENTO_BANCARIO", 1}, {"SEQUENCIAL_CHEQUE_PRE", 501}, {"CODIGO_TIPO_BAIXA", 2},
+                {"NUMERO_CHEQUE", "000101"}, {"CODIGO_ESPECIE", "CH"}, {"CLIENTE", "22 - Padaria Pão Dourado ME"},
+                {"VALOR", 250}, {"VALOR_ABERTO", 250}, {"VALOR_ABERTO_DIA", 250}, {"VALOR_BRUTO", 250},
+                {"ACRESCIMO1", 0}, {"ACRESCIMO2", 0}, {"DESCONTO1", 0}, {"DESCONTO2", 0}, {"VALOR_LIQUIDO", 250}};
+            for (const auto& [campo, valor] : valores) d.FieldByName(campo).SetValue(valor);
+            d.FieldByName("DATA").SetAsDateTime(EncodeDate(2026, 12, 16));
+        };
+        cheques.BeforePost = ChavesDasContas;
+        cheques.Close();
+        cheques.ParamByName("sequencial_movimento_bancario").SetAsFloat(1);
+        cheques.Open();
+    }
+    QString Cheques() {
+        return NoBanco("SELECT M.SEQUENCIAL_CHEQUE_PRE, M.DATA, M.VALOR_BRUTO, M.ACRESCIMO1, M.DESCONTO1, M.VALOR_LIQUIDO, "
+                       "IFNULL(C.ID_CREDITO_INDEFINIDO, '-') FROM TORVA_FIN.MOVIMENTO_CHEQUE_PRE M LEFT JOIN "
+                       "TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE C ON C.SEQUENCIAL_MOVIMENTO_BANCARIO = M.SEQUENCIAL_MOVIMENTO_BANCARIO "
+                       "AND C.SEQUENCIAL_CHEQUE_PRE = M.SEQUENCIAL_CHEQUE_PRE WHERE M.SEQUENCIAL_MOVIMENTO_BANCARIO = 1");
     }
 
     QString NoBanco(const QString& sql) {
@@ -123,6 +182,9 @@ protected:
     TQuery titulos;
     TUpdateSQL gravaTitulo;
     TFormPtr<TF_Identificacao_Credito_Titulo> titulo;
+    TQuery cheques;
+    TUpdateSQL gravaCheque;
+    TFormPtr<TF_Identificacao_Credito_Cheque> cheque;
 };
 
 // Gross to net with "&Bruto", net to gross with "&Líquido"; null amounts
@@ -375,15 +437,125 @@ TEST_F(BaixaCreditoTest, TheAccountSearchOffersActiveLeavesOfTheCompany) {
     F_PesquisaGlobal = nullptr;
 }
 
+// A surcharge or discount above 0 needs an account in its edit; the
+// cheque's save first fills the company's default, or 0, in an empty one,
+// after writing the totals.
+TEST_F(BaixaCreditoTest, AnAmountAboveZeroNeedsItsAccount) {
+    const std::tuple<const char*, const char*, double, const char*> casos[] = {
+        {"ACRESCIMO1", "CONTA_CA1", 5, "Falta Conta Acréscimo 1 !"}, {"ACRESCIMO2", "CONTA_CA2", 5, "Falta Conta Acréscimo 2 !"},
+        {"DESCONTO1", "CONTA_CD1", 5, "Falta Conta Desconto 1 !"},   {"DESCONTO2", "CONTA_CD2", 5, "Falta Conta Desconto 2 !"},
+        {"ACRESCIMO1", "CONTA_CA1", -5, nullptr}};
+    WhileShown(*cheque, [&] { cheque->NovaBaixa(cheques); return 0; }, [&] {
+        for (const auto& [valor, conta, quanto, mensagem] : casos) {
+            cheques.FieldByName(valor).SetAsFloat(quanto);
+            cheques.FieldByName(conta).Clear();
+            if (mensagem) {
+                EXPECT_THROW(cheque->VerificaFaltaConta(), EAbort) << valor;
+                EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8(mensagem));
+            } else {
+                cheque->VerificaFaltaConta();
+            }
+            cheques.FieldByName(valor).SetAsFloat(0);
+        }
+        cheques.FieldByName("DESCONTO2").SetAsFloat(2.5);
+        cheques.FieldByName("ACRESCIMO1").SetAsFloat(1);
+        host->Exec("UPDATE TORVA_FIN.PARAMETROS SET REC_DESCONTO2 = NULL");
+        cheque->AplicaParametros();
+        cheque->B_Grava->click();
+        EXPECT_FALSE(cheque->isVisible());
+    });
+    EXPECT_EQ(ui.Script().Messages().size(), 4);
+    EXPECT_EQ(NoBanco("SELECT ACRESCIMO1, DESCONTO2, VALOR_LIQUIDO, CONTA_ACRESCIMO1 FROM TORVA_FIN.MOVIMENTO_CHEQUE_PRE "
+                      "WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1"),
+              "1|2.5|248.5|3");
+}
+
+// A settlement dated before the cheque's last movement asks for a valid
+// date until one is given or the user declines; declined, nothing is saved.
+TEST_F(BaixaCreditoTest, AChequeSettlementBeforeTheChequesLastMovementAsksADate) {
+    const QString pergunta = QString::fromUtf8(
+        "A última data de movimentação deste cheque (16/12/2026)\ré maior do que a data do crédito (15/12/2026)\r"
+        "Deseja informar uma data válida ?");
+    const auto baixa = [&](TDateTime data) {
+        cheques.Insert();
+        cheques.FieldByName("DATA").SetAsDateTime(data);
+    };
+    // Declined: the message, nothing written, the row still there.
+    baixa(EncodeDate(2026, 12, 15));
+    ui.Script().Answer(mrNo);
+    cheque->GravaSemMostrar(cheques, [](bool) {});
+    EXPECT_EQ(ui.Script().Messages(), (QStringList{pergunta, "Data do movimento inválida. Baixa não efetuada."}));
+    EXPECT_EQ(cheques.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Cheques(), "");
+    cheques.Cancel();
+    // A cancelled prompt and an unchanged date ask again; a valid date saves.
+    baixa(EncodeDate(2026, 12, 15));
+    for (int i = 0; i < 3; ++i) ui.Script().Answer(mrYes);
+    using TPasso = std::function<void(TF_DataMovimentoCheque&)>;
+    const TPasso passos[] = {
+        [](TF_DataMovimentoCheque& d) { d.B_Cancela->Click(); },
+        [](TF_DataMovimentoCheque& d) { d.B_OK->Click(); },
+        [](TF_DataMovimentoCheque& d) {
+            d.DATA->SetDate(EncodeDate(2026, 12, 16));
+            d.B_OK->Click();
+        }};
+    size_t feitos = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* d = dynamic_cast<TF_DataMovimentoCheque*>(QApplication::activeModalWidget());
+        if (d && d->isVisible() && feitos < std::size(passos)) passos[feitos++](*d);
+    });
+    timer.start(0);
+    cheque->GravaSemMostrar(cheques, [](bool) {});
+    EXPECT_EQ(feitos, 3u);
+    EXPECT_EQ(ui.Script().Messages().mid(2), QStringList(3, pergunta));
+    EXPECT_EQ(Cheques(), "501|46372|250|0|0|250|-");
+    EXPECT_EQ(ui.Script().Messages().size(), 5);
+}
+
+// Entry mode writes the settlement and its link; "&Sair" sets the mode
+// back to entry.
+TEST_F(BaixaCreditoTest, AChequeSettlementWritesItsLink) {
+    WhileShown(*cheque, [&] { cheque->NovaBaixa(cheques); return 0; }, [&] {
+        EXPECT_EQ(cheque->ActiveControl(), cheque->DBEdit1);
+        EXPECT_FALSE(cheque->B_Novo->isEnabled());
+        EXPECT_TRUE(cheque->B_Novo->isVisible());
+        Digita(cheque->DBEdit9, "10");
+        cheque->DBEdit10->setFocus();
+        EXPECT_EQ(cheques.FieldByName("VALOR_LIQUIDO").AsFloat(), 240);
+        EXPECT_EQ(cheques.FieldByName("CONTA_CD1").AsString(), "4101");
+        cheque->B_Grava->click();
+        EXPECT_FALSE(cheque->isVisible());
+    });
+    EXPECT_EQ(Cheques(), "501|46372|250|0|10|240|1");
+    EXPECT_EQ(NoBanco("SELECT ID_CREDITO_IDENTIFICADO_CHEQUE, SEQUENCIAL_MOVIMENTO_BANCARIO FROM TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE "
+                      "WHERE ID_CREDITO_INDEFINIDO = 1"),
+              "101|1");
+    WhileShown(*cheque, [&] { cheque->ModificaBaixa(cheques); return 0; }, [&] {
+        EXPECT_EQ(cheque->Tag, 1);
+        cheque->B_Sair->click();
+    });
+    EXPECT_EQ(cheque->Tag, 0);
+    EXPECT_TRUE(ui.Script().Messages().isEmpty()) << ui.Script().Messages().join('\n').toStdString();
+}
+
 TEST_F(BaixaCreditoTest, EachFormIsGrabbedToPng) {
     QDir().mkpath(FORM_PNG_DIR);
-    const QString png = QDir(FORM_PNG_DIR).filePath("F_Identificacao_Credito_Titulo.png");
-    WhileShown(*titulo, [&] { titulo->NovaBaixa(titulos); return 0; }, [&] {
-        titulo->Radio_Liquido->click();
-        ASSERT_TRUE(titulo->grab().save(png));
-        ui.Script().Answer(mrNo);
-    });
-    EXPECT_FALSE(QImage(png).isNull());
+    const auto grava = [&](TF_Baixa_Credito& form, TQuery& q, const char* nome) {
+        const QString png = QDir(FORM_PNG_DIR).filePath(nome);
+        WhileShown(form, [&] { form.NovaBaixa(q); return 0; }, [&] {
+            form.Radio_Liquido->click();
+            ASSERT_TRUE(form.grab().save(png));
+            ui.Script().Answer(mrNo);
+        });
+        EXPECT_FALSE(QImage(png).isNull());
+    };
+    grava(*titulo, titulos, "F_Identificacao_Credito_Titulo.png");
+    grava(*cheque, cheques, "F_Identificacao_Credito_Cheque.png");
+    TFormPtr<TF_DataMovimentoCheque> data(CreateForm<TF_DataMovimentoCheque>(nullptr, cheques));
+    data->DATA->SetDate(EncodeDate(2026, 12, 16));
+    const QString png = QDir(FORM_PNG_DIR).filePath("F_DataMovimentoCheque.png");
+    ASSERT_TRUE(data->grab().save(png));
 }
 
 }  // namespace
