@@ -8,7 +8,6 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -54,14 +53,6 @@ const TDetalhesPagos& DetalhesDoBanco(const QString& banco) {
 // HSBC's header tells a consistency return from a payment return.
 const TColunas TipoRetornoHSBC{181, 181};
 
-void Substitui(QString& linha, TColunas colunas, const QString& texto) {
-    if (colunas.De <= 0) return;
-    const int largura = colunas.Ate - colunas.De + 1;
-    linha.replace(colunas.De - 1, largura, texto.leftJustified(largura, u' ', true));
-}
-
-QString Zeros(TColunas colunas) { return QString(colunas.Ate - colunas.De + 1, u'0'); }
-
 const TDetalhePago* DetalhePago(const TDetalhesPagos& detalhes, const QString& linha) {
     if (CampoBruto(linha, TipoRegistro) != u"3" || RegistroJ52(linha)) return nullptr;
     for (const TDetalhePago& d : detalhes)
@@ -70,25 +61,23 @@ const TDetalhePago* DetalhePago(const TDetalhesPagos& detalhes, const QString& l
     return nullptr;
 }
 
-std::optional<TDateTime> DataDoArquivo(const QString& ddmmaaaa) {
-    const QDate data = QDate::fromString(ddmmaaaa, QStringLiteral("ddMMyyyy"));
-    if (!data.isValid()) return std::nullopt;
-    return FromQDate(data);
-}
-
 QString Ocorrencia(const QString& linha, const TDetalhePago& d, const QString& formaLancamento, TDateTime processamento,
                    TResposta resposta) {
-    if (formaLancamento == u"03") return QStringLiteral("AD");
     const QString codigoBarras = Campo(linha, {18, 61});
     // A segment J of zeros carries no bar code (a PIX paid by its key or QR code).
     const bool temCodigo = codigoBarras.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    if (d.segmento == u'J' && temCodigo && codigoBarras.mid(4, 1) != QString::number(DVCodigoBarras(codigoBarras)))
-        return QStringLiteral("CC");
-    if (StrToFloatDef(Campo(linha, d.valor), 0) == 0) return QStringLiteral("AR");
-    const auto data = DataDoArquivo(Campo(linha, d.data));
-    if (!data || *data < DateOf(processamento)) return QStringLiteral("AP");
-    if (resposta == TResposta::Agendamento || *data > DateOf(processamento)) return QStringLiteral("BD");
-    return QStringLiteral("00");
+    const bool codigoErrado =
+        d.segmento == u'J' && temCodigo && codigoBarras.mid(4, 1) != QString::number(DVCodigoBarras(codigoBarras));
+    const TJulgamento j = JulgaPagamento({.doc = formaLancamento == u"03",
+                                          .recusaDoLeiaute = codigoErrado ? QStringLiteral("CC") : QString(),
+                                          .valorZero = StrToFloatDef(Campo(linha, d.valor), 0) == 0,
+                                          .data = DataDoArquivo(Campo(linha, d.data), QStringLiteral("ddmmyyyy"))},
+                                         processamento, resposta);
+    switch (j.desfecho) {
+    case TDesfecho::Pago: return QStringLiteral("00");
+    case TDesfecho::Agendado: return QStringLiteral("BD");
+    default: return j.motivo;
+    }
 }
 
 [[noreturn]] void NaoERemessa(const QString& remessa, int numero) {

@@ -15,14 +15,9 @@
 // Only a paid segment A carries the date and amount the bank paid
 // (columns 155-177); any other carries zeros there.
 
-#include "platform/core/DateTime.h"
+#include "hostsim/RespostaBanco.h"
 
 #include <QString>
-
-// What the bank sends: the confirmation that the payments are scheduled,
-// on receipt (every item it accepts "BD"; HSBC's consistency return), or
-// the return of its processing day.
-enum class TResposta { Agendamento, Pagamento };
 
 // Itaú, Santander and HSBC answer in their own layouts: each segment's
 // date and amount where the bank writes them, HSBC's kind of return at

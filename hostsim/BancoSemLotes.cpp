@@ -7,23 +7,13 @@
 #include "retorno/U_ProcessarRetornoSafra.h"
 #include "retorno/U_ProcessarRetornoUnibanco.h"
 
-#include <QDate>
 #include <QStringList>
-#include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
 namespace {
 
 using TMarcas = std::vector<std::pair<TColunas, QString>>;
-
-enum class TDesfecho { Pago, Agendado, Recusado };
-
-struct TJulgamento {
-    TDesfecho desfecho;
-    QString motivo{};  // of a refusal
-};
 
 // Where a remittance's detail record of a type states its item's amount
 // and payment date.
@@ -59,18 +49,6 @@ struct TLeiauteProprio {
     TDetalhe detalhe;
 };
 
-void Substitui(QString& linha, TColunas colunas, const QString& texto) {
-    if (colunas.De <= 0) return;
-    const int largura = colunas.Ate - colunas.De + 1;
-    linha.replace(colunas.De - 1, largura, texto.leftJustified(largura, u' ', true));
-}
-
-bool SoDigitos(const QString& texto) {
-    return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-QString Zeros(TColunas colunas) { return QString(colunas.Ate - colunas.De + 1, u'0'); }
-
 // A field moved to columns of another width keeps its value: a number
 // gains or loses leading zeros, a text trailing blanks.
 void Copia(QString& linha, TColunas para, const QString& enviado, TColunas de) {
@@ -78,15 +56,6 @@ void Copia(QString& linha, TColunas para, const QString& enviado, TColunas de) {
     const QString texto = CampoBruto(enviado, de);
     const int largura = para.Ate - para.De + 1;
     Substitui(linha, para, SoDigitos(texto) ? texto.right(largura).rightJustified(largura, u'0') : texto);
-}
-
-std::optional<TDateTime> DataDoArquivo(const QString& texto, const QString& formato) {
-    if (texto.size() != formato.size() || !SoDigitos(texto)) return std::nullopt;
-    const auto parte = [&](const char* p) { return texto.mid(formato.indexOf(QLatin1String(p)), int(qstrlen(p))).toInt(); };
-    const int ano = formato.contains(u"yyyy") ? parte("yyyy") : 2000 + parte("yy");
-    const QDate data(ano, parte("mm"), parte("dd"));
-    if (!data.isValid()) return std::nullopt;
-    return FromQDate(data);
 }
 
 QString FormatoDoLeitor(TFormatoData formato) {
@@ -115,12 +84,10 @@ const TItemRemessa* ItemDoRegistro(const TLeiauteRemessa& r, const QString& linh
 
 TJulgamento Julga(const TLeiauteRemessa& r, const TItemRemessa& item, const QString& enviado, TDateTime processamento,
                   TResposta resposta) {
-    if (r.modalidade.De > 0 && Campo(enviado, r.modalidade) == r.doc) return {TDesfecho::Recusado, QStringLiteral("AD")};
-    if (Campo(enviado, item.valor).toLongLong() == 0) return {TDesfecho::Recusado, QStringLiteral("AR")};
-    const auto data = DataDoArquivo(Campo(enviado, item.data), r.formatoData);
-    if (!data || *data < DateOf(processamento)) return {TDesfecho::Recusado, QStringLiteral("AP")};
-    if (resposta == TResposta::Agendamento || *data > DateOf(processamento)) return {TDesfecho::Agendado};
-    return {TDesfecho::Pago};
+    return JulgaPagamento({.doc = r.modalidade.De > 0 && Campo(enviado, r.modalidade) == r.doc,
+                           .valorZero = Campo(enviado, item.valor).toLongLong() == 0,
+                           .data = DataDoArquivo(Campo(enviado, item.data), r.formatoData)},
+                          processamento, resposta);
 }
 
 // ---------------------------------------------------------------- the detail's fields
