@@ -6,6 +6,7 @@
 #include "identificacao_credito/DetalheControles.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
+#include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
 #include "identificacao_credito/CalculoBaixa.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
@@ -64,10 +65,12 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaTitulos() {
     F3Clicks(edPesquisa, b_titulos);
     cxDateEdit1 = Named(new TDateTimeEdit(TabSheet1), "cxDateEdit1");
     b_baixar = Botao(TabSheet1, "b_baixar", QStringLiteral("&Baixar"), [this](QObject* s) { b_baixarClick(s); });
-    b_baixardetalhe = Botao(TabSheet1, "b_baixardetalhe", QStringLiteral("Baixar(&Detalhes)"), {});
+    b_baixardetalhe =
+        Botao(TabSheet1, "b_baixardetalhe", QStringLiteral("Baixar(&Detalhes)"), [this](QObject* s) { b_baixardetalheClick(s); });
     edPesquisaChange(edPesquisa);
     Adiciona1->setText(QStringLiteral("Baixar (&Detalhes)"));
     Adiciona1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    Adiciona1->OnClick = [this](QObject* s) { b_baixardetalheClick(s); };
     for (TMenuItem* item : {Modifica1, Exclui1}) {
         item->setVisible(false);
         item->setEnabled(false);
@@ -81,11 +84,12 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaTitulos() {
                         GridColumn("VALOR_BRUTO", "Bruto", 83),               GridColumn("ACRESCIMOS", "Acréscimos"),
                         GridColumn("DESCONTOS", "Descontos", 62),             GridColumn("VALOR_LIQUIDO", "Líquido", 83)};
     DBGrid1->SetDataSet(&Q_Titulo);
-    b_modifica = Botao(TabSheet1, "b_modifica", QStringLiteral("Modifica"), {});
+    b_modifica = Botao(TabSheet1, "b_modifica", QStringLiteral("Modifica"), [this](QObject* s) { b_modificaClick(s); });
     b_exclui = Botao(TabSheet1, "b_exclui", QStringLiteral("Exclui"), [this](QObject* s) { b_excluiClick(s); });
     DBGrid1->OnDblClick = [this](QObject*) { b_modifica->Click(); };
     PopupMenu3 = Named(new TPopupMenu(this, false), "PopupMenu3");
     MenuItem2 = PopupMenu3->Add("MenuItem2", QStringLiteral("&Modifica"), QKeySequence(Qt::Key_Return));
+    MenuItem2->OnClick = [this](QObject* s) { b_modificaClick(s); };
     MenuItem3 = PopupMenu3->Add("MenuItem3", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
     MenuItem3->OnClick = [this](QObject* s) { b_excluiClick(s); };
     PopupMenu3->AttachTo(DBGrid1);
@@ -396,6 +400,10 @@ void TF_Identificacao_Credito_Detalhe::SomaEVerificaTotal(TDataSet& baixa) {
 void TF_Identificacao_Credito_Detalhe::Q_TituloBeforePost(TDataSet& baixa) {
     ValidaContas(baixa);
     SomaEVerificaTotal(baixa);
+    if (baixa_detalhes != 1 || !F_Identificacao_Credito_Titulo) return;
+    F_Identificacao_Credito_Titulo->Atualiza_Valor();
+    if (F_Identificacao_Credito_Titulo->New_ValorBruto > F_Identificacao_Credito_Titulo->Old_ValorBruto)
+        Recusa(QStringLiteral("Total de Valor Bruto maior que Valor do Título!"));
 }
 
 void TF_Identificacao_Credito_Detalhe::Q_TituloAfterPost(TDataSet&) {
@@ -499,6 +507,28 @@ void TF_Identificacao_Credito_Detalhe::b_baixarClick(QObject*) {
     RecalculaIdentificacao();
     edPesquisa->clear();
     edPesquisa->setFocus();
+}
+
+void TF_Identificacao_Credito_Detalhe::b_baixardetalheClick(QObject*) {
+    baixa_detalhes = 1;
+    try {
+        GravaCreditoAntesDaBaixa();
+    } catch (...) {
+        Recusa(QStringLiteral("Erro! Não foi possível efetuar a baixa!"));
+    }
+    if (SituacaoAprovacaoTitulo() != u"A") Recusa(NaoAutorizadoDetalhes, edPesquisa);
+    VerificaClienteDaPesquisa();
+    F_Identificacao_Credito_Titulo->NovaBaixa(Q_Titulo);
+    InstrucaoRetirada(Q_Titulo.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat());
+    AbreTitulos();
+    RecalculaIdentificacao();
+    edPesquisa->clear();
+}
+
+void TF_Identificacao_Credito_Detalhe::b_modificaClick(QObject*) {
+    if (Q_Titulo.IsEmpty()) return;
+    F_Identificacao_Credito_Titulo->ModificaBaixa(Q_Titulo);
+    RecalculaIdentificacao();
 }
 
 void TF_Identificacao_Credito_Detalhe::b_excluiClick(QObject*) {

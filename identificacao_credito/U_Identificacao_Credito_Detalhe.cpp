@@ -5,6 +5,7 @@
 #include "frame/forms/C_PesquisaGlobal2.h"
 #include "identificacao_credito/DetalheControles.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
+#include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Guard.h"
 #include "platform/core/NumberFormat.h"
@@ -153,9 +154,12 @@ TF_Identificacao_Credito_Detalhe::TF_Identificacao_Credito_Detalhe(QWidget* owne
     B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
     OnShow = [this] { FormShow(); };
     OnClose = [this](TCloseAction& a) { FormClose(a); };
+    F_Identificacao_Credito_Titulo = CreateForm<TF_Identificacao_Credito_Titulo>(this);
 }
 
 TF_Identificacao_Credito_Detalhe::~TF_Identificacao_Credito_Detalhe() {
+    F_Identificacao_Credito_Titulo->Free();
+    F_Identificacao_Credito_Titulo = nullptr;
     for (TDBGrid* grade : {DBGrid1, gCheque, DBGrid2}) grade->SetDataSet(nullptr);
     Liga(nullptr);
 }

@@ -136,6 +136,8 @@ public:
     void edPesquisaChange(QObject* Sender);
     void b_titulosClick(QObject* Sender);
     void b_baixarClick(QObject* Sender);
+    void b_baixardetalheClick(QObject* Sender);
+    void b_modificaClick(QObject* Sender);
     void b_excluiClick(QObject* Sender);
     void excluirCreditoIdentificado(double IdCreditoIdentificado, double IdRecebimentoTitulo);
     void Q_TituloAfterInsert(TDataSet& DataSet);

@@ -4,6 +4,7 @@
 
 #include "CreditoFormTest.h"
 #include "frame/U_RotinasBD.h"
+#include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
 
 namespace {
 
@@ -283,4 +284,37 @@ TEST_F(CreditoDetalheAbasTest, AReturnIsCheckedThenWrittenAsADebitMovementWithIt
                      "FROM TORVA_FIN.MOVIMENTO_BANCARIO M JOIN TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO C "
                      "ON C.SEQUENCIAL_MOVIMENTO_BANCARIO = M.SEQUENCIAL_MOVIMENTO_BANCARIO"),
               "3|13|DVC|1|DEV-9|46372|120|R|PADARIA PAO DOURADO|1|PADARIA PAO DOURADO");
+}
+
+// Through the title settlement form: a gross above the title's is refused
+// and the form stays; the save writes the receipt and its link; a change
+// writes only the accounts and leaves the totals as they were.
+TEST_F(CreditoDetalheAbasTest, BaixarDetalhesAndModificaGoThroughTheTitleSettlementForm) {
+    Altera(1, [&] {
+        TF_Identificacao_Credito_Titulo& titulo = *F_Identificacao_Credito_Titulo;
+        Detalhe().ComboBox1->SetItemIndex(1);
+        Detalhe().edPesquisa->SetText("DP-1001");
+        WhileShown(titulo, [&] { Detalhe().b_baixardetalhe->Click(); return 0; }, [&] {
+            TQuery& q = Detalhe().Q_Titulo;
+            EXPECT_EQ(q.FieldByName("VALOR_LIQUIDO").AsFloat(), 1530.99);
+            q.FieldByName("VALOR_BRUTO").SetAsFloat(1600);
+            titulo.B_Grava->click();
+            EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8("Total de Valor Bruto maior que Valor do Título!"));
+            EXPECT_TRUE(titulo.isVisible());
+            q.FieldByName("VALOR_BRUTO").SetAsFloat(1500);
+            titulo.B_Grava->click();
+            EXPECT_FALSE(titulo.isVisible());
+        });
+        EXPECT_EQ(Detalhe().lValorPendente->Caption(), "789,41");
+        WhileShown(titulo, [&] { Detalhe().b_modifica->Click(); return 0; }, [&] {
+            EXPECT_TRUE(titulo.DBEdit1->isReadOnly());
+            Detalhe().Q_Titulo.FieldByName("CONTA_CA1").SetAsFloat(3101);
+            titulo.B_Grava->click();
+            EXPECT_FALSE(titulo.isVisible());
+        });
+        EXPECT_EQ(Detalhe().lValorPendente->Caption(), "789,41");
+        Sai();
+    });
+    EXPECT_EQ(Recebimentos(), "101|1001|1|2|46372|1500|1530.99|30|0.99|0|0|2|2|-|-|1|1|1");
+    EXPECT_EQ(Vinculos(), "101|1|101");
 }
