@@ -141,18 +141,17 @@ TEST_F(DemoDataTest, EveryCpfAndCnpjIsValidAndOfItsRowsKind) {
 }
 
 TEST_F(DemoDataTest, EveryBarCodeHoldsAndEveryBoletoAgreesWithItsTitle) {
-    // A boleto's bar code is stored, typed or, with a document value, made
-    // of its fields as the remittance writes it. The free field belongs to
-    // a boleto's modality only: a DOC or TED of the 500-column layout keeps
-    // its kind there.
+    // A boleto's bar code is stored, typed or made of its fields as the
+    // remittance writes it, with zeros for the amount of a boleto without
+    // document value. The free field belongs to a boleto's modality only: a
+    // DOC or TED of the 500-column layout keeps its kind there.
     const auto codigos = Linhas(
         "SELECT M.ID_TITULO_PAGAR_MODALIDADE, M.MODALIDADE_PAGAMENTO, T.VALOR_TITULO, T.DATA_VENCIMENTO,"
         "       M.DATA_VENCIMENTO_BOLETO, M.CODIGO_BARRA_BOLETO, M.LINHA_DIGITAVEL_BOLETO,"
-        "       CASE WHEN M.VALOR_DOCUMENTO <> 0 AND M.CAMPO_LIVRE IS NOT NULL"
-        "             AND M.MODALIDADE_PAGAMENTO IN ('30', '31', 'COB') THEN"
+        "       CASE WHEN M.CAMPO_LIVRE IS NOT NULL AND M.MODALIDADE_PAGAMENTO IN ('30', '31', 'COB') THEN"
         "            SUBSTR('000' || M.CODIGO_BANCO_FORNECEDOR, -3) || '9' || M.DIGITO_CODIGO_BARRA ||"
         "            SUBSTR('0000' || M.FATOR_VENCIMENTO, -4) ||"
-        "            SUBSTR('0000000000' || CAST(ROUND(M.VALOR_DOCUMENTO * 100) AS INTEGER), -10) || M.CAMPO_LIVRE END"
+        "            SUBSTR('0000000000' || CAST(ROUND(NVL(M.VALOR_DOCUMENTO, 0) * 100) AS INTEGER), -10) || M.CAMPO_LIVRE END"
         "  FROM TORVA_FIN.TITULO_PAGAR_MODALIDADE M JOIN TORVA_FIN.TITULO_PAGAR T"
         "    ON T.SEQUENCIAL_TITULO_PAGAR = M.SEQUENCIAL_TITULO_PAGAR");
     int boletos = 0, contas = 0;
@@ -170,11 +169,13 @@ TEST_F(DemoDataTest, EveryBarCodeHoldsAndEveryBoletoAgreesWithItsTitle) {
                 continue;
             }
             ++boletos;
-            const QString fatorTitulo = QString::number(Fator(c[3].toDouble()));
-            EXPECT_EQ(codigo.mid(5, 4), fatorTitulo) << qPrintable(item) << ": due date factor against the title's";
-            if (!c[4].isEmpty())
+            // A factor of zeros is a boleto without due date.
+            if (codigo.mid(5, 4) != u"0000")
+                EXPECT_EQ(codigo.mid(5, 4), QString::number(Fator(c[3].toDouble()))) << qPrintable(item) << ": due date factor against the title's";
+            if (!c[4].isEmpty() && codigo.mid(5, 4) != u"0000")
                 EXPECT_EQ(codigo.mid(5, 4), QString::number(Fator(c[4].toDouble()))) << qPrintable(item) << ": against the boleto's";
-            EXPECT_EQ(codigo.mid(9, 10).toLongLong(), std::llround(c[2].toDouble() * 100)) << qPrintable(item) << ": amount";
+            const qint64 valor = codigo.mid(9, 10).toLongLong();
+            if (valor != 0) EXPECT_EQ(valor, std::llround(c[2].toDouble() * 100)) << qPrintable(item) << ": amount";
         }
     }
     EXPECT_GT(boletos, 10);
