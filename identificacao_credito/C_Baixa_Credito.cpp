@@ -223,6 +223,12 @@ void TF_Baixa_Credito::ModificaBaixa(TQuery& Q) {
     AbreBaixa([&] { AlteraRegistro(Q); });
 }
 
+void TF_Baixa_Credito::EditaBaixa(TQuery& Q) {
+    LiberaValores(true);
+    Tag = 0;
+    AbreBaixa([&] { AlteraRegistro(Q); });
+}
+
 void TF_Baixa_Credito::GravaSemMostrar(TQuery& Q, TOnCommit Passo) {
     Tag = 1;
     MainTable = &Q;

@@ -76,6 +76,9 @@ public:
 
     void NovaBaixa(TQuery& Q);
     void ModificaBaixa(TQuery& Q);
+    // The current row of Q with the amounts open, nothing written by the
+    // form: how the identification by title details its title or cheque.
+    void EditaBaixa(TQuery& Q);
     void GravaSemMostrar(TQuery& Q, TOnCommit Passo);
     // The six amount edits writable (clWindow) or read only (clBtnFace).
     void LiberaValores(bool Liberar);

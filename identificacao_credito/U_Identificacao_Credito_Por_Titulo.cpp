@@ -6,6 +6,8 @@
 #include "identificacao_credito/CalculoBaixa.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
+#include "identificacao_credito/U_Identificacao_Credito_Por_Cheque_Detalhe.h"
+#include "identificacao_credito/U_Identificacao_Credito_Por_Titulo_Detalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/ui/Guard.h"
@@ -71,28 +73,29 @@ const QStringList SqlAnexados = {
 
 // The accounts of a settlement row: the number typed, the ledger key it
 // feeds, the name in the messages.
-struct TContaBaixa {
-    const char *numero, *chave, *descricao, *nome;
-};
-const TContaBaixa ContasBaixa[] = {{"CONTA_CA1", "CONTA_ACRESCIMO1", "DESCRICAO_CONTA_CA1", "acréscimo 1"},
+}  // namespace
+
+const TContaBaixa ContasDaBaixa[4] = {{"CONTA_CA1", "CONTA_ACRESCIMO1", "DESCRICAO_CONTA_CA1", "acréscimo 1"},
                                    {"CONTA_CA2", "CONTA_ACRESCIMO2", "DESCRICAO_CONTA_CA2", "acréscimo 2"},
                                    {"CONTA_CD1", "CONTA_DESCONTO1", "DESCRICAO_CONTA_CD1", "desconto 1"},
                                    {"CONTA_CD2", "CONTA_DESCONTO2", "DESCRICAO_CONTA_CD2", "desconto 2"}};
+
+namespace {
 
 // The columns of the in-memory settlement rows, declared so that the
 // figures typed into them keep their decimals.
 void DeclaraLinhaDeBaixa(TQuery& q, std::initializer_list<const char*> valores) {
     for (const char* c : valores) q.FieldDefs.push_back({QString::fromLatin1(c), TFieldType::ftFloat});
-    for (const TContaBaixa& c : ContasBaixa) {
+    for (const TContaBaixa& c : ContasDaBaixa) {
         q.FieldDefs.push_back({QString::fromLatin1(c.chave), TFieldType::ftFloat});
-        q.FieldDefs.push_back({QString::fromLatin1(c.numero), TFieldType::ftString, 30});
+        q.FieldDefs.push_back({QString::fromLatin1(c.numero), TFieldType::ftFloat});
         q.FieldDefs.push_back({QString::fromLatin1(c.descricao), TFieldType::ftString, 60});
     }
 }
 
 const QStringList ColunasDeBaixa = {
     "       0 conta_acrescimo1, 0 conta_acrescimo2, 0 conta_desconto1, 0 conta_desconto2,",
-    "       '' conta_ca1, '' conta_ca2, '' conta_cd1, '' conta_cd2, 0 acrescimo1, 0 acrescimo2, 0 desconto1, 0 desconto2,",
+    "       NULL conta_ca1, NULL conta_ca2, NULL conta_cd1, NULL conta_cd2, 0 acrescimo1, 0 acrescimo2, 0 desconto1, 0 desconto2,",
     "       0 descontos, 0 acrescimos, RPAD(' ', 50) descricao_conta_ca1, RPAD(' ', 50) descricao_conta_ca2,",
     "       RPAD(' ', 50) descricao_conta_cd1, RPAD(' ', 50) descricao_conta_cd2,"};
 
@@ -403,6 +406,7 @@ TF_Identificacao_Credito_Por_Titulo::TF_Identificacao_Credito_Por_Titulo(QWidget
                               "        (SELECT f.codigo_empresa FROM TORVA_FIS.FILIAL f WHERE f.codigo_empresa_filial = :codigo_empresa))"});
 
     OnCreate = [this] { FormCreate(); };
+    OnDestroy = [this] { FormDestroy(); };
     OnShow = [this] { FormShow(); };
     OnClose = [this](TCloseAction& a) { FormClose(a); };
 }
@@ -420,7 +424,16 @@ void TF_Identificacao_Credito_Por_Titulo::FormCreate() {
     sql_credito_indefinido = qryCreditoIndefinido.SQL.Text();
     b_baixar->setEnabled(false);
     b_baixardetalhe->setEnabled(false);
+    F_Identificacao_Credito_Por_Titulo_Detalhe = CreateForm<TF_Identificacao_Credito_Por_Titulo_Detalhe>(Application().Owner());
+    F_Identificacao_Credito_Por_Cheque_Detalhe = CreateForm<TF_Identificacao_Credito_Por_Cheque_Detalhe>(Application().Owner());
     SpeedButton3->setEnabled(false);
+}
+
+void TF_Identificacao_Credito_Por_Titulo::FormDestroy() {
+    TF_Single_Form::FormDestroy();
+    for (TForm** f : std::initializer_list<TForm**>{reinterpret_cast<TForm**>(&F_Identificacao_Credito_Por_Titulo_Detalhe),
+                                                    reinterpret_cast<TForm**>(&F_Identificacao_Credito_Por_Cheque_Detalhe)})
+        if (*f) std::exchange(*f, nullptr)->Free();
 }
 
 void TF_Identificacao_Credito_Por_Titulo::FormShow() {
@@ -658,6 +671,15 @@ void TF_Identificacao_Credito_Por_Titulo::AtualizaDadosTitulo() {
         desconto1 = f.desconto1;
         desconto2 = f.desconto2;
         conta_acrescimo1 = conta_acrescimo2 = conta_desconto1 = conta_desconto2 = 0;
+        // The detail form starts from the figures shown here.
+        if (!Q_Titulo.IsEmpty()) {
+            Q_Titulo.Edit();
+            const std::pair<const char*, double> figuras[] = {{"VALOR_BRUTO", f.valor_bruto}, {"VALOR_LIQUIDO", f.valor_liquido},
+                                                              {"ACRESCIMO1", f.acrescimo1},   {"ACRESCIMO2", f.acrescimo2},
+                                                              {"DESCONTO1", f.desconto1},     {"DESCONTO2", f.desconto2}};
+            for (const auto& [nome, v] : figuras) Q_Titulo.FieldByName(nome).SetAsFloat(v);
+            Q_Titulo.Post();
+        }
         figurasTitulo_ = true;
     }
     MostraFiguras({lblTitulo, lblVencimento, lblValorAberto, lblValorBruto, lblAcrescimo, lblDesconto, lblValorLiquido});
@@ -676,6 +698,25 @@ void TF_Identificacao_Credito_Por_Titulo::MostraFiguras(const std::array<TLabel*
 void TF_Identificacao_Credito_Por_Titulo::b_baixardetalheClick(QObject*) {
     LocalizaTitulo();
     AtualizaDadosTitulo();
+    if (!Q_Titulo.IsEmpty()) F_Identificacao_Credito_Por_Titulo_Detalhe->EditaBaixa(Q_Titulo);
+}
+
+// What a detail form leaves in its posted row becomes the figures saved.
+void TF_Identificacao_Credito_Por_Titulo::RecebeFiguras(TDataSet& linha, bool titulo) {
+    const auto campo = [&](const char* nome) { return linha.FieldByName(nome).AsFloat(); };
+    valor_bruto = campo("VALOR_BRUTO");
+    valor_liquido = campo("VALOR_LIQUIDO");
+    (titulo ? valor_liquido_titulo : valor_liquido_cheque) = valor_liquido;
+    acrescimo1 = campo("ACRESCIMO1");
+    acrescimo2 = campo("ACRESCIMO2");
+    desconto1 = campo("DESCONTO1");
+    desconto2 = campo("DESCONTO2");
+    conta_acrescimo1 = campo("CONTA_ACRESCIMO1");
+    conta_acrescimo2 = campo("CONTA_ACRESCIMO2");
+    conta_desconto1 = campo("CONTA_DESCONTO1");
+    conta_desconto2 = campo("CONTA_DESCONTO2");
+    if (titulo) AtualizaDadosTitulo();
+    else AtualizaDadosCheque();
 }
 
 // ---------------------------------------------------------------- cheque
@@ -797,6 +838,7 @@ void TF_Identificacao_Credito_Por_Titulo::AtualizaDadosCheque() {
 void TF_Identificacao_Credito_Por_Titulo::b_baixardetalheChClick(QObject*) {
     LocalizaCheque();
     AtualizaDadosCheque();
+    if (!Q_Cheque_Selecionado.IsEmpty()) F_Identificacao_Credito_Por_Cheque_Detalhe->EditaBaixa(Q_Cheque_Selecionado);
 }
 
 void TF_Identificacao_Credito_Por_Titulo::b_baixarClick(QObject*) {
@@ -824,7 +866,7 @@ void TF_Identificacao_Credito_Por_Titulo::ComboBox2Change(QObject*) {
 // An account typed must be of the company and of the last level; none
 // clears its key.
 void TF_Identificacao_Credito_Por_Titulo::VerificaContas(TDataSet& d) {
-    for (const TContaBaixa& c : ContasBaixa) {
+    for (const TContaBaixa& c : ContasDaBaixa) {
         const QString numero = d.FieldByName(c.numero).AsString().trimmed();
         TField& chave = d.FieldByName(c.chave);
         if (numero.isEmpty() || numero == u"0") {

@@ -11,6 +11,14 @@
 
 #include <QGroupBox>
 
+// The accounts of a settlement row, in the settlement family's order: the
+// account number typed, the ledger key it feeds, its description, and its
+// name in the messages.
+struct TContaBaixa {
+    const char *numero, *chave, *descricao, *nome;
+};
+extern const TContaBaixa ContasDaBaixa[4];
+
 class TF_Identificacao_Credito_Por_Titulo : public TF_Single_Form {
 public:
     explicit TF_Identificacao_Credito_Por_Titulo(QWidget* owner = nullptr);
@@ -78,9 +86,12 @@ public:
     void AtualizaDadosCheque();
     void AtualizaDataCredito();
     void LimpaCampos();
+    // The figures of the title's (or the cheque's) row posted by its detail form.
+    void RecebeFiguras(TDataSet& Linha, bool Titulo);
 
     void FormCreate();
     void FormShow();
+    void FormDestroy();
     void FormClose(TCloseAction& Action);
     void Edit1Exit(QObject* Sender);
     void b_contaClick(QObject* Sender);

@@ -7,6 +7,7 @@
 #include "hostsim/DemoData.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
 #include "identificacao_credito/U_Identificacao_Credito_Por_Titulo.h"
+#include "identificacao_credito/U_Identificacao_Credito_Por_Titulo_Detalhe.h"
 #include "platform/core/Exceptions.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
@@ -282,6 +283,29 @@ TEST_F(IdentificacaoPorTituloTest, TheAccountsOfASettlementRowAreChecked) {
             EXPECT_EQ(t.FieldByName("CONTA_ACRESCIMO1").AsString(), chave) << conta;
             EXPECT_EQ(t.FieldByName("ACRESCIMOS").AsFloat(), 30.99);
         }
+    });
+}
+
+// The detail form starts from the figures shown, suggests the company's
+// account with its ledger key and hands the figures back.
+TEST_F(IdentificacaoPorTituloTest, TheTitleDetailHandsItsFiguresBack) {
+    PorTitulo([&](TF_Identificacao_Credito_Por_Titulo& f) {
+        f.edPesquisa->SetText("1001");
+        WhileModal<TF_Identificacao_Credito_Por_Titulo_Detalhe>([&] { f.b_baixardetalhe->Click(); return 0; },
+                                                                [&](TF_Identificacao_Credito_Por_Titulo_Detalhe& d) {
+            EXPECT_EQ(d.DBEdit1->Text(), "1.500,00");
+            EXPECT_EQ(d.DBEdit7->Text(), "30,00");
+            f.Q_Titulo.FieldByName("DESCONTO1").SetAsFloat(10);
+            d.Atualiza_Valor();
+            EXPECT_EQ(f.Q_Titulo.FieldByName("CONTA_CD1").AsString(), "4101");  // the company's default
+            EXPECT_EQ(f.Q_Titulo.FieldByName("CONTA_DESCONTO1").AsString(), "5");
+            d.B_Grava->click();
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_EQ(f.lblValorLiquido->Caption(), "1.520,99");
+        EXPECT_EQ(f.desconto1, 10);
+        EXPECT_EQ(f.conta_desconto1, 5);
+        EXPECT_TRUE(ui.Script().Messages().isEmpty());
     });
 }
 
