@@ -9,6 +9,7 @@
 #include "identificacao_credito/U_Identificacao_Credito.h"
 #include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
+#include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
 #include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
 #include "platform/core/Exceptions.h"
 #include "support/HostDb.h"
@@ -537,6 +538,64 @@ TEST_F(BaixaCreditoTest, AChequeSettlementWritesItsLink) {
     });
     EXPECT_EQ(cheque->Tag, 0);
     EXPECT_TRUE(ui.Script().Messages().isEmpty()) << ui.Script().Messages().join('\n').toStdString();
+}
+
+// A return entered on credit 1: the account, history and cost-object
+// lookups with their messages, then the save writing the debit and its link.
+TEST_F(BaixaCreditoTest, AReturnIsEnteredWithItsLookups) {
+    host->Exec("INSERT INTO TORVA_GER.EMPENHO VALUES (2, 'DESATIVADO', 0, 1), (3, 'SEM FINANCEIRO', 1, 0)");
+    TFormPtr<TF_Identificacao_Credito_Detalhe_Devolucao> devolucao(CreateForm<TF_Identificacao_Credito_Detalhe_Devolucao>(lista));
+    TQuery& q = F_Identificacao_Credito_Detalhe->Q_DevolucaoCredito;
+    q.Close();
+    q.ParamByName("ID_CREDITO_INDEFINIDO").SetAsFloat(1);
+    q.Open();
+    WhileShown(*devolucao, [&] { devolucao->NovoRegistro(q); return 0; }, [&] {
+        EXPECT_EQ(devolucao->lbEmpenho->Caption(), "Empenho");
+        EXPECT_EQ(devolucao->ActiveControl(), devolucao->DBEdit5);
+        EXPECT_EQ(devolucao->DBText3->text(), q.FieldByName("NOME_CONTA").AsString());
+        q.FieldByName("NUMERO_CONTA").SetAsString("00000");
+        EXPECT_THROW(devolucao->DBEdit3Exit(nullptr), EAbort);
+        EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8("Número de Conta Corrente Inválido !"));
+        EXPECT_TRUE(q.FieldByName("SEQUENCIAL_CONTA_CORRENTE").IsNull() && q.FieldByName("NOME_BANCO").IsNull());
+        q.FieldByName("NUMERO_CONTA").SetAsString("98765");
+        devolucao->DBEdit3Exit(nullptr);
+        EXPECT_EQ(q.FieldByName("SEQUENCIAL_CONTA_CORRENTE").AsInteger(), 3);
+        q.FieldByName("CODIGO_HISTORICO").SetAsFloat(99);  // no such history: nothing, no message
+        q.FieldByName("CODIGO_ESPECIE_MOVIMENTO").SetAsString("CRE");
+        devolucao->DBEdit5Exit(nullptr);
+        EXPECT_TRUE(q.FieldByName("CODIGO_ESPECIE_MOVIMENTO").IsNull());
+        q.FieldByName("CODIGO_HISTORICO").SetAsFloat(13);
+        devolucao->DBEdit5Exit(nullptr);
+        EXPECT_EQ(q.FieldByName("DESCRICAO_HISTORICO").AsString(), "DEVOLUCAO DE CREDITO INDEVIDO");
+        EXPECT_EQ(q.FieldByName("CODIGO_ESPECIE_MOVIMENTO").AsString(), "DVC");
+        const std::tuple<int, int, const char*> empenhos[] = {
+            {2, 0, "Empenho desativado !!"}, {3, 0, "Empenho não ativado para Financeiro !!"},
+            {2, 1, "Conta contábil desativada !!"}, {3, 1, "Conta contábil não ativada para Financeiro !!"}};
+        for (const auto& [empenho, unificado, mensagem] : empenhos) {
+            lista->plano_contas_unificado = unificado;
+            q.FieldByName("CODIGO_EMPENHO").SetAsFloat(empenho);
+            EXPECT_THROW(devolucao->DBEdtEmpenhoExit(nullptr), EAbort) << empenho;
+            EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8(mensagem));
+        }
+        lista->plano_contas_unificado = 0;
+        q.FieldByName("CODIGO_EMPENHO").SetAsFloat(1);
+        devolucao->DBEdtEmpenhoExit(nullptr);
+        EXPECT_EQ(q.FieldByName("DESCRICAO_EMPENHO").AsString(), "ADMINISTRATIVO");
+        q.FieldByName("DOCUMENTO").SetAsString("DEV-9");
+        q.FieldByName("NOMINAL").SetAsString("MARIA SOUZA");
+        q.FieldByName("DATA").SetAsDateTime(EncodeDate(2026, 12, 16));
+        q.FieldByName("VALOR").SetAsFloat(20);
+        devolucao->B_Grava->click();
+        EXPECT_FALSE(devolucao->isVisible()) << ui.Script().Messages().join('\n').toStdString();
+    });
+    EXPECT_EQ(NoBanco("SELECT M.ORIGEM, M.SEQUENCIAL_CONTA_CORRENTE, M.CODIGO_HISTORICO, M.CODIGO_ESPECIE_MOVIMENTO, M.VALOR, "
+                      "C.NOMINAL FROM TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO C JOIN TORVA_FIN.MOVIMENTO_BANCARIO M "
+                      "ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = C.SEQUENCIAL_MOVIMENTO_BANCARIO WHERE C.ID_CREDITO_INDEFINIDO = 1"),
+              "R|3|13|DVC|20|MARIA SOUZA");
+    EXPECT_EQ(devolucao->DBEdit3->Field(), nullptr);
+    QDir().mkpath(FORM_PNG_DIR);
+    devolucao->resize(544, 331);
+    ASSERT_TRUE(devolucao->grab().save(QDir(FORM_PNG_DIR).filePath("F_Identificacao_Credito_Detalhe_Devolucao.png")));
 }
 
 TEST_F(BaixaCreditoTest, EachFormIsGrabbedToPng) {
