@@ -1,9 +1,14 @@
 // The Bradesco CNAB 240 remittance of a batch of 1,000, 10,000 and 100,000
 // items, end to end on a hostsim database: check pass, writing, file check
-// and closing updates; beside it its floor, the same queries stepped with
-// SQLite's own calls and two lines a item written with plain code. The
-// items are the demo's Bradesco titles (one of every kind the layout
-// writes) repeated in turn.
+// and closing updates; beside it its floor, the same database work done
+// with SQLite's own calls (the check pass's query with each title's
+// settlement lookup, the lotes' query and each lote's items) and the
+// run's own records written with plain code: file header, each lote's
+// header, the records the layout writes for each of its items and its
+// trailer, the file trailer, the file flushed to the disk as the run's
+// is. The floor's file must have as many lines as the run's. The items
+// are the demo's Bradesco titles (one of every kind the layout writes)
+// repeated in turn.
 
 #include "bench/QtBenchmark.h"
 #include "hostsim/DemoData.h"
@@ -18,6 +23,7 @@
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -26,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +75,15 @@ void AcrescentaLote(THostDatabase& db, int itens) {
                           .arg(itens));
 }
 
+// Lines of the run's last file, by batch size, for the floor to match.
+std::map<int, qint64> LinhasDaRemessa;
+
+qint64 Linhas(const QString& caminho) {
+    QFile file(caminho);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    return file.readAll().count('\n');
+}
+
 struct Fixture {
     QTemporaryDir pasta;
     std::unique_ptr<THostDatabase> host = THostDatabase::Create();
@@ -87,6 +103,12 @@ struct Fixture {
                                   " WHERE SEQUENCIAL_PAGAMENTO = %1").arg(lote));
         QDir remessa(DemoRemittanceFolder(pasta.path()));
         for (const QString& f : remessa.entryList(QDir::Files)) remessa.remove(f);
+    }
+    // Lines of the file the run left in the remittance folder.
+    qint64 LinhasDoArquivo() {
+        QDir remessa(DemoRemittanceFolder(pasta.path()));
+        const QStringList arquivos = remessa.entryList(QDir::Files);
+        return arquivos.size() == 1 ? Linhas(remessa.filePath(arquivos.front())) : -1;
     }
     bool Enviado(int lote) {
         bool enviado = false;
@@ -123,20 +145,28 @@ void BM_RemessaBradescoCNAB240(benchmark::State& state) {
             state.SkipWithError("the batch was not marked sent");
             break;
         }
+        LinhasDaRemessa[itens] = f.LinhasDoArquivo();
         state.ResumeTiming();
     }
     state.counters["items/s"] = benchmark::Counter(double(itens), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// A statement of the run as the dialect translates it, its parameters
-// bound by name, stepped to its end; `row` sees each row.
+// A statement as the dialect translates it, prepared with SQLite's own call.
+sqlite3_stmt* Prepara(sqlite3* db, const QString& oracle) {
+    const QByteArray sql =
+        TranslateOracle(oracle, {RegisteredPackageFunctions(db)}).statements.front().sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+    return stmt;
+}
+
+// A statement of the run, its parameters bound by name, stepped to its
+// end; `row` sees each row.
 template <typename Row>
 void Percorre(sqlite3* db, const QString& oracle, const std::map<QString, QVariant>& valores, Row row) {
     const TParsedSql parsed = ParseSqlParams(oracle);
-    const QByteArray sql =
-        TranslateOracle(parsed.text, {RegisteredPackageFunctions(db)}).statements.front().sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) return;
+    sqlite3_stmt* stmt = Prepara(db, parsed.text);
+    if (!stmt) return;
     for (int i = 0; i < parsed.names.size(); ++i) {
         const QVariant v = valores.count(parsed.names[i].toUpper()) ? valores.at(parsed.names[i].toUpper()) : QVariant();
         if (v.typeId() == QMetaType::QString) {
@@ -148,6 +178,31 @@ void Percorre(sqlite3* db, const QString& oracle, const std::map<QString, QVaria
     }
     while (sqlite3_step(stmt) == SQLITE_ROW) row(stmt);
     sqlite3_finalize(stmt);
+}
+
+int Coluna(sqlite3_stmt* stmt, const char* nome) {
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+        if (sqlite3_stricmp(sqlite3_column_name(stmt, c), nome) == 0) return c;
+    return -1;
+}
+
+const char* Texto(sqlite3_stmt* stmt, int coluna) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, coluna));
+    return text ? text : "";
+}
+
+bool Em(const char* modalidade, std::initializer_list<const char*> modalidades) {
+    return std::any_of(modalidades.begin(), modalidades.end(), [&](const char* m) { return std::strcmp(m, modalidade) == 0; });
+}
+
+// The records the layout writes for an item of its lote's modality.
+int RegistrosDoItem(const char* modalidade, bool fgts) {
+    if (Em(modalidade, {"01", "02", "03", "41", "43", "44"})) return 2;
+    if (Em(modalidade, {"45", "47"})) return 4;
+    if (Em(modalidade, {"30", "31"})) return 2;
+    if (std::strcmp(modalidade, "11") == 0) return fgts ? 2 : 1;
+    if (Em(modalidade, {"16", "17", "18", "21", "22", "23", "24"})) return 1;
+    return 0;
 }
 
 // The line of a row: its first columns side by side, cut to 240 bytes.
@@ -173,14 +228,31 @@ void BM_PisoRemessa(benchmark::State& state) {
     const TDateTime data = host.Envio.Q_Pagamento->FieldByName("data_pagamento").AsDateTime();
     const std::map<QString, QVariant> lote{{"SEQUENCIAL_PAGAMENTO", itens}, {"DATA_PAGAMENTO", data}};
     const QString caminho = f.pasta.filePath(QStringLiteral("PISO.REM"));
+    // The run's check of each title: is it settled already?
+    sqlite3_stmt* liquidado = Prepara(db, ParseSqlParams("SELECT /*PRG #7863*/ sequencial_titulo_pagar, codigo_fornecedor"
+                                                         " from torva_fin.Titulo_Pagar where sequencial_titulo_pagar ="
+                                                         " :sequencial and data_baixa is not null")
+                                              .text);
     char linha[242];
     for (auto _ : state) {
         std::FILE* file = std::fopen(caminho.toLocal8Bit().constData(), "wb");
-        Percorre(db, host.Envio.SQLOriginalArquivo, lote, [](sqlite3_stmt*) {});  // the check pass
+        int tipo = -1, titulo = -1;
+        Percorre(db, host.Envio.SQLOriginalArquivo, lote, [&](sqlite3_stmt* item) {  // the check pass
+            if (tipo < 0) tipo = Coluna(item, "TIPO"), titulo = Coluna(item, "SEQUENCIAL_TITULO_PAGAR");
+            if (std::strcmp(Texto(item, tipo), "D") != 0) return;
+            sqlite3_bind_double(liquidado, 1, sqlite3_column_double(item, titulo));
+            while (sqlite3_step(liquidado) == SQLITE_ROW) {
+            }
+            sqlite3_reset(liquidado);
+        });
+        bool primeiro = true;
         Percorre(db, host.Envio.Q_Lote->SQL.Text(), lote, [&](sqlite3_stmt* l) {
+            if (primeiro) EscreveLinha(file, l, linha);  // the file header
+            primeiro = false;
             EscreveLinha(file, l, linha);
+            const std::string modalidade = Texto(l, 2);
             auto itensDoLote = lote;
-            itensDoLote["MODALIDADE_PAGAMENTO"] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(l, 2)));
+            itensDoLote["MODALIDADE_PAGAMENTO"] = QString::fromStdString(modalidade);
             const auto* finalidade = reinterpret_cast<const char*>(sqlite3_column_text(l, 1));
             QString texto = host.Envio.SQLOriginalArquivo + "\nWHERE V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO ";
             if (finalidade) {
@@ -189,14 +261,23 @@ void BM_PisoRemessa(benchmark::State& state) {
             } else {
                 texto += "\n  AND V.FINALIDADE_DOC is null ";
             }
+            int fgts = -1;
             Percorre(db, texto, itensDoLote, [&](sqlite3_stmt* item) {
-                EscreveLinha(file, item, linha);
-                EscreveLinha(file, item, linha);
+                if (fgts < 0) fgts = Coluna(item, "PAGAMENTO_FGTS");
+                const int registros = RegistrosDoItem(modalidade.c_str(), std::strcmp(Texto(item, fgts), "1") == 0);
+                for (int r = 0; r < registros; ++r) EscreveLinha(file, item, linha);
             });
             EscreveLinha(file, l, linha);
         });
+        std::fwrite(linha, 1, 242, file);  // the file trailer
+        std::fflush(file);
+        ::fsync(::fileno(file));
         std::fclose(file);
     }
+    sqlite3_finalize(liquidado);
+    const auto run = LinhasDaRemessa.find(itens);
+    if (run != LinhasDaRemessa.end() && Linhas(caminho) != run->second)
+        state.SkipWithError("the floor's file has not as many lines as the run's");
     state.counters["items/s"] = benchmark::Counter(double(itens), benchmark::Counter::kIsIterationInvariantRate);
 }
 

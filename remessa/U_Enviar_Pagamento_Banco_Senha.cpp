@@ -91,34 +91,34 @@ QString FalhaTrailler(int linha) {
     return QStringLiteral("Problemas com o registro Trailler(linha %1)! Tente gerá-lo novamente!").arg(linha);
 }
 
-void PassoTamanhos(int banco, const QString& leiaute) {
+// The file's lines as it is on the disk, read once for every step.
+QStringList Le() {
+    QStringList linhas;
     ArqRemessa.Reset(ArqRemessa.FileName());
-    for (int n = 1; !ArqRemessa.Eof(); ++n) {
-        const QString linha = ArqRemessa.ReadLn();
-        const std::optional<int> esperado = TamanhoEsperado(banco, leiaute, linha);
-        if (esperado && linha.size() != *esperado) {
-            Falha(QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(n));
+    while (!ArqRemessa.Eof()) linhas << ArqRemessa.ReadLn();
+    ArqRemessa.Close();
+    return linhas;
+}
+
+void PassoTamanhos(int banco, const QString& leiaute, const QStringList& linhas) {
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const std::optional<int> esperado = TamanhoEsperado(banco, leiaute, linhas[i]);
+        if (esperado && linhas[i].size() != *esperado) {
+            Falha(QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(i + 1));
             break;
         }
     }
-    ArqRemessa.Close();
 }
 
+// The file's records as pass 2 sees them; one empty line stands for none.
 struct TArquivoLido {
+    explicit TArquivoLido(const QStringList& lidas) : linhas(lidas) {
+        if (linhas.isEmpty()) linhas << QString();
+    }
     QStringList linhas;
     const QString& Ultima() const { return linhas.last(); }
     int Quantidade() const { return int(linhas.size()); }
 };
-
-// The file's records as pass 2 sees them; one empty line stands for none.
-TArquivoLido Le() {
-    TArquivoLido arquivo;
-    ArqRemessa.Reset(ArqRemessa.FileName());
-    while (!ArqRemessa.Eof()) arquivo.linhas << ArqRemessa.ReadLn();
-    ArqRemessa.Close();
-    if (arquivo.linhas.isEmpty()) arquivo.linhas << QString();
-    return arquivo;
-}
 
 // The CNAB 240 structure: file header, lote header, trailer, counts.
 bool EstruturaCnab240(int banco, const TArquivoLido& a, const TF_Enviar_Pagamento_Banco_Senha& s) {
@@ -160,8 +160,9 @@ void EstruturaCitibank(const TArquivoLido& a) {
 }
 
 // False when a header fault ended the check.
-bool PassoEstrutura(int banco, const QString& leiaute, const TF_Enviar_Pagamento_Banco_Senha& s) {
-    const TArquivoLido a = Le();
+bool PassoEstrutura(int banco, const QString& leiaute, const TF_Enviar_Pagamento_Banco_Senha& s,
+                    const QStringList& linhas) {
+    const TArquivoLido a(linhas);
     if (banco == 237 && leiaute == u"CNAB 500") return EstruturaComContagem(500, a, s);
     if (banco == 409) return EstruturaComContagem(320, a, s);
     if (banco == 745) {
@@ -175,9 +176,9 @@ bool PassoEstrutura(int banco, const QString& leiaute, const TF_Enviar_Pagamento
 }
 
 // Every line against the table that wrote it; the first faults, and how many more.
-void PassoCampos() {
+void PassoCampos(const QStringList& linhas) {
     constexpr int Mostradas = 10;
-    const QStringList falhas = FalhasDosCampos();
+    const QStringList falhas = FalhasDosCampos(linhas);
     if (falhas.isEmpty()) return;
     QString mensagem = QStringLiteral("O arquivo tem valores que o banco recusa:\r") + falhas.mid(0, Mostradas).join(u'\r');
     if (falhas.size() > Mostradas) mensagem += QStringLiteral("\re mais %1.").arg(falhas.size() - Mostradas);
@@ -189,8 +190,10 @@ void PassoCampos() {
 void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha& Senha, TF_Enviar_Pagamento_Banco& Envio) {
     const int banco = int(Envio.Q_Pagamento->FieldByName("codigo_banco").AsInteger());
     const QString leiaute = Envio.Q_Pagamento->FieldByName("LEIAUTE_PAGFOR").AsString();
-    PassoTamanhos(banco, leiaute);
-    if (PassoEstrutura(banco, leiaute, Senha) && EmCentavos(Senha.SomaValoresPagamento) != EmCentavos(Senha.ValorTotalPagar))
+    const QStringList linhas = Le();
+    PassoTamanhos(banco, leiaute, linhas);
+    if (PassoEstrutura(banco, leiaute, Senha, linhas) &&
+        EmCentavos(Senha.SomaValoresPagamento) != EmCentavos(Senha.ValorTotalPagar))
         Falha(QStringLiteral("O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!"));
-    PassoCampos();
+    PassoCampos(linhas);
 }

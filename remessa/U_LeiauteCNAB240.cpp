@@ -18,8 +18,14 @@ bool Em(const QString& modalidade, const TModalidades& modalidades) {
     return false;
 }
 
-QString Modalidade(const TContextoCnab240& c) { return c.Arquivo().FieldByName("modalidade_pagamento").AsString(); }
-QString ModalidadeLote(const TContextoCnab240& c) { return c.Lote().FieldByName("modalidade_pagamento").AsString(); }
+QString Modalidade(const TContextoCnab240& c) {
+    static const TFieldRef modalidade(QStringLiteral("modalidade_pagamento"));
+    return modalidade.In(c.Arquivo()).AsString();
+}
+QString ModalidadeLote(const TContextoCnab240& c) {
+    static const TFieldRef modalidade(QStringLiteral("modalidade_pagamento"));
+    return modalidade.In(c.Lote()).AsString();
+}
 
 std::function<bool(const TContextoCnab240&)> ModalidadeEm(TModalidades modalidades) {
     return [modalidades = std::move(modalidades)](const TContextoCnab240& c) { return Em(Modalidade(c), modalidades); };
@@ -495,7 +501,8 @@ public:
           chaveHeaderArquivo_(ChaveCnab240(leiaute.Banco, Fixo("0000"), "0")),
           chaveHeaderLote_(ChaveCnab240(leiaute.Banco, DoLote("numero_lote"), "1")),
           chaveTrailerLote_(ChaveCnab240(leiaute.Banco, DoLote("numero_lote"), "5")),
-          chaveTrailerArquivo_(ChaveCnab240(leiaute.Banco, Fixo("9999"), "9")) {}
+          chaveTrailerArquivo_(ChaveCnab240(leiaute.Banco, Fixo("9999"), "9")),
+          hoje_(Date()) {}
 
     void Escreve() {
         TF_Enviar_Pagamento_Banco_Senha& senha = c_.Senha;
@@ -529,7 +536,7 @@ private:
     qint64 TotalAPagar() {
         TQuery& a = c_.Arquivo();
         qint64 total = 0;
-        for (a.First(); !a.Eof(); a.Next()) total += EmCentavos(a.FieldByName("VALOR_BRUTO").AsFloat());
+        for (a.First(); !a.Eof(); a.Next()) total += EmCentavos(valorBruto_.In(a).AsFloat());
         return total;
     }
 
@@ -580,8 +587,8 @@ private:
 
     void EscreveItem() {
         ++c_.SequencialLote;
-        c_.ValorPagamento = c_.Arquivo().FieldByName("VALOR_BRUTO").AsFloat();
-        leiaute_.AcrescimosDeducoes(c_, Date());
+        c_.ValorPagamento = valorBruto_.In(c_.Arquivo()).AsFloat();
+        leiaute_.AcrescimosDeducoes(c_, hoje_);
         const std::vector<TDetalheCnab240> registros = leiaute_.Detalhes(c_);
         if (!registros.empty() && !headerLoteEscrito_) HeaderLote();
         for (size_t i = 0; i < registros.size(); ++i) {
@@ -589,7 +596,7 @@ private:
                 if (!leiaute_.SequencialPorItem) ++c_.SequencialLote;
                 ContaDetalhe();
             }
-            GravaRegistro(registros[i](c_), SeuNumero()(c_).value_or(QString()));
+            GravaRegistro(registros[i](c_), seuNumero_(c_).value_or(QString()));
         }
         ContaDetalhe();
         c_.CentavosTotalLote += EmCentavos(leiaute_.ValorNoLote(c_));
@@ -611,6 +618,9 @@ private:
     TContextoCnab240 c_;
     const TLeiauteCnab240& leiaute_;
     const TTabelaCnab240 chaveHeaderArquivo_, chaveHeaderLote_, chaveTrailerLote_, chaveTrailerArquivo_;
+    const TDateTime hoje_;  // the day the file is made, for every item
+    const TFieldRef valorBruto_{QStringLiteral("VALOR_BRUTO")};
+    const TFonteCampo seuNumero_ = SeuNumero();
     qint64 somaCentavos_ = 0;
     bool headerLoteEscrito_ = false;
 };

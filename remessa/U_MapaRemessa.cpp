@@ -42,12 +42,12 @@ bool Iguais(const TLeiauteLinha& leiaute, int largura, const std::vector<TCampoE
                       });
 }
 
-bool Digitos(const QString& valor) {
+bool Digitos(QStringView valor) {
     return std::all_of(valor.begin(), valor.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
 }
 
 // A real date of 1997 to 2099, or the zeros of no date.
-bool DataValida(const QString& valor, const char* mascara) {
+bool DataValida(QStringView valor, const char* mascara) {
     if (!Digitos(valor)) return false;
     if (valor.count(u'0') == valor.size()) return true;
     const QString m = QString::fromLatin1(mascara);
@@ -67,7 +67,7 @@ QString Onde(qint64 linha, int de, int ate) {
 }
 
 // What is wrong with a field's value, or nothing.
-QString Defeito(const TCampoEscrito& campo, const QString& valor) {
+QString Defeito(const TCampoEscrito& campo, QStringView valor) {
     switch (campo.Tipo.Classe) {
     case TTipoCampo::Digitos:
         if (!Digitos(valor)) return QStringLiteral("o campo numérico traz \"%1\"").arg(valor);
@@ -121,14 +121,13 @@ void GravaRegistro(const QString& linha, const QString& referencia) {
 
 void LimpaMapaRemessa() { Mapa = TMapa(); }
 
-QStringList FalhasDosCampos() {
+QStringList FalhasDosCampos(const QStringList& linhas) {
     QHash<qint64, QList<qsizetype>> semCodigo;
     for (const TTextFile::Position& p : ArqRemessa.Unmapped()) semCodigo[p.line] << p.column;
     const bool comMapa = Mapa.arquivo == ArqRemessa.FileName();
     QStringList falhas;
-    ArqRemessa.Reset(ArqRemessa.FileName());
-    for (qint64 n = 1; !ArqRemessa.Eof(); ++n) {
-        const QString linha = ArqRemessa.ReadLn();
+    for (qint64 n = 1; n <= linhas.size(); ++n) {
+        const QString& linha = linhas[n - 1];
         const size_t i = size_t(n - 1);
         const int leiaute = comMapa && i < Mapa.leiauteDaLinha.size() ? Mapa.leiauteDaLinha[i] : -1;
         const QString item = leiaute >= 0 && !Mapa.referencias[i].isEmpty()
@@ -141,12 +140,11 @@ QStringList FalhasDosCampos() {
             falhas << Onde(n, int(c), int(c)) + ": caractere que o Windows-1252 não tem, gravado como \"?\"" + item;
         if (leiaute < 0 || linha.size() != Mapa.leiautes[leiaute].largura) continue;
         for (const TCampoEscrito& campo : Mapa.leiautes[leiaute].campos) {
-            const QString defeito = Defeito(campo, linha.mid(campo.Pos - 1, campo.Len));
+            const QString defeito = Defeito(campo, QStringView(linha).mid(campo.Pos - 1, campo.Len));
             if (defeito.isEmpty()) continue;
             const QString nome = campo.Nome.isEmpty() ? QString() : ", campo " + campo.Nome;
             falhas << Onde(n, campo.Pos, campo.Pos + campo.Len - 1) + nome + ": " + defeito + item;
         }
     }
-    ArqRemessa.Close();
     return falhas;
 }

@@ -36,6 +36,7 @@ void GravaRegistro(const QString& linha, const QString& referencia = QString());
 // A run starts with no line known.
 void LimpaMapaRemessa();
 
-// The faults of the closed file of ArqRemessa, line by line, each naming
-// its line, columns, the field, what it should hold and the item.
-QStringList FalhasDosCampos();
+// The faults of the lines of the closed file of ArqRemessa, as read back,
+// line by line, each naming its line, columns, the field, what it should
+// hold and the item.
+QStringList FalhasDosCampos(const QStringList& linhas);

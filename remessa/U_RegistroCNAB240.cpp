@@ -37,12 +37,14 @@ QString LetrasEDigitos(const QString& texto) {
 }
 
 TFonteCampo Coluna(TQuery& (TContextoCnab240::*consulta)() const, const QString& coluna) {
-    return {[consulta, coluna](const TContextoCnab240& c) -> TValorCampo { return (c.*consulta)().FieldByName(coluna).AsString(); },
+    return {[consulta, campo = TFieldRef(coluna)](const TContextoCnab240& c) -> TValorCampo {
+                return campo.In((c.*consulta)()).AsString();
+            },
             coluna.toUpper()};
 }
 
 TNumeroCampo NumeroDe(TQuery& (TContextoCnab240::*consulta)() const, const QString& coluna) {
-    return {[consulta, coluna](const TContextoCnab240& c) { return (c.*consulta)().FieldByName(coluna).AsFloat(); },
+    return {[consulta, campo = TFieldRef(coluna)](const TContextoCnab240& c) { return campo.In((c.*consulta)()).AsFloat(); },
             coluna.toUpper()};
 }
 
@@ -278,16 +280,17 @@ TFonteCampo Se(std::function<bool(const TContextoCnab240&)> condicao, TFonteCamp
 }
 
 TFonteCampo TipoPessoa(const QString& coluna) {
-    return {[coluna](const TContextoCnab240& c) -> TValorCampo {
-                return c.Arquivo().FieldByName(coluna).AsString() == u"F" ? QStringLiteral("1") : QStringLiteral("2");
+    return {[campo = TFieldRef(coluna)](const TContextoCnab240& c) -> TValorCampo {
+                return campo.In(c.Arquivo()).AsString() == u"F" ? QStringLiteral("1") : QStringLiteral("2");
             },
             coluna.toUpper()};
 }
 
 TFonteCampo SeuNumero() {
-    return {[](const TContextoCnab240& c) -> TValorCampo {
+    return {[tipo = TFieldRef(QStringLiteral("tipo")), item = TFieldRef(QStringLiteral("sequencial_item_pagamento"))](
+                const TContextoCnab240& c) -> TValorCampo {
                 TQuery& a = c.Arquivo();
-                return (a.FieldByName("tipo").AsString() + a.FieldByName("sequencial_item_pagamento").AsString()).trimmed();
+                return (tipo.In(a).AsString() + item.In(a).AsString()).trimmed();
             },
             QStringLiteral("TIPO e SEQUENCIAL_ITEM_PAGAMENTO")};
 }

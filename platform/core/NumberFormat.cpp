@@ -233,6 +233,8 @@ QString CurrToStr(double value) {
 }
 
 QString FloatToStr(double value) {
+    // A whole number of up to 15 digits is its digits: the common case, without the decimal expansion.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) return QString::number(qint64(value));
     Decimal d = ToDecimal(value);
     while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
     const QString sign = d.negative ? QStringLiteral("-") : QString();

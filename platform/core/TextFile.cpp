@@ -68,19 +68,24 @@ bool TTextFile::Fill() {
     return !block_.isEmpty();
 }
 
-void TTextFile::Write(const QString& text) {
-    RequireMode(Mode::Writing, "gravar");
-    QList<qsizetype> unmapped;
-    const QByteArray bytes = ToWindows1252(text, &unmapped);
-    if (file_.write(bytes) < 0) Fail(QStringLiteral("gravar"));
-    for (const qsizetype at : unmapped) unmapped_.append({linesWritten_ + 1, column_ + at + 1});
-    column_ += bytes.size();
-}
+void TTextFile::Write(const QString& text) { Put(text, false); }
 
 void TTextFile::WriteLn(const QString& line) {
-    Write(line + QStringLiteral("\r\n"));
+    Put(line, true);
     ++linesWritten_;
     column_ = 0;
+}
+
+// Through the one buffer of the file, whatever the number of lines.
+void TTextFile::Put(QStringView text, bool lineEnd) {
+    RequireMode(Mode::Writing, "gravar");
+    QList<qsizetype> unmapped;
+    encoded_.resize(0);
+    AppendWindows1252(text, encoded_, &unmapped);
+    if (lineEnd) encoded_.append("\r\n", 2);
+    if (file_.write(encoded_) < 0) Fail(QStringLiteral("gravar"));
+    for (const qsizetype at : unmapped) unmapped_.append({linesWritten_ + 1, column_ + at + 1});
+    column_ += encoded_.size();
 }
 
 QString TTextFile::ReadLn() {

@@ -53,11 +53,13 @@ private:
     void OpenRegularFile();
     // The next block of the file once the one in hand is used up; false at its end.
     bool Fill();
+    void Put(QStringView text, bool lineEnd);
 
     Mode mode_ = Mode::Closed;
     QString path_;
     QFile file_;
     QByteArray block_;  // what is read of the file and not yet taken
+    QByteArray encoded_;  // what is being written, kept for the next line
     qsizetype position_ = 0;
     qsizetype maxLineLength_ = 0;
     int linesRead_ = 0;

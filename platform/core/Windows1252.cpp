@@ -23,26 +23,36 @@ const QHash<char16_t, char>& Encoding() {
 }  // namespace
 
 QString FromWindows1252(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        text += QChar(b >= 0x80 && b < 0xA0 ? High[b - 0x80] : char16_t(b));
+        *out++ = QChar(b >= 0x80 && b < 0xA0 ? High[b - 0x80] : char16_t(b));
     }
     return text;
 }
 
-QByteArray ToWindows1252(const QString& text, QList<qsizetype>* unmapped) {
+void AppendWindows1252(QStringView text, QByteArray& bytes, QList<qsizetype>* unmapped) {
     const auto& table = Encoding();
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    const qsizetype start = bytes.size();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+        const char16_t c = text[i].unicode();
+        // Latin-1 but for 0x80 to 0x9F: the same byte.
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            bytes += char(c);
+            continue;
+        }
         // A character beyond 16 bits takes two units and becomes one "?".
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-        const auto byte = table.constFind(c.unicode());
-        if (byte == table.constEnd() && unmapped) unmapped->append(bytes.size());
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        const auto byte = table.constFind(c);
+        if (byte == table.constEnd() && unmapped) unmapped->append(bytes.size() - start);
         bytes += byte == table.constEnd() ? '?' : *byte;
     }
+}
+
+QByteArray ToWindows1252(const QString& text, QList<qsizetype>* unmapped) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    AppendWindows1252(text, bytes, unmapped);
     return bytes;
 }

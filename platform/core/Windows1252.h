@@ -10,3 +10,5 @@ QString FromWindows1252(const QByteArray& bytes);
 // A character the code page lacks is written as "?"; where, in the bytes,
 // goes to `unmapped` when given.
 QByteArray ToWindows1252(const QString& text, QList<qsizetype>* unmapped = nullptr);
+// The same after the bytes there are; `unmapped` counts from the first byte added.
+void AppendWindows1252(QStringView text, QByteArray& bytes, QList<qsizetype>* unmapped = nullptr);

@@ -45,10 +45,11 @@ TFieldDef ReadDeclaredType(const QString& name, const QString& declared) {
     return def;
 }
 
-TFieldDef FromDeclaredType(const QString& name, const QString& declared) {
-    static QHash<QString, TFieldDef> known;
-    auto it = known.find(declared);
-    if (it == known.end()) it = known.insert(declared, ReadDeclaredType(QString(), declared));
+TFieldDef FromDeclaredType(const QString& name, QByteArrayView declared) {
+    static QHash<QByteArray, TFieldDef> known;
+    const QByteArray key = declared.toByteArray();
+    auto it = known.find(key);
+    if (it == known.end()) it = known.insert(key, ReadDeclaredType(QString(), QString::fromUtf8(declared)));
     TFieldDef def = *it;
     def.name = name;
     return def;
@@ -113,7 +114,7 @@ T* TDataSet::TBlocks<T>::Take(size_t count) {
         const size_t last = sizes_.empty() ? 0 : sizes_.back();
         const size_t grown = last ? std::min(last * 2, LargestBlock / sizeof(T)) : FirstBlock / sizeof(T);
         sizes_.push_back(std::max(grown, count));
-        blocks_.push_back(std::make_unique_for_overwrite<T[]>(sizes_.back()));
+        blocks_.emplace_back(static_cast<T*>(::operator new(sizes_.back() * sizeof(T))));
     }
     T* p = blocks_[block_].get() + used_;
     used_ += count;
@@ -313,16 +314,16 @@ TDataSet::~TDataSet() = default;
 void TDataSet::Open() {
     if (Active()) return;
     if (BeforeOpen) BeforeOpen(*this);
-    fields_.clear();
-    fieldIndex_.Clear();
     try {
         OpenCursor();
     } catch (...) {
+        ForgetFields();
         Close();
         throw;
     }
     for (auto& f : fields_) {
         if (f->def_.dataType != TFieldType::ftUnknown) continue;
+        f->typeFromRows_ = true;
         f->def_.dataType = TFieldType::ftString;
         for (const auto& row : rows_) {
             const TColumnKind kind = row.cells[f->index_].kind;
@@ -359,10 +360,73 @@ void TDataSet::Close() {
     Notify(TDataEvent::Reset);
 }
 
+namespace {
+
+quint64 NewFieldsId() {
+    static quint64 last = 0;
+    return ++last;
+}
+
+}  // namespace
+
+void TDataSet::ForgetFields() {
+    fields_.clear();
+    fieldIndex_.Clear();
+    shape_.clear();
+    shapeColumns_ = -1;
+    shapeDefs_.clear();
+    fieldsId_ = 0;
+}
+
+bool TDataSet::SameShape(const TDbStatement& statement) const {
+    const int columns = statement.ColumnCount();
+    if (columns != shapeColumns_ || FieldDefs.size() != shapeDefs_.size()) return false;
+    for (size_t i = 0; i < FieldDefs.size(); ++i) {
+        const TFieldDef &a = FieldDefs[i], &b = shapeDefs_[i];
+        if (a.name != b.name || a.dataType != b.dataType || a.size != b.size || a.calculated != b.calculated) return false;
+    }
+    qsizetype at = 0;
+    for (int i = 0; i < columns; ++i) {
+        for (const QByteArrayView part : {statement.ColumnName(i), statement.DeclaredType(i)}) {
+            const qsizetype end = at + part.size();
+            if (end >= shape_.size() || shape_.at(end) != '\0' || QByteArrayView(shape_.constData() + at, part.size()) != part)
+                return false;
+            at = end + 1;
+        }
+    }
+    return at == shape_.size();
+}
+
+void TDataSet::RememberShape(const TDbStatement& statement) {
+    shapeColumns_ = statement.ColumnCount();
+    for (int i = 0; i < shapeColumns_; ++i) {
+        shape_.append(statement.ColumnName(i)).append('\0');
+        shape_.append(statement.DeclaredType(i)).append('\0');
+    }
+    shapeDefs_ = FieldDefs;
+    fieldsId_ = NewFieldsId();
+}
+
+// The fields as they were made: what the last rows taught them is forgotten.
+void TDataSet::ReuseFields() {
+    for (auto& f : fields_) {
+        if (f->typeFromRows_) f->def_.dataType = TFieldType::ftUnknown;
+        f->typeFromRows_ = false;
+        f->DisplayLabel.clear();
+        f->DisplayFormat.clear();
+        f->Visible = true;
+    }
+}
+
+// A statement of the same columns as the last keeps the fields, so what
+// holds them, as an engine holds the columns it reads, holds them still.
 void TDataSet::DefineFields(const TDbStatement& statement) {
+    if (SameShape(statement)) return ReuseFields();
+    ForgetFields();
     for (int i = 0; i < statement.ColumnCount(); ++i) {
-        QString name = statement.ColumnName(i);
-        for (int n = 1; fieldIndex_.Find(name) >= 0; ++n) name = statement.ColumnName(i) + u'_' + QString::number(n);
+        const QString column = QString::fromUtf8(statement.ColumnName(i));
+        QString name = column;
+        for (int n = 1; fieldIndex_.Find(name) >= 0; ++n) name = column + u'_' + QString::number(n);
         const auto declared = std::find_if(FieldDefs.begin(), FieldDefs.end(), [&](const TFieldDef& d) {
             return !d.calculated && d.name.compare(name, Qt::CaseInsensitive) == 0;
         });
@@ -379,6 +443,7 @@ void TDataSet::DefineFields(const TDbStatement& statement) {
         else if (fieldIndex_.Find(def.name) < 0)
             Fail(QStringLiteral("%1: campo '%2' não encontrado").arg(Name, def.name));
     }
+    RememberShape(statement);
 }
 
 void TDataSet::AddField(TFieldDef def) {
@@ -388,10 +453,12 @@ void TDataSet::AddField(TFieldDef def) {
 }
 
 void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
-    TCell* const first = NewRowCells();
+    TCell* const first = cells_.Take(fields_.size());
     const int columns = statement.ColumnCount();
+    std::fill(first + columns, first + fields_.size(), TCell());  // the calculated fields
     for (int i = 0; i < columns; ++i) {
         TCell& cell = first[i];
+        cell = TCell();
         cell.kind = statement.Kind(i);
         switch (cell.kind) {
         case TColumnKind::Integer: cell.i = statement.Integer(i); break;
@@ -417,6 +484,14 @@ TDataSet::TCell* TDataSet::NewRowCells() {
     TCell* const first = cells_.Take(fields_.size());
     std::fill_n(first, fields_.size(), TCell());
     return first;
+}
+
+TField& TFieldRef::In(TDataSet& dataset) const {
+    if (fields_ == 0 || fields_ != dataset.FieldsId()) {
+        field_ = &dataset.FieldByName(name_);
+        fields_ = dataset.FieldsId();
+    }
+    return *field_;
 }
 
 TField* TDataSet::FindField(QAnyStringView name) {

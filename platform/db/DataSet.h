@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -103,6 +104,7 @@ private:
     TDataSet* dataset_;
     int index_;
     TFieldDef def_;
+    bool typeFromRows_ = false;  // the type the first rows gave, found again at each opening
 };
 
 // Field positions by name, without regard to case; a lookup allocates
@@ -123,6 +125,20 @@ private:
         bool operator()(QStringView a, QStringView b) const { return a == b; }
     };
     std::unordered_map<QString, int, Hash, Equal> byUpperName_;
+};
+
+// A field found by its name once for each set of fields its dataset opens
+// with, for code that reads the same columns of every row.
+class TFieldRef {
+public:
+    explicit TFieldRef(QString name) : name_(std::move(name)) {}
+    TField& In(TDataSet& dataset) const;
+    const QString& Name() const { return name_; }
+
+private:
+    QString name_;
+    mutable quint64 fields_ = 0;
+    mutable TField* field_ = nullptr;
 };
 
 using TBookmark = qint64;
@@ -169,6 +185,9 @@ public:
     TField& Fields(int i) { return *fields_.at(i); }
     TField* FindField(QAnyStringView name);
     TField& FieldByName(QAnyStringView name);
+    // Names the set of fields: a new number whenever they are made again,
+    // never the same for two sets of any dataset; 0 before the first.
+    quint64 FieldsId() const { return fieldsId_; }
 
     void Edit();
     void Insert();
@@ -229,15 +248,21 @@ private:
 
     // The buffer's memory, handed out in blocks that never move, so the
     // rows' cells and texts stay where they are however many rows come.
+    // What is taken is raw: the taker writes every value before it reads.
     template <typename T>
     class TBlocks {
+        static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
     public:
         T* Take(size_t count);
         // Everything taken is free again; the blocks stay for the next rows.
         void Clear() { block_ = used_ = 0; }
 
     private:
-        std::vector<std::unique_ptr<T[]>> blocks_;
+        struct TFree {
+            void operator()(T* p) const { ::operator delete(p); }
+        };
+        std::vector<std::unique_ptr<T, TFree>> blocks_;
         std::vector<size_t> sizes_;
         size_t block_ = 0, used_ = 0;
     };
@@ -250,6 +275,11 @@ private:
     };
 
     void AddField(TFieldDef def);
+    // The statement's columns are the ones the fields were made of.
+    bool SameShape(const TDbStatement& statement) const;
+    void RememberShape(const TDbStatement& statement);
+    void ForgetFields();
+    void ReuseFields();
     void RequireActive() const;
     void RequireEditing() const;
     void RequireModifiable() const;
@@ -279,6 +309,10 @@ private:
     TDataSetState state_ = TDataSetState::dsInactive;
     std::vector<std::unique_ptr<TField>> fields_;
     TFieldIndex fieldIndex_;
+    quint64 fieldsId_ = 0;
+    QByteArray shape_;  // each column's name and declared type, NUL after each
+    int shapeColumns_ = -1;
+    std::vector<TFieldDef> shapeDefs_;  // FieldDefs as the fields were made
     TBlocks<TCell> cells_;
     std::vector<TRow> rows_;  // in their order, deleted ones too
     TBlocks<char> texts_;

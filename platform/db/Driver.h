@@ -17,8 +17,9 @@ public:
     // Runs the statement to its next row; false when there is none.
     virtual bool Step() = 0;
     virtual int ColumnCount() const = 0;
-    virtual QString ColumnName(int column) const = 0;
-    virtual QString DeclaredType(int column) const = 0;
+    // UTF-8, valid while the statement lives; no declared type is empty.
+    virtual QByteArrayView ColumnName(int column) const = 0;
+    virtual QByteArrayView DeclaredType(int column) const = 0;
     // The current row's value: its kind, then the one reading that fits it
     // (text as UTF-8).
     virtual TColumnKind Kind(int column) const = 0;

@@ -89,8 +89,8 @@ public:
     }
 
     int ColumnCount() const override { return sqlite3_column_count(Last()); }
-    QString ColumnName(int c) const override { return QString::fromUtf8(sqlite3_column_name(Last(), c)); }
-    QString DeclaredType(int c) const override { return QString::fromUtf8(sqlite3_column_decltype(Last(), c)); }
+    QByteArrayView ColumnName(int c) const override { return QByteArrayView(sqlite3_column_name(Last(), c)); }
+    QByteArrayView DeclaredType(int c) const override { return QByteArrayView(sqlite3_column_decltype(Last(), c)); }
 
     TColumnKind Kind(int c) const override {
         if (c == rowNumberColumn_) return TColumnKind::Integer;

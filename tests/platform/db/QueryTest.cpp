@@ -118,6 +118,43 @@ TEST_F(QueryTest, ExpressionColumnsTakeTheirTypeFromTheirValues) {
     EXPECT_EQ(q->FieldByName("NADA").DataType(), TFieldType::ftDateTime);
 }
 
+TEST_F(QueryTest, AQueryReopenedOnTheSameColumnsKeepsItsFieldsAsIfMadeAnew) {
+    auto q = Query({"SELECT codigo, :dado dado FROM torva.pessoa ORDER BY codigo"});
+    q->ParamByName("dado").SetAsFloat(5);
+    q->Open();
+    TField& dado = q->FieldByName("dado");
+    dado.DisplayLabel = "Dado";
+    EXPECT_EQ(dado.DataType(), TFieldType::ftFloat);
+    const TFieldRef codigo(QStringLiteral("CODIGO"));
+    EXPECT_EQ(codigo.In(*q).AsInteger(), 1);
+    const quint64 fields = q->FieldsId();
+
+    q->Close();
+    q->ParamByName("dado").SetAsString("abc");
+    q->Open();
+    EXPECT_EQ(q->FieldsId(), fields);
+    EXPECT_EQ(&q->FieldByName("DADO"), &dado);
+    EXPECT_EQ(dado.DataType(), TFieldType::ftString);  // learnt again from the rows
+    EXPECT_EQ(dado.AsString(), "abc");
+    EXPECT_EQ(dado.DisplayLabel, "");
+
+    // Other columns are other fields, where a reference finds its column again.
+    q->SQL.SetText("SELECT nome, codigo FROM torva.pessoa ORDER BY codigo");
+    q->Open();
+    EXPECT_NE(q->FieldsId(), fields);
+    EXPECT_EQ(codigo.In(*q).Index(), 1);
+    EXPECT_EQ(codigo.In(*q).AsInteger(), 1);
+    auto outra = Query({"SELECT nome, codigo FROM torva.pessoa ORDER BY codigo"});
+    outra->Open();
+    EXPECT_NE(outra->FieldsId(), q->FieldsId());
+    EXPECT_EQ(&codigo.In(*outra), &outra->FieldByName("codigo"));
+
+    // A statement that fails leaves no field behind.
+    q->SQL.SetText("SELECT nada FROM torva.pessoa");
+    EXPECT_THROW(q->Open(), EDatabaseError);
+    EXPECT_EQ(q->FindField("codigo"), nullptr);
+}
+
 TEST_F(QueryTest, WritingFieldsParsesTextAndKeepsTheSize) {
     auto q = Pessoas();
     EXPECT_THROW(q->FieldByName("nome").SetAsString("x"), EDatabaseError);  // not in edit
