@@ -296,19 +296,23 @@ TFonteCampo SeuNumero() {
 }
 
 void AcrescimosDeducoesCnab240(TContextoCnab240& c, TDateTime Hoje) {
+    static const TFieldRef tipo(QStringLiteral("tipo")), dataPagamento(QStringLiteral("data_pagamento")),
+        despesas(QStringLiteral("DESPESAS")), taxaBoleto(QStringLiteral("TAXA_BOLETO")), mora(QStringLiteral("VALOR_MORA")),
+        multa(QStringLiteral("MULTA")), abatimento(QStringLiteral("ABATIMENTO")), desconto(QStringLiteral("DATA_DESCONTO1")),
+        vencimentoOriginal(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")), descontoDiario(QStringLiteral("DESCONTO_DIARIO"));
     TQuery& a = c.Arquivo();
     c.ValorAcrescimos = 0;
     c.ValorDeducoes = 0;
-    if (a.FieldByName("tipo").AsString() != u"D") return;
-    const auto valor = [&a](const char* coluna) { return a.FieldByName(QLatin1String(coluna)).AsFloat(); };
-    const TDateTime pagamento = c.Pagamento().FieldByName("data_pagamento").AsDateTime();
+    if (tipo.In(a).AsString() != u"D") return;
+    const auto valor = [&a](const TFieldRef& coluna) { return coluna.In(a).AsFloat(); };
+    const TDateTime pagamento = dataPagamento.In(c.Pagamento()).AsDateTime();
     const TDateTime hoje = DateOf(Hoje);
-    c.ValorAcrescimos = valor("DESPESAS") + valor("TAXA_BOLETO") + valor("VALOR_MORA") + valor("MULTA");
-    c.ValorDeducoes = valor("ABATIMENTO");
-    if (a.FieldByName("DATA_DESCONTO1").AsDateTime() >= pagamento)
+    c.ValorAcrescimos = valor(despesas) + valor(taxaBoleto) + valor(mora) + valor(multa);
+    c.ValorDeducoes = valor(abatimento);
+    if (desconto.In(a).AsDateTime() >= pagamento)
         c.ValorDeducoes += DescontoDoTitulo(a);
-    const TDateTime vencimento = a.FieldByName("DATA_VENCIMENTO_ORIGINAL").AsDateTime();
-    if (vencimento >= pagamento && hoje < vencimento) c.ValorDeducoes += valor("DESCONTO_DIARIO") * (vencimento - hoje);
+    const TDateTime vencimento = vencimentoOriginal.In(a).AsDateTime();
+    if (vencimento >= pagamento && hoje < vencimento) c.ValorDeducoes += valor(descontoDiario) * (vencimento - hoje);
 }
 
 int FatorVencimento(TDateTime Vencimento) {

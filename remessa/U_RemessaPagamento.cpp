@@ -27,16 +27,24 @@ QString Comentario(const TGeradorRemessa& g) { return "/*PRG #" + g.Programa + "
 
 bool ValidaCpfCnpj() { return VariantToText(LeConfiguracao("validar_cnpj_cpf")) == u"1"; }
 
-void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, bool validaDocumento) {
+// The lookup of a title settled already, made once for the run.
+std::unique_ptr<TQuery> ConsultaLiquidado(const TGeradorRemessa& g) {
+    return NovaQuery({"SELECT " + Comentario(g) + " sequencial_titulo_pagar, codigo_fornecedor from torva_fin.Titulo_Pagar ",
+                      "  where sequencial_titulo_pagar = :sequencial", "    and data_baixa is not null"});
+}
+
+void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, bool validaDocumento, TQuery& liquidado) {
+    static const TFieldRef tipo(QStringLiteral("tipo")), sequencialTitulo(QStringLiteral("sequencial_titulo_pagar")),
+        modalidade(QStringLiteral("modalidade_pagamento")), dataPagamento(QStringLiteral("data_pagamento")),
+        valorBruto(QStringLiteral("VALOR_BRUTO"));
     TQuery& item = geracao.Arquivo();
-    const bool titulo = item.FieldByName("tipo").AsString() == u"D";
+    const bool titulo = tipo.In(item).AsString() == u"D";
     if (titulo) {
-        auto liquidado = NovaQuery({"SELECT " + Comentario(g) + " sequencial_titulo_pagar, codigo_fornecedor from torva_fin.Titulo_Pagar ",
-                                   "  where sequencial_titulo_pagar = :sequencial", "    and data_baixa is not null"});
-        liquidado->ParamByName("sequencial").SetAsFloat(item.FieldByName("sequencial_titulo_pagar").AsFloat());
-        liquidado->Open();
-        if (!liquidado->IsEmpty())
-            GravaLogRemessa("Título já está liquidado!", liquidado->Fields(0).AsFloat(), liquidado->Fields(1).AsFloat());
+        liquidado.Close();
+        liquidado.ParamByName("sequencial").SetAsFloat(sequencialTitulo.In(item).AsFloat());
+        liquidado.Open();
+        if (!liquidado.IsEmpty())
+            GravaLogRemessa("Título já está liquidado!", liquidado.Fields(0).AsFloat(), liquidado.Fields(1).AsFloat());
     }
     if (titulo && g.VerificaCpfCnpj && (g.CpfCnpjPorTitulo ? ValidaCpfCnpj() : validaDocumento)) {
         auto pessoa = NovaQuery({"select " + Comentario(g) + " tipo_pessoa from torva_mat.fornecedor",
@@ -50,12 +58,12 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, bool valid
         check.SetNumero(documento);
         if (!check.Valid) geracao.Registra((fisica ? "CPF " : "CNPJ ") + documento + " está inválido!");
     }
-    if ((titulo || g.ModalidadeEmTransferencias) && item.FieldByName("modalidade_pagamento").AsString().trimmed().isEmpty())
+    if ((titulo || g.ModalidadeEmTransferencias) && modalidade.In(item).AsString().trimmed().isEmpty())
         geracao.Registra(g.MensagemModalidade);
     // What no layout can carry: it would be written as a date of 1899 or a payment of nothing.
-    if (geracao.Envio.Q_Pagamento->FieldByName("data_pagamento").IsNull())
+    if (dataPagamento.In(*geracao.Envio.Q_Pagamento).IsNull())
         geracao.Registra(QStringLiteral("O pagamento não tem data de pagamento: informe a data e envie o arquivo novamente!"));
-    if (EmCentavos(item.FieldByName("VALOR_BRUTO").AsFloat()) <= 0)
+    if (EmCentavos(valorBruto.In(item).AsFloat()) <= 0)
         geracao.Registra(QStringLiteral("O valor a pagar não é maior que zero: corrija o valor do item ou tire-o do pagamento!"));
     if (g.VerificaItem) g.VerificaItem(geracao);
 }
@@ -235,7 +243,8 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
 
     TGeracaoRemessa geracao(Envio, Senha);
     const bool validaDocumento = Gerador.VerificaCpfCnpj && !Gerador.CpfCnpjPorTitulo && ValidaCpfCnpj();
-    for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, validaDocumento);
+    const auto liquidado = ConsultaLiquidado(Gerador);
+    for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, validaDocumento, *liquidado);
     if (Gerador.VerificaLotes) Gerador.VerificaLotes(geracao);
 
     auto log = NovaQuery({"Select " + Comentario(Gerador) + " * from torva_fin.log_remessa_pagfor"});

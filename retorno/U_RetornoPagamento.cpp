@@ -9,7 +9,10 @@
 #include "platform/ui/Interaction.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <algorithm>
+#include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -221,11 +224,20 @@ QStringList LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& 
     return ocorrencias;
 }
 
+// The return's columns are named by literals, so a name's address finds
+// its field again, for every detail of every reading.
+TField& Coluna(TQuery& retorno, const char* coluna) {
+    static std::unordered_map<const char*, TFieldRef> campos;
+    auto campo = campos.find(coluna);
+    if (campo == campos.end()) campo = campos.emplace(coluna, TFieldRef(QString::fromLatin1(coluna))).first;
+    return campo->second.In(retorno);
+}
+
 // Each value goes through its column's type: texts are cut to their
 // width, numbers are parsed, the empty text leaves the column empty.
-void Grava(TQuery& retorno, const char* coluna, const QString& texto) { retorno.FieldByName(coluna).SetAsString(texto); }
+void Grava(TQuery& retorno, const char* coluna, const QString& texto) { Coluna(retorno, coluna).SetAsString(texto); }
 
-QString Le(TQuery& retorno, const char* coluna) { return retorno.FieldByName(coluna).AsString(); }
+QString Le(TQuery& retorno, const char* coluna) { return Coluna(retorno, coluna).AsString(); }
 
 // Built from what the columns kept, so leading zeros of numbers are gone.
 QString Resumo(TQuery& retorno, TResumo resumo) {
@@ -242,7 +254,7 @@ QString Resumo(TQuery& retorno, TResumo resumo) {
 void GravaFavorecido(TQuery& retorno, const TOrigem& o, const TSegmentoRetorno& s) {
     Grava(retorno, "FORNECEDOR", Campo(o.linha, s.Fornecedor));
     Grava(retorno, "BANCO", LeDigitos(o, "BANCO", s.Banco, TFalta::Vazia));
-    const bool temConta = s.BancoDaConta == 0 || retorno.FieldByName("BANCO").AsFloat() == s.BancoDaConta;
+    const bool temConta = s.BancoDaConta == 0 || Coluna(retorno, "BANCO").AsFloat() == s.BancoDaConta;
     const auto daConta = [&](TColunas colunas) { return temConta ? Campo(o.linha, colunas) : QString(); };
     Grava(retorno, "AGENCIA", daConta(s.Agencia));
     Grava(retorno, "DIGITO_AGENCIA", daConta(s.DigitoAgencia));
@@ -255,9 +267,9 @@ void GravaVeredito(const TLeitorRetorno& leitor, TQuery& retorno, const TOrigem&
     if (veredito == TVeredito::Nenhum) return;
     const bool aceito = veredito != TVeredito::Rejeitado;
     Grava(retorno, "SITUACAO", aceito ? QStringLiteral("OK") : QStringLiteral("REJEITADO"));
-    if (aceito) retorno.FieldByName("DATA_PAGAMENTO").SetAsDateTime(LeData(o, "DATA_PAGAMENTO", s.Pagamento, s.Datas));
-    else retorno.FieldByName("DATA_PAGAMENTO").Clear();
-    if (leitor.GravaAgendamento) retorno.FieldByName("AGENDAMENTO").SetAsInteger(veredito == TVeredito::Agendado ? 1 : 0);
+    if (aceito) Coluna(retorno, "DATA_PAGAMENTO").SetAsDateTime(LeData(o, "DATA_PAGAMENTO", s.Pagamento, s.Datas));
+    else Coluna(retorno, "DATA_PAGAMENTO").Clear();
+    if (leitor.GravaAgendamento) Coluna(retorno, "AGENDAMENTO").SetAsInteger(veredito == TVeredito::Agendado ? 1 : 0);
 }
 
 struct TDetalhe {
@@ -284,15 +296,15 @@ TVeredito Veredito(const TLeitorRetorno& leitor, const TDetalhe& d) {
 TVeredito PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDetalhe& d) {
     const TSegmentoRetorno& s = d.segmento;
     const TOrigem& o = d.origem;
-    retorno.FieldByName("ID").SetAsInteger(d.id);
+    Coluna(retorno, "ID").SetAsInteger(d.id);
     GravaFavorecido(retorno, o, s);
     Grava(retorno, "CGC", Campo(o.linha, s.Cgc));
     Grava(retorno, "NUMERO_PAGAMENTO", d.referencia.NumeroPagamento);
     const bool transferencia = d.referencia.Tipo == TTipoItem::Transferencia;
     Grava(retorno, "TIPO", !d.referencia.Marca.isEmpty() ? d.referencia.Marca : transferencia ? QStringLiteral("T") : QStringLiteral("D"));
     const double pago = LeValor(o, "VALOR_PAGAMENTO", s.ValorPagamento);
-    retorno.FieldByName("VALOR_DOCUMENTO").SetAsFloat(LeValor(o, "VALOR_DOCUMENTO", s.ValorDocumento));
-    retorno.FieldByName("VALOR_PAGAMENTO").SetAsFloat(pago);
+    Coluna(retorno, "VALOR_DOCUMENTO").SetAsFloat(LeValor(o, "VALOR_DOCUMENTO", s.ValorDocumento));
+    Coluna(retorno, "VALOR_PAGAMENTO").SetAsFloat(pago);
     Grava(retorno, "TIPO_DOCUMENTO",
           s.TipoDocumento.De > 0                ? LeDigitos(o, "TIPO_DOCUMENTO", s.TipoDocumento, TFalta::Vazia)
           : leitor.Arquivo.ServicoLote.De > 0 ? d.lote.servico
@@ -301,11 +313,11 @@ TVeredito PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDe
           s.FormaPagamento.De > 0 ? LeDigitos(o, "FORMA_PAGAMENTO", s.FormaPagamento, TFalta::Vazia) : d.lote.formaLancamento);
     for (int i = 0; i < d.ocorrencias.size(); ++i) Grava(retorno, ColunasOcorrencia[i], d.ocorrencias[i]);
     Grava(retorno, "NUMERO_TITULO", s.NumeroTitulo.De > 0 ? Campo(o.linha, s.NumeroTitulo) : FloatToStr(d.item.SequencialTituloPagar));
-    retorno.FieldByName("ID_TITULO_PAGAR_MODALIDADE").SetAsFloat(d.item.IdTituloPagarModalidade);
-    if (s.Situacao.De > 0) retorno.FieldByName("PROCESSAR").SetAsInteger(Processa(s, o.linha) ? 1 : 0);
+    Coluna(retorno, "ID_TITULO_PAGAR_MODALIDADE").SetAsFloat(d.item.IdTituloPagarModalidade);
+    if (s.Situacao.De > 0) Coluna(retorno, "PROCESSAR").SetAsInteger(Processa(s, o.linha) ? 1 : 0);
 
     if (const auto vencimento = DataExata(CampoBruto(o.linha, s.Vencimento), s.Datas))
-        retorno.FieldByName("DATA_VENCIMENTO").SetAsDateTime(*vencimento);
+        Coluna(retorno, "DATA_VENCIMENTO").SetAsDateTime(*vencimento);
     if (leitor.CodigoBanco.De > 0) Grava(retorno, "CODIGO_BANCO", LeDigitos(o, "CODIGO_BANCO", leitor.CodigoBanco));
     if (leitor.Completa) leitor.Completa(retorno, o.linha, s);
     const TVeredito veredito = Veredito(leitor, d);
@@ -327,13 +339,20 @@ TVeredito AcrescentaLinha(const TLeitorRetorno& leitor, TQuery& retorno, const T
 
 // The item of the statement's number, with its title number and, unless
 // the statement reads none, its modality id.
+//
+// One query for each statement, closed after each lookup: a reading of
+// many details makes its fields once.
 std::optional<TItemEnviado> ItemSemRetorno(const QStringList& sql, double sequencial, const char* titulo,
                                            const char* modalidade) {
-    auto item = NovaQuery(sql);
-    item->ParamByName("sequencial").SetAsFloat(sequencial);
-    item->Open();
-    if (item->IsEmpty()) return std::nullopt;
-    return TItemEnviado{item->FieldByName(titulo).AsFloat(), modalidade ? item->FieldByName(modalidade).AsFloat() : 0};
+    static std::map<QStringList, std::unique_ptr<TQuery>> consultas;
+    std::unique_ptr<TQuery>& consulta = consultas[sql];
+    if (!consulta) consulta = NovaQuery(sql);
+    TQuery& item = *consulta;
+    const auto fecha = qScopeGuard([&item] { item.Close(); });
+    item.ParamByName("sequencial").SetAsFloat(sequencial);
+    item.Open();
+    if (item.IsEmpty()) return std::nullopt;
+    return TItemEnviado{item.FieldByName(titulo).AsFloat(), modalidade ? item.FieldByName(modalidade).AsFloat() : 0};
 }
 
 }  // namespace
