@@ -120,32 +120,41 @@ TEST_F(ProcessarRetornoTest, AFileThatIsNoReturnOfTheReadersBankIsRefusedBeforeA
     struct Caso {
         const char* nome;
         std::function<QString()> arquivo;
-        const char* mensagem;
+        QString mensagem;  // %1: the file's path
         TLeitor leitor = ProcessarRetornoCNAB240;
     };
     const auto editado = [this](std::function<void(QStringList&)> edita) { return [this, edita] { return Editado(edita); }; };
+    const auto recusado = [](const QString& problema, const QString& banco = {}) {
+        return QStringLiteral("O arquivo %1 não é um retorno CNAB 240") + banco + QStringLiteral(": ") + problema +
+               QStringLiteral(". Escolha o arquivo de retorno que o banco enviou.");
+    };
+    const QString naoComum =
+        QStringLiteral("Não foi possível abrir o arquivo %1: não é um arquivo comum; escolha um arquivo de texto");
     const Caso casos[] = {
-        {"an empty file", [this] { return Grava({}); }, "o arquivo está vazio"},
+        {"an empty file", [this] { return Grava({}); }, recusado(QStringLiteral("o arquivo está vazio"))},
         {"details without header or trailer", editado([](QStringList& l) { l = l.mid(2, 3); }),
-         "a linha 1 não é o cabeçalho do arquivo (registro \"0\" na coluna 8)"},
+         recusado(QStringLiteral("a linha 1 não é o cabeçalho do arquivo (registro \"0\" na coluna 8)"))},
         {"no trailer", editado([](QStringList& l) { l.removeLast(); }),
-         "a última linha (25) não é o trailer do arquivo (registro \"9\" na coluna 8)"},
+         recusado(QStringLiteral("a última linha (25) não é o trailer do arquivo (registro \"9\" na coluna 8)"))},
         {"a remittance", editado([](QStringList& l) { Troca(l[0], 143, 143, "1"); }),
-         "o cabeçalho tem \"1\" na coluna 143, onde um retorno tem \"2\""},
+         recusado(QStringLiteral("o cabeçalho tem \"1\" na coluna 143, onde um retorno tem \"2\""))},
         {"a bank code that is no number", editado([](QStringList& l) { Troca(l[0], 1, 3, "0X1"); }),
-         "o cabeçalho tem \"0X1\" como banco, nas colunas 1 a 3"},
+         recusado(QStringLiteral("o cabeçalho tem \"0X1\" como banco, nas colunas 1 a 3"))},
         {"another bank's file read as Banco do Brasil's", editado([](QStringList& l) { Troca(l[0], 1, 3, "237"); }),
-         "retorno CNAB 240 do banco 001: o cabeçalho tem \"237\" como banco", ProcessarRetornoBrasil},
-        {"a cut line", editado([](QStringList& l) { l[4].chop(1); }), "a linha 5 tem 239 caracteres, não 240"},
-        {"a blank inserted", editado([](QStringList& l) { l[4].insert(170, u' '); }), "a linha 5 tem 241 caracteres, não 240"},
+         recusado(QStringLiteral("o cabeçalho tem \"237\" como banco, nas colunas 1 a 3"), QStringLiteral(" do banco 001")),
+         ProcessarRetornoBrasil},
+        {"a cut line", editado([](QStringList& l) { l[4].chop(1); }),
+         recusado(QStringLiteral("a linha 5 tem 239 caracteres, não 240"))},
+        {"a blank inserted", editado([](QStringList& l) { l[4].insert(170, u' '); }),
+         recusado(QStringLiteral("a linha 5 tem 241 caracteres, não 240"))},
         {"a line past 64 KiB", editado([](QStringList& l) { l[4] = QString(70000, u'0'); }),
-         "A linha 5 do arquivo %1 passa de 65536 caracteres"},
+         QStringLiteral("A linha 5 do arquivo %1 passa de 65536 caracteres: escolha um arquivo de texto.")},
         {"a FIFO", [this] {
              const QString fifo = pasta.filePath("FIFO.RET");
              EXPECT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
              return fifo;
-         }, "não é um arquivo comum"},
-        {"a folder", [this] { return pasta.path(); }, "não é um arquivo comum"},
+         }, naoComum},
+        {"a folder", [this] { return pasta.path(); }, naoComum},
     };
     for (const Caso& c : casos) {
         Le(Fixture("CNAB240_SEGMENTOS.RET"));
@@ -157,8 +166,7 @@ TEST_F(ProcessarRetornoTest, AFileThatIsNoReturnOfTheReadersBankIsRefusedBeforeA
             Le(arquivo, c.leitor);
             ADD_FAILURE() << "read " << c.nome;
         } catch (const EInOutError& e) {
-            EXPECT_TRUE(e.Message().contains(arquivo)) << e.what();
-            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.mensagem).arg(arquivo))) << c.nome << ": " << e.what();
+            EXPECT_EQ(e.Message(), c.mensagem.arg(arquivo)) << c.nome;
         }
         EXPECT_TRUE(retorno.Form.Q_Retorno->IsEmpty()) << c.nome;
         EXPECT_EQ(retorno.Form.TipoRetorno, 7) << c.nome;
