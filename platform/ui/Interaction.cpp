@@ -111,6 +111,11 @@ int TQtInteraction::ShowModalForm(TForm& form, const QString&) { return form.Sho
 
 // ---------------------------------------------------------------- scripted
 
+QString TDialogRecord::Summary() const {
+    if (kind != Kind::Input) return text;
+    return text.isEmpty() ? caption : caption + QStringLiteral(": ") + text;
+}
+
 QStringList TScriptedInteraction::Messages() const {
     QStringList texts;
     for (const auto& d : dialogs_)
@@ -123,9 +128,9 @@ void TScriptedInteraction::Record(TDialogRecord record) {
     if (OnDialog) OnDialog(dialogs_.back());
 }
 
-bool TScriptedInteraction::NextAnswer(const QString& text, QString& answer) {
+bool TScriptedInteraction::NextAnswer(QString& answer) {
     if (answers_.empty()) {
-        if (OnUnexpected) OnUnexpected(text);
+        if (OnUnexpected) OnUnexpected(dialogs_.back().Summary());
         return false;
     }
     answer = answers_.front();
@@ -137,14 +142,13 @@ int TScriptedInteraction::Message(const QString& text, TMsgDlgType type, TMsgDlg
     Record({TDialogRecord::Kind::Message, text, type, buttons});
     if (buttons == mbOK) return mrOk;
     QString answer;
-    return NextAnswer(text, answer) ? answer.toInt() : mrCancel;
+    return NextAnswer(answer) ? answer.toInt() : mrCancel;
 }
 
 bool TScriptedInteraction::Input(const QString& caption, const QString& prompt, QString& value) {
-    Record({TDialogRecord::Kind::Input, prompt, TMsgDlgType::mtCustom, 0});
-    Q_UNUSED(caption);
+    Record({TDialogRecord::Kind::Input, prompt, TMsgDlgType::mtCustom, 0, caption});
     QString answer;
-    if (!NextAnswer(prompt, answer) || answer.isNull()) return false;
+    if (!NextAnswer(answer) || answer.isNull()) return false;
     value = answer;
     return true;
 }
@@ -152,7 +156,7 @@ bool TScriptedInteraction::Input(const QString& caption, const QString& prompt, 
 bool TScriptedInteraction::OpenFile(TOpenDialogRequest& request) {
     Record({TDialogRecord::Kind::OpenFile, request.title, TMsgDlgType::mtCustom, 0});
     QString answer;
-    if (!NextAnswer(request.title, answer) || answer.isEmpty()) return false;
+    if (!NextAnswer(answer) || answer.isEmpty()) return false;
     request.fileName = answer;
     return true;
 }
@@ -160,7 +164,7 @@ bool TScriptedInteraction::OpenFile(TOpenDialogRequest& request) {
 bool TScriptedInteraction::PrintSetup() {
     Record({TDialogRecord::Kind::PrintSetup, QStringLiteral("Impressora"), TMsgDlgType::mtCustom, 0});
     QString answer;
-    return NextAnswer(QStringLiteral("Impressora"), answer) && answer == u"print";
+    return NextAnswer(answer) && answer == u"print";
 }
 
 int TScriptedInteraction::ShowModalForm(TForm& form, const QString& text) {
@@ -174,7 +178,7 @@ void InstallScriptedInteractionFromEnvironment() {
     auto* script = new TScriptedInteraction;
     for (const QString& answer : qEnvironmentVariable("TARVELO_SCRIPTED_ANSWERS").split(u';', Qt::SkipEmptyParts))
         script->AnswerText(answer);
-    script->OnDialog = [](const TDialogRecord& d) { std::printf("[dialog] %s\n", d.text.toUtf8().constData()); };
+    script->OnDialog = [](const TDialogRecord& d) { std::printf("[dialog] %s\n", d.Summary().toUtf8().constData()); };
     script->OnUnexpected = [](const QString& text) {
         std::printf("[dialog] no answer was given for: %s\n", text.toUtf8().constData());
     };

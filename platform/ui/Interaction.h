@@ -81,6 +81,10 @@ struct TDialogRecord {
     QString text;  // the message, the prompt or the dialog's title
     TMsgDlgType type = TMsgDlgType::mtCustom;
     TMsgDlgButtons buttons = 0;
+    QString caption = {};  // an input box's
+
+    // The dialog in one line: an input box by its caption, as some have no prompt.
+    QString Summary() const;
 };
 
 class TScriptedInteraction : public TInteraction {
@@ -91,8 +95,8 @@ public:
     void Answer(int modalResult) { answers_.push_back(QString::number(modalResult)); }
     void AnswerText(const QString& text) { answers_.push_back(text); }
 
-    // Called with the dialog's text when no answer was queued for it; the
-    // dialog is then cancelled. Tests make it fail.
+    // Called with the dialog's summary when no answer was queued for it;
+    // the dialog is then cancelled. Tests make it fail.
     std::function<void(const QString&)> OnUnexpected;
     // Hears every dialog as it is recorded.
     std::function<void(const TDialogRecord&)> OnDialog;
@@ -114,7 +118,8 @@ public:
     int ShowModalForm(TForm& form, const QString& text) override;
 
 private:
-    bool NextAnswer(const QString& text, QString& answer);
+    // The answer to the dialog recorded last.
+    bool NextAnswer(QString& answer);
     void Record(TDialogRecord record);
 
     std::deque<QString> answers_;

@@ -246,6 +246,10 @@ TEST_F(DuplicataTest, TrasolenePrintsItsLayoutAsksTheConditionsOnceAndMarksOnlyA
     ui.Script().AnswerText("print");
     ImpressaoDuplicataTrasolene(&nota.Form);
 
+    const TDialogRecord& condicoes = ui.Script().Dialogs().at(0);
+    EXPECT_EQ(condicoes.kind, TDialogRecord::Kind::Input);
+    EXPECT_EQ(condicoes.caption, "Condições Especiais");
+    EXPECT_EQ(condicoes.text, "");  // the box has no prompt
     ASSERT_EQ(impressora->Trabalhos.size(), 1u);
     EXPECT_EQ(Textos(impressora->Trabalhos[0].paginas.at(0)), PaginaFixture("trasolene.txt"));
     EXPECT_EQ(Duplicatas(), "2001:G 2002:G 2003:G 2004:I 2005:I");

@@ -42,6 +42,18 @@ TEST(ScriptedInteraction, ADialogNothingExpectedFailsTheTestWithItsText) {
         "Dados alterados. Deseja gravar o registro?");
 }
 
+// An input box may have no prompt: its caption tells it, in the record's
+// summary and in the failure of an unanswered one.
+TEST(ScriptedInteraction, AnInputBoxIsSummedUpByItsCaptionAndPrompt) {
+    ScriptedUi ui;
+    ui.Script().AnswerText("42");
+    InputBox("Cheque", "Número:", "1");
+    EXPECT_EQ(ui.Script().Dialogs()[0].Summary(), "Cheque: Número:");
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(InputBox("Condições Especiais", "", "5,00%"), "5,00%"),
+                            "unexpected dialog: Condições Especiais");
+    EXPECT_EQ(ui.Script().Dialogs()[1].Summary(), "Condições Especiais");
+}
+
 TEST(HandlerGuard, SendsErrorsToTheHandlerAndSwallowsTheSilentAbort) {
     ScriptedUi ui;
     QStringList handled;
