@@ -2,44 +2,23 @@
 // dialog, on the demo's credits of the Bradesco account (3); credit 1 also
 // has a return larger than itself, so its pending value is negative.
 
+#include "CreditoFormTest.h"
 #include "frame/forms/U_Preview.h"
-#include "hostsim/DemoData.h"
-#include "identificacao_credito/U_Identificacao_Credito.h"
 #include "identificacao_credito/U_Rel_Identificacao_credito.h"
-#include "support/HostDb.h"
-#include "support/ScriptedUi.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 namespace {
 
-class RelIdentificacaoCreditoTest : public HostDbTest {
+class RelIdentificacaoCreditoTest : public CreditoFormTest {
 protected:
     RelIdentificacaoCreditoTest() {
-        FillDemoData(*host, folder.path());
         host->Exec(
             "INSERT INTO TORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DATA,"
             " CODIGO_HISTORICO, CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, VALOR, ORIGEM, CODIGO_EMPRESA, CODIGO_EMPENHO)"
             " VALUES (90, 3, 46371, 13, 'DVC', 'DEV-90', 2400, 'B', 1, 1);"
             "INSERT INTO TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO (ID_CREDITO_IDENTIFICADO_DEV, ID_CREDITO_INDEFINIDO,"
             " SEQUENCIAL_MOVIMENTO_BANCARIO) VALUES (1, 1, 90);");
-        SetClock([] { return EncodeDate(2026, 12, 16) + 0.5; });
-        form = CreateForm<TF_Identificacao_Credito>();
-        form->Show();
-    }
-    ~RelIdentificacaoCreditoTest() override {
-        form->Free();
-        SetClock({});
-    }
-
-    void Abre(bool pendentes, bool identificados, bool estornados, const QString& conta) {
-        form->QuorvelDateTimeEdit1->SetDate(EncodeDate(2026, 12, 14));
-        form->Edit2->SetText(conta);
-        form->CheckBox1->SetChecked(pendentes);
-        form->CheckBox2->SetChecked(identificados);
-        form->CheckBox3->SetChecked(estornados);
-        form->b_executa->Click();
     }
 
     // The list's print button, the kind picked in the dialog and its preview
@@ -62,10 +41,6 @@ protected:
     }
 
     static QStringList Linhas(const QString& pagina) { return pagina.split(u'\n'); }
-
-    QTemporaryDir folder;
-    ScriptedUi ui;
-    TF_Identificacao_Credito* form;
 };
 
 TEST_F(RelIdentificacaoCreditoTest, TheAnalyticReportCarriesEachCreditsSettlementsUnderIt) {
