@@ -359,16 +359,9 @@ void TF_Identificacao_Credito_Detalhe::Q_TituloAfterInsert(TDataSet& baixa) {
 }
 
 void TF_Identificacao_Credito_Detalhe::ValidaContas(TDataSet& baixa) {
-    struct TConta {
-        const char *numero, *codigo, *nome;
-    };
-    static const TConta contas[] = {{"CONTA_CA1", "CONTA_ACRESCIMO1", "acréscimo 1"},
-                                    {"CONTA_CA2", "CONTA_ACRESCIMO2", "acréscimo 2"},
-                                    {"CONTA_CD1", "CONTA_DESCONTO1", "desconto 1"},
-                                    {"CONTA_CD2", "CONTA_DESCONTO2", "desconto 2"}};
-    for (const TConta& c : contas) {
+    for (const TContaBaixa& c : ContasDaBaixa) {
         const QString numero = baixa.FieldByName(c.numero).AsString().trimmed();
-        TField& codigo = baixa.FieldByName(c.codigo);
+        TField& codigo = baixa.FieldByName(c.chave);
         if (numero.isEmpty() || numero == u"0") {
             codigo.Clear();
             continue;

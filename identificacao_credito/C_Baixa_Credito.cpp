@@ -49,6 +49,11 @@ const char* const FaltaConta[] = {"Falta Conta Acréscimo 1 !", "Falta Conta Acr
 
 }  // namespace
 
+const TContaBaixa ContasDaBaixa[4] = {{"CONTA_CA1", "CONTA_ACRESCIMO1", "DESCRICAO_CONTA_CA1", "acréscimo 1"},
+                                   {"CONTA_CA2", "CONTA_ACRESCIMO2", "DESCRICAO_CONTA_CA2", "acréscimo 2"},
+                                   {"CONTA_CD1", "CONTA_DESCONTO1", "DESCRICAO_CONTA_CD1", "desconto 1"},
+                                   {"CONTA_CD2", "CONTA_DESCONTO2", "DESCRICAO_CONTA_CD2", "desconto 2"}};
+
 void Pinta(QWidget* Controle, TCor Cor) {
     Controle->setProperty(PropriedadeCor, int(Cor));
     const QPalette padrao = QApplication::palette();

@@ -28,6 +28,14 @@
 
 #include <array>
 
+// The accounts of a settlement row, in the settlement family's order: the
+// account number typed, the ledger key it feeds, its description, and its
+// name in the messages.
+struct TContaBaixa {
+    const char *numero, *chave, *descricao, *nome;
+};
+extern const TContaBaixa ContasDaBaixa[4];
+
 // The colours the family paints its edits with.
 enum class TCor { clWindow, clBtnFace, clMenu };
 void Pinta(QWidget* Controle, TCor Cor);

@@ -3,6 +3,7 @@
 #include "frame/U_RotinasBD.h"
 #include "frame/forms/C_PesquisaGlobal.h"
 #include "frame/forms/C_PesquisaGlobal2.h"
+#include "identificacao_credito/C_Baixa_Credito.h"
 #include "identificacao_credito/CalculoBaixa.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
@@ -74,11 +75,6 @@ const QStringList SqlAnexados = {
 // The accounts of a settlement row: the number typed, the ledger key it
 // feeds, the name in the messages.
 }  // namespace
-
-const TContaBaixa ContasDaBaixa[4] = {{"CONTA_CA1", "CONTA_ACRESCIMO1", "DESCRICAO_CONTA_CA1", "acréscimo 1"},
-                                   {"CONTA_CA2", "CONTA_ACRESCIMO2", "DESCRICAO_CONTA_CA2", "acréscimo 2"},
-                                   {"CONTA_CD1", "CONTA_DESCONTO1", "DESCRICAO_CONTA_CD1", "desconto 1"},
-                                   {"CONTA_CD2", "CONTA_DESCONTO2", "DESCRICAO_CONTA_CD2", "desconto 2"}};
 
 namespace {
 

@@ -11,14 +11,6 @@
 
 #include <QGroupBox>
 
-// The accounts of a settlement row, in the settlement family's order: the
-// account number typed, the ledger key it feeds, its description, and its
-// name in the messages.
-struct TContaBaixa {
-    const char *numero, *chave, *descricao, *nome;
-};
-extern const TContaBaixa ContasDaBaixa[4];
-
 class TF_Identificacao_Credito_Por_Titulo : public TF_Single_Form {
 public:
     explicit TF_Identificacao_Credito_Por_Titulo(QWidget* owner = nullptr);
