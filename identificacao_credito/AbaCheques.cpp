@@ -6,6 +6,7 @@
 #include "identificacao_credito/DetalheControles.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
+#include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
 #include "identificacao_credito/CalculoBaixa.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
@@ -41,8 +42,9 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaCheques() {
     b_Cheque = Botao(TabSheet2, "b_Cheque", QStringLiteral("..."), [this](QObject* s) { b_ChequeClick(s); });
     F3Clicks(ePesqCheque, b_Cheque);
     cxDateEdit2 = Named(new TDateTimeEdit(TabSheet2), "cxDateEdit2");
-    b_baixarCh = Botao(TabSheet2, "b_baixarCh", QStringLiteral("&Baixar"), {});
-    b_baixardetalheCh = Botao(TabSheet2, "b_baixardetalheCh", QStringLiteral("Baixar(&Detalhes)"), {});
+    b_baixarCh = Botao(TabSheet2, "b_baixarCh", QStringLiteral("&Baixar"), [this](QObject* s) { b_baixarChClick(s); });
+    b_baixardetalheCh =
+        Botao(TabSheet2, "b_baixardetalheCh", QStringLiteral("Baixar(&Detalhes)"), [this](QObject* s) { b_baixardetalheChClick(s); });
     ePesqChequeChange(ePesqCheque);
 
     gCheque = Named(new TDBGrid(TabSheet2), "gCheque");
@@ -52,12 +54,13 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaCheques() {
                         GridColumn("VALOR_BRUTO", "Bruto", 83),           GridColumn("ACRESCIMOS", "Acréscimos"),
                         GridColumn("DESCONTOS", "Descontos", 62),         GridColumn("VALOR_LIQUIDO", "Líquido", 83)};
     gCheque->SetDataSet(&Q_Cheque);
-    b_ModificaCh = Botao(TabSheet2, "b_ModificaCh", QStringLiteral("Modifica"), {});
-    b_ExcluiCh = Botao(TabSheet2, "b_ExcluiCh", QStringLiteral("Exclui"), {});
+    b_ModificaCh = Botao(TabSheet2, "b_ModificaCh", QStringLiteral("Modifica"), [this](QObject* s) { b_ModificaChClick(s); });
+    b_ExcluiCh = Botao(TabSheet2, "b_ExcluiCh", QStringLiteral("Exclui"), [this](QObject* s) { b_excluiChClick(s); });
     gCheque->OnDblClick = [this](QObject*) { b_ModificaCh->Click(); };
     PopupMenu4 = Named(new TPopupMenu(this, false), "PopupMenu4");
     MenuItem1 = PopupMenu4->Add("MenuItem1", QStringLiteral("&Modifica"), QKeySequence(Qt::Key_Return));
     MenuItem4 = PopupMenu4->Add("MenuItem4", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    MenuItem4->OnClick = [this](QObject* s) { b_excluiChClick(s); };
     PopupMenu4->AttachTo(gCheque);
     DBText9 = MontaAba(TabSheet2,
                        Fileira({NewLabel(QStringLiteral("&Critério")), ComboBox2, ePesqCheque, Label10, edBanco, Label11,
@@ -297,4 +300,50 @@ void TF_Identificacao_Credito_Detalhe::Q_ChequeBeforeDelete(TDataSet& baixa) {
     q->ParamByName("movimento").SetAsFloat(baixa.FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").AsFloat());
     q->ParamByName("cheque").SetAsFloat(baixa.FieldByName("SEQUENCIAL_CHEQUE_PRE").AsFloat());
     q->ExecSQL();
+}
+
+void TF_Identificacao_Credito_Detalhe::b_baixardetalheChClick(QObject*) {
+    LocalizaCheque();
+    GravaCreditoAntesDaBaixa();
+    F_Identificacao_Credito_Cheque->NovaBaixa(Q_Cheque);
+    RecalculaIdentificacao();
+    ePesqCheque->clear();
+    ePesqCheque->setFocus();
+}
+
+// The settlement and its link in the save's one transaction, so that no
+// settlement is counted without its link; a declined movement date
+// leaves the new row to be cancelled.
+void TF_Identificacao_Credito_Detalhe::b_baixarChClick(QObject*) {
+    LocalizaCheque();
+    GravaCreditoAntesDaBaixa();
+    try {
+        Q_Cheque.Insert();
+        F_Identificacao_Credito_Cheque->GravaSemMostrar(Q_Cheque, [this](bool Exclusao) {
+            if (Exclusao) return;
+            InsereCreditoIdentificadoCheque(QStringLiteral("6359"),
+                                            F_Identificacao_Credito->Q_Identificao_Credito.FieldByName("ID_CREDITO_INDEFINIDO").AsFloat(),
+                                            Credito().FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").AsFloat(), cheque_selecionado);
+        });
+        if (Q_Cheque.State() == TDataSetState::dsInsert) Q_Cheque.Cancel();
+    } catch (...) {
+        AbreCheques();
+        throw;
+    }
+    RecalculaIdentificacao();
+    ePesqCheque->clear();
+    ePesqCheque->setFocus();
+}
+
+void TF_Identificacao_Credito_Detalhe::b_ModificaChClick(QObject*) {
+    if (Q_Cheque.IsEmpty()) return;
+    F_Identificacao_Credito_Cheque->ModificaBaixa(Q_Cheque);
+    RecalculaIdentificacao();
+}
+
+void TF_Identificacao_Credito_Detalhe::b_excluiChClick(QObject*) {
+    if (Q_Cheque.IsEmpty()) return;
+    F_Identificacao_Credito_Cheque->ExcluiRegistro(Q_Cheque);
+    RecalculaIdentificacao();
+    B_Sair->setEnabled(true);
 }

@@ -5,6 +5,7 @@
 #include "identificacao_credito/DetalheControles.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
+#include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
 #include "platform/core/Exceptions.h"
 
 void TF_Identificacao_Credito_Detalhe::CriaAbaDevolucoes() {
@@ -18,8 +19,8 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaDevolucoes() {
                         GridColumn("DESCRICAO_HISTORICO", "Histórico", 282),
                         GridColumn("VALOR", "Valor", 120)};
     DBGrid2->SetDataSet(&Q_DevolucaoCredito);
-    b_addDevolucao = Botao(TabSheet4, "b_addDevolucao", QStringLiteral("Adiciona"), {});
-    b_delDevolucao = Botao(TabSheet4, "b_delDevolucao", QStringLiteral("Exclui"), {});
+    b_addDevolucao = Botao(TabSheet4, "b_addDevolucao", QStringLiteral("Adiciona"), [this](QObject* s) { b_addDevolucaoClick(s); });
+    b_delDevolucao = Botao(TabSheet4, "b_delDevolucao", QStringLiteral("Exclui"), [this](QObject* s) { b_delDevolucaoClick(s); });
     PopupMenu5 = Named(new TPopupMenu(this, false), "PopupMenu5");
     Adiciona2 = PopupMenu5->Add("Adiciona2", QStringLiteral("Adiciona"), QKeySequence(Qt::Key_Insert));
     Adiciona2->OnClick = [this](QObject*) { b_addDevolucao->Click(); };
@@ -57,6 +58,20 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaDevolucoes() {
          "       :CODIGO_EMPENHO, :DOCUMENTO, :DATA, :VALOR, 'R', :NOMINAL)"});
     Upd_DevolucaoCredito.DeleteSQL.Assign({"DELETE /*PRG # 6359*/ FROM TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO",
                                            " WHERE ID_CREDITO_IDENTIFICADO_DEV = :OLD_ID_CREDITO_IDENTIFICADO_DEV"});
+}
+
+// The identification date is left to the credit's next save.
+void TF_Identificacao_Credito_Detalhe::b_addDevolucaoClick(QObject*) {
+    GravaCreditoAntesDaBaixa();
+    F_Identificacao_Credito_Detalhe_Devolucao->NovoRegistro(Q_DevolucaoCredito);
+    CalculaValorTotal(0);
+}
+
+// Only the link goes: the debit movement stays in the account.
+void TF_Identificacao_Credito_Detalhe::b_delDevolucaoClick(QObject*) {
+    if (Q_DevolucaoCredito.IsEmpty()) return;
+    F_Identificacao_Credito_Detalhe_Devolucao->ExcluiRegistro(Q_DevolucaoCredito);
+    CalculaValorTotal(0);
 }
 
 void TF_Identificacao_Credito_Detalhe::Q_DevolucaoCreditoAfterInsert(TDataSet& devolucao) {

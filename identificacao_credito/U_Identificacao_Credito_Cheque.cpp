@@ -73,12 +73,18 @@ bool TF_Identificacao_Credito_Cheque::ValidaDataMovimento() {
 void TF_Identificacao_Credito_Cheque::GravaCreditoIdentificadoCheque(bool Exclusao) {
     if (Exclusao || Tag != 0) return;
     TQuery& credito = F_Identificacao_Credito->Q_Identificao_Credito;
-    auto q = NovaQuery({"INSERT INTO /*PRG # 6697*/ TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE",
+    InsereCreditoIdentificadoCheque(QStringLiteral("6697"), credito.FieldByName("ID_CREDITO_INDEFINIDO").AsFloat(),
+                                    credito.FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").AsFloat(),
+                                    Campo("SEQUENCIAL_CHEQUE_PRE").AsFloat());
+}
+
+void InsereCreditoIdentificadoCheque(const QString& Programa, double Credito, double Movimento, double Cheque) {
+    auto q = NovaQuery({"INSERT INTO /*PRG # " + Programa + "*/ TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE",
                         "  (id_credito_identificado_cheque, id_credito_indefinido, sequencial_movimento_bancario, sequencial_cheque_pre)",
                         "VALUES",
                         "  (TORVA_FIN.SQ_CREDITO_IDENTIFICADO_CHEQUE.NEXTVAL, :id_credito_indefinido, :movimento, :cheque)"});
-    q->ParamByName("id_credito_indefinido").SetAsFloat(credito.FieldByName("ID_CREDITO_INDEFINIDO").AsFloat());
-    q->ParamByName("movimento").SetAsFloat(credito.FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").AsFloat());
-    q->ParamByName("cheque").SetAsFloat(Campo("SEQUENCIAL_CHEQUE_PRE").AsFloat());
+    q->ParamByName("id_credito_indefinido").SetAsFloat(Credito);
+    q->ParamByName("movimento").SetAsFloat(Movimento);
+    q->ParamByName("cheque").SetAsFloat(Cheque);
     q->ExecSQL();
 }

@@ -34,3 +34,7 @@ protected:
 };
 
 extern TF_Identificacao_Credito_Cheque* F_Identificacao_Credito_Cheque;
+
+// Links the settlement of the cheque on the credit's movement to the
+// credit; the statement carries the caller's program number.
+void InsereCreditoIdentificadoCheque(const QString& Programa, double Credito, double Movimento, double Cheque);

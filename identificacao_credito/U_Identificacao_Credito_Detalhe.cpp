@@ -5,6 +5,8 @@
 #include "frame/forms/C_PesquisaGlobal2.h"
 #include "identificacao_credito/DetalheControles.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
+#include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
+#include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
 #include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Guard.h"
@@ -155,11 +157,17 @@ TF_Identificacao_Credito_Detalhe::TF_Identificacao_Credito_Detalhe(QWidget* owne
     OnShow = [this] { FormShow(); };
     OnClose = [this](TCloseAction& a) { FormClose(a); };
     F_Identificacao_Credito_Titulo = CreateForm<TF_Identificacao_Credito_Titulo>(this);
+    F_Identificacao_Credito_Cheque = CreateForm<TF_Identificacao_Credito_Cheque>(this);
+    F_Identificacao_Credito_Detalhe_Devolucao = CreateForm<TF_Identificacao_Credito_Detalhe_Devolucao>(this);
 }
 
 TF_Identificacao_Credito_Detalhe::~TF_Identificacao_Credito_Detalhe() {
-    F_Identificacao_Credito_Titulo->Free();
+    for (TForm* f : std::initializer_list<TForm*>{F_Identificacao_Credito_Titulo, F_Identificacao_Credito_Cheque,
+                                                  F_Identificacao_Credito_Detalhe_Devolucao})
+        f->Free();
     F_Identificacao_Credito_Titulo = nullptr;
+    F_Identificacao_Credito_Cheque = nullptr;
+    F_Identificacao_Credito_Detalhe_Devolucao = nullptr;
     for (TDBGrid* grade : {DBGrid1, gCheque, DBGrid2}) grade->SetDataSet(nullptr);
     Liga(nullptr);
 }

@@ -147,10 +147,16 @@ public:
     void ComboBox2Change(QObject* Sender);
     void ePesqChequeChange(QObject* Sender);
     void b_ChequeClick(QObject* Sender);
+    void b_baixardetalheChClick(QObject* Sender);
+    void b_baixarChClick(QObject* Sender);
+    void b_ModificaChClick(QObject* Sender);
+    void b_excluiChClick(QObject* Sender);
     void Q_ChequeAfterInsert(TDataSet& DataSet);
     void Q_ChequeBeforePost(TDataSet& DataSet);
     void Q_ChequeBeforeDelete(TDataSet& DataSet);
 
+    void b_addDevolucaoClick(QObject* Sender);
+    void b_delDevolucaoClick(QObject* Sender);
     void Q_DevolucaoCreditoAfterInsert(TDataSet& DataSet);
     void Q_DevolucaoCreditoBeforePost(TDataSet& DataSet);
     void Q_DevolucaoCreditoAfterPost(TDataSet& DataSet);

@@ -4,6 +4,9 @@
 
 #include "CreditoFormTest.h"
 #include "frame/U_RotinasBD.h"
+#include "frame/forms/C_PesquisaGlobal.h"
+#include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
+#include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
 #include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
 
 namespace {
@@ -28,6 +31,15 @@ protected:
     QString Vinculos() {
         return Linhas("SELECT ID_CREDITO_IDENTIFICADO, ID_CREDITO_INDEFINIDO, ID_RECEBIMENTO_TITULO "
                       "FROM TORVA_FIN.CREDITO_IDENTIFICADO WHERE ID_CREDITO_INDEFINIDO = 1 ORDER BY 1");
+    }
+
+    // The cheque settlements of credit 1's movement, then their links.
+    QString ChequesEVinculos() {
+        return Linhas("SELECT SEQUENCIAL_CHEQUE_PRE, CODIGO_TIPO_BAIXA, TIPO, DATA, VALOR_BRUTO, VALOR_LIQUIDO, DESCONTO1, "
+                      "IFNULL(CONTA_DESCONTO1, '-') FROM TORVA_FIN.MOVIMENTO_CHEQUE_PRE WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1") +
+               " / " +
+               Linhas("SELECT ID_CREDITO_IDENTIFICADO_CHEQUE, ID_CREDITO_INDEFINIDO, SEQUENCIAL_MOVIMENTO_BANCARIO, "
+                      "SEQUENCIAL_CHEQUE_PRE FROM TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE WHERE ID_CREDITO_INDEFINIDO = 1");
     }
 
     // Searches a title by the criterion and settles it at once.
@@ -317,4 +329,135 @@ TEST_F(CreditoDetalheAbasTest, BaixarDetalhesAndModificaGoThroughTheTitleSettlem
     });
     EXPECT_EQ(Recebimentos(), "101|1001|1|2|46372|1500|1530.99|30|0.99|0|0|2|2|-|-|1|1|1");
     EXPECT_EQ(Vinculos(), "101|1|101");
+}
+
+// Cheque 502 (180,00) settled at once against credit 1: a refused link,
+// and a movement date the user will not correct, leave nothing written.
+TEST_F(CreditoDetalheAbasTest, BaixarAChequeWritesTheSettlementAndItsLinkOrNothing) {
+    host->Exec("CREATE TRIGGER TORVA_FIN.VINCULO_RECUSADO BEFORE INSERT ON CREDITO_IDENTIFICADO_CHEQUE "
+               "BEGIN SELECT RAISE(ABORT, 'ORA-02291: integrity constraint violated'); END");
+    Altera(1, [&] {
+        Detalhe().PageControl1->SetActivePage(Detalhe().TabSheet2);
+        const auto baixa = [&] {
+            Detalhe().ePesqCheque->SetText("502");
+            Detalhe().b_baixarCh->Click();
+        };
+        EXPECT_THROW(baixa(), EDatabaseError);
+        EXPECT_EQ(ChequesEVinculos(), " / ");
+        EXPECT_EQ(Detalhe().Q_Cheque.RecordCount(), 0);
+        host->Exec("DROP TRIGGER TORVA_FIN.VINCULO_RECUSADO");
+        // The cheque moved on 17/12/2026, after the identification date.
+        host->Exec("INSERT INTO TORVA_FIN.MOVIMENTO_CHEQUE_PRE (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CHEQUE_PRE, DATA) "
+                   "VALUES (2, 502, 46373)");
+        ui.Script().Answer(mrNo);
+        baixa();
+        EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8("Data do movimento inválida. Baixa não efetuada."));
+        EXPECT_EQ(ChequesEVinculos(), " / ");
+        EXPECT_EQ(Detalhe().Q_Cheque.RecordCount(), 0);
+        EXPECT_EQ(Detalhe().lValorPendente->Caption(), "2.320,40");
+        host->Exec("DELETE FROM TORVA_FIN.MOVIMENTO_CHEQUE_PRE WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 2");
+        baixa();
+        EXPECT_EQ(Detalhe().Q_Cheque.RecordCount(), 1);
+        EXPECT_EQ(Detalhe().lValorPendente->Caption(), "2.140,40");
+        EXPECT_EQ(Detalhe().ePesqCheque->Text(), "");
+        Sai();
+    });
+    // The refused link had taken key 101: a sequence does not roll back.
+    EXPECT_EQ(ChequesEVinculos(), "502|2|1|46372|180|180|0|- / 102|1|1|502");
+}
+
+// Through the cheque settlement form: a discount with its account, then a
+// change of the account only, then the settlement removed with its link.
+TEST_F(CreditoDetalheAbasTest, AChequeSettledInDetailIsChangedThenRemovedWithItsLink) {
+    Altera(1, [&] {
+        Detalhe().PageControl1->SetActivePage(Detalhe().TabSheet2);
+        TF_Identificacao_Credito_Cheque& cheque = *F_Identificacao_Credito_Cheque;
+        TQuery& q = Detalhe().Q_Cheque;
+        Detalhe().ePesqCheque->SetText("502");
+        WhileShown(cheque, [&] { Detalhe().b_baixardetalheCh->Click(); return 0; }, [&] {
+            EXPECT_FALSE(cheque.DBEdit1->isReadOnly());
+            q.FieldByName("DESCONTO1").SetAsFloat(10);
+            q.FieldByName("CONTA_CD1").SetAsFloat(4101);
+            cheque.B_Grava->click();
+            EXPECT_FALSE(cheque.isVisible()) << ui.Script().Messages().join('\n').toStdString();
+        });
+        EXPECT_EQ(ChequesEVinculos(), "502|2|1|46372|180|170|10|5 / 101|1|1|502");
+        EXPECT_EQ(Detalhe().lValorPendente->Caption(), "2.150,40");
+        WhileShown(cheque, [&] { Detalhe().gCheque->OnDblClick(nullptr); return 0; }, [&] {
+            EXPECT_TRUE(cheque.DBEdit1->isReadOnly());
+            q.FieldByName("VALOR_LIQUIDO").SetAsFloat(100);  // the amounts stay as written
+            q.FieldByName("CONTA_CD1").SetAsFloat(3102);
+            cheque.B_Grava->click();
+            EXPECT_FALSE(cheque.isVisible()) << ui.Script().Messages().join('\n').toStdString();
+        });
+        EXPECT_EQ(ChequesEVinculos(), "502|2|1|46372|180|170|10|3 / 101|1|1|502");
+        ui.Script().Answer(mrNo);
+        Detalhe().b_ExcluiCh->Click();
+        EXPECT_EQ(q.RecordCount(), 1);
+        ui.Script().Answer(mrYes);
+        Detalhe().MenuItem4->OnClick(nullptr);
+        EXPECT_EQ(ui.Script().Messages().last(), "Deseja excluir registro?");
+        EXPECT_EQ(q.RecordCount(), 0);
+        EXPECT_EQ(Detalhe().lValorPendente->Caption(), "2.320,40");
+        EXPECT_TRUE(Detalhe().B_Sair->isEnabled());
+        Sai();
+    });
+    EXPECT_EQ(ChequesEVinculos(), " / ");
+}
+
+// A return added through the return form, its account and cost object
+// picked in the searches, then removed: the link goes, the debit stays.
+TEST_F(CreditoDetalheAbasTest, AReturnIsAddedThroughItsFormThenRemoved) {
+    host->Exec("INSERT INTO TORVA_GER.EMPENHO VALUES (2, 'INATIVO', 0, 1), (31, 'RECEITAS', 1, 1), (3101, 'JUROS', 1, 1)");
+    host->Exec("UPDATE TORVA_FIN.CONTA_CORRENTE SET ATIVA = 'N' WHERE NUMERO_CONTA = '55501'");
+    TFormPtr<TF_PesquisaGlobal> pesquisa(CreateForm<TF_PesquisaGlobal>());
+    F_PesquisaGlobal = pesquisa.get();
+    // What the search offers (its first column), then the row picked.
+    const auto escolhe = [&](TSpeedButton* botao, const QString& escolha) {
+        QStringList oferta;
+        WhileModal<TF_PesquisaGlobal>([&] { botao->Click(); return 0; }, [&](TF_PesquisaGlobal& d) {
+            d.B_Pesquisa->Click();
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next()) oferta << d.Query->Fields(0).AsString();
+            for (d.Query->First(); d.Query->Fields(0).AsString() != escolha;) d.Query->Next();
+            d.B_OK->Click();
+        });
+        return oferta;
+    };
+    Altera(1, [&] {
+        Detalhe().PageControl1->SetActivePage(Detalhe().TabSheet4);
+        TF_Identificacao_Credito_Detalhe_Devolucao& devolucao = *F_Identificacao_Credito_Detalhe_Devolucao;
+        TQuery& q = Detalhe().Q_DevolucaoCredito;
+        WhileShown(devolucao, [&] { Detalhe().b_addDevolucao->Click(); return 0; }, [&] {
+            q.FieldByName("NUMERO_CONTA").Clear();
+            devolucao.DBEdit3Exit(nullptr);
+            EXPECT_TRUE(q.FieldByName("SEQUENCIAL_CONTA_CORRENTE").IsNull());
+            const QStringList contas = escolhe(devolucao.b_Conta, "98765");
+            EXPECT_TRUE(contas.contains("98765") && !contas.contains("55501")) << contas.join(u',').toStdString();
+            EXPECT_EQ(q.FieldByName("SEQUENCIAL_CONTA_CORRENTE").AsString() + "|" + q.FieldByName("NOME_BANCO").AsString(), "3|Bradesco");
+            // Under a unified chart, only the leaf ledger accounts of the company.
+            form->plano_contas_unificado = 1;
+            EXPECT_EQ(escolhe(devolucao.b_empenho, "3101"), QStringList{"3101"});
+            form->plano_contas_unificado = 0;
+            EXPECT_EQ(escolhe(devolucao.b_empenho, "1"), (QStringList{"1", "31", "3101"}));
+            EXPECT_EQ(q.FieldByName("DESCRICAO_EMPENHO").AsString(), "ADMINISTRATIVO");
+            q.FieldByName("CODIGO_HISTORICO").SetAsFloat(13);
+            devolucao.DBEdit5Exit(nullptr);
+            q.FieldByName("DOCUMENTO").SetAsString("DEV-7");
+            q.FieldByName("DATA").SetAsDateTime(EncodeDate(2026, 12, 16));
+            q.FieldByName("VALOR").SetAsFloat(50);
+            devolucao.B_Grava->click();
+            EXPECT_FALSE(devolucao.isVisible()) << ui.Script().Messages().join('\n').toStdString();
+        });
+        EXPECT_EQ(Detalhe().lValorPendente->Caption(), "2.270,40");
+        ui.Script().Answer(mrYes);
+        Detalhe().b_delDevolucao->Click();
+        EXPECT_EQ(q.RecordCount(), 0);
+        EXPECT_EQ(Detalhe().lValorPendente->Caption(), "2.320,40");
+        Sai();
+    });
+    F_PesquisaGlobal = nullptr;
+    EXPECT_EQ(Linhas("SELECT COUNT(*) FROM TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO"), "0");
+    EXPECT_EQ(Linhas("SELECT SEQUENCIAL_CONTA_CORRENTE, CODIGO_HISTORICO, CODIGO_EMPENHO, DOCUMENTO, VALOR, ORIGEM "
+                     "FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE ORIGEM = 'R'"),
+              "3|13|1|DEV-7|50|R");
 }
