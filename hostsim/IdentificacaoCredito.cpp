@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
@@ -38,13 +39,15 @@ void WhenModal(const char* name, std::function<void(QWidget*)> steps) {
     timer->start(10);
 }
 
-// Typing into an edit and leaving it writes the credit's field.
-void Digita(QWidget* form, const char* edit, const QString& text) {
+// Typing into an edit and leaving it, for the next, writes the row's field.
+void Digita(QWidget* form, const char* edit, const QString& text, const char* next = "DBEdit2") {
     auto* e = Control<QLineEdit>(form, edit);
     e->setFocus();
     e->setText(text);
-    Control<QWidget>(form, "DBEdit2")->setFocus();
+    Control<QWidget>(form, next)->setFocus();
 }
+
+void Click(QWidget* form, const char* button) { Control<QAbstractButton>(form, button)->click(); }
 
 void WorkTheCreditForm(QWidget* form) {
     Digita(form, "DBEdit4", QStringLiteral("10"));  // CREDITO NAO IDENTIFICADO
@@ -54,7 +57,7 @@ void WorkTheCreditForm(QWidget* form) {
     auto* documento = Control<QLineEdit>(form, "DBEdit2");
     documento->setFocus();
     documento->setText(QStringLiteral("DEMO-1"));
-    Control<QAbstractButton>(form, "B_Grava")->click();
+    Click(form, "B_Grava");
 }
 
 QTableView* Grade(QWidget* form, const char* nome) { return Control<QWidget>(form, nome)->findChild<QTableView*>(); }
@@ -73,24 +76,63 @@ void WorkByTitle(QWidget* form) {
     auto* pesquisa = Control<QLineEdit>(form, "edPesquisa");
     pesquisa->setFocus();
     pesquisa->setText(QStringLiteral("1001"));
-    Control<QAbstractButton>(form, "b_baixar")->click();
+    Click(form, "b_baixar");
     QTableView* pendentes = Grade(form, "DBGrid1");
     for (const char* documento : {"7788004", "7788001"})
         pendentes->selectionModel()->select(pendentes->model()->index(Linha(pendentes, 2, QString::fromLatin1(documento)), 0),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    Control<QAbstractButton>(form, "btnAdiciona")->click();
+    Click(form, "btnAdiciona");
     QTableView* anexados = Grade(form, "DBGrid2");
     const int credito1 = Linha(anexados, 2, QStringLiteral("7788001"));
     anexados->model()->setData(anexados->model()->index(credito1, anexados->model()->columnCount() - 1), QStringLiteral("1380,99"),
                                Qt::EditRole);
-    Control<QAbstractButton>(form, "SpeedButton3")->click();
-    Control<QAbstractButton>(form, "B_Sair")->click();
+    Click(form, "SpeedButton3");
+    Click(form, "B_Sair");
+}
+
+void ShowTab(QWidget* form, const char* sheet) {
+    auto* abas = Control<QTabWidget>(form, "PageControl1");
+    abas->setCurrentWidget(Control<QWidget>(form, sheet));
+}
+
+// Cheque 502 settled for 100,00 of its 180,00.
+void WorkTheChequeForm(QWidget* form) {
+    Digita(form, "DBEdit1", QStringLiteral("100,00"), "DBEdit6");
+    Click(form, "B_Grava");
+}
+
+// The rest of credit 1 paid back from its own account.
+void WorkTheReturnForm(QWidget* form) {
+    Digita(form, "DBEdit5", QStringLiteral("13"), "DBEdit7");  // DEVOLUCAO DE CREDITO INDEVIDO
+    Digita(form, "DBEdit7", QStringLiteral("DEV-1"), "DBEdit2");
+    Digita(form, "DBEdit2", QStringLiteral("PADARIA PAO DOURADO"), "DBEdtEmpenho");
+    Digita(form, "DBEdtEmpenho", QStringLiteral("1"), "DBEdit1");
+    Control<QDateEdit>(form, "cxDBDateEdit1")->setDate(QDate(2026, 12, 16));
+    Digita(form, "DBEdit1", QStringLiteral("19,01"), "DBEdit3");
+    Click(form, "B_Grava");
+}
+
+// Credit 1, identified on 16/12/2026: title 1002 settled at once by its
+// key, cheque 502 in part through the cheque form, the rest returned;
+// the save then finds the credit identified.
+void WorkTheCreditTabs(QWidget* form) {
+    for (const char* data : {"cxDateEdit1", "cxDateEdit2"}) Control<QDateEdit>(form, data)->setDate(QDate(2026, 12, 16));
+    Control<QLineEdit>(form, "edPesquisa")->setText(QStringLiteral("1002"));
+    Click(form, "b_baixar");
+    ShowTab(form, "TabSheet2");
+    Control<QLineEdit>(form, "ePesqCheque")->setText(QStringLiteral("502"));
+    WhenModal("F_Identificacao_Credito_Cheque", WorkTheChequeForm);
+    Click(form, "b_baixardetalheCh");
+    ShowTab(form, "TabSheet4");
+    WhenModal("F_Identificacao_Credito_Detalhe_Devolucao", WorkTheReturnForm);
+    Click(form, "b_addDevolucao");
+    Click(form, "B_Grava");
 }
 
 void PrintTheAnalyticReport(QWidget* dialogo) {
-    Control<QAbstractButton>(dialogo, "RbAnalitico")->click();
-    Control<QAbstractButton>(dialogo, "B_Visualiza")->click();
-    Control<QAbstractButton>(dialogo, "B_Sair")->click();
+    Click(dialogo, "RbAnalitico");
+    Click(dialogo, "B_Visualiza");
+    Click(dialogo, "B_Sair");
 }
 
 void WorkTheList(QWidget* form) {
@@ -103,17 +145,20 @@ void WorkTheList(QWidget* form) {
     auto* fim = Control<QDateEdit>(form, "QuorvelDateTimeEdit2");
     fim->setDate(std::max(fim->date(), QDate(2026, 12, 16)));
     for (const char* caixa : {"CheckBox1", "CheckBox2", "CheckBox3"}) Control<QCheckBox>(form, caixa)->setChecked(true);
-    Control<QAbstractButton>(form, "b_executa")->click();
+    Click(form, "b_executa");
     WhenModal("F_Identificacao_Credito_Detalhe", WorkTheCreditForm);
-    Control<QAbstractButton>(form, "B_Novo")->click();
+    Click(form, "B_Novo");
     // By title from credit 4, whose movement date is the base of the title's figures.
     QTableView* creditos = Grade(form, "DBGrid1");
     creditos->setCurrentIndex(creditos->model()->index(Linha(creditos, 4, QStringLiteral("7788004")), 0));
     WhenModal("F_Identificacao_Credito_Por_Titulo", WorkByTitle);
-    Control<QAbstractButton>(form, "btnPorTitulo")->click();
+    Click(form, "btnPorTitulo");
+    creditos->setCurrentIndex(creditos->model()->index(Linha(creditos, 4, QStringLiteral("7788001")), 0));
+    WhenModal("F_Identificacao_Credito_Detalhe", WorkTheCreditTabs);
+    Click(form, "B_Altera");
     WhenModal("F_Rel_Identificacao_credito", PrintTheAnalyticReport);
-    Control<QAbstractButton>(form, "B_Print")->click();
-    Control<QAbstractButton>(form, "B_Sair")->click();
+    Click(form, "B_Print");
+    Click(form, "B_Sair");
 }
 
 }  // namespace
@@ -161,6 +206,34 @@ QStringList CreditosManuais(THostDatabase& db) {
                                .arg(row[2], -10)
                                .arg(FormatFloat(QStringLiteral("#,##0.00"), row[3].toDouble()), 10)
                                .arg(row[4]);
+             });
+    return linhas;
+}
+
+QStringList BaixasDoCredito(THostDatabase& db, int credito) {
+    QStringList linhas;
+    db.Query(QStringLiteral(
+                 "SELECT 'title ' || T.NUMERO_TITULO, R.VALOR_BRUTO, R.VALOR_LIQUIDO "
+                 "  FROM TORVA_FIN.CREDITO_IDENTIFICADO C "
+                 "  JOIN TORVA_FIN.RECEBIMENTO_TITULO R ON R.ID_RECEBIMENTO_TITULO = C.ID_RECEBIMENTO_TITULO "
+                 "  JOIN TORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER "
+                 " WHERE C.ID_CREDITO_INDEFINIDO = %1 "
+                 "UNION ALL "
+                 "SELECT 'cheque ' || P.NUMERO_CHEQUE, M.VALOR_BRUTO, M.VALOR_LIQUIDO "
+                 "  FROM TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE L "
+                 "  JOIN TORVA_FIN.MOVIMENTO_CHEQUE_PRE M ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = L.SEQUENCIAL_MOVIMENTO_BANCARIO "
+                 "   AND M.SEQUENCIAL_CHEQUE_PRE = L.SEQUENCIAL_CHEQUE_PRE "
+                 "  JOIN TORVA_FIN.CHEQUE_PRE P ON P.SEQUENCIAL_CHEQUE_PRE = L.SEQUENCIAL_CHEQUE_PRE "
+                 " WHERE L.ID_CREDITO_INDEFINIDO = %1 "
+                 "UNION ALL "
+                 "SELECT 'return ' || M.DOCUMENTO, M.VALOR, M.VALOR "
+                 "  FROM TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO D "
+                 "  JOIN TORVA_FIN.MOVIMENTO_BANCARIO M ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = D.SEQUENCIAL_MOVIMENTO_BANCARIO "
+                 " WHERE D.ID_CREDITO_INDEFINIDO = %1")
+                 .arg(credito),
+             [&](const QStringList& row) {
+                 const auto valor = [&](int i) { return FormatFloat(QStringLiteral("#,##0.00"), row[i].toDouble()); };
+                 linhas << QStringLiteral("%1  gross %2  net %3").arg(row[0], -14).arg(valor(1), 8).arg(valor(2), 8);
              });
     return linhas;
 }

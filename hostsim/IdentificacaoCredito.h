@@ -3,7 +3,9 @@
 // list modally and, when no one sits at the screen, works it as a user
 // would: the Bradesco account's credits listed, a credit entered by hand
 // and saved in the credit form, a title settled by two credits in the
-// identification by title, the analytic report previewed, the list left.
+// identification by title, a credit identified in the credit form by a
+// title, a cheque and a return, the analytic report previewed, the list
+// left.
 
 #include <QStringList>
 #include <cstdint>
@@ -17,6 +19,10 @@ void RunCreditList(TCreditoExport open, bool interactive);
 
 // The receipts of a title settled by title, one line per credit.
 QStringList RecebimentosDoTitulo(THostDatabase& db, int titulo);
+
+// What a credit was identified by: its titles, cheques and returns, one
+// "what  gross  net" line each.
+QStringList BaixasDoCredito(THostDatabase& db, int credito);
 
 // The credits entered by hand, one "key  date  document  value  state" line each.
 QStringList CreditosManuais(THostDatabase& db);

@@ -333,7 +333,8 @@ bool RunDuplicatas(const TPlugin& plugin, THostDatabase& db, const QDir& dir) {
     return ok;
 }
 
-// The credit list, modal: a credit entered by hand on the Bradesco account, a title settled by two credits.
+// The credit list, modal: a credit entered by hand on the Bradesco account, a title settled by two credits,
+// a credit identified by a title, a cheque and a return.
 bool RunCredits(const TPlugin& plugin, THostDatabase& db, bool gui) {
     const auto open = plugin.Required<TCreditoExport>("Ex_F_Identificacao_Credito");
     if (!open) return false;
@@ -345,7 +346,10 @@ bool RunCredits(const TPlugin& plugin, THostDatabase& db, bool gui) {
     const QStringList recebimentos = RecebimentosDoTitulo(db, 1001);
     std::printf("  title 1001 settled by title:\n");
     for (const QString& line : recebimentos) std::printf("    %s\n", qPrintable(line));
-    return gui || (!manuais.isEmpty() && recebimentos.size() == 2);
+    const QStringList baixas = BaixasDoCredito(db, 1);
+    std::printf("  credit 1 identified by:\n");
+    for (const QString& line : baixas) std::printf("    %s\n", qPrintable(line));
+    return gui || (!manuais.isEmpty() && recebimentos.size() == 2 && baixas.size() == 4);
 }
 
 bool RunDemo(const TPlugin& plugin, THostDatabase& db, const QDir& dir, const QString& printer, bool gui) {

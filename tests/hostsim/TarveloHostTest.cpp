@@ -116,6 +116,20 @@ TEST_F(TarveloHostTest, TheDemoReadsTheBanksOwnLayoutsBackItemByItem) {
     EXPECT_EQ(Veredictos(demo->out, 9), (QList<QStringList>{agendados, tabela(safra, "OK 16/12/2026", 1)}));
 }
 
+// Credit 1, part of it settled by title, is identified in the credit form
+// by a title, part of a cheque and a return of the rest.
+TEST_F(TarveloHostTest, TheDemoIdentifiesACreditByATitleAChequeAndAReturn) {
+    ASSERT_EQ(demo->codigo, 0) << qPrintable(demo->err);
+    EXPECT_TRUE(demo->out.contains(QStringLiteral("  credit 1 identified by:\n"
+                                                  "    title DP-1001   gross 1.365,50  net 1.380,99\n"
+                                                  "    title DP-1002   gross   820,40  net   820,40\n"
+                                                  "    cheque 000102   gross   100,00  net   100,00\n"
+                                                  "    return DEV-1    gross    19,01  net    19,01\n")))
+        << qPrintable(demo->out.mid(demo->out.indexOf("credits of")));
+    EXPECT_TRUE(demo->out.contains(QStringLiteral("    credit 1     gross 1.365,50  surcharges  15,00 +   0,49  discounts   0,00  "
+                                                  "net 1.380,99  IDENTIFICADO")));
+}
+
 TEST_F(TarveloHostTest, AReturnFileIsReadThroughTheNamedExport) {
     const QString sicoob = RetornoDoBanco("756");
     ASSERT_FALSE(sicoob.isEmpty());
