@@ -332,7 +332,8 @@ TEST_F(CreditoDetalheAbasTest, BaixarDetalhesAndModificaGoThroughTheTitleSettlem
 }
 
 // Cheque 502 (180,00) settled at once against credit 1: a refused link,
-// and a movement date the user will not correct, leave nothing written.
+// a movement date the user will not correct and an excess over the
+// credit leave nothing written.
 TEST_F(CreditoDetalheAbasTest, BaixarAChequeWritesTheSettlementAndItsLinkOrNothing) {
     host->Exec("CREATE TRIGGER TORVA_FIN.VINCULO_RECUSADO BEFORE INSERT ON CREDITO_IDENTIFICADO_CHEQUE "
                "BEGIN SELECT RAISE(ABORT, 'ORA-02291: integrity constraint violated'); END");
@@ -356,6 +357,14 @@ TEST_F(CreditoDetalheAbasTest, BaixarAChequeWritesTheSettlementAndItsLinkOrNothi
         EXPECT_EQ(Detalhe().Q_Cheque.RecordCount(), 0);
         EXPECT_EQ(Detalhe().lValorPendente->Caption(), "2.320,40");
         host->Exec("DELETE FROM TORVA_FIN.MOVIMENTO_CHEQUE_PRE WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 2");
+        // 180,00 would exceed the credit once 2.200,00 of it are returned.
+        Vincula({}, 0, 2200);
+        EXPECT_THROW(baixa(), EAbort);
+        EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8("ATENÇÃO: O Total líquido dos (Títulos, Cheques e Devoluções "
+                                                                   "Créditos) ultrapassam o valor do crédito!"));
+        EXPECT_EQ(ChequesEVinculos(), " / ");
+        EXPECT_EQ(Detalhe().Q_Cheque.RecordCount(), 0);
+        Desvincula();
         baixa();
         EXPECT_EQ(Detalhe().Q_Cheque.RecordCount(), 1);
         EXPECT_EQ(Detalhe().lValorPendente->Caption(), "2.140,40");
@@ -406,7 +415,8 @@ TEST_F(CreditoDetalheAbasTest, AChequeSettledInDetailIsChangedThenRemovedWithIts
 }
 
 // A return added through the return form, its account and cost object
-// picked in the searches, then removed: the link goes, the debit stays.
+// picked in the searches, saved whole or not at all, then removed: the
+// link goes, the debit stays.
 TEST_F(CreditoDetalheAbasTest, AReturnIsAddedThroughItsFormThenRemoved) {
     host->Exec("INSERT INTO TORVA_GER.EMPENHO VALUES (2, 'INATIVO', 0, 1), (31, 'RECEITAS', 1, 1), (3101, 'JUROS', 1, 1)");
     host->Exec("UPDATE TORVA_FIN.CONTA_CORRENTE SET ATIVA = 'N' WHERE NUMERO_CONTA = '55501'");
@@ -445,6 +455,16 @@ TEST_F(CreditoDetalheAbasTest, AReturnIsAddedThroughItsFormThenRemoved) {
             q.FieldByName("DOCUMENTO").SetAsString("DEV-7");
             q.FieldByName("DATA").SetAsDateTime(EncodeDate(2026, 12, 16));
             q.FieldByName("VALOR").SetAsFloat(50);
+            // The debit refused after its link went in: neither stays, the form waits.
+            host->Exec("CREATE TRIGGER TORVA_FIN.DEBITO_RECUSADO BEFORE INSERT ON MOVIMENTO_BANCARIO "
+                       "BEGIN SELECT RAISE(ABORT, 'ORA-01400: cannot insert NULL'); END");
+            devolucao.B_Grava->click();
+            EXPECT_TRUE(devolucao.isVisible());
+            EXPECT_TRUE(ui.Script().Messages().last().contains("ORA-01400")) << ui.Script().Messages().last().toStdString();
+            EXPECT_EQ(Linhas("SELECT (SELECT COUNT(*) FROM TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO) || '|' || "
+                             "(SELECT COUNT(*) FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE ORIGEM = 'R')"),
+                      "0|0");
+            host->Exec("DROP TRIGGER TORVA_FIN.DEBITO_RECUSADO");
             devolucao.B_Grava->click();
             EXPECT_FALSE(devolucao.isVisible()) << ui.Script().Messages().join('\n').toStdString();
         });
