@@ -321,8 +321,7 @@ void TF_Identificacao_Credito_Detalhe::b_baixarChClick(QObject*) {
         Q_Cheque.Insert();
         F_Identificacao_Credito_Cheque->GravaSemMostrar(Q_Cheque, [this](bool Exclusao) {
             if (Exclusao) return;
-            InsereCreditoIdentificadoCheque(QStringLiteral("6359"),
-                                            F_Identificacao_Credito->Q_Identificao_Credito.FieldByName("ID_CREDITO_INDEFINIDO").AsFloat(),
+            InsereCreditoIdentificadoCheque(QStringLiteral("6359"), Credito().FieldByName("ID_CREDITO_INDEFINIDO").AsFloat(),
                                             Credito().FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").AsFloat(), cheque_selecionado);
         });
         if (Q_Cheque.State() == TDataSetState::dsInsert) Q_Cheque.Cancel();
