@@ -1,6 +1,7 @@
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "frame/U_RotinasBD.h"
+#include "platform/report/ReportColumns.h"
 
 #include <QVBoxLayout>
 
@@ -91,28 +92,27 @@ void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio() {
         l->Font.setItalic(true);
     }
     Item<TQRShape>(cabecalho, "ppLine1", 0, 66, 718)->Shape = TQRShapeType::qrsHorLine;
-    const std::tuple<const char*, const char*, int, int> colunas[] = {
-        {"ppLabel4", "Empresa", 0, 50},   {"ppLabel5", "Espécie", 56, 50}, {"ppLabel6", "Documento", 110, 90},
-        {"ppLabel7", "Descrição", 204, 330}, {"ppLabel8", "Data", 540, 70}, {"ppLabel9", "Chave", 614, 104}};
-    for (const auto& [name, caption, left, width] : colunas) Texto(cabecalho, name, caption, left, 72, width);
-    Item<TQRShape>(cabecalho, "ppLine2", 0, 90, 718)->Shape = TQRShapeType::qrsHorLine;
 
     TQRBand* detalhe = Relatorio.AddBand(TQRBandType::rbDetail, "ppDetailBand1");
     detalhe->Height = 18;
-    const std::tuple<const char*, const char*, int, int> campos[] = {
-        {"ppDBText1", "CODIGO_EMPRESA", 0, 50}, {"ppDBText2", "ESPECIE", 56, 50}, {"ppDBText5", "DOCUMENTO", 110, 90},
-        {"ppDBMemo1", "DESCRICAO_ERRO", 204, 330}, {"ppDBText3", "DATA", 540, 70}, {"ppDBText4", "CHAVE", 614, 104}};
-    for (const auto& [name, field, left, width] : campos) {
-        auto* t = Item<TQRDBText>(detalhe, name, left, 0, width);
-        t->DataSet = Q_Inconsistencia;
-        t->DataField = QString::fromLatin1(field);
-        t->AutoSize = false;
+    const struct {
+        const char* nomeTitulo;
+        const char* nomeCampo;
+        TQRColumn coluna;
+    } colunas[] = {
+        {"ppLabel4", "ppDBText1", {"Empresa", "CODIGO_EMPRESA", 0, 50, TAlignment::taRightJustify}},
+        {"ppLabel5", "ppDBText2", {"Espécie", "ESPECIE", 56, 50}},
+        {"ppLabel6", "ppDBText5", {"Documento", "DOCUMENTO", 110, 90}},
+        {"ppLabel7", "ppDBMemo1", {"Descrição", "DESCRICAO_ERRO", 204, 330}},
+        {"ppLabel8", "ppDBText3", {"Data", "DATA", 540, 70}},
+        {"ppLabel9", "ppDBText4", {"Chave", "CHAVE", 614, 104}},
+    };
+    for (const auto& [nomeTitulo, nomeCampo, coluna] : colunas) {
+        AddColumnHeading(*cabecalho, coluna, 72, TQRHeadingFit::Text, nomeTitulo);
+        TQRDBText* campo = AddColumnField(*detalhe, coluna, Q_Inconsistencia, 0, nomeCampo);
+        if (coluna.DataField == "DESCRICAO_ERRO") campo->AutoStretch = campo->WordWrap = true;
     }
-    auto* empresa = static_cast<TQRDBText*>(detalhe->Printables().front().get());
-    empresa->Alignment = TAlignment::taRightJustify;
-    auto* descricao = static_cast<TQRDBText*>(detalhe->Printables()[3].get());
-    descricao->AutoStretch = true;
-    descricao->WordWrap = true;
+    Item<TQRShape>(cabecalho, "ppLine2", 0, 90, 718)->Shape = TQRShapeType::qrsHorLine;
 
     TQRBand* rodape = Relatorio.AddBand(TQRBandType::rbPageFooter, "ppFooterBand1");
     rodape->Height = 34;

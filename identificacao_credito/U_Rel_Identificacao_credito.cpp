@@ -4,6 +4,7 @@
 #include "frame/forms/U_Preview.h"
 #include "frame/forms/U_Relatorio_Default.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
+#include "platform/report/ReportColumns.h"
 
 #include <QHBoxLayout>
 #include <span>
@@ -16,48 +17,50 @@ int Mm(double mm) { return int(mm * 96 / 25.4 + 0.5); }
 const QString MascaraCredito = QStringLiteral("#,0.00;(#,0.00)");
 const QString MascaraDetalhe = QStringLiteral("#,0.00;-#,0.00");
 
-// A column of a band: heading, field, left and width in millimetres.
-struct TColuna {
-    const char* titulo;
-    const char* campo;
-    double left, width;
-    bool valor;  // right-aligned and, in a total, summed
-};
+// A column placed in millimetres; an amount's mask aligns it right and
+// sums it in the totals.
+TQRColumn Coluna(const char* titulo, const char* campo, double left, double width, const QString& mascara = {}) {
+    return {titulo, campo, Mm(left), Mm(width),
+            mascara.isEmpty() ? TAlignment::taLeftJustify : TAlignment::taRightJustify, mascara};
+}
 
-const TColuna ColunasCredito[] = {
-    {"Origem", "DESCRICAO_ORIGEM", 0.3, 16.4, false},
-    {"Conta", "NUMERO_CONTA", 17.2, 13.8, false},
-    {"Data", "DATA", 31.8, 17.2, false},
-    {"Histórico", "DESCRICAO_HISTORICO", 49.5, 42.6, false},
-    {"Documento", "DOCUMENTO", 92.6, 17.2, false},
-    {"Data Identificação", "DATA_IDENTIFICACAO", 110.3, 25.4, false},
-    {"Valor", "VALOR", 136.3, 20.6, true},
-    {"Pendente", "VL_PENDENTE", 157.4, 18.3, true},
-    {"Situação", "SITUACAO", 176.5, 21.2, false},
+const TQRColumn ColunasCredito[] = {
+    Coluna("Origem", "DESCRICAO_ORIGEM", 0.3, 16.4),
+    Coluna("Conta", "NUMERO_CONTA", 17.2, 13.8),
+    Coluna("Data", "DATA", 31.8, 17.2),
+    Coluna("Histórico", "DESCRICAO_HISTORICO", 49.5, 42.6),
+    Coluna("Documento", "DOCUMENTO", 92.6, 17.2),
+    Coluna("Data Identificação", "DATA_IDENTIFICACAO", 110.3, 25.4),
+    Coluna("Valor", "VALOR", 136.3, 20.6, MascaraCredito),
+    Coluna("Pendente", "VL_PENDENTE", 157.4, 18.3, MascaraCredito),
+    Coluna("Situação", "SITUACAO", 176.5, 21.2),
 };
 
 // A settlement's columns: its key and number, then the seven that titles
 // and cheques share.
-std::vector<TColuna> ColunasLiquidacao(TColuna chave, TColuna numero) {
+std::vector<TQRColumn> ColunasLiquidacao(TQRColumn chave, TQRColumn numero) {
     return {chave,
             numero,
-            {"Esp.", "CODIGO_ESPECIE", 50, 9, false},
-            {"Cliente", "RAZAO_SOCIAL_CLIENTE", 60, 45, false},
-            {"Usuário Criação", "USUARIO_CRIACAO", 106, 40, false},
-            {"Valor Bruto", "VALOR_BRUTO", 147, 13, true},
-            {"Acrésc.", "ACRESCIMOS", 161, 12, true},
-            {"Desc.", "DESCONTOS", 174, 11, true},
-            {"Valor Líquido", "VALOR_LIQUIDO", 186, 11.5, true}};
+            Coluna("Esp.", "CODIGO_ESPECIE", 50, 9),
+            Coluna("Cliente", "RAZAO_SOCIAL_CLIENTE", 60, 45),
+            Coluna("Usuário Criação", "USUARIO_CRIACAO", 106, 40),
+            Coluna("Valor Bruto", "VALOR_BRUTO", 147, 13, MascaraDetalhe),
+            Coluna("Acrésc.", "ACRESCIMOS", 161, 12, MascaraDetalhe),
+            Coluna("Desc.", "DESCONTOS", 174, 11, MascaraDetalhe),
+            Coluna("Valor Líquido", "VALOR_LIQUIDO", 186, 11.5, MascaraDetalhe)};
 }
 
-const std::vector<TColuna> ColunasTitulo = ColunasLiquidacao({"Chave", "SEQUENCIAL_TITULO_RECEBER", 10, 13, false},
-                                                             {"Título", "NUMERO_TITULO", 24, 25, false});
-const std::vector<TColuna> ColunasCheque = ColunasLiquidacao({"Chave", "SEQUENCIAL_CHEQUE_PRE", 10, 13, false},
-                                                             {"Cheque", "NUMERO_CHEQUE", 24, 25, false});
-const TColuna ColunasDevolucao[] = {
-    {"Data", "DATA", 10, 18, false},           {"Conta", "NUMERO_CONTA", 29, 18, false},
-    {"Espécie", "CODIGO_ESPECIE_MOVIMENTO", 48, 14, false}, {"Documento", "DOCUMENTO", 63, 20, false},
-    {"Histórico", "DESCRICAO_HISTORICO", 84, 80, false},     {"Valor", "VALOR", 165, 32.5, true},
+const std::vector<TQRColumn> ColunasTitulo = ColunasLiquidacao(Coluna("Chave", "SEQUENCIAL_TITULO_RECEBER", 10, 13),
+                                                               Coluna("Título", "NUMERO_TITULO", 24, 25));
+const std::vector<TQRColumn> ColunasCheque = ColunasLiquidacao(Coluna("Chave", "SEQUENCIAL_CHEQUE_PRE", 10, 13),
+                                                               Coluna("Cheque", "NUMERO_CHEQUE", 24, 25));
+const TQRColumn ColunasDevolucao[] = {
+    Coluna("Data", "DATA", 10, 18),
+    Coluna("Conta", "NUMERO_CONTA", 29, 18),
+    Coluna("Espécie", "CODIGO_ESPECIE_MOVIMENTO", 48, 14),
+    Coluna("Documento", "DOCUMENTO", 63, 20),
+    Coluna("Histórico", "DESCRICAO_HISTORICO", 84, 80),
+    Coluna("Valor", "VALOR", 165, 32.5, MascaraDetalhe),
 };
 
 QFont Arial(int size, bool bold = false, bool italic = false) {
@@ -67,68 +70,55 @@ QFont Arial(int size, bool bold = false, bool italic = false) {
     return f;
 }
 
+// How the columns print here: a line high in the band's font, over the
+// band's colour.
 template <typename T>
-T* Caixa(TQRBand& banda, const TColuna& c, int top, const QFont& fonte) {
-    auto* p = NaBanda<T>(banda, QString(), Mm(c.left), top);
-    p->AutoSize = false;
-    p->Width = Mm(c.width);
+T* NaFonte(T* p, const QFont& fonte) {
     p->Height = int(LineHeight(fonte) + 1);
     p->Font = fonte;
     p->Transparent = true;
-    if (c.valor) p->Alignment = TAlignment::taRightJustify;
     return p;
 }
 
-void Titulos(TQRBand& banda, std::span<const TColuna> colunas, int top, const QFont& fonte) {
-    for (const TColuna& c : colunas) Caixa<TQRLabel>(banda, c, top, fonte)->Caption = QString::fromUtf8(c.titulo);
+void Titulos(TQRBand& banda, std::span<const TQRColumn> colunas, int top, const QFont& fonte) {
+    for (const TQRColumn& c : colunas) NaFonte(AddColumnHeading(banda, c, top), fonte);
 }
 
-void Campos(TQRBand& banda, std::span<const TColuna> colunas, TDataSet& dados, const QString& mascara, const QFont& fonte) {
+void Campos(TQRBand& banda, std::span<const TQRColumn> colunas, TDataSet& dados, const QFont& fonte) {
     banda.Height = int(LineHeight(fonte) + 2);
-    for (const TColuna& c : colunas) {
-        auto* t = Caixa<TQRDBText>(banda, c, 1, fonte);
-        t->DataSet = &dados;
-        t->DataField = QString::fromUtf8(c.campo);
-        t->Mask = c.valor ? mascara : QString();
-    }
+    for (const TQRColumn& c : colunas) NaFonte(AddColumnField(banda, c, &dados, 1), fonte);
 }
 
 // A rule, the caption and the sums of the money columns.
-void Totais(TQRBand& banda, std::span<const TColuna> colunas, TDataSet& dados, const QString& mascara,
-            const QString& legenda, const QFont& fonte) {
+void Totais(TQRBand& banda, std::span<const TQRColumn> colunas, TDataSet& dados, const QString& legenda,
+            const QFont& fonte) {
     LinhaHorizontal(banda, QString(), 0)->Width = banda.Width();
     banda.Height = int(LineHeight(fonte) + 4);
     QFont negrito = fonte;
     negrito.setBold(true);
-    Caixa<TQRLabel>(banda, colunas[0], 3, negrito)->Caption = legenda;
-    for (const TColuna& c : colunas) {
-        if (!c.valor) continue;
-        auto* soma = Caixa<TQRExpr>(banda, c, 3, negrito);
-        soma->DataSet = &dados;
-        soma->DataField = QString::fromUtf8(c.campo);
-        soma->Mask = mascara;
-    }
+    NaFonte(AddInColumn<TQRLabel>(banda, colunas[0], 3), negrito)->Caption = legenda;
+    for (const TQRColumn& c : colunas)
+        if (!c.Mask.isEmpty()) NaFonte(AddColumnSum(banda, c, &dados, 3), negrito);
 }
 
-TQRSubReport* SubRelatorio(TQRBand& banda, const QString& nome, const QString& legenda, std::span<const TColuna> colunas,
+TQRSubReport* SubRelatorio(TQRBand& banda, const QString& nome, const QString& legenda, std::span<const TQRColumn> colunas,
                            TDataSet& dados) {
     TQRSubReport* s = banda.AddSubReport(nome);
     s->DataSet = &dados;
     const QFont legendaFonte = Arial(8, true, true), titulo = Arial(7, true, true), linha = Arial(7, false, true);
     TQRBand* caption = s->AddBand(TQRBandType::rbTitle, nome + "Title");
     caption->Height = int(LineHeight(legendaFonte) + 2);
-    auto* l = NaBanda<TQRLabel>(*caption, QString(), Mm(colunas[0].left), 1);
+    auto* l = NaBanda<TQRLabel>(*caption, QString(), colunas[0].Left, 1);
     l->Caption = legenda;
     l->Font = legendaFonte;
     TQRBand* cabecalho = s->AddBand(TQRBandType::rbColumnHeader, nome + "Header");
     Titulos(*cabecalho, colunas, 0, titulo);
     cabecalho->Height = int(LineHeight(titulo) + 3);
     auto* regra = LinhaHorizontal(*cabecalho, QString(), cabecalho->Height - 2);
-    regra->Left = Mm(colunas[0].left);
+    regra->Left = colunas[0].Left;
     regra->Width = banda.Width() - regra->Left;
-    Campos(*s->AddBand(TQRBandType::rbDetail, nome + "Detail"), colunas, dados, MascaraDetalhe, linha);
-    Totais(*s->AddBand(TQRBandType::rbSummary, nome + "Summary"), colunas, dados, MascaraDetalhe,
-           QStringLiteral("Total:"), linha);
+    Campos(*s->AddBand(TQRBandType::rbDetail, nome + "Detail"), colunas, dados, linha);
+    Totais(*s->AddBand(TQRBandType::rbSummary, nome + "Summary"), colunas, dados, QStringLiteral("Total:"), linha);
     return s;
 }
 
@@ -232,14 +222,14 @@ TRelatorios_Identificacao_Credito::TRelatorios_Identificacao_Credito(TF_Identifi
     grupo->Height = int(LineHeight(Arial(8, true)) + 6);
     TitulosCredito(*grupo, 4);
     ppDetailBand3 = ppReport1.AddBand(TQRBandType::rbDetail, QStringLiteral("ppDetailBand3"));
-    Campos(*ppDetailBand3, ColunasCredito, creditos, MascaraCredito, Arial(8));
+    Campos(*ppDetailBand3, ColunasCredito, creditos, Arial(8));
     ppDetailBand3->BeforePrint = [this](TQRBand&, bool&) { ppDetailBand3BeforePrint(); };
     ppSubReport1 = SubRelatorio(*ppDetailBand3, QStringLiteral("ppSubReport1"), QStringLiteral("Títulos"), ColunasTitulo, Q_Rel_Titulo);
     ppSubReport2 = SubRelatorio(*ppDetailBand3, QStringLiteral("ppSubReport2"), QStringLiteral("Cheques"), ColunasCheque, Q_Rel_Cheque);
     ppSubReport3 = SubRelatorio(*ppDetailBand3, QStringLiteral("ppSubReport3"), QStringLiteral("Devoluções Créditos"),
                                 ColunasDevolucao, Q_Rel_Devolucao);
     Totais(*ppReport1.AddBand(TQRBandType::rbSummary, QStringLiteral("ppSummaryBand1")), ColunasCredito, creditos,
-           MascaraCredito, QStringLiteral("Total"), Arial(8));
+           QStringLiteral("Total"), Arial(8));
 
     ppReport2.Name = QStringLiteral("ppReport2");
     TQRBand* cabecalho = Pagina(ppReport2, QStringLiteral("Identificação de Créditos - Sintético"), 48.4, ppImage1,
@@ -250,9 +240,9 @@ TRelatorios_Identificacao_Credito::TRelatorios_Identificacao_Credito(TF_Identifi
     TitulosCredito(*cabecalho, Mm(42.3));
     LinhaHorizontal(*cabecalho, QString(), Mm(47))->Width = cabecalho->Width();
     Campos(*ppReport2.AddBand(TQRBandType::rbDetail, QStringLiteral("ppDetailBand1")), ColunasCredito, creditos,
-           MascaraCredito, Arial(8));
+           Arial(8));
     Totais(*ppReport2.AddBand(TQRBandType::rbSummary, QStringLiteral("ppSummaryBand2")), ColunasCredito, creditos,
-           MascaraCredito, QStringLiteral("Total"), Arial(8));
+           QStringLiteral("Total"), Arial(8));
 }
 
 void TRelatorios_Identificacao_Credito::Cabecalho(TQRImage& logo, TQRLabel* (&valores)[5], TQRLabel& usuario) {

@@ -1,6 +1,7 @@
 #include "impressos/U_Rel_Cheque_Emitido.h"
 
 #include "impressos/U_Impressao_Cheque_Morvent.h"
+#include "platform/report/ReportColumns.h"
 
 #include <iterator>
 
@@ -8,39 +9,25 @@ namespace {
 
 const QString MascaraValor = QStringLiteral("###,###,##0.00");
 
-struct TColuna {
-    const char* titulo;
-    const char* campo;
-    int left, width;
-    TAlignment alinhamento;
-};
-
 // Across the 740 pixels of a Letter page, each as wide as its heading or
 // its widest value.
-const TColuna Colunas[] = {
+const TQRColumn Colunas[] = {
     {"Cta. Contabil", "CODIGO_CONTA_CONTABIL", 0, 86, TAlignment::taRightJustify},
-    {"No. Título", "NUMERO_TITULO", 94, 80, TAlignment::taLeftJustify},
-    {"No. Tit. Banco", "NUMERO_TITULO_BANCO", 178, 92, TAlignment::taLeftJustify},
-    {"Data", "DATA", 274, 66, TAlignment::taLeftJustify},
-    {"Cheque", "DOCUMENTO", 344, 56, TAlignment::taLeftJustify},
-    {"Favorecido", "NOMINAL", 404, 236, TAlignment::taLeftJustify},
-    {"Valor", "VALOR", 644, 96, TAlignment::taRightJustify},
+    {"No. Título", "NUMERO_TITULO", 94, 80},
+    {"No. Tit. Banco", "NUMERO_TITULO_BANCO", 178, 92},
+    {"Data", "DATA", 274, 66},
+    {"Cheque", "DOCUMENTO", 344, 56},
+    {"Favorecido", "NOMINAL", 404, 236},
+    {"Valor", "VALOR", 644, 96, TAlignment::taRightJustify, MascaraValor},
 };
 
-const TColuna& ColunaValor = Colunas[std::size(Colunas) - 1];
+const TQRColumn& ColunaValor = Colunas[std::size(Colunas) - 1];
 
 TQRExpr* Soma(TQRBand& banda, const QString& nome, TDataSet* dados) {
     TQRShape* linha = LinhaHorizontal(banda, {}, 0);
-    linha->Left = ColunaValor.left - 84;
+    linha->Left = ColunaValor.Left - 84;
     linha->Width = banda.Width() - linha->Left;
-    auto* soma = NaBanda<TQRExpr>(banda, nome, ColunaValor.left, 4);
-    soma->DataSet = dados;
-    soma->DataField = QStringLiteral("VALOR");
-    soma->Mask = MascaraValor;
-    soma->AutoSize = false;
-    soma->Width = ColunaValor.width;
-    soma->Alignment = TAlignment::taRightJustify;
-    return soma;
+    return AddColumnSum(banda, ColunaValor, dados, 4, nome);
 }
 
 }  // namespace
@@ -72,19 +59,9 @@ TF_Rel_Cheque_Emitido::TF_Rel_Cheque_Emitido() {
 
     QRBand3 = AddBand(TQRBandType::rbDetail, QStringLiteral("QRBand3"));
     QRBand3->Height = 16;
-    for (const TColuna& c : Colunas) {
-        auto* titulo = NaBanda<TQRLabel>(*QRBand2, {}, c.left, 76);
-        titulo->Caption = QString::fromUtf8(c.titulo);
-        titulo->AutoSize = false;
-        titulo->Width = c.width;
-        titulo->Alignment = c.alinhamento;
-        auto* campo = NaBanda<TQRDBText>(*QRBand3, QString::fromLatin1(c.campo), c.left, 1);
-        campo->DataSet = &Q_Relatorio;
-        campo->DataField = QString::fromLatin1(c.campo);
-        campo->AutoSize = false;
-        campo->Width = c.width;
-        campo->Alignment = c.alinhamento;
-        if (c.alinhamento == TAlignment::taRightJustify && c.left > 0) campo->Mask = MascaraValor;
+    for (const TQRColumn& c : Colunas) {
+        AddColumnHeading(*QRBand2, c, 76);
+        AddColumnField(*QRBand3, c, &Q_Relatorio, 1, c.DataField);
     }
 
     QRBand6 = AddBand(TQRBandType::rbGroupFooter, QStringLiteral("QRBand6"));

@@ -1,5 +1,20 @@
 #include "remessa/U_Relatorio_Log_Remessa_Pagfor.h"
 
+#include "platform/report/ReportColumns.h"
+
+namespace {
+
+// The supplier's heading stands over its code and its name.
+const TQRColumn Colunas[] = {
+    {"Chave", "SEQUENCIAL_TITULO_PAGAR", 0, 60},
+    {"Título", "NUMERO_TITULO", 66, 90},
+    {"Fornecedor", "CODIGO_FORNECEDOR", 162, 60, TAlignment::taRightJustify},
+    {{}, "RAZAO_SOCIAL", 228, 200},
+    {"Observação", "OBSERVACAO", 434, 284},
+};
+
+}  // namespace
+
 TF_Relatorio_Log_Remessa_Pagfor* F_Relatorio_Log_Remessa_Pagfor = nullptr;
 
 TF_Relatorio_Log_Remessa_Pagfor::TF_Relatorio_Log_Remessa_Pagfor() {
@@ -23,30 +38,8 @@ TF_Relatorio_Log_Remessa_Pagfor::TF_Relatorio_Log_Remessa_Pagfor() {
     ColumnHeaderBand1->Color = QColor(192, 192, 192);
     DetailBand1 = AddBand(TQRBandType::rbDetail, "DetailBand1");
     DetailBand1->Height = 16;
-    struct Coluna {
-        const char* titulo;
-        const char* campo;
-        int left, width;
-        TAlignment alinhamento;
-    };
-    const Coluna colunas[] = {
-        {"Chave", "SEQUENCIAL_TITULO_PAGAR", 0, 60, TAlignment::taLeftJustify},
-        {"Título", "NUMERO_TITULO", 66, 90, TAlignment::taLeftJustify},
-        {"Fornecedor", "CODIGO_FORNECEDOR", 162, 60, TAlignment::taRightJustify},
-        {"", "RAZAO_SOCIAL", 228, 200, TAlignment::taLeftJustify},
-        {"Observação", "OBSERVACAO", 434, 284, TAlignment::taLeftJustify},
-    };
-    for (const Coluna& c : colunas) {
-        if (*c.titulo) {
-            auto* titulo = NaBanda<TQRLabel>(*ColumnHeaderBand1, {}, c.left, 1);
-            titulo->Caption = QString::fromUtf8(c.titulo);
-            titulo->Transparent = true;
-        }
-        auto* campo = NaBanda<TQRDBText>(*DetailBand1, c.campo, c.left, 1);
-        campo->DataSet = &Q_Relatorio;
-        campo->DataField = QString::fromLatin1(c.campo);
-        campo->AutoSize = false;
-        campo->Width = c.width;
-        campo->Alignment = c.alinhamento;
+    for (const TQRColumn& c : Colunas) {
+        if (!c.Heading.isEmpty()) AddColumnHeading(*ColumnHeaderBand1, c, 1, TQRHeadingFit::Text)->Transparent = true;
+        AddColumnField(*DetailBand1, c, &Q_Relatorio, 1, c.DataField);
     }
 }

@@ -1,5 +1,7 @@
 #include "frame/forms/ListingColumns.h"
 
+#include "platform/report/ReportColumns.h"
+
 #include <QHeaderView>
 
 namespace {
@@ -61,22 +63,14 @@ std::vector<TColunaGrade> ColunasDaGrade(const TDataGrid& Grade) {
 
 void AdicionaColuna(TQRBand& Cabecalho, TQRBand& Detalhe, const TRodapeListagem& Rodape, const TColunaGrade& Coluna,
                     TAlignment AlinhamentoTitulo, TAlignment AlinhamentoDado) {
-    auto* titulo = Cabecalho.AddPrintable<TQRLabel>();
-    titulo->AutoSize = false;
-    titulo->Caption = Coluna.Titulo;
-    titulo->Width = Coluna.Largura;
-    titulo->Font.setBold(true);
+    const TQRColumn colunaRelatorio{Coluna.Titulo, Coluna.Campo, Cabecalho.NextLeft(), Coluna.Largura, AlinhamentoDado};
+    auto* titulo = AddColumnHeading(Cabecalho, colunaRelatorio, 0);
     titulo->Alignment = AlinhamentoTitulo;
+    titulo->Font.setBold(true);
     titulo->Transparent = true;
 
     TQuickRep& relatorio = Detalhe.Report();
-    auto* dado = Detalhe.AddPrintable<TQRDBText>();
-    dado->AutoSize = false;
-    dado->DataSet = relatorio.DataSet;
-    dado->DataField = Coluna.Campo;
-    dado->Width = titulo->Width;
-    dado->Left = titulo->Left;
-    dado->Alignment = AlinhamentoDado;
+    auto* dado = AddColumnField(Detalhe, colunaRelatorio, relatorio.DataSet, 0);
 
     const int direita = dado->Left + dado->Width;
     if (Detalhe.Width() < direita && relatorio.Page.Orientation == TPrinterOrientation::poPortrait) {

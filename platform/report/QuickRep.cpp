@@ -363,7 +363,7 @@ void TQRBand::Adopt(std::unique_ptr<TQRPrintable> printable, const QString& name
     printable->band_ = this;
     printable->Name = name;
     printable->Font = Font;
-    printable->Left = printables_.empty() ? 1 : RightEdge() + 10;
+    printable->Left = NextLeft();
     printable->Top = 0;
     printables_.push_back(std::move(printable));
 }

@@ -199,8 +199,7 @@ public:
     // The page's printable width between its margins.
     int Width() const;
 
-    // A new printable with the band's font, placed right of the rightmost
-    // one with a gap of 10 (the first at 1), at top 0.
+    // A new printable with the band's font, at NextLeft and top 0.
     template <typename T>
     T* AddPrintable(const QString& name = {}) {
         auto owned = std::make_unique<T>();
@@ -216,6 +215,8 @@ public:
     const std::vector<std::unique_ptr<TQRPrintable>>& Printables() const { return printables_; }
     // The right edge of the rightmost printable; 0 without printables.
     int RightEdge() const;
+    // Right of the rightmost printable with a gap of 10; the first at 1.
+    int NextLeft() const { return printables_.empty() ? 1 : RightEdge() + 10; }
 
     // What the layout asks of a band: its height on the current record,
     // grown by what stretches, and its printables placed on the page.

@@ -1,5 +1,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/report/QuickRep.h"
+#include "platform/report/ReportColumns.h"
 #include "platform/report/ReportViewer.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
@@ -356,6 +357,35 @@ TEST_F(ReportTest, NewPrintablesLineUpAfterTheRightmostOne) {
     detail->FreePrintable(b);
     EXPECT_EQ(detail->Printables().size(), 1u);
     EXPECT_EQ(detail->AddPrintable<TQRShape>()->Left, 111);
+}
+
+// A heading sized to its text reaches past its column instead of being cut;
+// an amount column's heading, values and sum end at the column's right.
+TEST_F(ReportTest, AColumnsHeadingValuesAndSumShareItsBox) {
+    Rows(3);
+    const TQRColumn nome("Nome do item por extenso", "NOME", 10, 60);
+    const TQRColumn valor("Valor", "VALOR", 200, 120, TAlignment::taRightJustify, "#,##0.00");
+    TQRBand* colunas = report.AddBand(TQRBandType::rbColumnHeader, "Colunas");
+    detail = report.AddBand(TQRBandType::rbDetail, "Detalhe");
+    TQRBand* resumo = report.AddBand(TQRBandType::rbSummary, "Resumo");
+    AddColumnHeading(*colunas, nome, 0, TQRHeadingFit::Text);
+    AddColumnHeading(*colunas, valor, 0);
+    for (const TQRColumn* c : {&nome, &valor}) AddColumnField(*detail, *c, items.get(), 0);
+    AddColumnSum(*resumo, valor, items.get(), 0);
+    report.Prepare();
+
+    auto box = [&](const QString& text) {
+        for (const TPageItem& item : report.Pages().at(0).Items)
+            if (const auto* t = std::get_if<TPageText>(&item); t && t->Text == text) return t->Rect;
+        ADD_FAILURE() << text.toStdString();
+        return QRectF();
+    };
+    const QRectF titulo = box(nome.Heading);
+    EXPECT_EQ(box("item 1").left(), titulo.left());
+    EXPECT_GT(titulo.width(), nome.Width);
+    const qreal direita = box(valor.Heading).right();
+    for (const char* texto : {"1.000,50", "3.001,50", "6.003,00"}) EXPECT_EQ(box(texto).right(), direita) << texto;
+    EXPECT_EQ(direita - titulo.left(), valor.Left + valor.Width - nome.Left);
 }
 
 TEST_F(ReportTest, PagesExportToPdfAndRenderToPng) {
