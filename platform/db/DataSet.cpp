@@ -371,41 +371,39 @@ quint64 NewFieldsId() {
 
 void TDataSet::ForgetFields() {
     fields_.clear();
-    fieldIndex_.Clear();
-    shape_.clear();
-    shapeColumns_ = -1;
+    fieldIndex_.reset();
+    layout_.reset();
     shapeDefs_.clear();
     fieldsId_ = 0;
 }
 
-bool TDataSet::SameShape(const TDbStatement& statement) const {
-    const int columns = statement.ColumnCount();
-    if (columns != shapeColumns_ || FieldDefs.size() != shapeDefs_.size()) return false;
+bool TDataSet::SameShape(const TColumnLayout& layout) const {
+    if (!layout_ || (layout_.get() != &layout && layout_->shape != layout.shape)) return false;
+    if (FieldDefs.size() != shapeDefs_.size()) return false;
     for (size_t i = 0; i < FieldDefs.size(); ++i) {
         const TFieldDef &a = FieldDefs[i], &b = shapeDefs_[i];
         if (a.name != b.name || a.dataType != b.dataType || a.size != b.size || a.calculated != b.calculated) return false;
     }
-    qsizetype at = 0;
-    for (int i = 0; i < columns; ++i) {
-        for (const QByteArrayView part : {statement.ColumnName(i), statement.DeclaredType(i)}) {
-            const qsizetype end = at + part.size();
-            if (end >= shape_.size() || shape_.at(end) != '\0' || QByteArrayView(shape_.constData() + at, part.size()) != part)
-                return false;
-            at = end + 1;
-        }
-    }
-    return at == shape_.size();
+    return true;
 }
 
-void TDataSet::RememberShape(const TDbStatement& statement) {
-    shapeColumns_ = statement.ColumnCount();
-    for (int i = 0; i < shapeColumns_; ++i) {
-        shape_.append(statement.ColumnName(i)).append('\0');
-        shape_.append(statement.DeclaredType(i)).append('\0');
+namespace {
+
+std::shared_ptr<const TColumnLayout> ReadLayout(const TDbStatement& statement) {
+    auto layout = std::make_shared<TColumnLayout>();
+    for (int i = 0; i < statement.ColumnCount(); ++i) {
+        const QByteArrayView declared = statement.DeclaredType(i);
+        layout->shape.append(statement.ColumnName(i)).append('\0').append(declared).append('\0');
+        const QString column = QString::fromUtf8(statement.ColumnName(i));
+        QString name = column;
+        for (int n = 1; layout->index.Find(name) >= 0; ++n) name = column + u'_' + QString::number(n);
+        layout->index.Insert(name, i);
+        layout->defs.push_back(FromDeclaredType(name, declared));
     }
-    shapeDefs_ = FieldDefs;
-    fieldsId_ = NewFieldsId();
+    return layout;
 }
+
+}  // namespace
 
 // The fields as they were made: what the last rows taught them is forgotten.
 void TDataSet::ReuseFields() {
@@ -420,35 +418,48 @@ void TDataSet::ReuseFields() {
 
 // A statement of the same columns as the last keeps the fields, so what
 // holds them, as an engine holds the columns it reads, holds them still.
-void TDataSet::DefineFields(const TDbStatement& statement) {
-    if (SameShape(statement)) return ReuseFields();
-    ForgetFields();
-    for (int i = 0; i < statement.ColumnCount(); ++i) {
-        const QString column = QString::fromUtf8(statement.ColumnName(i));
-        QString name = column;
-        for (int n = 1; fieldIndex_.Find(name) >= 0; ++n) name = column + u'_' + QString::number(n);
+void TDataSet::DefineFields(TDbStatement& statement) {
+    std::shared_ptr<const TColumnLayout> layout = statement.KeptLayout();
+    if (!layout) {
+        layout = ReadLayout(statement);
+        statement.KeepLayout(layout);
+    }
+    const bool same = SameShape(*layout);
+    layout_ = layout;
+    if (same) return ReuseFields();
+    fields_.clear();
+    for (const TFieldDef& column : layout->defs) {
         const auto declared = std::find_if(FieldDefs.begin(), FieldDefs.end(), [&](const TFieldDef& d) {
-            return !d.calculated && d.name.compare(name, Qt::CaseInsensitive) == 0;
+            return !d.calculated && d.name.compare(column.name, Qt::CaseInsensitive) == 0;
         });
-        if (declared != FieldDefs.end()) {
-            TFieldDef def = *declared;
-            def.name = name;
-            AddField(def);
-        } else {
-            AddField(FromDeclaredType(name, statement.DeclaredType(i)));
+        if (declared == FieldDefs.end()) {
+            AddField(column);
+            continue;
         }
+        TFieldDef def = *declared;
+        def.name = column.name;
+        AddField(std::move(def));
     }
-    for (const auto& def : FieldDefs) {
-        if (def.calculated) AddField(def);
-        else if (fieldIndex_.Find(def.name) < 0)
+    std::shared_ptr<const TFieldIndex> index(layout, &layout->index);
+    if (std::any_of(FieldDefs.begin(), FieldDefs.end(), [](const TFieldDef& d) { return d.calculated; })) {
+        auto own = std::make_shared<TFieldIndex>(layout->index);
+        for (const auto& def : FieldDefs) {
+            if (!def.calculated) continue;
+            own->Insert(def.name, FieldCount());
+            AddField(def);
+        }
+        index = std::move(own);
+    }
+    fieldIndex_ = std::move(index);
+    for (const auto& def : FieldDefs)
+        if (!def.calculated && fieldIndex_->Find(def.name) < 0)
             Fail(QStringLiteral("%1: campo '%2' não encontrado").arg(Name, def.name));
-    }
-    RememberShape(statement);
+    shapeDefs_ = FieldDefs;
+    fieldsId_ = NewFieldsId();
 }
 
 void TDataSet::AddField(TFieldDef def) {
     const int index = int(fields_.size());
-    fieldIndex_.Insert(def.name, index);
     fields_.push_back(std::make_unique<TField>(*this, index, std::move(def)));
 }
 
@@ -495,7 +506,7 @@ TField& TFieldRef::In(TDataSet& dataset) const {
 }
 
 TField* TDataSet::FindField(QAnyStringView name) {
-    const int index = fieldIndex_.Find(name);
+    const int index = fieldIndex_ ? fieldIndex_->Find(name) : -1;
     return index < 0 ? nullptr : fields_[index].get();
 }
 

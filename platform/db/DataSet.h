@@ -127,6 +127,16 @@ private:
     std::unordered_map<QString, int, Hash, Equal> byUpperName_;
 };
 
+// A statement's columns as fields read them: each column's name and
+// declared type, the field the declared type gives (names made unique) and
+// the fields' positions by name. Kept with the prepared statement, so a new
+// query of the same text makes its fields without reading the columns again.
+struct TColumnLayout {
+    QByteArray shape;  // each column's name and declared type, NUL after each
+    std::vector<TFieldDef> defs;
+    TFieldIndex index;
+};
+
 // A field found by its name once for each set of fields its dataset opens
 // with, for code that reads the same columns of every row.
 class TFieldRef {
@@ -238,7 +248,7 @@ protected:
     // Called when the dataset closes.
     virtual void CloseCursor() {}
 
-    void DefineFields(const TDbStatement& statement);
+    void DefineFields(TDbStatement& statement);
     void AppendFetchedRow(const TDbStatement& statement);
 
 private:
@@ -275,9 +285,8 @@ private:
     };
 
     void AddField(TFieldDef def);
-    // The statement's columns are the ones the fields were made of.
-    bool SameShape(const TDbStatement& statement) const;
-    void RememberShape(const TDbStatement& statement);
+    // The columns are the ones the fields were made of.
+    bool SameShape(const TColumnLayout& layout) const;
     void ForgetFields();
     void ReuseFields();
     void RequireActive() const;
@@ -308,10 +317,9 @@ private:
 
     TDataSetState state_ = TDataSetState::dsInactive;
     std::vector<std::unique_ptr<TField>> fields_;
-    TFieldIndex fieldIndex_;
+    std::shared_ptr<const TFieldIndex> fieldIndex_;  // the layout's own while no field is declared
     quint64 fieldsId_ = 0;
-    QByteArray shape_;  // each column's name and declared type, NUL after each
-    int shapeColumns_ = -1;
+    std::shared_ptr<const TColumnLayout> layout_;  // the columns the fields were made of
     std::vector<TFieldDef> shapeDefs_;  // FieldDefs as the fields were made
     TBlocks<TCell> cells_;
     std::vector<TRow> rows_;  // in their order, deleted ones too

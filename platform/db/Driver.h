@@ -9,6 +9,8 @@
 
 enum class TColumnKind : quint8 { Null, Integer, Real, Text, Blob };
 
+struct TColumnLayout;  // what the dataset layer makes of a statement's columns
+
 class TDbStatement {
 public:
     virtual ~TDbStatement() = default;
@@ -27,6 +29,11 @@ public:
     virtual double Real(int column) const = 0;
     virtual QByteArrayView Bytes(int column) const = 0;
     virtual qint64 RowsAffected() const = 0;
+    // The layout a reader made of the columns, kept with the prepared
+    // statement for the next run of its text; null when none was kept or
+    // the schema changed since. Valid from the first step.
+    virtual std::shared_ptr<const TColumnLayout> KeptLayout() const = 0;
+    virtual void KeepLayout(std::shared_ptr<const TColumnLayout> layout) = 0;
 };
 
 class TDbConnection {

@@ -11,7 +11,7 @@ TQuery::TQuery(const QString& databaseName) : TQuery() { DatabaseName = database
 TQuery::~TQuery() { Close(); }
 
 void TQuery::SqlChanged() {
-    Close();
+    if (Active()) Close();
     parsedCurrent_ = false;
 }
 

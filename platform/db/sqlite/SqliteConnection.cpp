@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 void RaiseSqliteError(sqlite3* db, const QString& context) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     throw EDatabaseError(context.isEmpty() ? message : message + u'\n' + StatementHeading(context));
@@ -16,7 +18,7 @@ namespace {
 class TSqliteStatement : public TDbStatement {
 public:
     struct Part {
-        sqlite3_stmt* stmt;
+        TKeptStatement kept;
         TTranslatedStatement::Kind kind;
         size_t target;
         QByteArray sql;
@@ -37,16 +39,17 @@ public:
     static void Release(const std::weak_ptr<TStatementCache>& cache, const std::vector<Part>& parts, bool reusable) {
         const auto kept = reusable ? cache.lock() : nullptr;
         for (const Part& p : parts) {
-            if (!p.stmt) continue;
-            if (kept) kept->Give(p.sql, p.stmt);
-            else sqlite3_finalize(p.stmt);
+            if (!p.kept.stmt) continue;
+            if (kept) kept->Give(p.sql, p.kept);
+            else sqlite3_finalize(p.kept.stmt);
         }
     }
 
     void Bind(int position, const QVariant& value) override {
         for (auto& p : parts_) {
-            if (!p.stmt || position > sqlite3_bind_parameter_count(p.stmt)) continue;
-            if (BindOne(p.stmt, position, value) != SQLITE_OK) Fail();
+            sqlite3_stmt* const stmt = p.kept.stmt;
+            if (!stmt || position > sqlite3_bind_parameter_count(stmt)) continue;
+            if (BindOne(stmt, position, value) != SQLITE_OK) Fail();
         }
     }
 
@@ -58,9 +61,10 @@ public:
                 continue;
             }
             if (part.kind == TTranslatedStatement::Kind::Test) {
-                if (sqlite3_step(part.stmt) != SQLITE_ROW) Fail();
-                const bool holds = sqlite3_column_int64(part.stmt, 0) != 0;
-                sqlite3_reset(part.stmt);
+                sqlite3_stmt* const test = part.kept.stmt;
+                if (sqlite3_step(test) != SQLITE_ROW) Fail();
+                const bool holds = sqlite3_column_int64(test, 0) != 0;
+                sqlite3_reset(test);
                 next_ = holds ? next_ + 1 : part.target;
                 continue;
             }
@@ -71,11 +75,11 @@ public:
                 ++next_;
                 continue;
             }
-            if (!part.stmt) {  // a text of comments only
+            if (!part.kept.stmt) {  // a text of comments only
                 ++next_;
                 continue;
             }
-            const int rc = sqlite3_step(part.stmt);
+            const int rc = sqlite3_step(part.kept.stmt);
             if (rc == SQLITE_ROW) {
                 if (next_ + 1 < parts_.size() || block_) continue;
                 ++rowNumber_;
@@ -110,6 +114,18 @@ public:
     }
     qint64 RowsAffected() const override { return block_ ? -1 : changes_; }
 
+    std::shared_ptr<const TColumnLayout> KeptLayout() const override {
+        if (parts_.empty()) return nullptr;
+        const TKeptStatement& last = parts_.back().kept;
+        return last.layout && Preparations(last.stmt) == last.layoutPrepares ? last.layout : nullptr;
+    }
+    void KeepLayout(std::shared_ptr<const TColumnLayout> layout) override {
+        if (parts_.empty() || !parts_.back().kept.stmt) return;
+        TKeptStatement& last = parts_.back().kept;
+        last.layout = std::move(layout);
+        last.layoutPrepares = Preparations(last.stmt);
+    }
+
 private:
     static int BindOne(sqlite3_stmt* stmt, int position, const QVariant& value) {
         if (value.isNull()) return sqlite3_bind_null(stmt, position);
@@ -132,7 +148,9 @@ private:
         }
     }
 
-    sqlite3_stmt* Last() const { return parts_.empty() ? nullptr : parts_.back().stmt; }
+    sqlite3_stmt* Last() const { return parts_.empty() ? nullptr : parts_.back().kept.stmt; }
+
+    static int Preparations(sqlite3_stmt* stmt) { return sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0); }
 
     void Exec(const char* sql) {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
@@ -180,31 +198,32 @@ void SetTempStore(sqlite3* db, int value) {
 }  // namespace
 
 TStatementCache::~TStatementCache() {
-    for (const Idle& i : idle_) sqlite3_finalize(i.stmt);
+    for (const Idle& i : idle_) sqlite3_finalize(i.kept.stmt);
 }
 
-sqlite3_stmt* TStatementCache::Take(const QByteArray& sql, const QString& shown) {
+TKeptStatement TStatementCache::Take(const QByteArray& sql, const QString& shown) {
     if (const auto it = bySql_.find(sql); it != bySql_.end()) {
-        sqlite3_stmt* const stmt = (*it)->stmt;
-        idle_.erase(*it);
+        TKeptStatement kept = std::move(it->second->kept);
+        idle_.erase(it->second);
         bySql_.erase(it);
-        return stmt;
+        return kept;
     }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+    TKeptStatement fresh;
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &fresh.stmt, nullptr) != SQLITE_OK)
         RaiseSqliteError(db_, shown);
-    return stmt;
+    return fresh;
 }
 
-void TStatementCache::Give(const QByteArray& sql, sqlite3_stmt* stmt) {
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    idle_.push_front({sql, stmt});
-    bySql_.insert(sql, idle_.begin());
+void TStatementCache::Give(const QByteArray& sql, TKeptStatement kept) {
+    sqlite3_reset(kept.stmt);
+    sqlite3_clear_bindings(kept.stmt);
+    idle_.push_front({sql, std::move(kept)});
+    bySql_.emplace(sql, idle_.begin());
     if (idle_.size() <= Capacity) return;
     const auto oldest = std::prev(idle_.end());
-    bySql_.remove(oldest->sql, oldest);
-    sqlite3_finalize(oldest->stmt);
+    const auto [first, last] = bySql_.equal_range(oldest->sql);
+    bySql_.erase(std::find_if(first, last, [&](const auto& entry) { return entry.second == oldest; }));
+    sqlite3_finalize(oldest->kept.stmt);
     idle_.erase(oldest);
 }
 
@@ -254,7 +273,7 @@ std::unique_ptr<TDbStatement> TSqliteConnection::Prepare(const QString& sql) {
             const TTranslatedStatement& s = translation.statements[i];
             const bool prepares = s.kind == TTranslatedStatement::Kind::Sql || s.kind == TTranslatedStatement::Kind::Test;
             const QByteArray& utf8 = prepared.utf8[i];
-            parts.push_back({prepares ? cache_->Take(utf8, shown) : nullptr, s.kind, s.target, utf8});
+            parts.push_back({prepares ? cache_->Take(utf8, shown) : TKeptStatement(), s.kind, s.target, utf8});
         }
     } catch (...) {
         TSqliteStatement::Release(cache_, parts, true);

@@ -10,10 +10,20 @@
 #include <QByteArray>
 #include <QHash>
 #include <list>
+#include <unordered_map>
 #include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+// A prepared statement and the layout a reader made of its columns, as of
+// the statement's count of preparations then: SQLite prepares it again
+// when the schema changes, and the layout is stale from that moment.
+struct TKeptStatement {
+    sqlite3_stmt* stmt = nullptr;
+    std::shared_ptr<const TColumnLayout> layout;
+    int layoutPrepares = 0;
+};
 
 // Prepared statements not in use, by their translated text; the least
 // recently used goes when the cache is full.
@@ -28,19 +38,23 @@ public:
 
     // A kept statement of that text, or a new one (nullptr for a text of
     // comments only); raises EDatabaseError when it does not prepare.
-    sqlite3_stmt* Take(const QByteArray& sql, const QString& shown);
+    TKeptStatement Take(const QByteArray& sql, const QString& shown);
     // Resets the statement and its bindings and keeps it.
-    void Give(const QByteArray& sql, sqlite3_stmt* stmt);
+    void Give(const QByteArray& sql, TKeptStatement kept);
     size_t Size() const { return idle_.size(); }
 
 private:
     struct Idle {
         QByteArray sql;
-        sqlite3_stmt* stmt;
+        TKeptStatement kept;
     };
     sqlite3* db_;
+    struct Hash {
+        size_t operator()(const QByteArray& sql) const { return qHash(sql); }
+    };
     std::list<Idle> idle_;  // the most recently given first
-    QMultiHash<QByteArray, std::list<Idle>::iterator> bySql_;
+    // Erased by position, which QMultiHash makes a scan for the next entry.
+    std::unordered_multimap<QByteArray, std::list<Idle>::iterator, Hash> bySql_;
 };
 
 class TSqliteConnection : public TDbConnection {

@@ -107,6 +107,23 @@ TEST_F(DatabaseTest, AStatementThatFailedIsNeverKept) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TORVA.UNICO"), "2");
 }
 
+// The columns are kept with the statement; a schema change prepares it again.
+TEST_F(DatabaseTest, AKeptStatementReadsItsColumnsAgainAfterASchemaChange) {
+    host->Exec("CREATE TABLE TORVA.MUDA (A NUMBER(5)); INSERT INTO TORVA.MUDA VALUES (1);");
+    auto fields = [&] {
+        auto q = Query({"SELECT * FROM TORVA.MUDA"});
+        q->Open();
+        QStringList seen;
+        for (int i = 0; i < q->FieldCount(); ++i)
+            seen << QStringLiteral("%1 %2 %3").arg(q->Fields(i).FieldName()).arg(int(q->Fields(i).DataType())).arg(q->Fields(i).AsString());
+        return seen;
+    };
+    EXPECT_EQ(fields(), QStringList{"A 2 1"});
+    EXPECT_EQ(fields(), QStringList{"A 2 1"});
+    host->Exec("DROP TABLE TORVA.MUDA; CREATE TABLE TORVA.MUDA (A VARCHAR2(3), B NUMBER(5)); INSERT INTO TORVA.MUDA VALUES ('x', 2);");
+    EXPECT_EQ(fields(), (QStringList{"A 1 x", "B 2 2"}));
+}
+
 TEST_F(DatabaseTest, TheCacheKeepsAFewStatementsAndFinalizesThemWhenItLetsGo) {
     for (int i = 0; i < int(TStatementCache::Capacity) + 20; ++i)
         EXPECT_EQ(Scalar(QStringLiteral("SELECT %1 FROM DUAL").arg(i)), QString::number(i));
