@@ -428,6 +428,7 @@ void TDataSet::DefineFields(TDbStatement& statement) {
     layout_ = layout;
     if (same) return ReuseFields();
     fields_.clear();
+    fields_.reserve(layout->defs.size() + FieldDefs.size());
     for (const TFieldDef& column : layout->defs) {
         const auto declared = std::find_if(FieldDefs.begin(), FieldDefs.end(), [&](const TFieldDef& d) {
             return !d.calculated && d.name.compare(column.name, Qt::CaseInsensitive) == 0;

@@ -6,8 +6,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-
 void RaiseSqliteError(sqlite3* db, const QString& context) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     throw EDatabaseError(context.isEmpty() ? message : message + u'\n' + StatementHeading(context));
@@ -202,10 +200,11 @@ TStatementCache::~TStatementCache() {
 }
 
 TKeptStatement TStatementCache::Take(const QByteArray& sql, const QString& shown) {
-    if (const auto it = bySql_.find(sql); it != bySql_.end()) {
-        TKeptStatement kept = std::move(it->second->kept);
-        idle_.erase(it->second);
-        bySql_.erase(it);
+    const size_t hash = qHash(sql);
+    for (auto it = idle_.end(); it != idle_.begin();) {
+        if (--it; it->hash != hash || it->sql != sql) continue;
+        TKeptStatement kept = std::move(it->kept);
+        idle_.erase(it);
         return kept;
     }
     TKeptStatement fresh;
@@ -217,14 +216,10 @@ TKeptStatement TStatementCache::Take(const QByteArray& sql, const QString& shown
 void TStatementCache::Give(const QByteArray& sql, TKeptStatement kept) {
     sqlite3_reset(kept.stmt);
     sqlite3_clear_bindings(kept.stmt);
-    idle_.push_front({sql, std::move(kept)});
-    bySql_.emplace(sql, idle_.begin());
+    idle_.push_back({qHash(sql), sql, std::move(kept)});
     if (idle_.size() <= Capacity) return;
-    const auto oldest = std::prev(idle_.end());
-    const auto [first, last] = bySql_.equal_range(oldest->sql);
-    bySql_.erase(std::find_if(first, last, [&](const auto& entry) { return entry.second == oldest; }));
-    sqlite3_finalize(oldest->kept.stmt);
-    idle_.erase(oldest);
+    sqlite3_finalize(idle_.front().kept.stmt);
+    idle_.erase(idle_.begin());
 }
 
 std::unique_ptr<TSqliteConnection> TSqliteConnection::Borrow(sqlite3* db) {

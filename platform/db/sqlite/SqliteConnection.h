@@ -9,8 +9,7 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <list>
-#include <unordered_map>
+#include <vector>
 #include <memory>
 
 struct sqlite3;
@@ -31,7 +30,7 @@ class TStatementCache {
 public:
     static constexpr size_t Capacity = 128;
 
-    explicit TStatementCache(sqlite3* db) : db_(db) {}
+    explicit TStatementCache(sqlite3* db) : db_(db) { idle_.reserve(Capacity + 1); }
     ~TStatementCache();
     TStatementCache(const TStatementCache&) = delete;
     TStatementCache& operator=(const TStatementCache&) = delete;
@@ -45,16 +44,14 @@ public:
 
 private:
     struct Idle {
+        size_t hash;
         QByteArray sql;
         TKeptStatement kept;
     };
     sqlite3* db_;
-    struct Hash {
-        size_t operator()(const QByteArray& sql) const { return qHash(sql); }
-    };
-    std::list<Idle> idle_;  // the most recently given first
-    // Erased by position, which QMultiHash makes a scan for the next entry.
-    std::unordered_multimap<QByteArray, std::list<Idle>::iterator, Hash> bySql_;
+    // The least recently given first; a statement is mostly taken back
+    // soon, from the end, so a scan allocates nothing and finds it early.
+    std::vector<Idle> idle_;
 };
 
 class TSqliteConnection : public TDbConnection {
