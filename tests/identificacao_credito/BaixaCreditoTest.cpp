@@ -14,8 +14,8 @@
 #include "platform/core/Exceptions.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
+#include "support/TestImages.h"
 
-#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -593,15 +593,13 @@ TEST_F(BaixaCreditoTest, AReturnIsEnteredWithItsLookups) {
                       "ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = C.SEQUENCIAL_MOVIMENTO_BANCARIO WHERE C.ID_CREDITO_INDEFINIDO = 1"),
               "R|3|13|DVC|20|MARIA SOUZA");
     EXPECT_EQ(devolucao->DBEdit3->Field(), nullptr);
-    QDir().mkpath(FORM_PNG_DIR);
     devolucao->resize(544, 331);
-    ASSERT_TRUE(devolucao->grab().save(QDir(FORM_PNG_DIR).filePath("F_Identificacao_Credito_Detalhe_Devolucao.png")));
+    ASSERT_TRUE(devolucao->grab().save(TestImagePath("F_Identificacao_Credito_Detalhe_Devolucao.png")));
 }
 
 TEST_F(BaixaCreditoTest, EachFormIsGrabbedToPng) {
-    QDir().mkpath(FORM_PNG_DIR);
     const auto grava = [&](TF_Baixa_Credito& form, TQuery& q, const char* nome) {
-        const QString png = QDir(FORM_PNG_DIR).filePath(nome);
+        const QString png = TestImagePath(nome);
         WhileShown(form, [&] { form.NovaBaixa(q); return 0; }, [&] {
             form.Radio_Liquido->click();
             ASSERT_TRUE(form.grab().save(png));
@@ -613,7 +611,7 @@ TEST_F(BaixaCreditoTest, EachFormIsGrabbedToPng) {
     grava(*cheque, cheques, "F_Identificacao_Credito_Cheque.png");
     TFormPtr<TF_DataMovimentoCheque> data(CreateForm<TF_DataMovimentoCheque>(nullptr, cheques));
     data->DATA->SetDate(EncodeDate(2026, 12, 16));
-    const QString png = QDir(FORM_PNG_DIR).filePath("F_DataMovimentoCheque.png");
+    const QString png = TestImagePath("F_DataMovimentoCheque.png");
     ASSERT_TRUE(data->grab().save(png));
 }
 

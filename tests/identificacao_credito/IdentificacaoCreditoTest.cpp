@@ -1,8 +1,8 @@
 // The credit list and the credit form's frame.
 
 #include "CreditoFormTest.h"
+#include "support/TestImages.h"
 
-#include <QDir>
 #include <QImage>
 #include <QRadioButton>
 #include <QTableView>
@@ -310,11 +310,10 @@ TEST_F(IdentificacaoCreditoTest, ExcluiUndoesALinkedTitleAfterItsQuestion) {
 
 // Grabs of both forms, to look at.
 TEST_F(IdentificacaoCreditoTest, EachFormIsGrabbedToPng) {
-    QDir().mkpath(FORM_PNG_DIR);
     Abre(true, true, true);
-    const QString lista = QDir(FORM_PNG_DIR).filePath("F_Identificacao_Credito.png");
+    const QString lista = TestImagePath("F_Identificacao_Credito.png");
     ASSERT_TRUE(form->grab().save(lista));
-    const QString detalhe = QDir(FORM_PNG_DIR).filePath("F_Identificacao_Credito_Detalhe.png");
+    const QString detalhe = TestImagePath("F_Identificacao_Credito_Detalhe.png");
     Altera(2, [&] { ASSERT_TRUE(Detalhe().grab().save(detalhe)); });
     for (const QString& png : {lista, detalhe}) EXPECT_FALSE(QImage(png).isNull()) << png.toStdString();
 }

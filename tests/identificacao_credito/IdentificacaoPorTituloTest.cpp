@@ -11,8 +11,8 @@
 #include "platform/core/Exceptions.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
+#include "support/TestImages.h"
 
-#include <QDir>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -310,8 +310,7 @@ TEST_F(IdentificacaoPorTituloTest, TheTitleDetailHandsItsFiguresBack) {
 }
 
 TEST_F(IdentificacaoPorTituloTest, TheFormIsGrabbedToPng) {
-    QDir().mkpath(FORM_PNG_DIR);
-    const QString png = QDir(FORM_PNG_DIR).filePath("F_Identificacao_Credito_Por_Titulo.png");
+    const QString png = TestImagePath("F_Identificacao_Credito_Por_Titulo.png");
     PorTitulo([&](TF_Identificacao_Credito_Por_Titulo& f) {
         Localiza(f, 0, "1001");
         Escolhe(*f.DBGrid1, {2});

@@ -5,8 +5,7 @@
 #include "CreditoFormTest.h"
 #include "frame/forms/U_Preview.h"
 #include "identificacao_credito/U_Rel_Identificacao_credito.h"
-
-#include <QDir>
+#include "support/TestImages.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ protected:
                 const TQuickRep& r = *preview.ppViewer1->Report();
                 EXPECT_EQ(preview.ppViewer1->PageCount(), r.PageCount());
                 for (const TReportPage& p : r.Pages()) paginas << PageText(p);
-                EXPECT_TRUE(r.RenderPage(0).save(QDir::current().filePath(png)));
+                EXPECT_TRUE(r.RenderPage(0).save(TestImagePath(png)));
             });
         });
         return paginas;

@@ -10,6 +10,7 @@
 #include "platform/report/QuickRep.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
+#include "support/TestImages.h"
 
 #include <QDir>
 #include <QItemSelectionModel>
@@ -218,7 +219,7 @@ TEST_F(ChequeDialogosTest, TheIssuedChequeListGroupsBySupplierInDateOrder) {
     SetReportPreviewer([&](TQuickRep& r) {
         texto = r.Text();
         paginas = r.PageCount();
-        EXPECT_TRUE(r.RenderPage(0).save(QStringLiteral("rel-cheque-emitido-page1.png")));
+        EXPECT_TRUE(r.RenderPage(0).save(TestImagePath("rel-cheque-emitido-page1.png")));
         EXPECT_EQ(Cortados(r, 0), QStringList());
     });
     form->b_relacao->Click();
@@ -252,7 +253,7 @@ TEST_F(ChequeDialogosTest, ReceiptsOfTheSelectedChequesSumTheirTitlesAndLeaveOut
     SetReportPreviewer([&](TQuickRep& r) {
         texto = r.Text();
         EXPECT_EQ(r.PageCount(), 2);
-        EXPECT_TRUE(r.RenderPage(0).save(QStringLiteral("recibo-cheque-page1.png")));
+        EXPECT_TRUE(r.RenderPage(0).save(TestImagePath("recibo-cheque-page1.png")));
         EXPECT_EQ(Cortados(r, 0), QStringList());
     });
     ui.Script().AnswerText(QStringLiteral("print"));

@@ -4,6 +4,7 @@
 #include "platform/ui/DataGrid.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
+#include "support/TestImages.h"
 
 #include <QGridLayout>
 #include <QTimer>
@@ -151,7 +152,7 @@ TEST_F(BaseFormsTest, APictureOfASingleFormShowsItsToolBarAndGridRows) {
     form->SetCaption("Cheques");
     QApplication::processEvents();
     const QImage image = form->grab().toImage();
-    EXPECT_TRUE(image.save("base-form.png"));
+    EXPECT_TRUE(image.save(TestImagePath("base-form.png")));
     EXPECT_EQ(image.size(), form->size());
     const QPoint toolBar = form->Panel_ToolBar->mapTo(form, QPoint(form->Panel_ToolBar->width() - 5, 2));
     EXPECT_EQ(image.pixelColor(toolBar), QColor(Qt::white));

@@ -4,9 +4,9 @@
 #include "frame/forms/U_Relatorio_Default5.h"
 #include "platform/core/Exceptions.h"
 #include "support/HostDb.h"
+#include "support/TestImages.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -362,7 +362,7 @@ TEST_F(ReportBasesTest, AReportOfThreePagesPrintsItsFrameOnEveryPage) {
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLatin1(pdf.readAll()).count(QRegularExpression("/Type\\s*/Page\\b")), 3);
 
-    const QString path = QDir::current().filePath("report-page1.png");
+    const QString path = TestImagePath("report-page1.png");
     ASSERT_TRUE(report.RenderPage(0).save(path));
     const QImage page(path);
     EXPECT_EQ(page.pixelColor(110, 60), LogoRed);

@@ -4,6 +4,7 @@
 #include "platform/report/ReportViewer.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
+#include "support/TestImages.h"
 
 #include <QDir>
 #include <QFile>
@@ -404,7 +405,7 @@ TEST_F(ReportTest, PagesExportToPdfAndRenderToPng) {
 
     const QImage page = report.RenderPage(0, 96);
     EXPECT_EQ(page.size(), QSize(793, 1122));
-    const QString png = dir.filePath("pagina1.png");
+    const QString png = TestImagePath("pagina1.png");
     ASSERT_TRUE(page.save(png));
     const QImage back(png);
     EXPECT_EQ(back.pixelColor(700, 130), QColor(192, 192, 192));  // right of "Código"
