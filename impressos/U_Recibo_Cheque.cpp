@@ -1,6 +1,7 @@
 #include "impressos/U_Recibo_Cheque.h"
 
 #include "frame/U_RotinasBD.h"
+#include "frame/forms/U_Relatorio_Default.h"
 #include "impressos/U_Impressao_Cheque_Morvent.h"
 
 namespace {
@@ -64,28 +65,6 @@ QStringList Recibos(const QString& in, bool bancoObrigatorio) {
     return sql;
 }
 
-template <typename T>
-T* Em(TQRBand& banda, const QString& nome, int left, int top, int width = 0) {
-    auto* p = banda.AddPrintable<T>(nome);
-    p->Left = left;
-    p->Top = top;
-    if (width > 0) {
-        p->AutoSize = false;
-        p->Width = width;
-    }
-    return p;
-}
-
-TQRShape* Linha(TQRBand& banda, int left, int top, int width) {
-    auto* l = banda.AddPrintable<TQRShape>();
-    l->Shape = TQRShapeType::qrsHorLine;
-    l->Left = left;
-    l->Top = top;
-    l->Width = width;
-    l->Height = 1;
-    return l;
-}
-
 }  // namespace
 
 QString LinhaDataRecibo(const QString& cidade, int dia, int mes, int ano) {
@@ -106,12 +85,12 @@ TF_Recibo_Cheque::TF_Recibo_Cheque() {
     QRBand1->BeforePrint = [this](TQRBand& b, bool& p) { QRBand1BeforePrint(b, p); };
     TQRBand& b = *QRBand1;
     auto texto = [&](const char* legenda, int left, int top, int width = 0) {
-        auto* l = Em<TQRLabel>(b, {}, left, top, width);
+        auto* l = NaBanda<TQRLabel>(b, {}, left, top, width);
         l->Caption = QString::fromUtf8(legenda);
         return l;
     };
     auto campo = [&](const char* nome, int left, int top, int width, const QString& mascara = {}) {
-        auto* d = Em<TQRDBText>(b, QString::fromLatin1(nome), left, top, width);
+        auto* d = NaBanda<TQRDBText>(b, QString::fromLatin1(nome), left, top, width);
         d->DataSet = &Q_Recibo;
         d->DataField = QString::fromLatin1(nome);
         d->Mask = mascara;
@@ -126,7 +105,7 @@ TF_Recibo_Cheque::TF_Recibo_Cheque() {
     campo("DOCUMENTO", 400, 14, 70)->Alignment = TAlignment::taRightJustify;
     texto("Banco: ", 490, 14);
     campo("NOME_BANCO", 540, 14, 178);
-    Linha(b, 0, 40, 718);
+    LinhaHorizontal(b, {}, 40);
     const std::pair<const char*, const char*> valores[] = {
         {"VALOR............... R$", "VALOR_BRUTO"}, {"ACRÉSCIMOS.......... R$", "ACRESCIMO1"},
         {".....................R$", "ACRESCIMO2"},  {"DESCONTOS........... R$", "DESCONTO1"},
@@ -137,18 +116,18 @@ TF_Recibo_Cheque::TF_Recibo_Cheque() {
         campo(nome, 600, top, 110, MascaraValor);
         top += 20;
     }
-    Linha(b, 0, 176, 718);
-    QRLabel1 = Em<TQRLabel>(b, QStringLiteral("QRLabel1"), 0, 190, 718);
+    LinhaHorizontal(b, {}, 176);
+    QRLabel1 = NaBanda<TQRLabel>(b, QStringLiteral("QRLabel1"), 0, 190, 718);
     texto("A Importância de :", 0, 216);
-    QRRichText1 = Em<TQRLabel>(b, QStringLiteral("QRRichText1"), 130, 216, 588);
+    QRRichText1 = NaBanda<TQRLabel>(b, QStringLiteral("QRRichText1"), 130, 216, 588);
     QRRichText1->WordWrap = true;
     QRRichText1->Height = 40;
     texto("Referente a:", 0, 264);
     auto* relacao = campo("RELACAO_TITULOS", 130, 264, 588);
     relacao->AutoStretch = true;
-    QRLabel4 = Em<TQRLabel>(b, QStringLiteral("QRLabel4"), 0, 330, 718);
+    QRLabel4 = NaBanda<TQRLabel>(b, QStringLiteral("QRLabel4"), 0, 330, 718);
     QRLabel4->Alignment = TAlignment::taRightJustify;
-    Linha(b, 300, 400, 418);
+    LinhaHorizontal(b, {}, 400, 300, 418);
     campo("RAZAO_SOCIAL", 300, 404, 418);
     campo("ENDERECO", 300, 422, 418);
     campo("CIDADE", 300, 440, 250);

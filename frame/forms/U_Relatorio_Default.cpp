@@ -43,12 +43,9 @@ TQRImage* ImagemLogotipo(TQRBand& Banda) {
     return imagem;
 }
 
-TQRShape* LinhaHorizontal(TQRBand& Banda, const QString& Nome, int Top) {
-    auto* linha = Banda.AddPrintable<TQRShape>(Nome);
+TQRShape* LinhaHorizontal(TQRBand& Banda, const QString& Nome, int Top, int Left, int Width) {
+    auto* linha = NaBanda<TQRShape>(Banda, Nome, Left, Top, Width);
     linha->Shape = TQRShapeType::qrsHorLine;
-    linha->Left = 0;
-    linha->Top = Top;
-    linha->Width = 718;
     linha->Height = 1;
     return linha;
 }

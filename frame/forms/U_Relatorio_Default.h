@@ -8,6 +8,7 @@
 #include <QImage>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 // Where the reports take the company's logo from: LogotipoEmpresa unless
 // replaced; an empty function restores it.
@@ -21,14 +22,19 @@ void CarregaLogotipoEm(TQRImage& Imagem);
 
 // How the frames place their printables: the logo's image QRImage1 at the
 // header's top left, holding a placeholder until the logo is loaded; a line
-// across the portrait band; a printable at its place.
+// across the portrait band unless given where it starts and its width; a
+// printable at its place, a text given a width keeping it whatever it holds.
 TQRImage* ImagemLogotipo(TQRBand& Banda);
-TQRShape* LinhaHorizontal(TQRBand& Banda, const QString& Nome, int Top);
+TQRShape* LinhaHorizontal(TQRBand& Banda, const QString& Nome, int Top, int Left = 0, int Width = 718);
 template <typename T>
-T* NaBanda(TQRBand& Banda, const QString& Nome, int Left, int Top) {
+T* NaBanda(TQRBand& Banda, const QString& Nome, int Left, int Top, int Width = 0) {
     auto* printable = Banda.AddPrintable<T>(Nome);
     printable->Left = Left;
     printable->Top = Top;
+    if (Width > 0) {
+        if constexpr (std::is_base_of_v<TQRCustomLabel, T>) printable->AutoSize = false;
+        printable->Width = Width;
+    }
     return printable;
 }
 
