@@ -5,6 +5,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/TextFile.h"
+#include "platform/core/Windows1252.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
 
@@ -19,15 +20,21 @@ namespace {
 // Past the widest layout by far; a longer line is no return's.
 constexpr qsizetype LinhaMaxima = 64 * 1024;
 
-const char* const ColunasOcorrencia[] = {"IR1", "IR2", "IR3", "IR4", "IR5"};
-
 QString DescreveColunas(TColunas c) {
     return c.De == c.Ate ? QStringLiteral("na coluna %1").arg(c.De) : QStringLiteral("nas colunas %1 a %2").arg(c.De).arg(c.Ate);
 }
 
-bool SoDigitos(const QString& texto) {
+bool SoDigitos(QStringView texto) {
     return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
+
+// The field where the line has it, without a copy; the empty range is nothing.
+QStringView Vista(const QString& linha, TColunas colunas) {
+    if (colunas.De <= 0) return {};
+    return QStringView(linha).mid(colunas.De - 1, colunas.Ate - colunas.De + 1);
+}
+
+QStringView Aparado(const QString& linha, TColunas colunas) { return Vista(linha, colunas).trimmed(); }
 
 [[noreturn]] void Recusa(const TArquivoRetorno& a, const QString& caminho, const QString& problema) {
     const QString banco = a.BancoDoLeitor.isEmpty() ? QString() : QStringLiteral(" do banco ") + a.BancoDoLeitor;
@@ -47,13 +54,16 @@ bool SoDigitos(const QString& texto) {
 QString ConfereArquivo(const TArquivoRetorno& a, const QString& caminho) {
     TTextFile arquivo;
     arquivo.Reset(caminho, LinhaMaxima);
+    // Every byte is a character of the code page: only the header and the
+    // last line need their text.
     QString cabecalho, ultima;
     while (!arquivo.Eof()) {
-        ultima = arquivo.ReadLn();
-        if (arquivo.LinesRead() == 1) cabecalho = ultima;
-        if (ultima.size() != a.Largura)
+        const QByteArray& linha = arquivo.ReadBytesLn();
+        if (arquivo.LinesRead() == 1) cabecalho = FromWindows1252(linha);
+        if (linha.size() != a.Largura)
             Recusa(a, caminho,
-                   QStringLiteral("a linha %1 tem %2 caracteres, não %3").arg(arquivo.LinesRead()).arg(ultima.size()).arg(a.Largura));
+                   QStringLiteral("a linha %1 tem %2 caracteres, não %3").arg(arquivo.LinesRead()).arg(linha.size()).arg(a.Largura));
+        if (arquivo.Eof()) ultima = FromWindows1252(linha);
     }
     const int linhas = arquivo.LinesRead();
     arquivo.Close();
@@ -87,7 +97,7 @@ struct TOrigem {
     const QString& linha;
 };
 
-[[noreturn]] void CampoInvalido(const TOrigem& o, const char* campo, TColunas c, const QString& texto, const QString& esperado) {
+[[noreturn]] void CampoInvalido(const TOrigem& o, const char* campo, TColunas c, QStringView texto, const QString& esperado) {
     throw EConvertError(QStringLiteral("Arquivo %1, linha %2: o campo %3 (%4) tem \"%5\", que não é %6. Peça ao banco um novo "
                                        "arquivo de retorno.")
                             .arg(o.caminho)
@@ -100,10 +110,12 @@ enum class TFalta { Recusada, Vazia };
 // A number: ASCII digits over the field's whole width, no sign, blank or
 // exponent; a field the layout may leave blank can be all blanks, or
 // missing from the segment, no value.
-QString LeDigitos(const TOrigem& o, const char* campo, TColunas c, TFalta falta = TFalta::Recusada) {
-    const QString texto = CampoBruto(o.linha, c);
+QStringView LeDigitos(const TOrigem& o, const char* campo, TColunas c, TFalta falta = TFalta::Recusada) {
+    const QStringView texto = Vista(o.linha, c);
     const int largura = c.Ate - c.De + 1;
-    if (falta == TFalta::Vazia && (c.De <= 0 || texto == QString(largura, u' '))) return {};
+    const auto branco = [](QChar ch) { return ch == u' '; };
+    const bool vazio = c.De <= 0 || (texto.size() == largura && std::all_of(texto.begin(), texto.end(), branco));
+    if (falta == TFalta::Vazia && vazio) return {};
     if (texto.size() != largura || !SoDigitos(texto)) CampoInvalido(o, campo, c, texto, QStringLiteral("um número de só dígitos"));
     return texto;
 }
@@ -131,7 +143,7 @@ int AnoDeDoisDigitos(int ano, TFormatoData formato) {
 }
 
 // A real day of the years banks' files carry.
-std::optional<TDateTime> DataExata(const QString& texto, TFormatoData formato) {
+std::optional<TDateTime> DataExata(QStringView texto, TFormatoData formato) {
     const auto& f = DoFormato(formato);
     if (texto.size() != f.largura || !SoDigitos(texto)) return std::nullopt;
     const int digitosAno = f.largura - 4;
@@ -143,7 +155,7 @@ std::optional<TDateTime> DataExata(const QString& texto, TFormatoData formato) {
 }
 
 TDateTime LeData(const TOrigem& o, const char* campo, TColunas c, TFormatoData formato) {
-    const QString texto = CampoBruto(o.linha, c);
+    const QStringView texto = Vista(o.linha, c);
     const auto data = DataExata(texto, formato);
     if (!data) CampoInvalido(o, campo, c, texto, QStringLiteral("uma data ") + QLatin1String(DoFormato(formato).nome));
     return *data;
@@ -158,11 +170,11 @@ void Esvazia(TQuery& retorno) {
 
 const TSegmentoRetorno* SegmentoTratado(const TLeitorRetorno& leitor, const QString& linha) {
     const TArquivoRetorno& a = leitor.Arquivo;
-    if (!a.TipoDetalhe.isEmpty() && CampoBruto(linha, a.TipoRegistro) != a.TipoDetalhe) return nullptr;
-    const QString segmento = CampoBruto(linha, a.Segmento);
+    if (!a.TipoDetalhe.isEmpty() && Vista(linha, a.TipoRegistro) != a.TipoDetalhe) return nullptr;
+    const QStringView segmento = Vista(linha, a.Segmento);
     for (const TSegmentoRetorno& s : leitor.Segmentos) {
-        if (a.Segmento.De > 0 && !s.Segmento.isNull() && segmento != s.Segmento) continue;
-        if (!s.Variantes.isEmpty() && !s.Variantes.contains(Campo(linha, s.Variante))) continue;
+        if (a.Segmento.De > 0 && !s.Segmento.isNull() && segmento != QStringView(&s.Segmento, 1)) continue;
+        if (!s.Variantes.isEmpty() && !s.Variantes.contains(Aparado(linha, s.Variante))) continue;
         return leitor.Ignora && leitor.Ignora(linha) ? nullptr : &s;
     }
     return nullptr;
@@ -175,8 +187,8 @@ struct TLote {
 };
 
 TLote LeLote(const TLeitorRetorno& leitor, const TOrigem& o) {
-    TLote lote{LeDigitos(o, "FORMA_PAGAMENTO", leitor.Arquivo.FormaLancamento)};
-    if (leitor.Arquivo.ServicoLote.De > 0) lote.servico = LeDigitos(o, "TIPO_DOCUMENTO", leitor.Arquivo.ServicoLote);
+    TLote lote{LeDigitos(o, "FORMA_PAGAMENTO", leitor.Arquivo.FormaLancamento).toString()};
+    if (leitor.Arquivo.ServicoLote.De > 0) lote.servico = LeDigitos(o, "TIPO_DOCUMENTO", leitor.Arquivo.ServicoLote).toString();
     lote.transferencias = !leitor.ServicoTransferencia.isEmpty() && lote.servico == leitor.ServicoTransferencia;
     return lote;
 }
@@ -189,10 +201,11 @@ TReferencia LeReferencia(const TLeitorRetorno& leitor, const TSegmentoRetorno& s
         referencia.Tipo = TTipoItem::Transferencia;
         return referencia;
     }
-    const QString seuNumero = Campo(linha, s.SeuNumero);
-    if (!leitor.TipoAntesDoNumero) return leitor.Referencia(seuNumero);
+    const QStringView seuNumero = Aparado(linha, s.SeuNumero);
+    if (!leitor.TipoAntesDoNumero) return leitor.Referencia(seuNumero.toString());
     const bool transferencia = seuNumero.startsWith(u'T');
-    TReferencia referencia = leitor.Referencia(transferencia || seuNumero.startsWith(u'D') ? seuNumero.mid(1) : seuNumero);
+    const QStringView numero = transferencia || seuNumero.startsWith(u'D') ? seuNumero.mid(1) : seuNumero;
+    TReferencia referencia = leitor.Referencia(numero.toString());
     if (transferencia) referencia.Tipo = TTipoItem::Transferencia;
     return referencia;
 }
@@ -219,57 +232,71 @@ std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, TReferenc
 
 QStringList LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const QString& linha) {
     if (leitor.LeOcorrencias) return leitor.LeOcorrencias(linha);
+    const auto& colunas = s.Ocorrencias ? *s.Ocorrencias : leitor.Ocorrencias;
     QStringList ocorrencias;
-    for (TColunas colunas : s.Ocorrencias.value_or(leitor.Ocorrencias)) ocorrencias << Campo(linha, colunas);
+    ocorrencias.reserve(qsizetype(colunas.size()));
+    for (TColunas c : colunas) ocorrencias << Aparado(linha, c).toString();
     return ocorrencias;
 }
 
-// The return's columns are named by literals, so a name's address finds
-// its field again, for every detail of every reading.
-TField& Coluna(TQuery& retorno, const char* coluna) {
-    static std::unordered_map<const char*, TFieldRef> campos;
-    auto campo = campos.find(coluna);
-    if (campo == campos.end()) campo = campos.emplace(coluna, TFieldRef(QString::fromLatin1(coluna))).first;
-    return campo->second.In(retorno);
-}
+// The host's columns of the verdicts, each found once for each set of
+// fields the result opens with.
+const struct TColunasRetorno {
+    TFieldRef ID{QStringLiteral("ID")}, SITUACAO{QStringLiteral("SITUACAO")}, CGC{QStringLiteral("CGC")},
+        FORNECEDOR{QStringLiteral("FORNECEDOR")}, BANCO{QStringLiteral("BANCO")}, AGENCIA{QStringLiteral("AGENCIA")},
+        DIGITO_AGENCIA{QStringLiteral("DIGITO_AGENCIA")}, CONTA_CORRENTE{QStringLiteral("CONTA_CORRENTE")},
+        DIGITO_CONTA_CORRENTE{QStringLiteral("DIGITO_CONTA_CORRENTE")}, CAMPO_TOTAL{QStringLiteral("CAMPO_TOTAL")},
+        NUMERO_PAGAMENTO{QStringLiteral("NUMERO_PAGAMENTO")}, TIPO{QStringLiteral("TIPO")},
+        VALOR_DOCUMENTO{QStringLiteral("VALOR_DOCUMENTO")}, VALOR_PAGAMENTO{QStringLiteral("VALOR_PAGAMENTO")},
+        TIPO_DOCUMENTO{QStringLiteral("TIPO_DOCUMENTO")}, FORMA_PAGAMENTO{QStringLiteral("FORMA_PAGAMENTO")},
+        NUMERO_TITULO{QStringLiteral("NUMERO_TITULO")}, ID_TITULO_PAGAR_MODALIDADE{QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")},
+        PROCESSAR{QStringLiteral("PROCESSAR")}, DATA_VENCIMENTO{QStringLiteral("DATA_VENCIMENTO")},
+        DATA_PAGAMENTO{QStringLiteral("DATA_PAGAMENTO")}, AGENDAMENTO{QStringLiteral("AGENDAMENTO")},
+        CODIGO_BANCO{QStringLiteral("CODIGO_BANCO")};
+    std::array<TFieldRef, 5> IR{TFieldRef(QStringLiteral("IR1")), TFieldRef(QStringLiteral("IR2")),
+                                TFieldRef(QStringLiteral("IR3")), TFieldRef(QStringLiteral("IR4")),
+                                TFieldRef(QStringLiteral("IR5"))};
+} Coluna;
 
 // Each value goes through its column's type: texts are cut to their
 // width, numbers are parsed, the empty text leaves the column empty.
-void Grava(TQuery& retorno, const char* coluna, const QString& texto) { Coluna(retorno, coluna).SetAsString(texto); }
+void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) { coluna.In(retorno).SetAsString(texto); }
 
-QString Le(TQuery& retorno, const char* coluna) { return Coluna(retorno, coluna).AsString(); }
+QString Le(TQuery& retorno, const TFieldRef& coluna) { return coluna.In(retorno).AsString(); }
 
 // Built from what the columns kept, so leading zeros of numbers are gone.
 QString Resumo(TQuery& retorno, TResumo resumo) {
-    const QString banco = Le(retorno, "BANCO"), agencia = Le(retorno, "AGENCIA"), conta = Le(retorno, "CONTA_CORRENTE");
-    const QString contaComDigito = conta + u'-' + Le(retorno, "DIGITO_CONTA_CORRENTE");
+    const QString banco = Le(retorno, Coluna.BANCO), agencia = Le(retorno, Coluna.AGENCIA);
+    const QString conta = Le(retorno, Coluna.CONTA_CORRENTE);
+    const auto contaComDigito = [&] { return conta + u'-' + Le(retorno, Coluna.DIGITO_CONTA_CORRENTE); };
     switch (resumo) {
-    case TResumo::Conta: return banco + u'/' + agencia + u'-' + Le(retorno, "DIGITO_AGENCIA") + u'/' + contaComDigito;
-    case TResumo::ContaEFornecedor: return banco + u'/' + agencia + u'/' + contaComDigito + u'/' + Le(retorno, "FORNECEDOR");
+    case TResumo::Conta: return banco + u'/' + agencia + u'-' + Le(retorno, Coluna.DIGITO_AGENCIA) + u'/' + contaComDigito();
+    case TResumo::ContaEFornecedor: return banco + u'/' + agencia + u'/' + contaComDigito() + u'/' + Le(retorno, Coluna.FORNECEDOR);
     case TResumo::ContaSemDigitos: return banco + u'/' + agencia + u'/' + conta;
-    default: return banco + u'/' + Le(retorno, "FORNECEDOR");
+    default: return banco + u'/' + Le(retorno, Coluna.FORNECEDOR);
     }
 }
 
 void GravaFavorecido(TQuery& retorno, const TOrigem& o, const TSegmentoRetorno& s) {
-    Grava(retorno, "FORNECEDOR", Campo(o.linha, s.Fornecedor));
-    Grava(retorno, "BANCO", LeDigitos(o, "BANCO", s.Banco, TFalta::Vazia));
-    const bool temConta = s.BancoDaConta == 0 || Coluna(retorno, "BANCO").AsFloat() == s.BancoDaConta;
-    const auto daConta = [&](TColunas colunas) { return temConta ? Campo(o.linha, colunas) : QString(); };
-    Grava(retorno, "AGENCIA", daConta(s.Agencia));
-    Grava(retorno, "DIGITO_AGENCIA", daConta(s.DigitoAgencia));
-    Grava(retorno, "CONTA_CORRENTE", temConta ? LeDigitos(o, "CONTA_CORRENTE", s.Conta, TFalta::Vazia) : QString());
-    Grava(retorno, "DIGITO_CONTA_CORRENTE", daConta(s.DigitoConta));
-    if (s.Resumo != TResumo::Nenhum) Grava(retorno, "CAMPO_TOTAL", Resumo(retorno, temConta ? s.Resumo : TResumo::Fornecedor));
+    Grava(retorno, Coluna.FORNECEDOR, Aparado(o.linha, s.Fornecedor));
+    Grava(retorno, Coluna.BANCO, LeDigitos(o, "BANCO", s.Banco, TFalta::Vazia));
+    const bool temConta = s.BancoDaConta == 0 || Coluna.BANCO.In(retorno).AsFloat() == s.BancoDaConta;
+    const auto daConta = [&](TColunas colunas) { return temConta ? Aparado(o.linha, colunas) : QStringView(); };
+    Grava(retorno, Coluna.AGENCIA, daConta(s.Agencia));
+    Grava(retorno, Coluna.DIGITO_AGENCIA, daConta(s.DigitoAgencia));
+    Grava(retorno, Coluna.CONTA_CORRENTE, temConta ? LeDigitos(o, "CONTA_CORRENTE", s.Conta, TFalta::Vazia) : QStringView());
+    Grava(retorno, Coluna.DIGITO_CONTA_CORRENTE, daConta(s.DigitoConta));
+    if (s.Resumo != TResumo::Nenhum) Grava(retorno, Coluna.CAMPO_TOTAL, Resumo(retorno, temConta ? s.Resumo : TResumo::Fornecedor));
 }
 
 void GravaVeredito(const TLeitorRetorno& leitor, TQuery& retorno, const TOrigem& o, const TSegmentoRetorno& s, TVeredito veredito) {
     if (veredito == TVeredito::Nenhum) return;
     const bool aceito = veredito != TVeredito::Rejeitado;
-    Grava(retorno, "SITUACAO", aceito ? QStringLiteral("OK") : QStringLiteral("REJEITADO"));
-    if (aceito) Coluna(retorno, "DATA_PAGAMENTO").SetAsDateTime(LeData(o, "DATA_PAGAMENTO", s.Pagamento, s.Datas));
-    else Coluna(retorno, "DATA_PAGAMENTO").Clear();
-    if (leitor.GravaAgendamento) Coluna(retorno, "AGENDAMENTO").SetAsInteger(veredito == TVeredito::Agendado ? 1 : 0);
+    Grava(retorno, Coluna.SITUACAO, aceito ? u"OK" : u"REJEITADO");
+    TField& pagamento = Coluna.DATA_PAGAMENTO.In(retorno);
+    if (aceito) pagamento.SetAsDateTime(LeData(o, "DATA_PAGAMENTO", s.Pagamento, s.Datas));
+    else pagamento.Clear();
+    if (leitor.GravaAgendamento) Coluna.AGENDAMENTO.In(retorno).SetAsInteger(veredito == TVeredito::Agendado ? 1 : 0);
 }
 
 struct TDetalhe {
@@ -283,42 +310,48 @@ struct TDetalhe {
     int tipoRetorno;
 };
 
-bool Processa(const TSegmentoRetorno& s, const QString& linha) { return s.Processa.contains(Campo(linha, s.Situacao)); }
+bool Processa(const TSegmentoRetorno& s, const QString& linha) { return s.Processa.contains(Aparado(linha, s.Situacao)); }
 
 TVeredito Veredito(const TLeitorRetorno& leitor, const TDetalhe& d) {
     const TVeredito veredito = leitor.Veredito(d.tipoRetorno, d.ocorrencias);
-    const bool semData = leitor.SemPagamento.contains(Campo(d.origem.linha, d.segmento.Pagamento));
+    const bool semData = leitor.SemPagamento.contains(Aparado(d.origem.linha, d.segmento.Pagamento));
     if (veredito == TVeredito::Rejeitado) return semData && !leitor.RejeicaoSemPagamento ? TVeredito::Nenhum : veredito;
     const bool naoProcessa = d.segmento.Situacao.De > 0 && !Processa(d.segmento, d.origem.linha);
     return semData || naoProcessa ? TVeredito::Nenhum : veredito;
 }
 
+QStringView TipoDoItem(const TReferencia& referencia) {
+    if (!referencia.Marca.isEmpty()) return referencia.Marca;
+    return referencia.Tipo == TTipoItem::Transferencia ? u"T" : u"D";
+}
+
 TVeredito PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDetalhe& d) {
     const TSegmentoRetorno& s = d.segmento;
     const TOrigem& o = d.origem;
-    Coluna(retorno, "ID").SetAsInteger(d.id);
+    Coluna.ID.In(retorno).SetAsInteger(d.id);
     GravaFavorecido(retorno, o, s);
-    Grava(retorno, "CGC", Campo(o.linha, s.Cgc));
-    Grava(retorno, "NUMERO_PAGAMENTO", d.referencia.NumeroPagamento);
-    const bool transferencia = d.referencia.Tipo == TTipoItem::Transferencia;
-    Grava(retorno, "TIPO", !d.referencia.Marca.isEmpty() ? d.referencia.Marca : transferencia ? QStringLiteral("T") : QStringLiteral("D"));
+    Grava(retorno, Coluna.CGC, Aparado(o.linha, s.Cgc));
+    Grava(retorno, Coluna.NUMERO_PAGAMENTO, d.referencia.NumeroPagamento);
+    Grava(retorno, Coluna.TIPO, TipoDoItem(d.referencia));
     const double pago = LeValor(o, "VALOR_PAGAMENTO", s.ValorPagamento);
-    Coluna(retorno, "VALOR_DOCUMENTO").SetAsFloat(LeValor(o, "VALOR_DOCUMENTO", s.ValorDocumento));
-    Coluna(retorno, "VALOR_PAGAMENTO").SetAsFloat(pago);
-    Grava(retorno, "TIPO_DOCUMENTO",
+    Coluna.VALOR_DOCUMENTO.In(retorno).SetAsFloat(LeValor(o, "VALOR_DOCUMENTO", s.ValorDocumento));
+    Coluna.VALOR_PAGAMENTO.In(retorno).SetAsFloat(pago);
+    Grava(retorno, Coluna.TIPO_DOCUMENTO,
           s.TipoDocumento.De > 0                ? LeDigitos(o, "TIPO_DOCUMENTO", s.TipoDocumento, TFalta::Vazia)
-          : leitor.Arquivo.ServicoLote.De > 0 ? d.lote.servico
-                                              : QStringLiteral("00"));
-    Grava(retorno, "FORMA_PAGAMENTO",
-          s.FormaPagamento.De > 0 ? LeDigitos(o, "FORMA_PAGAMENTO", s.FormaPagamento, TFalta::Vazia) : d.lote.formaLancamento);
-    for (int i = 0; i < d.ocorrencias.size(); ++i) Grava(retorno, ColunasOcorrencia[i], d.ocorrencias[i]);
-    Grava(retorno, "NUMERO_TITULO", s.NumeroTitulo.De > 0 ? Campo(o.linha, s.NumeroTitulo) : FloatToStr(d.item.SequencialTituloPagar));
-    Coluna(retorno, "ID_TITULO_PAGAR_MODALIDADE").SetAsFloat(d.item.IdTituloPagarModalidade);
-    if (s.Situacao.De > 0) Coluna(retorno, "PROCESSAR").SetAsInteger(Processa(s, o.linha) ? 1 : 0);
+          : leitor.Arquivo.ServicoLote.De > 0 ? QStringView(d.lote.servico)
+                                              : QStringView(u"00"));
+    Grava(retorno, Coluna.FORMA_PAGAMENTO,
+          s.FormaPagamento.De > 0 ? LeDigitos(o, "FORMA_PAGAMENTO", s.FormaPagamento, TFalta::Vazia)
+                                  : QStringView(d.lote.formaLancamento));
+    for (int i = 0; i < d.ocorrencias.size(); ++i) Grava(retorno, Coluna.IR[size_t(i)], d.ocorrencias[i]);
+    if (s.NumeroTitulo.De > 0) Grava(retorno, Coluna.NUMERO_TITULO, Aparado(o.linha, s.NumeroTitulo));
+    else Grava(retorno, Coluna.NUMERO_TITULO, FloatToStr(d.item.SequencialTituloPagar));
+    Coluna.ID_TITULO_PAGAR_MODALIDADE.In(retorno).SetAsFloat(d.item.IdTituloPagarModalidade);
+    if (s.Situacao.De > 0) Coluna.PROCESSAR.In(retorno).SetAsInteger(Processa(s, o.linha) ? 1 : 0);
 
-    if (const auto vencimento = DataExata(CampoBruto(o.linha, s.Vencimento), s.Datas))
-        Coluna(retorno, "DATA_VENCIMENTO").SetAsDateTime(*vencimento);
-    if (leitor.CodigoBanco.De > 0) Grava(retorno, "CODIGO_BANCO", LeDigitos(o, "CODIGO_BANCO", leitor.CodigoBanco));
+    if (const auto vencimento = DataExata(Vista(o.linha, s.Vencimento), s.Datas))
+        Coluna.DATA_VENCIMENTO.In(retorno).SetAsDateTime(*vencimento);
+    if (leitor.CodigoBanco.De > 0) Grava(retorno, Coluna.CODIGO_BANCO, LeDigitos(o, "CODIGO_BANCO", leitor.CodigoBanco));
     if (leitor.Completa) leitor.Completa(retorno, o.linha, s);
     const TVeredito veredito = Veredito(leitor, d);
     GravaVeredito(leitor, retorno, o, s, veredito);
@@ -337,38 +370,48 @@ TVeredito AcrescentaLinha(const TLeitorRetorno& leitor, TQuery& retorno, const T
     }
 }
 
-// The item of the statement's number, with its title number and, unless
-// the statement reads none, its modality id.
-//
-// One query for each statement, closed after each lookup: a reading of
-// many details makes its fields once.
-std::optional<TItemEnviado> ItemSemRetorno(const QStringList& sql, double sequencial, const char* titulo,
-                                           const char* modalidade) {
-    static std::map<QStringList, std::unique_ptr<TQuery>> consultas;
-    std::unique_ptr<TQuery>& consulta = consultas[sql];
-    if (!consulta) consulta = NovaQuery(sql);
+// A lookup of a sent item by its number, without the items the bank's
+// return already settled.
+struct TConsultaItem {
+    const char* colunas;  // after ROWNUM
+    const char* tabela;
+    const char* chave;
+    TFieldRef titulo;
+    std::optional<TFieldRef> modalidade;  // none: the statement reads none
+};
+
+const TConsultaItem ItemPagamento{"sequencial_titulo_pagar, id_titulo_pagar_modalidade", "torva_fin.item_pagamento_eletronico",
+                                  "sequencial_item_pagamento", TFieldRef(QStringLiteral("sequencial_titulo_pagar")),
+                                  TFieldRef(QStringLiteral("id_titulo_pagar_modalidade"))};
+const TConsultaItem ItemTransferencia{"id_item_pagamento_transf", "torva_fin.item_pagamento_transferencia",
+                                      "id_item_pagamento_transf", TFieldRef(QStringLiteral("id_item_pagamento_transf")),
+                                      std::nullopt};
+
+// One query for each statement and comment, closed after each lookup: a
+// reading of many details makes its fields once.
+std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString& comentario, double sequencial) {
+    static std::map<std::pair<const TConsultaItem*, QString>, std::unique_ptr<TQuery>> consultas;
+    std::unique_ptr<TQuery>& consulta = consultas[{&c, comentario}];
+    if (!consulta)
+        consulta = NovaQuery({"select " + comentario + " rownum, " + c.colunas, QStringLiteral("  from ") + c.tabela,
+                              QStringLiteral(" where ") + c.chave + " = :sequencial and (retorno <> 'O' or retorno is null)"});
     TQuery& item = *consulta;
     const auto fecha = qScopeGuard([&item] { item.Close(); });
-    item.ParamByName("sequencial").SetAsFloat(sequencial);
+    static const QString parametro = QStringLiteral("sequencial");
+    item.ParamByName(parametro).SetAsFloat(sequencial);
     item.Open();
     if (item.IsEmpty()) return std::nullopt;
-    return TItemEnviado{item.FieldByName(titulo).AsFloat(), modalidade ? item.FieldByName(modalidade).AsFloat() : 0};
+    return TItemEnviado{c.titulo.In(item).AsFloat(), c.modalidade ? c.modalidade->In(item).AsFloat() : 0};
 }
 
 }  // namespace
 
-QString CampoBruto(const QString& Linha, TColunas Colunas) {
-    if (Colunas.De <= 0) return {};
-    return Linha.mid(Colunas.De - 1, Colunas.Ate - Colunas.De + 1);
-}
+QString CampoBruto(const QString& Linha, TColunas Colunas) { return Vista(Linha, Colunas).toString(); }
 
-QString Campo(const QString& Linha, TColunas Colunas) { return CampoBruto(Linha, Colunas).trimmed(); }
+QString Campo(const QString& Linha, TColunas Colunas) { return Aparado(Linha, Colunas).toString(); }
 
 std::optional<TItemEnviado> LocalizaItemPagamento(const QString& Comentario, double Sequencial) {
-    return ItemSemRetorno({"select " + Comentario + " rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade",
-                           "  from torva_fin.item_pagamento_eletronico",
-                           " where sequencial_item_pagamento = :sequencial and (retorno <> 'O' or retorno is null)"},
-                          Sequencial, "sequencial_titulo_pagar", "id_titulo_pagar_modalidade");
+    return ItemSemRetorno(ItemPagamento, Comentario, Sequencial);
 }
 
 std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Comentario, const QString& Codigo) {
@@ -382,10 +425,7 @@ std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Coment
 }
 
 std::optional<TItemEnviado> LocalizaItemTransferencia(const QString& Comentario, double Sequencial) {
-    return ItemSemRetorno({"select " + Comentario + " rownum, id_item_pagamento_transf",
-                           "  from torva_fin.item_pagamento_transferencia",
-                           " where id_item_pagamento_transf = :sequencial and (retorno <> 'O' or retorno is null)"},
-                          Sequencial, "id_item_pagamento_transf", nullptr);
+    return ItemSemRetorno(ItemTransferencia, Comentario, Sequencial);
 }
 
 void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
@@ -405,7 +445,7 @@ void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
     for (int tratados = 0; !arquivo.Eof();) {
         const QString linha = arquivo.ReadLn();
         const TOrigem origem{caminho, arquivo.LinesRead(), linha};
-        if (!Leitor.Arquivo.TipoLote.isEmpty() && Campo(linha, Leitor.Arquivo.TipoRegistro) == Leitor.Arquivo.TipoLote) {
+        if (!Leitor.Arquivo.TipoLote.isEmpty() && Aparado(linha, Leitor.Arquivo.TipoRegistro) == Leitor.Arquivo.TipoLote) {
             lote = LeLote(Leitor, origem);
             continue;
         }

@@ -132,18 +132,18 @@ QString Grouped(const std::string& digits) {
     return out;
 }
 
-[[noreturn]] void NotAFloat(const QString& text) {
+[[noreturn]] void NotAFloat(QStringView text) {
     throw EConvertError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(text));
 }
 
-[[noreturn]] void NotAnInteger(const QString& text) {
+[[noreturn]] void NotAnInteger(QStringView text) {
     throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
 }
 
 // The text as a C number: optional sign, digits, one decimal comma and an
 // exponent. Empty when it is no number.
-std::string CNumber(const QString& text) {
-    const QString t = text.trimmed();
+std::string CNumber(QStringView text) {
+    const QStringView t = text.trimmed();
     std::string out;
     qsizetype i = 0;
     if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) out += char(t[i++].unicode());
@@ -206,6 +206,18 @@ QString FormatSection(const QString& maskText, double value) {
     return out + mask.suffix;
 }
 
+// Up to 15 digits and nothing else: the whole number they make, exactly
+// as strtod reads it; -1 for any other text.
+double PlainDigits(QStringView text) {
+    if (text.isEmpty() || text.size() > 15) return -1;
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return double(value);
+}
+
 }  // namespace
 
 // Sections as the platform has them: positive and zero; negative, written
@@ -251,7 +263,9 @@ QString FloatToStr(double value) {
     return out;
 }
 
-double StrToFloat(const QString& text) {
+double StrToFloat(QStringView text) {
+    // Numbers read from bank files are mostly plain digits.
+    if (const double plain = PlainDigits(text); plain >= 0) return plain;
     const std::string number = CNumber(text);
     if (number.empty()) NotAFloat(text);
     const double value = std::strtod(number.c_str(), nullptr);
@@ -259,8 +273,8 @@ double StrToFloat(const QString& text) {
     return value;
 }
 
-qint64 StrToInt64(const QString& text) {
-    const QString t = text.trimmed();
+qint64 StrToInt64(QStringView text) {
+    const QStringView t = text.trimmed();
     const bool negative = t.startsWith(u'-');
     const qsizetype start = negative || t.startsWith(u'+') ? 1 : 0;
     if (start == t.size()) NotAnInteger(text);

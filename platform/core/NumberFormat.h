@@ -22,8 +22,10 @@ QString CurrToStr(double value);
 QString FloatToStr(double value);
 
 // Raise EConvertError on text that is no number.
-double StrToFloat(const QString& text);
+double StrToFloat(QStringView text);
+inline double StrToFloat(const QString& text) { return StrToFloat(QStringView(text)); }
 int StrToInt(const QString& text);
-qint64 StrToInt64(const QString& text);
+qint64 StrToInt64(QStringView text);
+inline qint64 StrToInt64(const QString& text) { return StrToInt64(QStringView(text)); }
 double StrToFloatDef(const QString& text, double fallback);
 int StrToIntDef(const QString& text, int fallback);

@@ -88,16 +88,18 @@ void TTextFile::Put(QStringView text, bool lineEnd) {
     column_ += encoded_.size();
 }
 
-QString TTextFile::ReadLn() {
+QString TTextFile::ReadLn() { return FromWindows1252(ReadBytesLn()); }
+
+const QByteArray& TTextFile::ReadBytesLn() {
     RequireMode(Mode::Reading, "ler");
-    QByteArray line;
+    line_.resize(0);
     while (Fill()) {
         const char* begin = block_.constData() + position_;
         const char* end = block_.constData() + block_.size();
         const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
-        line.append(begin, stop - begin);
+        line_.append(begin, stop - begin);
         position_ += stop - begin;
-        if (maxLineLength_ > 0 && line.size() > maxLineLength_)
+        if (maxLineLength_ > 0 && line_.size() > maxLineLength_)
             throw EInOutError(QStringLiteral("A linha %1 do arquivo %2 passa de %3 caracteres: escolha um arquivo de texto.")
                                   .arg(linesRead_ + 1)
                                   .arg(path_)
@@ -111,7 +113,7 @@ QString TTextFile::ReadLn() {
     }
     Fill();
     ++linesRead_;
-    return FromWindows1252(line);
+    return line_;
 }
 
 bool TTextFile::Eof() const {

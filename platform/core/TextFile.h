@@ -27,6 +27,9 @@ public:
     void Write(const QString& text);
     void WriteLn(const QString& line = QString());
     QString ReadLn();
+    // The next line as the file has its bytes, kept until the next reading:
+    // for a pass that decodes only some lines.
+    const QByteArray& ReadBytesLn();
     bool Eof() const;
 
     // Flushes what was written to the disk; raises EInOutError when the disk refuses it.
@@ -60,6 +63,7 @@ private:
     QFile file_;
     QByteArray block_;  // what is read of the file and not yet taken
     QByteArray encoded_;  // what is being written, kept for the next line
+    QByteArray line_;     // the line being read, kept for the next one
     qsizetype position_ = 0;
     qsizetype maxLineLength_ = 0;
     int linesRead_ = 0;

@@ -22,7 +22,7 @@ const QHash<char16_t, char>& Encoding() {
 
 }  // namespace
 
-QString FromWindows1252(const QByteArray& bytes) {
+QString FromWindows1252(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char c : bytes) {

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-QString FromWindows1252(const QByteArray& bytes);
+QString FromWindows1252(QByteArrayView bytes);
 // A character the code page lacks is written as "?"; where, in the bytes,
 // goes to `unmapped` when given.
 QByteArray ToWindows1252(const QString& text, QList<qsizetype>* unmapped = nullptr);

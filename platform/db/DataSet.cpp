@@ -230,13 +230,13 @@ QString TField::DisplayText() const {
     }
 }
 
-void TField::SetAsString(const QString& v) {
+void TField::SetAsString(QStringView v) {
     if (v.isEmpty() && def_.dataType != TFieldType::ftBlob) return Clear();
     switch (def_.dataType) {
     case TFieldType::ftInteger: return SetAsInteger(StrToInt64(v));
     case TFieldType::ftFloat: return SetAsFloat(StrToFloat(v));
     case TFieldType::ftDate:
-    case TFieldType::ftDateTime: return SetAsDateTime(StrToDateTime(v));
+    case TFieldType::ftDateTime: return SetAsDateTime(StrToDateTime(v.toString()));
     case TFieldType::ftBoolean: return SetAsBoolean(TextIsTrue(v));
     case TFieldType::ftBlob: return SetAsBytes(v.toLatin1());
     default: Store(dataset_->TextCell(def_.size > 0 ? v.left(def_.size) : v));
@@ -562,7 +562,7 @@ void TDataSet::EnableControls() {
 }
 
 void TDataSet::Notify(TDataEvent event) {
-    if (controlsDisabled_ > 0) return;
+    if (controlsDisabled_ > 0 || observers_.empty()) return;
     // An observer may remove itself while it is told.
     const auto observers = observers_;
     for (const auto& [id, observer] : observers) observer(event);
@@ -723,11 +723,19 @@ const char* TDataSet::StoreBytes(QByteArrayView bytes) {
     return p;
 }
 
-TDataSet::TCell TDataSet::TextCell(const QString& text) {
+TDataSet::TCell TDataSet::TextCell(QStringView text) {
     TCell cell;
     if (text.isEmpty()) return cell;
-    const QByteArray utf8 = text.toUtf8();
     cell.kind = TColumnKind::Text;
+    cell.size = quint32(text.size());
+    // ASCII is its own UTF-8: written straight into the buffer.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        char* p = texts_.Take(size_t(text.size()));
+        std::transform(text.begin(), text.end(), p, [](QChar c) { return char(c.unicode()); });
+        cell.p = p;
+        return cell;
+    }
+    const QByteArray utf8 = text.toUtf8();
     cell.p = StoreBytes(utf8);
     cell.size = quint32(utf8.size());
     return cell;

@@ -80,7 +80,8 @@ public:
     // The dataset must be in edit or insert (or computing its calculated
     // fields). Text into a number or date field is parsed (EConvertError);
     // text longer than the field's size is cut to it.
-    void SetAsString(const QString& v);
+    void SetAsString(QStringView v);
+    void SetAsString(const QString& v) { SetAsString(QStringView(v)); }
     void SetAsInteger(qint64 v);
     void SetAsFloat(double v);
     void SetAsDateTime(TDateTime v);
@@ -299,7 +300,7 @@ private:
     const TCell& CurrentCell(int field) const;
     void StoreCell(int field, TCell cell);
     const char* StoreBytes(QByteArrayView bytes);
-    TCell TextCell(const QString& text);
+    TCell TextCell(QStringView text);
     TCell* NewRowCells();
     void InsertRow(int position);
     void SetCurrent(int row, bool scrolled);

@@ -83,6 +83,11 @@ TEST(StrToFloat, ReadsTheDecimalCommaAndRejectsTheRest) {
     EXPECT_DOUBLE_EQ(StrToFloat(" -3,25 "), -3.25);
     EXPECT_DOUBLE_EQ(StrToFloat("1E3"), 1000);
     EXPECT_DOUBLE_EQ(StrToFloat("+7"), 7);
+    // Plain digits, with leading zeros, past 15 digits and from the middle of a text.
+    EXPECT_EQ(StrToFloat("000000000012345"), 12345);
+    EXPECT_EQ(StrToFloat("999999999999999"), 999999999999999.0);
+    EXPECT_EQ(StrToFloat("12345678901234567"), 12345678901234568.0);
+    EXPECT_EQ(StrToFloat(QStringView(u"x0042y").mid(1, 4)), 42);
     for (const char* bad : {"1.234,5", "1.5", "abc", "", "1,2,3", "1e", "12a", "-"})
         EXPECT_THROW(StrToFloat(QString::fromUtf8(bad)), EConvertError) << bad;
     EXPECT_DOUBLE_EQ(StrToFloatDef("x", -1), -1);

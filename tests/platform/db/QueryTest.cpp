@@ -168,6 +168,13 @@ TEST_F(QueryTest, WritingFieldsParsesTextAndKeepsTheSize) {
     EXPECT_THROW(q->FieldByName("codigo").SetAsString("abc"), EConvertError);
     q->FieldByName("nome").SetAsString("Nome comprido demais");
     EXPECT_EQ(q->FieldByName("nome").AsString(), "Nome compr");
+    // Cut by characters, whatever their bytes: plain ASCII, Latin-1 and beyond.
+    for (const char* nome : {"Joao", "João", "Joã€ Silva Neto"}) {
+        q->FieldByName("nome").SetAsString(QString::fromUtf8(nome));
+        EXPECT_EQ(q->FieldByName("nome").AsString(), QString::fromUtf8(nome).left(10)) << nome;
+    }
+    q->FieldByName("nome").SetAsString(QStringView(u"xAnaBelax").mid(1, 7));
+    EXPECT_EQ(q->FieldByName("nome").AsString(), "AnaBela");
     q->FieldByName("nascimento").SetAsString("01/02/2026");
     EXPECT_DOUBLE_EQ(q->FieldByName("nascimento").AsDateTime(), EncodeDate(2026, 2, 1));
     q->FieldByName("nome").SetAsString("");
