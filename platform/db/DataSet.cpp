@@ -493,8 +493,10 @@ void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
 }
 
 TDataSet::TCell* TDataSet::NewRowCells() {
+    static_assert(TColumnKind::Null == TColumnKind{}, "a cell of zero bytes is null");
     TCell* const first = cells_.Take(fields_.size());
-    std::fill_n(first, fields_.size(), TCell());
+    // In wide stores: the cells of a new row are mostly memory not yet in the cache.
+    std::memset(static_cast<void*>(first), 0, fields_.size() * sizeof(TCell));
     return first;
 }
 
