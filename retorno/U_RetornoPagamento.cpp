@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QScopeGuard>
+#include <QStringBuilder>
 #include <algorithm>
 #include <map>
 #include <unordered_map>
@@ -147,9 +148,15 @@ std::optional<TDateTime> DataExata(QStringView texto, TFormatoData formato) {
     const auto& f = DoFormato(formato);
     if (texto.size() != f.largura || !SoDigitos(texto)) return std::nullopt;
     const int digitosAno = f.largura - 4;
-    int ano = texto.mid(f.ano, digitosAno).toInt();
+    // Digits already: their value without a conversion routine.
+    const auto numero = [&](int de, int digitos) {
+        int valor = 0;
+        for (const QChar c : texto.mid(de, digitos)) valor = valor * 10 + (c.unicode() - u'0');
+        return valor;
+    };
+    int ano = numero(f.ano, digitosAno);
     if (digitosAno == 2) ano = AnoDeDoisDigitos(ano, formato);
-    const QDate data(ano, texto.mid(f.mes, 2).toInt(), texto.mid(f.dia, 2).toInt());
+    const QDate data(ano, numero(f.mes, 2), numero(f.dia, 2));
     if (!data.isValid() || data.year() < 1900 || data.year() > 2099) return std::nullopt;
     return FromQDate(data);
 }
@@ -268,12 +275,12 @@ QString Le(TQuery& retorno, const TFieldRef& coluna) { return coluna.In(retorno)
 QString Resumo(TQuery& retorno, TResumo resumo) {
     const QString banco = Le(retorno, Coluna.BANCO), agencia = Le(retorno, Coluna.AGENCIA);
     const QString conta = Le(retorno, Coluna.CONTA_CORRENTE);
-    const auto contaComDigito = [&] { return conta + u'-' + Le(retorno, Coluna.DIGITO_CONTA_CORRENTE); };
+    const auto contaComDigito = [&]() -> QString { return conta % u'-' % Le(retorno, Coluna.DIGITO_CONTA_CORRENTE); };
     switch (resumo) {
-    case TResumo::Conta: return banco + u'/' + agencia + u'-' + Le(retorno, Coluna.DIGITO_AGENCIA) + u'/' + contaComDigito();
-    case TResumo::ContaEFornecedor: return banco + u'/' + agencia + u'/' + contaComDigito() + u'/' + Le(retorno, Coluna.FORNECEDOR);
-    case TResumo::ContaSemDigitos: return banco + u'/' + agencia + u'/' + conta;
-    default: return banco + u'/' + Le(retorno, Coluna.FORNECEDOR);
+    case TResumo::Conta: return banco % u'/' % agencia % u'-' % Le(retorno, Coluna.DIGITO_AGENCIA) % u'/' % contaComDigito();
+    case TResumo::ContaEFornecedor: return banco % u'/' % agencia % u'/' % contaComDigito() % u'/' % Le(retorno, Coluna.FORNECEDOR);
+    case TResumo::ContaSemDigitos: return banco % u'/' % agencia % u'/' % conta;
+    default: return banco % u'/' % Le(retorno, Coluna.FORNECEDOR);
     }
 }
 
