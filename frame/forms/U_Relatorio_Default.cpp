@@ -50,6 +50,30 @@ TQRShape* LinhaHorizontal(TQRBand& Banda, const QString& Nome, int Top, int Left
     return linha;
 }
 
+TQRShape* TRelatorioComRodape::AdicionaRodape(const TLeiauteRodape& Leiaute) {
+    QRBand4 = AddBand(TQRBandType::rbPageFooter, QStringLiteral("QRBand4"));
+    QRBand4->Height = Leiaute.Altura;
+    QRBand4->Font.setPointSize(8);  // the date and time fit in their 120 pixels
+    TQRShape* linha = LinhaHorizontal(*QRBand4, Leiaute.Linha, Leiaute.TopoLinha);
+    const int top = Leiaute.TopoTextos;
+    QRLabel4 = NaBanda<TQRLabel>(*QRBand4, QStringLiteral("QRLabel4"), 0, top);
+    QRLabel4->Caption = Leiaute.Produto;
+    QRLabel4->Font.setPointSize(10);
+    QRLabel5 = NaBanda<TQRLabel>(*QRBand4, QStringLiteral("QRLabel5"), Leiaute.Emissao, top);
+    QRLabel5->Caption = QStringLiteral("Emissão:");
+    QRSysData1 = NaBanda<TQRSysData>(*QRBand4, QStringLiteral("QRSysData1"), Leiaute.DataHora, top, 120);
+    QRSysData1->Data = TQRSysDataType::qrsDateTime;
+    QRLabel6 = NaBanda<TQRLabel>(*QRBand4, QStringLiteral("QRLabel6"), Leiaute.Pagina, top);
+    QRLabel6->Caption = QStringLiteral("Página:");
+    QRSysData2 = NaBanda<TQRSysData>(*QRBand4, QStringLiteral("QRSysData2"), Leiaute.NumeroPagina.value_or(0), top);
+    QRSysData2->Data = TQRSysDataType::qrsPageNumber;
+    if (!Leiaute.NumeroPagina) {
+        QRSysData2->AlignToBand = true;
+        QRSysData2->Alignment = TAlignment::taRightJustify;
+    }
+    return linha;
+}
+
 TF_Relatorio_Default::TF_Relatorio_Default() {
     Name = QStringLiteral("F_Relatorio_Default");
     PrintIfEmpty = false;
@@ -57,9 +81,15 @@ TF_Relatorio_Default::TF_Relatorio_Default() {
 
     QRBand2 = AddBand(TQRBandType::rbPageHeader, QStringLiteral("QRBand2"));
     QRBand2->Height = 56;
-    QRBand4 = AddBand(TQRBandType::rbPageFooter, QStringLiteral("QRBand4"));
-    QRBand4->Height = 34;
-    QRBand4->Font.setPointSize(8);  // the date and time fit in their 120 pixels
+    QRShape2 = AdicionaRodape({.Altura = 34,
+                               .Linha = QStringLiteral("QRShape2"),
+                               .TopoLinha = 0,
+                               .TopoTextos = 10,
+                               .Produto = QStringLiteral("TORVA - Sistemas Corporativos"),
+                               .Emissao = 425,
+                               .DataHora = 484,
+                               .Pagina = 632,
+                               .NumeroPagina = std::nullopt});
 
     QRImage1 = ImagemLogotipo(*QRBand2);
 
@@ -70,23 +100,6 @@ TF_Relatorio_Default::TF_Relatorio_Default() {
     QRLabel1->Font = QFont(QStringLiteral("Tahoma"), 14);
 
     QRShape1 = LinhaHorizontal(*QRBand2, QStringLiteral("QRShape1"), 49);
-    QRShape2 = LinhaHorizontal(*QRBand4, QStringLiteral("QRShape2"), 0);
-
-    QRLabel4 = NaBanda<TQRLabel>(*QRBand4, QStringLiteral("QRLabel4"), 0, 10);
-    QRLabel4->Caption = QStringLiteral("TORVA - Sistemas Corporativos");
-    QRLabel4->Font.setPointSize(10);
-    QRLabel5 = NaBanda<TQRLabel>(*QRBand4, QStringLiteral("QRLabel5"), 425, 10);
-    QRLabel5->Caption = QStringLiteral("Emissão:");
-    QRSysData1 = NaBanda<TQRSysData>(*QRBand4, QStringLiteral("QRSysData1"), 484, 10);
-    QRSysData1->Data = TQRSysDataType::qrsDateTime;
-    QRSysData1->AutoSize = false;
-    QRSysData1->Width = 120;
-    QRLabel6 = NaBanda<TQRLabel>(*QRBand4, QStringLiteral("QRLabel6"), 632, 10);
-    QRLabel6->Caption = QStringLiteral("Página:");
-    QRSysData2 = NaBanda<TQRSysData>(*QRBand4, QStringLiteral("QRSysData2"), 0, 10);
-    QRSysData2->Data = TQRSysDataType::qrsPageNumber;
-    QRSysData2->AlignToBand = true;
-    QRSysData2->Alignment = TAlignment::taRightJustify;
 }
 
 void TF_Relatorio_Default::F_Relatorio_DefaultBeforePrint(TQuickRep&, bool&) { CarregaLogotipo(); }

@@ -38,21 +38,45 @@ T* NaBanda(TQRBand& Banda, const QString& Nome, int Left, int Top, int Width = 0
     return printable;
 }
 
-class TF_Relatorio_Default : public TQuickRep {
-public:
-    TF_Relatorio_Default();
+// Where a frame puts the texts and the line of its page footer; the page
+// number without a left goes against the band's right edge.
+struct TLeiauteRodape {
+    int Altura;
+    QString Linha;  // the line's name
+    int TopoLinha;
+    int TopoTextos;
+    QString Produto;
+    int Emissao;
+    int DataHora;
+    int Pagina;
+    std::optional<int> NumeroPagina;
+};
 
-    TQRBand* QRBand2;
+// A frame's report with its page footer QRBand4: a line, the product line,
+// the date and time of issue and the page number.
+class TRelatorioComRodape : public TQuickRep {
+public:
     TQRBand* QRBand4;
-    TQRImage* QRImage1;
-    TQRLabel* QRLabel1;
-    TQRShape* QRShape1;
-    TQRShape* QRShape2;
     TQRLabel* QRLabel4;
     TQRLabel* QRLabel5;
     TQRSysData* QRSysData1;
     TQRLabel* QRLabel6;
     TQRSysData* QRSysData2;
+
+protected:
+    // Adds the footer band laid out so; its line is returned.
+    TQRShape* AdicionaRodape(const TLeiauteRodape& Leiaute);
+};
+
+class TF_Relatorio_Default : public TRelatorioComRodape {
+public:
+    TF_Relatorio_Default();
+
+    TQRBand* QRBand2;
+    TQRImage* QRImage1;
+    TQRLabel* QRLabel1;
+    TQRShape* QRShape1;
+    TQRShape* QRShape2;
 
     void CarregaLogotipo() { CarregaLogotipoEm(*QRImage1); }
     void F_Relatorio_DefaultBeforePrint(TQuickRep& Sender, bool& PrintReport);

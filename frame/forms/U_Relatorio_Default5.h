@@ -5,17 +5,11 @@
 
 #include "frame/forms/U_Relatorio_Default.h"
 
-class TF_Relatorio_Default5 : public TQuickRep {
+class TF_Relatorio_Default5 : public TRelatorioComRodape {
 public:
     TF_Relatorio_Default5();
 
     TQRBand* QRBand2;
-    TQRBand* QRBand4;
-    TQRLabel* QRLabel4;
-    TQRLabel* QRLabel5;
-    TQRSysData* QRSysData1;
-    TQRLabel* QRLabel6;
-    TQRSysData* QRSysData2;
     TQRLabel* QRLabel1;
     TQRImage* QRImage1;
     TQRShape* QRShape2;
