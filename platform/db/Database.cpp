@@ -88,6 +88,8 @@ bool TDatabase::InTransaction() const { return connection_ && connection_->InTra
 void TDatabase::StartTransaction() { Connection().StartTransaction(); }
 void TDatabase::Commit() { Connection().Commit(); }
 void TDatabase::Rollback() { Connection().Rollback(); }
+void TDatabase::Savepoint(const QString& name) { Connection().Savepoint(name); }
+void TDatabase::RollbackToSavepoint(const QString& name) { Connection().RollbackToSavepoint(name); }
 
 void TDatabase::RegisterDataSet(TDataSet* dataSet) {
     if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end()) dataSets_.push_back(dataSet);

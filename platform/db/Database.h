@@ -52,6 +52,10 @@ public:
     void StartTransaction();
     void Commit();
     void Rollback();
+    // A named point inside the open transaction: rolling back to it undoes
+    // only what came after, and the transaction goes on.
+    void Savepoint(const QString& name);
+    void RollbackToSavepoint(const QString& name);
 
     int DataSetCount() const { return int(dataSets_.size()); }
     TDataSet& DataSets(int i) const { return *dataSets_.at(i); }

@@ -44,4 +44,8 @@ public:
     virtual void StartTransaction() = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
+    // A named point inside the open transaction; rolling back to it undoes
+    // what came after and ends the savepoint, the transaction going on.
+    virtual void Savepoint(const QString& name) = 0;
+    virtual void RollbackToSavepoint(const QString& name) = 0;
 };

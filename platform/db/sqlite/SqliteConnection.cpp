@@ -280,8 +280,8 @@ std::unique_ptr<TDbStatement> TSqliteConnection::Prepare(const QString& sql) {
 
 bool TSqliteConnection::InTransaction() const { return !sqlite3_get_autocommit(db_); }
 
-void TSqliteConnection::Exec(const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqliteError(db_, QString());
+void TSqliteConnection::Exec(const QByteArray& sql) {
+    if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqliteError(db_, QString());
 }
 
 void TSqliteConnection::StartTransaction() {
@@ -291,3 +291,15 @@ void TSqliteConnection::StartTransaction() {
 
 void TSqliteConnection::Commit() { Exec("COMMIT"); }
 void TSqliteConnection::Rollback() { Exec("ROLLBACK"); }
+
+// Outside a transaction SQLite would open one that the savepoint's release
+// commits: a savepoint is taken only inside one.
+void TSqliteConnection::Savepoint(const QString& name) {
+    if (!InTransaction()) throw EDatabaseError(QStringLiteral("Não há transação ativa"));
+    Exec("SAVEPOINT " + QuotedName(name).toUtf8());
+}
+
+void TSqliteConnection::RollbackToSavepoint(const QString& name) {
+    const QByteArray quoted = QuotedName(name).toUtf8();
+    Exec("ROLLBACK TO " + quoted + "; RELEASE " + quoted);
+}

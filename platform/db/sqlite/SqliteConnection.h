@@ -67,6 +67,8 @@ public:
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;
+    void Savepoint(const QString& name) override;
+    void RollbackToSavepoint(const QString& name) override;
 
     sqlite3* Handle() const { return db_; }
     size_t CachedStatements() const { return cache_->Size(); }
@@ -80,7 +82,7 @@ public:
 private:
     TSqliteConnection(sqlite3* db, bool owned);
     const TPrepared& Translated(const QString& sql);
-    void Exec(const char* sql);
+    void Exec(const QByteArray& sql);
 
     sqlite3* db_;
     bool owned_;

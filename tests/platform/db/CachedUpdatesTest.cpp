@@ -180,4 +180,29 @@ TEST_F(CachedUpdatesTest, TransactionsCommitRollBackAndAreJoinedByBlocks) {
     EXPECT_EQ(Names("ITEM"), "um,dois");
 }
 
+// Rolling back to a savepoint undoes only what came after it; the same
+// name serves again, and the commit keeps what was before and after.
+TEST_F(CachedUpdatesTest, ASavepointUndoesOnlyWhatCameAfterIt) {
+    EXPECT_THROW(database.Savepoint("tentativa"), EDatabaseError);
+    EXPECT_FALSE(database.InTransaction());
+    const auto renomeia = [&](int id, const char* nome) {
+        Query({QStringLiteral("UPDATE TORVA.ITEM SET NOME = '%1' WHERE ID = %2").arg(nome).arg(id)})->ExecSQL();
+    };
+    database.StartTransaction();
+    renomeia(1, "UM");
+    for (int vez = 0; vez < 2; ++vez) {
+        database.Savepoint("tentativa");
+        renomeia(2, "DOIS");
+        database.RollbackToSavepoint("tentativa");
+        EXPECT_TRUE(database.InTransaction());
+        EXPECT_EQ(Names("ITEM"), "UM,dois,tres") << vez;
+    }
+    database.Savepoint("tentativa");
+    renomeia(3, "TRES");
+    database.Commit();
+    EXPECT_FALSE(database.InTransaction());
+    EXPECT_THROW(database.RollbackToSavepoint("tentativa"), EDatabaseError);
+    EXPECT_EQ(Names("ITEM"), "UM,dois,TRES");
+}
+
 }  // namespace
