@@ -13,6 +13,7 @@ namespace {
 const QString ClasseBotao = QStringLiteral("TSpeedButton");
 const QString ClasseItem = QStringLiteral("TMenuItem");
 const QString ClasseGrade = QStringLiteral("TDBGrid");
+const QString Tentativa = QStringLiteral("TF_DetailGrid2_Tentativa");
 
 // The class name of the controls the read-only mode changes, by exact
 // class: a descendant class is left alone.
@@ -119,13 +120,20 @@ void TF_DetailGrid2::ConsultaRegistro(TQuery& MTable) {
 
 void TF_DetailGrid2::NaTransacao(const std::function<void()>& passo, bool exclusao, const std::function<void()>& desfaz) {
     TDatabase& db = MainTable->Database();
-    if (!db.InTransaction()) db.StartTransaction();
+    // In the caller's transaction a failed attempt undoes only itself: what
+    // the caller wrote before stays for the next attempt or its own rollback.
+    const bool propria = !db.InTransaction();
+    if (propria) db.StartTransaction();
+    else db.Savepoint(Tentativa);
     try {
         passo();
         if (OnCommit) OnCommit(exclusao);
         if (db.InTransaction()) db.Commit();
     } catch (...) {
-        if (db.InTransaction()) db.Rollback();
+        if (db.InTransaction()) {
+            if (propria) db.Rollback();
+            else db.RollbackToSavepoint(Tentativa);
+        }
         desfaz();
         throw;
     }

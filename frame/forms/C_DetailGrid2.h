@@ -3,8 +3,11 @@
 // shown, and through which a record is deleted. It edits the current
 // record of the caller's query (cached updates on "Data_Base"); a save or
 // a delete posts it, applies the cached updates, runs OnCommit and
-// commits, all in one transaction. A user without the update right sees
-// the record with every action but the close ones disabled.
+// commits, all in one transaction. A caller that opened the transaction
+// before (to write with the record) has it committed by the save; a failed
+// save leaves it open, with the caller's writes, for another save or for
+// the caller to roll back. A user without the update right sees the
+// record with every action but the close ones disabled.
 
 #include "frame/forms/ToolBarPanel.h"
 #include "platform/db/Query.h"
@@ -68,7 +71,7 @@ public:
 
     virtual void Novo();
     void Altera();
-    // On error the transaction is rolled back and the record is in edit
+    // On error the save's writes are rolled back and the record is in edit
     // mode again, its changes still pending; the error goes on.
     virtual void Grava();
     void Cancela();
@@ -93,7 +96,9 @@ private:
     void Restaura();
     // Shows the form modally; a record it leaves unfinished is cancelled.
     void Mostra();
-    // Runs the step on MainTable in a transaction (an open one is joined)
-    // with OnCommit; on error rolls back, runs the undo and rethrows.
+    // Runs the step on MainTable in a transaction with OnCommit and commits.
+    // An open transaction is joined: on error only the step and OnCommit are
+    // rolled back (to a savepoint) and the transaction stays open for its
+    // owner. Then the undo runs and the error goes on.
     void NaTransacao(const std::function<void()>& passo, bool exclusao, const std::function<void()>& desfaz);
 };

@@ -63,6 +63,27 @@ TEST_F(DetailGrid2Test, ASaveThatFailsInOnCommitRollsEverythingBackAndLeavesTheR
     EXPECT_EQ(ui.Script().Messages(), QStringList{"lançamento recusado"});
 }
 
+// In the caller's transaction a failed save undoes only itself; the next
+// save commits the caller's writes with the record's.
+TEST_F(DetailGrid2Test, ASaveInTheCallersTransactionKeepsTheCallersWritesAcrossAFailedAttempt) {
+    database.StartTransaction();
+    host->Exec("UPDATE TORVA_MAT.FORNECEDOR SET RAZAO_SOCIAL = 'Gama do Chamador' WHERE CODIGO_FORNECEDOR = 3");
+    form->FalhaNoCommit = true;
+    Altera(2, [&] {
+        Digita(form->E_Razao, "Beta Nova");
+        form->B_Grava->click();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(database.InTransaction());
+        EXPECT_EQ(NoBanco(2), "Beta D'Ávila");
+        EXPECT_EQ(NoBanco(3), "Gama do Chamador");
+        form->FalhaNoCommit = false;
+        form->B_Grava->click();
+    });
+    EXPECT_FALSE(database.InTransaction());
+    EXPECT_EQ(NoBanco(2) + "|" + NoBanco(3), "Beta Nova|Gama do Chamador");
+    EXPECT_EQ(form->Commits, (QList<bool>{false, false}));
+}
+
 TEST_F(DetailGrid2Test, ADeleteAsksFirstAndAFailedOneDiscardsTheCachedChanges) {
     ASSERT_TRUE(Q().Locate("CODIGO_FORNECEDOR", {3}));
     ui.Script().Answer(mrNo);
