@@ -269,7 +269,8 @@ void TDBEdit::SetField(TDataSet* dataSet, const QString& fieldName) {
     dataSet_ = dataSet;
     fieldName_ = fieldName;
     if (dataSet_) observer_ = dataSet_->AddObserver([this](TDataEvent) { Refresh(); });
-    Refresh();
+    // Under the focus too: what the edit held was no typing into this field.
+    ShowField();
 }
 
 TField* TDBEdit::Field() const { return dataSet_ && dataSet_->Active() ? dataSet_->FindField(fieldName_) : nullptr; }
@@ -279,6 +280,11 @@ void TDBEdit::Refresh() {
     // The user's typing stays unless something else writes this field.
     const bool written = f && dataSet_->ChangedField() == f && !writing_;
     if (hasFocus() && dataSet_ && dataSet_->State() != TDataSetState::dsBrowse && !written) return;
+    ShowField();
+}
+
+void TDBEdit::ShowField() {
+    const TField* f = Field();
     setText(f ? f->DisplayText() : QString());
 }
 

@@ -128,6 +128,7 @@ protected:
 
 private:
     void Refresh();
+    void ShowField();
     void WriteField();
 
     TDataSet* dataSet_ = nullptr;

@@ -123,6 +123,14 @@ TEST_F(DataGridTest, ADataEditWritesItsTextWhenTheFocusLeaves) {
     contas->Cancel();
     contas->Next();
     EXPECT_EQ(edit->text(), "20");
+
+    // A new binding shows its field though the edit has the focus.
+    edit->setFocus();
+    contas->Edit();
+    edit->SetField(nullptr, {});
+    edit->SetField(contas.get(), "NOME");
+    EXPECT_EQ(edit->text(), "dois");
+    contas->Cancel();
 }
 
 }  // namespace
