@@ -461,6 +461,23 @@ void TF_Identificacao_Credito_Detalhe::RecalculaIdentificacao() {
     AtualizaDataIdentificacao();
 }
 
+// What the new row's insert writes (the currency, the local company) goes
+// with the receipt and its link: committed together, or rolled back.
+bool TF_Identificacao_Credito_Detalhe::NaTransacaoDaBaixa(const std::function<void()>& Baixa) {
+    TDatabase& db = Q_Titulo.Database();
+    if (!db.InTransaction()) db.StartTransaction();
+    try {
+        Baixa();
+    } catch (...) {
+        if (db.InTransaction()) db.Rollback();
+        AbreTitulos();
+        throw;
+    }
+    if (!db.InTransaction()) return true;
+    db.Rollback();
+    return false;
+}
+
 // The receipt is written at the computed amounts: post, its insert and
 // its link in one transaction, all or nothing.
 void TF_Identificacao_Credito_Detalhe::b_baixarClick(QObject*) {
@@ -481,19 +498,13 @@ void TF_Identificacao_Credito_Detalhe::b_baixarClick(QObject*) {
         Recusa(QStringLiteral("Erro! Não foi possível efetuar a baixa!"));
     }
     if (SituacaoAprovacaoTitulo() != u"A") Recusa(NaoAutorizado, edPesquisa);
-    TDatabase& db = Q_Titulo.Database();
-    try {
-        if (!db.InTransaction()) db.StartTransaction();
+    NaTransacaoDaBaixa([this] {
         Q_Titulo.Insert();
         Q_Titulo.Post();
         Q_Titulo.ApplyUpdates();
         GravaCreditoIdentificado(false);
-        db.Commit();
-    } catch (...) {
-        if (db.InTransaction()) db.Rollback();
-        AbreTitulos();
-        throw;
-    }
+        Q_Titulo.Database().Commit();
+    });
     Q_Titulo.CommitUpdates();
     InstrucaoRetirada(Q_Titulo.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat());
     AbreTitulos();
@@ -502,6 +513,9 @@ void TF_Identificacao_Credito_Detalhe::b_baixarClick(QObject*) {
     edPesquisa->setFocus();
 }
 
+// The settlement form's save joins the transaction of the insert and
+// commits it; a failed save undoes only its own attempt, and a form left
+// without saving takes the insert's writes back.
 void TF_Identificacao_Credito_Detalhe::b_baixardetalheClick(QObject*) {
     baixa_detalhes = 1;
     try {
@@ -511,8 +525,8 @@ void TF_Identificacao_Credito_Detalhe::b_baixardetalheClick(QObject*) {
     }
     if (SituacaoAprovacaoTitulo() != u"A") Recusa(NaoAutorizadoDetalhes, edPesquisa);
     VerificaClienteDaPesquisa();
-    F_Identificacao_Credito_Titulo->NovaBaixa(Q_Titulo);
-    InstrucaoRetirada(Q_Titulo.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat());
+    if (NaTransacaoDaBaixa([this] { F_Identificacao_Credito_Titulo->NovaBaixa(Q_Titulo); }))
+        InstrucaoRetirada(Q_Titulo.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat());
     AbreTitulos();
     RecalculaIdentificacao();
     edPesquisa->clear();

@@ -183,6 +183,10 @@ private:
     // The settlements' checks before a post: the surcharge and discount sums, then the excess.
     void SomaEVerificaTotal(TDataSet& Baixa);
     void InstrucaoRetirada(double Titulo);
+    // Runs a title settlement in a transaction (started when none is open)
+    // and rolls back what it leaves uncommitted; on error the grid is
+    // reopened too. True when the settlement committed.
+    bool NaTransacaoDaBaixa(const std::function<void()>& Baixa);
     // The message with the OK button, the focus to the control, the silent abort.
     [[noreturn]] void Recusa(const QString& Mensagem, QWidget* Foco = nullptr, TMsgDlgType Tipo = TMsgDlgType::mtError);
     // After a settlement, change or delete: the pending value and the identification date.

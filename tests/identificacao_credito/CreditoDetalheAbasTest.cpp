@@ -55,6 +55,22 @@ protected:
         EXPECT_EQ(ui.Script().Messages().value(ui.Script().Messages().size() - 1), mensagem) << texto.toStdString();
         EXPECT_EQ(Recebimentos(), antes) << texto.toStdString();
     }
+    // Title 1003 settled in the account's currency, from local company 2.
+    void MoedaEEmpresaDoTitulo1003() {
+        host->Exec("UPDATE TORVA.CONFIG_TORVA SET CONTA_MOEDA_INTERNACIONAL = 1");
+        host->Exec("UPDATE TORVA_FIN.TITULO_RECEBER SET CODIGO_EMPRESA_LOCAL = 2 WHERE SEQUENCIAL_TITULO_RECEBER = 1003");
+    }
+    void RecusaVinculos() {
+        host->Exec("CREATE TRIGGER TORVA_FIN.VINCULO_RECUSADO BEFORE INSERT ON CREDITO_IDENTIFICADO "
+                   "BEGIN SELECT RAISE(ABORT, 'ORA-02291: integrity constraint violated'); END");
+    }
+    // Receipts of movement 1, links, title 1003's currency and local company.
+    QString Escritos() {
+        return NoBanco("SELECT (SELECT COUNT(*) FROM TORVA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1) || '|' || "
+                       "(SELECT COUNT(*) FROM TORVA_FIN.CREDITO_IDENTIFICADO) || '|' || "
+                       "IFNULL((SELECT MOEDA FROM TORVA_FIN.TEMP_MOEDA_LIQUIDACAO WHERE CHAVE = 1003), '-') || '|' || "
+                       "(SELECT CODIGO_EMPRESA_LOCAL FROM TORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1003)");
+    }
     // Leaves the credit form; its row was saved before the settlements.
     void Sai() {
         if (RegistroAlterado(&Q())) ui.Script().Answer(mrNo);
@@ -164,27 +180,65 @@ TEST_F(CreditoDetalheAbasTest, BaixarRefusesWithTheMessageOfEachCheck) {
 // The currency, the local company, the receipt and its link go together
 // or not at all.
 TEST_F(CreditoDetalheAbasTest, ASettlementThatFailsHalfWayLeavesNothingWritten) {
-    host->Exec("UPDATE TORVA.CONFIG_TORVA SET CONTA_MOEDA_INTERNACIONAL = 1");
-    host->Exec("UPDATE TORVA_FIN.TITULO_RECEBER SET CODIGO_EMPRESA_LOCAL = 2 WHERE SEQUENCIAL_TITULO_RECEBER = 1003");
-    host->Exec("CREATE TRIGGER TORVA_FIN.VINCULO_RECUSADO BEFORE INSERT ON CREDITO_IDENTIFICADO "
-               "BEGIN SELECT RAISE(ABORT, 'ORA-02291: integrity constraint violated'); END");
-    const auto escritos = [&] {
-        return NoBanco("SELECT (SELECT COUNT(*) FROM TORVA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1) || '|' || "
-                       "(SELECT COUNT(*) FROM TORVA_FIN.CREDITO_IDENTIFICADO) || '|' || "
-                       "IFNULL((SELECT MOEDA FROM TORVA_FIN.TEMP_MOEDA_LIQUIDACAO WHERE CHAVE = 1003), '-') || '|' || "
-                       "(SELECT CODIGO_EMPRESA_LOCAL FROM TORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1003)");
-    };
+    MoedaEEmpresaDoTitulo1003();
+    RecusaVinculos();
     Altera(1, [&] {
         ui.Script().Answer(mrYes);
         EXPECT_THROW(Baixa(0, "1003"), EDatabaseError);
-        EXPECT_EQ(escritos(), "0|1|-|2");
+        EXPECT_EQ(Escritos(), "0|1|-|2");
         EXPECT_EQ(Detalhe().Q_Titulo.RecordCount(), 0);
         host->Exec("DROP TRIGGER TORVA_FIN.VINCULO_RECUSADO");
         ui.Script().Answer(mrYes);
         Baixa(0, "1003");
-        EXPECT_EQ(escritos(), "1|2|1|1");
+        EXPECT_EQ(Escritos(), "1|2|1|1");
         Sai();
     });
+}
+
+// Through the settlement form the insert's writes wait for its save: a
+// form left unsaved, or after a failed save, takes them back; a failed
+// save undoes only itself, so the next one writes everything once.
+TEST_F(CreditoDetalheAbasTest, ADetailedSettlementIsWrittenWhole) {
+    MoedaEEmpresaDoTitulo1003();
+    TF_Identificacao_Credito_Titulo& titulo = *F_Identificacao_Credito_Titulo;
+    const auto detalhada = [&](const std::function<void()>& passos) {
+        Detalhe().ComboBox1->SetItemIndex(0);
+        Detalhe().edPesquisa->SetText("1003");
+        ui.Script().Answer(mrYes);  // the title goes to the account's company
+        WhileShown(titulo, [&] { Detalhe().b_baixardetalhe->Click(); return 0; }, passos);
+    };
+    const auto grava = [&] { titulo.B_Grava->click(); };
+    const auto sai = [&] {
+        ui.Script().Answer(mrNo);  // leaving: do not save
+        titulo.B_Sair->click();
+        EXPECT_FALSE(titulo.isVisible());
+    };
+    Altera(1, [&] {
+        detalhada(sai);
+        EXPECT_EQ(Escritos(), "0|1|-|2");
+        RecusaVinculos();
+        detalhada([&] {
+            grava();
+            EXPECT_TRUE(titulo.isVisible());
+            sai();
+        });
+        EXPECT_EQ(Escritos(), "0|1|-|2");
+        detalhada([&] {
+            grava();
+            EXPECT_EQ(Escritos(), "0|1|1|1");  // pending for the next attempt
+            host->Exec("DROP TRIGGER TORVA_FIN.VINCULO_RECUSADO");
+            grava();
+            EXPECT_FALSE(titulo.isVisible());
+        });
+        EXPECT_FALSE(Detalhe().Q_Titulo.Database().InTransaction());
+        EXPECT_EQ(Escritos(), "1|2|1|1");
+        Sai();
+    });
+    EXPECT_EQ(Linhas("SELECT R.SEQUENCIAL_TITULO_RECEBER, R.VALOR_LIQUIDO, R.MOEDA_RECEBIMENTO FROM TORVA_FIN.CREDITO_IDENTIFICADO C "
+                     "JOIN TORVA_FIN.RECEBIMENTO_TITULO R ON R.ID_RECEBIMENTO_TITULO = C.ID_RECEBIMENTO_TITULO "
+                     "WHERE C.ID_CREDITO_INDEFINIDO = 1"),
+              "1003|310|1");
+    EXPECT_EQ(ui.Script().Messages().filter("ORA-02291").size(), 2);
 }
 
 }  // namespace
