@@ -1,6 +1,7 @@
 // The demo's data as a bank checks it: bar codes and typed lines with their
 // check digits, each boleto's bar code agreeing with its title, every CPF
-// and CNPJ valid and of the kind its row says.
+// and CNPJ valid and of the kind its row says; and each receivable closed
+// as the host closes it, once settled in full.
 
 #include "frame/CheckCGC.h"
 #include "frame/CheckCPF.h"
@@ -180,6 +181,26 @@ TEST_F(DemoDataTest, EveryBarCodeHoldsAndEveryBoletoAgreesWithItsTitle) {
     }
     EXPECT_GT(boletos, 10);
     EXPECT_GT(contas, 10);
+}
+
+// The credit form looks up only what has no settlement date: a title or
+// cheque its settlements cover carries the day of the last one, and one
+// with an amount still open carries none.
+TEST_F(DemoDataTest, EveryTitleAndChequeIsClosedOnTheDayItsSettlementsCoverIt) {
+    const auto recebiveis = Linhas(
+        "SELECT 'title ' || T.SEQUENCIAL_TITULO_RECEBER, T.VALOR - IFNULL(SUM(R.VALOR_BRUTO), 0), MAX(R.DATA), T.DATA_BAIXA"
+        "  FROM TORVA_FIN.TITULO_RECEBER T LEFT JOIN TORVA_FIN.RECEBIMENTO_TITULO R"
+        "    ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER GROUP BY T.SEQUENCIAL_TITULO_RECEBER"
+        " UNION ALL SELECT 'cheque ' || C.SEQUENCIAL_CHEQUE_PRE, C.VALOR - IFNULL(SUM(M.VALOR_BRUTO), 0), MAX(M.DATA), C.DATA_BAIXA"
+        "  FROM TORVA_FIN.CHEQUE_PRE C LEFT JOIN TORVA_FIN.MOVIMENTO_CHEQUE_PRE M"
+        "    ON M.SEQUENCIAL_CHEQUE_PRE = C.SEQUENCIAL_CHEQUE_PRE GROUP BY C.SEQUENCIAL_CHEQUE_PRE");
+    int fechados = 0;
+    for (const QStringList& r : recebiveis) {
+        const bool aberto = std::llround(r[1].toDouble() * 100) > 0;
+        fechados += !aberto;
+        EXPECT_EQ(r[3], aberto ? QString() : r[2]) << qPrintable(r[0]) << (aberto ? " has an open amount" : " is settled in full");
+    }
+    EXPECT_GE(fechados, 2);
 }
 
 // The checks themselves, on numbers worked out by hand.

@@ -243,10 +243,13 @@ TEST_F(CreditoDetalheAbasTest, ADetailedSettlementIsWrittenWhole) {
 
 }  // namespace
 
-// Cheque 502 (000102 of bank 1, agency 1234, account 77889, 180,00).
+// Cheque 502 (000102 of bank 1, agency 1234, account 77889, 180,00) is
+// open, 501 settled, 503 open in dollars.
 TEST_F(CreditoDetalheAbasTest, TheChequeSearchFindsAnOpenChequeOfTheCompanyByEachCriterion) {
     host->Exec("UPDATE TORVA_FIN.CHEQUE_PRE SET CODIGO_BARRA = '001234567700000102098765432101' WHERE SEQUENCIAL_CHEQUE_PRE = 502");
-    host->Exec("UPDATE TORVA_FIN.CHEQUE_PRE SET CODIGO_INDICE = 2 WHERE SEQUENCIAL_CHEQUE_PRE = 501");
+    host->Exec("INSERT INTO TORVA_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, NUMERO_CHEQUE, CODIGO_CLIENTE, SEQUENCIAL_ESPECIE_TITULO,"
+               " VALOR, VENCIMENTO, CODIGO_BANCO, CODIGO_AGENCIA, NUMERO_CONTA, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_INDICE)"
+               " VALUES (503, '000103', 23, 2, 90.00, 46373, 1, 1234, '77889', 1, 1, 2)");
     struct Caso {
         int criterio;
         const char *texto, *banco, *agencia, *conta, *mensagem;
@@ -258,7 +261,8 @@ TEST_F(CreditoDetalheAbasTest, TheChequeSearchFindsAnOpenChequeOfTheCompanyByEac
         {1, "102", "1", "1234", "77880", "Cheque Inexistente nesta empresa!", 0},
         {2, "001234567700000102098765432101", "", "", "", "", 502},
         {0, "999", "", "", "", "Cheque Inexistente nesta empresa!", 0},
-        {0, "501", "", "", "", "Moeda do Cheque e da Conta Corrente devem ser iguais !", 501},
+        {0, "501", "", "", "", "Cheque Inexistente nesta empresa!", 0},
+        {0, "503", "", "", "", "Moeda do Cheque e da Conta Corrente devem ser iguais !", 503},
     };
     Altera(1, [&] {
         Detalhe().PageControl1->SetActivePage(Detalhe().TabSheet2);

@@ -235,7 +235,8 @@ TEST_F(IdentificacaoPorTituloTest, TitlesAndChecksAreLookedUpByEachCriterion) {
 
         f.PageControl1->SetActivePage(f.TabSheet2);
         EXPECT_FALSE(f.edBanco->isVisibleTo(&f));
-        const std::tuple<int, const char*, double> cheques[] = {{0, "0", 501}, {0, "502", 502}, {2, "34191234500000180001", 502}};
+        // Key 0 takes the first open cheque: 502, past the settled 501.
+        const std::tuple<int, const char*, double> cheques[] = {{0, "0", 502}, {0, "502", 502}, {2, "34191234500000180001", 502}};
         for (const auto& [criterio, texto, chave] : cheques) {
             f.ComboBox2->SetItemIndex(criterio);
             f.ePesqCheque->SetText(texto);
