@@ -1,10 +1,12 @@
 #include "platform/ui/Controls.h"
 
+#include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <algorithm>
 
 namespace {
@@ -32,6 +34,9 @@ TMenuItem* MenuItemFor(QWidget* focus, const QKeySequence& key) {
 // Claims a key that a control's menu knows before the form's short cuts see
 // it, and clicks the item when the key arrives.
 class TControlMenuKeys : public QObject {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
@@ -133,12 +138,13 @@ TMenuItem* TPopupMenu::Add(const char* name, const QString& caption, const QKeyS
 }
 
 void TPopupMenu::AttachTo(QWidget* control) {
-    static auto* keys = [] {
-        auto* filter = new TControlMenuKeys;
-        qApp->installEventFilter(filter);
-        return filter;
-    }();
-    (void)keys;
+    // Owned by the library's window, so that it goes when the host unloads
+    // the library rather than stay on the host's application with its code gone.
+    static QPointer<TControlMenuKeys> keys;
+    if (!keys) {
+        keys = new TControlMenuKeys(Application().Owner());
+        qApp->installEventFilter(keys);
+    }
     control_ = control;
     control->setProperty(MenuOfControl, QVariant::fromValue<QObject*>(this));
     for (QAction* action : actions()) form_->removeAction(action);

@@ -57,6 +57,11 @@ TEST_F(HostDbTest, TheChequeFormIsModalByTheFlagsLowestByteOnly) {
     delete modeless.data();  // its code goes with the plug-in
     reinterpret_cast<void (*)()>(dlsym(plugin, "LibExit"))();
     EXPECT_EQ(dlclose(plugin), 0);
+    // Nothing of the plug-in's code stays among the application's event
+    // filters: a new window's events pass through them.
+    QWidget janela;
+    QWidget filho(&janela);
+    EXPECT_EQ(filho.parentWidget(), &janela);
 }
 
 }  // namespace
