@@ -223,7 +223,10 @@ TNumeroCampo NumeroDoParametro(const QString& coluna) { return NumeroDe(&TContex
 TFonteCampo Inteiro(TNumeroCampo numero) {
     const QString nome = numero.Nome();
     return {[numero = std::move(numero)](const TContextoCnab240& c) -> TValorCampo {
-                return FormatFloat(QStringLiteral("0"), numero(c));
+                // Below 10^15 the whole number RoundTo gives is what FormatFloat's "0" writes.
+                const double valor = numero(c);
+                if (std::fabs(valor) < 1e15) return QString::number(qint64(RoundTo(valor, 0)));
+                return FormatFloat(QStringLiteral("0"), valor);
             },
             nome};
 }

@@ -233,6 +233,14 @@ QString FormatFloat(const QString& maskText, double value) {
 }
 
 double RoundTo(double value, int decimals) {
+    // Within a quarter of the last of its 15 significant digits of a whole
+    // number below 10^15, a value is that number at any decimals: the
+    // common case of an amount in cents, without the decimal expansion.
+    if (decimals >= 0 && std::fabs(value) < 1e15) {
+        const double whole = std::round(value);
+        if (value == whole) return whole == 0 ? 0.0 : whole;
+        if (std::fabs(value - whole) < std::fabs(value) * 0.25e-15) return whole;
+    }
     const Decimal d = Rounded(ToDecimal(value), decimals);
     std::string text = d.negative ? "-0." : "0.";
     text += d.digits;

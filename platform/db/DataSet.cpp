@@ -468,25 +468,24 @@ void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
     TCell* const first = cells_.Take(fields_.size());
     const int columns = statement.ColumnCount();
     std::fill(first + columns, first + fields_.size(), TCell());  // the calculated fields
-    for (int i = 0; i < columns; ++i) {
-        TCell& cell = first[i];
-        cell = TCell();
-        cell.kind = statement.Kind(i);
-        switch (cell.kind) {
-        case TColumnKind::Integer: cell.i = statement.Integer(i); break;
-        case TColumnKind::Real: cell.d = statement.Real(i); break;
-        case TColumnKind::Text:
-        case TColumnKind::Blob: {
-            const QByteArrayView bytes = statement.Bytes(i);
-            if (cell.kind == TColumnKind::Text && bytes.isEmpty()) {
-                cell.kind = TColumnKind::Null;  // the empty text is null, as in Oracle
-                break;
-            }
-            cell.p = StoreBytes(bytes);
-            cell.size = quint32(bytes.size());
-            break;
+    statement.ReadRow(first, columns);
+    // The row's texts go into the arena together, in one piece.
+    size_t bytes = 0;
+    bool any = false;
+    for (TCell* cell = first; cell != first + columns; ++cell) {
+        if (cell->kind == TColumnKind::Text && cell->size == 0) {
+            *cell = TCell();  // the empty text is null, as in Oracle
+        } else if (cell->kind == TColumnKind::Text || cell->kind == TColumnKind::Blob) {
+            bytes += cell->size;
+            any = true;
         }
-        case TColumnKind::Null: break;
+    }
+    char* text = any ? texts_.Take(bytes) : nullptr;
+    for (TCell* cell = first; cell != first + columns; ++cell) {
+        if (cell->kind == TColumnKind::Text || cell->kind == TColumnKind::Blob) {
+            if (cell->size) std::memcpy(text, cell->p, cell->size);
+            cell->p = text;
+            text += cell->size;
         }
     }
     rows_.push_back(TRow{first, nullptr, nextId_++});

@@ -20,16 +20,7 @@
 class TDataSet;
 
 // One value of the buffer; texts and blobs point into the dataset's arena.
-struct TDataCell {
-    TColumnKind kind = TColumnKind::Null;
-    quint32 size = 0;
-    union {
-        qint64 i;
-        double d;
-        const char* p;
-    };
-    TDataCell() : i(0) {}
-};
+using TDataCell = TDbValue;
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
 enum class TUpdateStatus : quint8 { usUnmodified, usModified, usInserted, usDeleted };

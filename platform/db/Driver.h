@@ -11,6 +11,18 @@ enum class TColumnKind : quint8 { Null, Integer, Real, Text, Blob };
 
 struct TColumnLayout;  // what the dataset layer makes of a statement's columns
 
+// One value of a row; a text (UTF-8) or blob points into whoever holds it.
+struct TDbValue {
+    TColumnKind kind = TColumnKind::Null;
+    quint32 size = 0;
+    union {
+        qint64 i;
+        double d;
+        const char* p;
+    };
+    TDbValue() : i(0) {}
+};
+
 class TDbStatement {
 public:
     virtual ~TDbStatement() = default;
@@ -22,12 +34,9 @@ public:
     // UTF-8, valid while the statement lives; no declared type is empty.
     virtual QByteArrayView ColumnName(int column) const = 0;
     virtual QByteArrayView DeclaredType(int column) const = 0;
-    // The current row's value: its kind, then the one reading that fits it
-    // (text as UTF-8).
-    virtual TColumnKind Kind(int column) const = 0;
-    virtual qint64 Integer(int column) const = 0;
-    virtual double Real(int column) const = 0;
-    virtual QByteArrayView Bytes(int column) const = 0;
+    // The current row's values of its first `count` columns, read all at
+    // once; texts and blobs point into the statement until it steps again.
+    virtual void ReadRow(TDbValue* values, int count) const = 0;
     virtual qint64 RowsAffected() const = 0;
     // The layout a reader made of the columns, kept with the prepared
     // statement for the next run of its text; null when none was kept or

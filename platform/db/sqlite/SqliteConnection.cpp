@@ -94,21 +94,41 @@ public:
     QByteArrayView ColumnName(int c) const override { return QByteArrayView(sqlite3_column_name(Last(), c)); }
     QByteArrayView DeclaredType(int c) const override { return QByteArrayView(sqlite3_column_decltype(Last(), c)); }
 
-    TColumnKind Kind(int c) const override {
-        if (c == rowNumberColumn_) return TColumnKind::Integer;
-        switch (sqlite3_column_type(Last(), c)) {
-        case SQLITE_INTEGER: return TColumnKind::Integer;
-        case SQLITE_FLOAT: return TColumnKind::Real;
-        case SQLITE_TEXT: return TColumnKind::Text;
-        case SQLITE_BLOB: return TColumnKind::Blob;
-        default: return TColumnKind::Null;
+    // The connection's lock is taken once for the row; each column's value,
+    // read under it, is as safe as the per-column calls that take it again.
+    void ReadRow(TDbValue* values, int count) const override {
+        sqlite3_stmt* const stmt = Last();
+        sqlite3_mutex* const lock = sqlite3_db_mutex(db_);
+        sqlite3_mutex_enter(lock);
+        for (int c = 0; c < count; ++c) {
+            TDbValue& v = values[c];
+            v = TDbValue();
+            sqlite3_value* const value = sqlite3_column_value(stmt, c);
+            const int type = sqlite3_value_type(value);
+            switch (type) {
+            case SQLITE_INTEGER:
+                v.kind = TColumnKind::Integer;
+                v.i = sqlite3_value_int64(value);
+                break;
+            case SQLITE_FLOAT:
+                v.kind = TColumnKind::Real;
+                v.d = sqlite3_value_double(value);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB:
+                v.kind = type == SQLITE_TEXT ? TColumnKind::Text : TColumnKind::Blob;
+                v.p = static_cast<const char*>(sqlite3_value_blob(value));
+                v.size = quint32(sqlite3_value_bytes(value));
+                break;
+            default: break;
+            }
         }
-    }
-    qint64 Integer(int c) const override { return c == rowNumberColumn_ ? rowNumber_ : sqlite3_column_int64(Last(), c); }
-    double Real(int c) const override { return c == rowNumberColumn_ ? double(rowNumber_) : sqlite3_column_double(Last(), c); }
-    QByteArrayView Bytes(int c) const override {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(Last(), c));
-        return QByteArrayView(data, sqlite3_column_bytes(Last(), c));
+        sqlite3_mutex_leave(lock);
+        if (rowNumberColumn_ >= 0 && rowNumberColumn_ < count) {
+            values[rowNumberColumn_] = TDbValue();
+            values[rowNumberColumn_].kind = TColumnKind::Integer;
+            values[rowNumberColumn_].i = rowNumber_;
+        }
     }
     qint64 RowsAffected() const override { return block_ ? -1 : changes_; }
 

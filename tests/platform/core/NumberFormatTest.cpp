@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct FormatCase {
@@ -66,6 +68,22 @@ TEST(RoundTo, RoundsTheWayFormatFloatDoes) {
     EXPECT_DOUBLE_EQ(RoundTo(-0.005, 2), -0.01);
     EXPECT_DOUBLE_EQ(RoundTo(1234.56 * 100, 0), 123456);
     EXPECT_DOUBLE_EQ(RoundTo(0.004, 2), 0);
+}
+
+// Amounts in cents near whole numbers and halves, small and large, agree
+// with the text FormatFloat writes of them.
+TEST(RoundTo, AgreesWithFormatFloatOnAmountsInCents) {
+    for (const double scale : {1.0, 1e6, 1e10}) {
+        for (int n = -3000; n <= 3000; ++n) {
+            for (const double amount : {n / 100.0 * scale, (n + 0.005) / 100.0 * scale, n / 1000.0 * scale}) {
+                const double cents = amount * 100;
+                if (std::fabs(cents) >= 1e15) continue;
+                ASSERT_EQ(RoundTo(cents, 0), FormatFloat(QStringLiteral("0"), cents).toDouble()) << amount;
+            }
+        }
+    }
+    for (const double cents : {99999999999999.5, 999999999999999.0, 100.49999999999999, -250.5000000000001})
+        EXPECT_EQ(RoundTo(cents, 0), FormatFloat(QStringLiteral("0"), cents).toDouble()) << cents;
 }
 
 TEST(FloatToStr, GivesTheShortestTextOfFifteenDigits) {

@@ -74,20 +74,25 @@ TEST_F(DatabaseTest, AnOwnConnectionOpensTheFolderAndRunsAfterConnect) {
 TEST_F(DatabaseTest, AFinishedStatementIsKeptResetAndUnboundForItsText) {
     const QString sql = QStringLiteral("SELECT ?1 FROM DUAL UNION ALL SELECT 2 FROM DUAL");
     const size_t kept = Connection().CachedStatements();
+    const auto firstColumn = [](const TDbStatement& s) {
+        TDbValue v;
+        s.ReadRow(&v, 1);
+        return v;
+    };
     {
-        auto first = Connection().Prepare(sql);
-        first->Bind(1, 7);
-        ASSERT_TRUE(first->Step());
-        EXPECT_EQ(first->Integer(0), 7);
+        auto once = Connection().Prepare(sql);
+        once->Bind(1, 7);
+        ASSERT_TRUE(once->Step());
+        EXPECT_EQ(firstColumn(*once).i, 7);
     }  // left on its first row
     EXPECT_EQ(Connection().CachedStatements(), kept + 1);
     auto again = Connection().Prepare(sql);
     auto meanwhile = Connection().Prepare(sql);  // the same text twice at once: two statements
     EXPECT_EQ(Connection().CachedStatements(), kept);
     ASSERT_TRUE(again->Step());
-    EXPECT_EQ(again->Kind(0), TColumnKind::Null);
+    EXPECT_EQ(firstColumn(*again).kind, TColumnKind::Null);
     ASSERT_TRUE(again->Step());
-    EXPECT_EQ(again->Integer(0), 2);
+    EXPECT_EQ(firstColumn(*again).i, 2);
     EXPECT_FALSE(again->Step());
     ASSERT_TRUE(meanwhile->Step());
 }
