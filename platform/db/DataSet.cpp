@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 
 namespace {
 
@@ -104,6 +106,20 @@ int TFieldIndex::Find(QAnyStringView name) const {
 
 // ---------------------------------------------------------------- arena
 
+// A large block is mapped with its pages at once: a result of many rows
+// would otherwise stop at each page it first writes.
+void* TDataSet::NewBlock(size_t bytes) {
+    if (bytes < LargestBlock) return ::operator new(bytes);
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    return block;
+}
+
+void TDataSet::FreeBlock(void* block, size_t bytes) {
+    if (bytes < LargestBlock) ::operator delete(block);
+    else ::munmap(block, bytes);
+}
+
 template <typename T>
 T* TDataSet::TBlocks<T>::Take(size_t count) {
     while (block_ < blocks_.size() && count > sizes_[block_] - used_) {
@@ -114,11 +130,19 @@ T* TDataSet::TBlocks<T>::Take(size_t count) {
         const size_t last = sizes_.empty() ? 0 : sizes_.back();
         const size_t grown = last ? std::min(last * 2, LargestBlock / sizeof(T)) : FirstBlock / sizeof(T);
         sizes_.push_back(std::max(grown, count));
-        blocks_.emplace_back(static_cast<T*>(::operator new(sizes_.back() * sizeof(T))));
+        const size_t bytes = sizes_.back() * sizeof(T);
+        blocks_.emplace_back(static_cast<T*>(NewBlock(bytes)), TFree{bytes});
     }
     T* p = blocks_[block_].get() + used_;
     used_ += count;
     return p;
+}
+
+template <typename T>
+const T* TDataSet::TBlocks<T>::Ahead(size_t count) const {
+    for (size_t block = block_, used = used_; block < blocks_.size(); ++block, used = 0)
+        if (count <= sizes_[block] - used) return blocks_[block].get() + used;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- fields
@@ -489,6 +513,12 @@ void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
         }
     }
     rows_.push_back(TRow{first, nullptr, nextId_++});
+    // The next row's cells and texts are on their way while the statement steps.
+    const auto ahead = [](const void* at, size_t size) {
+        for (size_t line = 0; at && line < size; line += 64) __builtin_prefetch(static_cast<const char*>(at) + line, 1);
+    };
+    ahead(cells_.Ahead(fields_.size()), fields_.size() * sizeof(TCell));
+    ahead(texts_.Ahead(bytes), bytes);
 }
 
 TDataSet::TCell* TDataSet::NewRowCells() {

@@ -248,6 +248,10 @@ private:
 
     using TCell = TDataCell;
 
+    // A block of the buffer's memory; a large one comes with its pages in.
+    static void* NewBlock(size_t bytes);
+    static void FreeBlock(void* block, size_t bytes);
+
     // The buffer's memory, handed out in blocks that never move, so the
     // rows' cells and texts stay where they are however many rows come.
     // What is taken is raw: the taker writes every value before it reads.
@@ -257,12 +261,15 @@ private:
 
     public:
         T* Take(size_t count);
+        // Where the next Take of that many would go, when a block has room.
+        const T* Ahead(size_t count) const;
         // Everything taken is free again; the blocks stay for the next rows.
         void Clear() { block_ = used_ = 0; }
 
     private:
         struct TFree {
-            void operator()(T* p) const { ::operator delete(p); }
+            size_t bytes = 0;
+            void operator()(T* p) const { FreeBlock(p, bytes); }
         };
         std::vector<std::unique_ptr<T, TFree>> blocks_;
         std::vector<size_t> sizes_;
