@@ -697,12 +697,11 @@ void TF_Identificacao_Credito_Por_Titulo::b_baixardetalheClick(QObject*) {
     if (!Q_Titulo.IsEmpty()) F_Identificacao_Credito_Por_Titulo_Detalhe->EditaBaixa(Q_Titulo);
 }
 
-// What a detail form leaves in its posted row becomes the figures saved.
-void TF_Identificacao_Credito_Por_Titulo::RecebeFiguras(TDataSet& linha, bool titulo) {
+// The settlement's amounts and accounts as a row holds them.
+void TF_Identificacao_Credito_Por_Titulo::LeFigurasDaBaixa(TDataSet& linha) {
     const auto campo = [&](const char* nome) { return linha.FieldByName(nome).AsFloat(); };
     valor_bruto = campo("VALOR_BRUTO");
     valor_liquido = campo("VALOR_LIQUIDO");
-    (titulo ? valor_liquido_titulo : valor_liquido_cheque) = valor_liquido;
     acrescimo1 = campo("ACRESCIMO1");
     acrescimo2 = campo("ACRESCIMO2");
     desconto1 = campo("DESCONTO1");
@@ -711,6 +710,12 @@ void TF_Identificacao_Credito_Por_Titulo::RecebeFiguras(TDataSet& linha, bool ti
     conta_acrescimo2 = campo("CONTA_ACRESCIMO2");
     conta_desconto1 = campo("CONTA_DESCONTO1");
     conta_desconto2 = campo("CONTA_DESCONTO2");
+}
+
+// What a detail form leaves in its posted row becomes the figures saved.
+void TF_Identificacao_Credito_Por_Titulo::RecebeFiguras(TDataSet& linha, bool titulo) {
+    LeFigurasDaBaixa(linha);
+    (titulo ? valor_liquido_titulo : valor_liquido_cheque) = valor_liquido;
     if (titulo) AtualizaDadosTitulo();
     else AtualizaDadosCheque();
 }
@@ -816,16 +821,8 @@ void TF_Identificacao_Credito_Por_Titulo::AtualizaDadosCheque() {
         valor_aberto = campo("VALOR_ABERTO");
         datadia = Q_Cheque_Selecionado.FieldByName("DATA_DIA").AsDateTime();
         valorabertodia = campo("VALOR_ABERTO_DIA");
-        valor_bruto = campo("VALOR_BRUTO");
-        valor_liquido = valor_liquido_cheque = campo("VALOR_LIQUIDO");
-        acrescimo1 = campo("ACRESCIMO1");
-        acrescimo2 = campo("ACRESCIMO2");
-        desconto1 = campo("DESCONTO1");
-        desconto2 = campo("DESCONTO2");
-        conta_acrescimo1 = campo("CONTA_ACRESCIMO1");
-        conta_acrescimo2 = campo("CONTA_ACRESCIMO2");
-        conta_desconto1 = campo("CONTA_DESCONTO1");
-        conta_desconto2 = campo("CONTA_DESCONTO2");
+        LeFigurasDaBaixa(Q_Cheque_Selecionado);
+        valor_liquido_cheque = valor_liquido;
         figurasCheque_ = true;
     }
     MostraFiguras({lblNumeroCheque, lblVencimentoCh, lblVrAbertoCh, lblVrBrutoCh, lblVrAcrescimoCh, lblVrDescontoCh, lblVrLiquidoCh});

@@ -80,6 +80,7 @@ public:
     void LimpaCampos();
     // The figures of the title's (or the cheque's) row posted by its detail form.
     void RecebeFiguras(TDataSet& Linha, bool Titulo);
+    void LeFigurasDaBaixa(TDataSet& Linha);
 
     void FormCreate();
     void FormShow();
