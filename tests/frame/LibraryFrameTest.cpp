@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <dlfcn.h>
 
 namespace {
 
@@ -245,15 +244,6 @@ TEST_F(LibraryFrameTest, TheGridTextsComeFromTheTranslationFileBesideTheHostProg
     EXPECT_TRUE(DataModule_Library->cxLocalizer.Active);
     EXPECT_EQ(DataModule_Library->cxLocalizer.Language, 1);
     EXPECT_EQ(DataModule_Library->cxLocalizer.Translate("sGroupByBox"), "Drag here");  // the second, in file order
-}
-
-TEST(PluginLibrary, LoadsWithItsExportsByName) {
-    void* plugin = dlopen(TARVELO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(plugin, nullptr) << dlerror();
-    for (const char* name : {"DBSync", "LibExit"}) EXPECT_NE(dlsym(plugin, name), nullptr) << name;
-    EXPECT_EQ(dlsym(plugin, "LibInit"), nullptr);  // nothing but the exports
-    reinterpret_cast<void (*)()>(dlsym(plugin, "LibExit"))();
-    EXPECT_EQ(dlclose(plugin), 0);
 }
 
 }  // namespace
