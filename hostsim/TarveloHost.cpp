@@ -137,16 +137,17 @@ QString BatchState(THostDatabase& db, double batch) {
 }
 
 // The host opens its dispatch forms on the batch, calls the export and
-// frees the forms; whatever the export raises ends that job only. False
-// when the export is missing, the batch is not approved or the export
-// raised anything but the silent abort.
+// frees the forms; whatever the host's queries or the export raise ends
+// that job only. False when the export is missing, the batch is not
+// approved or anything but the silent abort was raised.
 bool RunRemittance(const TPlugin& plugin, THostDatabase& db, const TRemittanceJob& job) {
     const auto generate = plugin.Required<TRemessaExport>(job.exportName);
     if (!generate) return false;
     if (job.layout) std::printf("remittance %s, batch %g (%s):\n", job.layout, job.batch, job.exportName);
     else std::printf("remittance of batch %g (%s):\n", job.batch, job.exportName);
     bool ok = true;
-    {
+    const char* step = "the host's payment queries";
+    try {
         THostEnvioPagamento host;
         if (!host.Posiciona(job.batch)) {
             std::fprintf(stderr, "tarvelo-host: batch %g is not an approved batch\n", job.batch);
@@ -154,14 +155,13 @@ bool RunRemittance(const TPlugin& plugin, THostDatabase& db, const TRemittanceJo
         }
         TF_Enviar_Pagamento_Banco* envio = &host.Envio;
         TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
-        try {
-            generate(&envio, &senha);
-        } catch (const EAbort&) {
-            std::printf("  cancelled\n");  // the plug-in has said why
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "tarvelo-host: %s failed: %s\n", job.exportName, qPrintable(ExceptionMessage(e)));
-            ok = false;
-        }
+        step = job.exportName;
+        generate(&envio, &senha);
+    } catch (const EAbort&) {
+        std::printf("  cancelled\n");  // the plug-in has said why
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvelo-host: %s failed: %s\n", step, qPrintable(ExceptionMessage(e)));
+        ok = false;
     }
     std::printf("  batch %g %s\n", job.batch, qPrintable(BatchState(db, job.batch)));
     return ok;

@@ -5,6 +5,7 @@
 #include "retorno/U_RetornoPagamento.h"
 #include "support/TextLines.h"
 
+#include <QDate>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,6 +24,7 @@ TSaida Executa(const QStringList& argumentos) {
     QProcess host;
     host.start(QStringLiteral(TARVELO_HOST_PATH), argumentos);
     if (!host.waitForFinished(60000)) return {};  // a dialog waiting for a user
+    if (host.exitStatus() == QProcess::CrashExit) return {-2, {}, {}};
     return {host.exitCode(), QString::fromLocal8Bit(host.readAllStandardOutput()), QString::fromLocal8Bit(host.readAllStandardError())};
 }
 
@@ -170,6 +172,23 @@ TEST_F(TarveloHostTest, ABatchIsSentThroughTheNamedExportAndTheFileNamed) {
     const TSaida cancelado = Executa(bradesco);
     EXPECT_EQ(cancelado.codigo, 1);
     EXPECT_TRUE(cancelado.err.contains(QStringLiteral("batch 3 was not sent"))) << qPrintable(cancelado.err);
+}
+
+// A payment date the host's query cannot format fails that query: an error, like any other.
+TEST_F(TarveloHostTest, ABatchWhosePaymentQueryFailsIsAnError) {
+    const auto db = THostDatabase::Create(pasta->path());
+    QString data;
+    db->Query("SELECT DATA_PAGAMENTO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 5",
+              [&](const QStringList& row) { data = row[0]; });
+    ASSERT_FALSE(data.isEmpty());
+    db->Exec(QStringLiteral("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', DATA_PAGAMENTO = %1"
+                            " WHERE SEQUENCIAL_PAGAMENTO = 5")
+                 .arg(QDate(1899, 12, 30).daysTo(QDate(12000, 1, 5))));
+    const TSaida saida = Executa({"remittance", pasta->path(), "ex_gera_pagamento_eletronico_itau", "5"});
+    db->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E', DATA_PAGAMENTO = " + data +
+             " WHERE SEQUENCIAL_PAGAMENTO = 5");
+    EXPECT_EQ(saida.codigo, 1) << qPrintable(saida.err);
+    EXPECT_TRUE(saida.err.contains(QStringLiteral("tarvelo-host: the host's payment queries failed: "))) << qPrintable(saida.err);
 }
 
 TEST_F(TarveloHostTest, AFolderWithoutADemoIsRefusedAndLeftAlone) {
