@@ -96,7 +96,7 @@ const TTabelaCnab240 Header = {
     {69, 5, DoPagamento("numero_pagamento"), {ComZeros}},
     {74, 5, Fixo("00000"), {ComZeros}},
     {79, 8, Hoje("yyyymmdd"), {}, DataAAAAMMDD},
-    {87, 6, Data([](const TContextoCnab240&) { return Now(); }, QStringLiteral("hhnnss")), {ComZeros}},
+    {87, 6, Data([](const TContextoCnab240&) { return Now(); }, QStringLiteral("hhnnss")), {ComZeros}, HoraHHMMSS},
     {93, 13, Vazia(), {ComBrancos}},
     {106, 1, Fixo("0"), {ComZeros}},
     {107, 388, Vazia(), {ComBrancos}},

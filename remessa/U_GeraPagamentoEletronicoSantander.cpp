@@ -107,7 +107,7 @@ const TTabelaCnab240 BDiferencas = {
     {136, 15, Centavos(ValorNominal), {ComZeros}},
     {166, 15, Centavos(NumeroDoArquivo("DESCONTO")), {ComZeros}},
     {196, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
-    {211, 4, Data([](const TContextoCnab240&) { return Now(); }, QStringLiteral("hhnn")), {}},
+    {211, 4, Data([](const TContextoCnab240&) { return Now(); }, QStringLiteral("hhnn")), {}, HoraHHMM},
     {215, 11, Vazia(), {ComBrancos}},
     {226, 4, Fixo("0183"), {ComZeros}},
     {230, 1, Fixo("0"), {ComZeros}},

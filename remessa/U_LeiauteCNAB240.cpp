@@ -185,7 +185,7 @@ const TTabelaCnab240 HeaderArquivoGeracao = {
     {133, 10, Vazia(), {ComBrancos}},
     {143, 1, Fixo("1"), {ComZeros}},
     {144, 8, Data([](const TContextoCnab240&) { return Date(); }), {}, DataDDMMAAAA},
-    {152, 6, Data([](const TContextoCnab240&) { return Now(); }, QStringLiteral("hhnnss")), {}},
+    {152, 6, Data([](const TContextoCnab240&) { return Now(); }, QStringLiteral("hhnnss")), {}, HoraHHMMSS},
     {158, 6, DoPagamento("numero_pagamento"), {ComZeros}},
 };
 const TTabelaCnab240 HeaderArquivoReservado = {

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -57,6 +58,14 @@ bool DataValida(QStringView valor, const char* mascara) {
     return ano >= 1997 && ano <= 2099 && QDate(ano, parte(u'm'), parte(u'd')).isValid();
 }
 
+// A real time of the day.
+bool HoraValida(QStringView valor, const char* mascara) {
+    if (!Digitos(valor) || valor.size() != qsizetype(std::strlen(mascara))) return false;
+    for (qsizetype i = 0; i < valor.size(); i += 2)
+        if (valor.mid(i, 2).toInt() >= (i == 0 ? 24 : 60)) return false;
+    return true;
+}
+
 // Printable Windows-1252: no control character, nor the bytes the code
 // page leaves undefined (they read back as C1 controls).
 bool Imprimivel(QChar ch) { return ch >= u' ' && ch != u'\x7f' && !(ch >= u'\x80' && ch <= u'\x9f'); }
@@ -79,6 +88,10 @@ QString Defeito(const TCampoEscrito& campo, QStringView valor) {
     case TTipoCampo::Data:
         if (!DataValida(valor, campo.Tipo.Mascara))
             return QStringLiteral("a data \"%1\" não é uma data válida").arg(valor);
+        break;
+    case TTipoCampo::Hora:
+        if (!HoraValida(valor, campo.Tipo.Mascara))
+            return QStringLiteral("a hora \"%1\" não é uma hora válida").arg(valor);
         break;
     default: break;
     }
@@ -147,4 +160,22 @@ QStringList FalhasDosCampos(const QStringList& linhas) {
         }
     }
     return falhas;
+}
+
+bool MesmoRegistro(qint64 n, QStringView escrita, QStringView outra) {
+    if (escrita.size() != outra.size()) return false;
+    const size_t i = size_t(n - 1);
+    const bool comMapa = Mapa.arquivo == ArqRemessa.FileName() && i < Mapa.leiauteDaLinha.size();
+    const int leiaute = comMapa ? Mapa.leiauteDaLinha[i] : -1;
+    if (leiaute < 0 || escrita.size() != Mapa.leiautes[size_t(leiaute)].largura) return escrita == outra;
+    qsizetype desde = 0;
+    for (const TCampoEscrito& campo : Mapa.leiautes[size_t(leiaute)].campos) {
+        if (campo.Tipo.Classe != TTipoCampo::Hora) continue;
+        const qsizetype de = campo.Pos - 1;
+        if (escrita.mid(desde, de - desde) != outra.mid(desde, de - desde) ||
+            !HoraValida(outra.mid(de, campo.Len), campo.Tipo.Mascara))
+            return false;
+        desde = de + campo.Len;
+    }
+    return escrita.mid(desde) == outra.mid(desde);
 }

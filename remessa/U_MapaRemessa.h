@@ -12,14 +12,18 @@
 // its fill says, as the layout tables write it: zeros for digits, blanks
 // for text.
 struct TTipoCampo {
-    enum TClasse { PeloPreenchimento, Texto, Digitos, ValorPago, Data };
+    enum TClasse { PeloPreenchimento, Texto, Digitos, ValorPago, Data, Hora };
     TClasse Classe = PeloPreenchimento;
-    const char* Mascara = nullptr;  // a date's: "ddmmyyyy", "yyyymmdd", "ddmmyy" or "yymmdd"
+    // A date's: "ddmmyyyy", "yyyymmdd", "ddmmyy" or "yymmdd"; a time's: "hhnnss" or "hhnn".
+    const char* Mascara = nullptr;
 };
 inline constexpr TTipoCampo Alfa{TTipoCampo::Texto};
 inline constexpr TTipoCampo ValorPago{TTipoCampo::ValorPago};  // the digits of an amount paid, never zero
 inline constexpr TTipoCampo DataDDMMAAAA{TTipoCampo::Data, "ddmmyyyy"};
 inline constexpr TTipoCampo DataDDMMAA{TTipoCampo::Data, "ddmmyy"};
+// The moment of writing.
+inline constexpr TTipoCampo HoraHHMMSS{TTipoCampo::Hora, "hhnnss"};
+inline constexpr TTipoCampo HoraHHMM{TTipoCampo::Hora, "hhnn"};
 
 struct TCampoEscrito {
     int Pos;
@@ -40,3 +44,8 @@ void LimpaMapaRemessa();
 // line by line, each naming its line, columns, the field, what it should
 // hold and the item.
 QStringList FalhasDosCampos(const QStringList& linhas);
+
+// Whether a line of another file is the line n (from 1) of the file the
+// run wrote last, but for the moment of writing its time fields carry: the
+// same record written at another moment.
+bool MesmoRegistro(qint64 n, QStringView escrita, QStringView outra);

@@ -13,7 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace {
 
@@ -90,13 +93,6 @@ void RelataECancela(TF_Enviar_Pagamento_Banco& envio) {
     Cancela(QStringLiteral("Envio do arquivo cancelado !"), TMsgDlgType::mtInformation);
 }
 
-// The path as the file is tested, asked for and written: the directory as
-// it stands, the file name in upper case.
-QString Caminho(const QString& caminho) {
-    const qsizetype barra = caminho.lastIndexOf(u'/');
-    return caminho.left(barra + 1) + caminho.mid(barra + 1).toUpper();
-}
-
 QString Diretorio(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
     TQuery& parametro = *envio.Q_Parametro;
     const QString diretorio = parametro.IsEmpty() ? QString() : parametro.FieldByName("diretorio_arquivo_remessa").AsString();
@@ -108,28 +104,108 @@ QString Diretorio(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
 }
 
 struct TArquivoRemessa {
-    QString caminho;
-    QString nomePuro;
+    QString diretorio;  // as configured, with its final separator
+    QString caminho;    // the folder and the file name in upper case
+    QString nomePuro;   // without folder and extension: what NOME_ARQUIVO keeps
+    // The file under the name is the one a run killed before its marking wrote of this batch.
+    bool daExecucaoInterrompida = false;
 };
 
-TArquivoRemessa NomeDoArquivo(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio,
-                              TF_Enviar_Pagamento_Banco_Senha& senha) {
+TArquivoRemessa NaPasta(const QString& diretorio, const QString& nomePuro, const QString& extensao) {
+    return {diretorio, diretorio + nomePuro + extensao, nomePuro};
+}
+
+// The name the run computes: the day and the payment date's counter, in the configured folder.
+TArquivoRemessa NomeDoArquivo(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
     const QString diretorio = Diretorio(g, envio);
     TQuery& remessa = *envio.Q_Remessa;
     remessa.Close();
     remessa.ParamByName("data").SetAsDateTime(envio.Q_Pagamento->FieldByName("data_pagamento").AsDateTime());
     remessa.Open();
-    const QString nome = "PG" + FormatDateTime("ddmm", Date()) + PreencheZeros(remessa.FieldByName("remessa").AsString(), 2);
-    TArquivoRemessa arquivo{Caminho(diretorio + nome + g.Extensao), nome};
-    while (QFileInfo::exists(arquivo.caminho)) {
-        MessageDlg("O arquivo " + arquivo.caminho + " já existe no diretório! Por favor, digite outro nome!",
-                   TMsgDlgType::mtWarning, mbOK);
-        senha.OpenDialog1->FileName = arquivo.caminho;
+    return NaPasta(diretorio, "PG" + FormatDateTime("ddmm", Date()) + PreencheZeros(remessa.FieldByName("remessa").AsString(), 2),
+                   g.Extensao);
+}
+
+// The width of TORVA_FIN.PAGAMENTO_ELETRONICO.NOME_ARQUIVO.
+constexpr qsizetype LarguraNomeArquivo = 60;
+
+// The name the user typed without the folder; a dialog gives it back with
+// the folder's path when the user stayed in it. Any other path keeps its
+// separator, and the name is refused.
+QString NomeSemPasta(const QString& resposta, const QString& diretorio) {
+    const qsizetype barra = resposta.lastIndexOf(u'/');
+    const bool naPasta = barra >= 0 && QDir::isAbsolutePath(resposta) &&
+                         QDir::cleanPath(resposta.left(barra + 1)) == QDir::cleanPath(QDir(diretorio).absolutePath());
+    return naPasta ? resposta.mid(barra + 1) : resposta;
+}
+
+// The form the host's counter reads: the pure name's last two characters
+// are digits, and every other place of the name holds what the run writes.
+bool NomeValido(const QString& nome, const QString& extensao) {
+    static const QRegularExpression Forma(QRegularExpression::anchoredPattern(QStringLiteral("PG[0-9]{6,}")));
+    const QString puro = nome.chopped(std::min(nome.size(), extensao.size()));
+    return nome.endsWith(extensao) && puro.size() <= LarguraNomeArquivo && Forma.match(puro).hasMatch();
+}
+
+QString RegraDoNome(const TGeradorRemessa& g, const QString& diretorio) {
+    return QStringLiteral("O nome do arquivo deve ser PG, o dia e o mês com quatro dígitos e o contador com dois dígitos ou "
+                          "mais, seguidos de %1 (como PG%2%3), com até %4 caracteres antes de %1 e sem pasta: o arquivo "
+                          "fica em %5. Por favor, digite outro nome!")
+        .arg(g.Extensao, FormatDateTime("ddmm", Date()), "01" + g.Extensao)
+        .arg(LarguraNomeArquivo)
+        .arg(diretorio);
+}
+
+// The dialog until it gives a name of that form, joined to the folder; a cancel ends the run.
+TArquivoRemessa NomeDigitado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco_Senha& senha, const TArquivoRemessa& atual) {
+    for (;;) {
+        senha.OpenDialog1->FileName = atual.caminho;
         if (!senha.OpenDialog1->Execute()) Abort();
-        arquivo.caminho = Caminho(senha.OpenDialog1->FileName);
-        arquivo.nomePuro = QFileInfo(arquivo.caminho).completeBaseName();
+        const QString nome = NomeSemPasta(senha.OpenDialog1->FileName, atual.diretorio).toUpper();
+        if (NomeValido(nome, g.Extensao)) return NaPasta(atual.diretorio, nome.chopped(g.Extensao.size()), g.Extensao);
+        MessageDlg(RegraDoNome(g, atual.diretorio), TMsgDlgType::mtWarning, mbOK);
     }
-    return arquivo;
+}
+
+// No longer than a line of any layout: a longer one is of no remittance of ours.
+constexpr qsizetype MaiorLinha = 4096;
+
+// The lines just written, but for the moment of writing their time fields carry.
+bool DaExecucaoInterrompida(const QString& caminho) {
+    TTextFile existente;
+    const auto fecha = qScopeGuard([] { ArqRemessa.Close(); });
+    try {
+        existente.Reset(caminho, MaiorLinha);
+        ArqRemessa.Reset(ArqRemessa.FileName());
+        for (qint64 n = 1; !ArqRemessa.Eof(); ++n)
+            if (existente.Eof() || !MesmoRegistro(n, ArqRemessa.ReadLn(), existente.ReadLn())) return false;
+        return existente.Eof();
+    } catch (const EInOutError&) {
+        return false;  // no text file of lines
+    }
+}
+
+// The name the file takes: the computed one when it is free, or when it
+// holds the file of this batch that a killed run left; else one the user
+// types. A link is never written through.
+TArquivoRemessa NomeLivre(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco_Senha& senha, TArquivoRemessa arquivo) {
+    for (bool calculado = true;; calculado = false) {
+        const QFileInfo entrada(arquivo.caminho);
+        if (entrada.isSymLink()) {
+            MessageDlg("O arquivo " + arquivo.caminho +
+                           " é um link: a remessa não é gravada através de links. Por favor, digite outro nome!",
+                       TMsgDlgType::mtWarning, mbOK);
+        } else if (!entrada.exists()) {
+            return arquivo;
+        } else if (calculado && entrada.isFile() && DaExecucaoInterrompida(arquivo.caminho)) {
+            arquivo.daExecucaoInterrompida = true;
+            return arquivo;
+        } else {
+            MessageDlg("O arquivo " + arquivo.caminho + " já existe no diretório! Por favor, digite outro nome!",
+                       TMsgDlgType::mtWarning, mbOK);
+        }
+        arquivo = NomeDigitado(g, senha, arquivo);
+    }
 }
 
 std::function<void(TEtapaRemessa)> Etapa;
@@ -138,12 +214,23 @@ void Passa(TEtapaRemessa etapa) {
     if (Etapa) Etapa(etapa);
 }
 
-QString Temporario(const TArquivoRemessa& arquivo) { return arquivo.caminho + QStringLiteral(".tmp"); }
+// The file as written, under its temporary name, removed unless it took its own.
+struct TEscrito {
+    QString caminho;
+    TEscrito() = default;
+    TEscrito(const TEscrito&) = delete;
+    TEscrito& operator=(const TEscrito&) = delete;
+    ~TEscrito() {
+        if (!caminho.isEmpty()) QFile::remove(caminho);
+    }
+};
 
 // The account's counter, the file name and the sent mark go in together,
 // and the file takes its name inside the same transaction: a batch is
-// marked only with its file, and a file under its name is a sent one.
-void MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo) {
+// marked only with its file, and a file under its name is a sent one, or
+// one a rerun takes as its own.
+void MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo,
+                  TEscrito& escrito) {
     TQuery& pagamento = *envio.Q_Pagamento;
     TDatabase& db = TDatabase::ByName(QStringLiteral("Data_Base"));
     const bool propria = !db.InTransaction();
@@ -164,16 +251,19 @@ void MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, co
                                  " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
         enviado->ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
         enviado->ExecSQL();
-        // Never over another file: one that came meanwhile stays as it is.
-        if (!QFile::rename(Temporario(arquivo), arquivo.caminho))
-            throw EInOutError("Não foi possível gravar o arquivo " + arquivo.caminho +
-                              ": verifique se outro arquivo com este nome foi criado e gere a remessa novamente.");
-        renomeado = true;
+        if (!arquivo.daExecucaoInterrompida) {
+            // Never over another entry: a file or link that came meanwhile stays as it is.
+            if (!RenameNew(escrito.caminho, arquivo.caminho))
+                throw EInOutError("Não foi possível gravar o arquivo " + arquivo.caminho +
+                                  ": verifique se outro arquivo com este nome foi criado e gere a remessa novamente.");
+            escrito.caminho.clear();
+            renomeado = true;
+        }
         Passa(TEtapaRemessa::Renomeado);
         if (propria) db.Commit();
     } catch (...) {
         if (propria && db.InTransaction()) db.Rollback();
-        QFile::remove(renomeado ? arquivo.caminho : Temporario(arquivo));
+        if (renomeado) QFile::remove(arquivo.caminho);
         throw;
     }
 }
@@ -194,12 +284,26 @@ void Restaura(TF_Enviar_Pagamento_Banco_Senha& senha, const TFiguras& f) {
     QtdeDetalhes = f.detalhes;
 }
 
-// False when the check found a fault; the file is then removed.
-bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const TArquivoRemessa& arquivo) {
+// The hidden name of the files written for the name, before their random part.
+QString Prefixo(const TArquivoRemessa& arquivo) { return "." + QFileInfo(arquivo.caminho).fileName() + "."; }
+
+// What runs killed while they wrote for the same name left.
+void RemoveDeixados(const TArquivoRemessa& arquivo) {
+    const QDir pasta(arquivo.diretorio);
+    for (const QString& nome : pasta.entryList({Prefixo(arquivo) + QString(16, u'?') + ".tmp"}, QDir::Files | QDir::Hidden))
+        QFile::remove(pasta.filePath(nome));
+}
+
+// Into a file created new in the remittance folder, hidden under a name
+// nobody can predict; false when the check found a fault.
+bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const TArquivoRemessa& arquivo,
+                      TEscrito& escrito) {
     TF_Enviar_Pagamento_Banco_Senha& senha = geracao.Senha;
     try {
         LimpaMapaRemessa();
-        ArqRemessa.Rewrite(Temporario(arquivo));
+        RemoveDeixados(arquivo);
+        ArqRemessa.RewriteNew(arquivo.diretorio, Prefixo(arquivo));
+        escrito.caminho = ArqRemessa.FileName();
         senha.SomaValoresPagamento = 0;
         QtdeDetalhes = 0;
         g.Escreve(geracao);
@@ -213,12 +317,9 @@ bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const 
             ArqRemessa.Close();
         } catch (const std::exception&) {
         }
-        QFile::remove(Temporario(arquivo));
         throw;
     }
-    if (ErroArquivoRemessa == 0) return true;
-    QFile::remove(Temporario(arquivo));
-    return false;
+    return ErroArquivoRemessa == 0;
 }
 
 }  // namespace
@@ -255,11 +356,14 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
     }
     if (arquivo.IsEmpty() && Gerador.SemItens && Gerador.SemItens(geracao)) return;
 
-    const TArquivoRemessa nome = NomeDoArquivo(Gerador, Envio, Senha);
+    const TArquivoRemessa calculado = NomeDoArquivo(Gerador, Envio);
     const TFiguras antes = Figuras(Senha);
+    TArquivoRemessa nome;
     try {
-        if (!EscreveEVerifica(Gerador, geracao, nome)) return;
-        MarcaEnviado(Gerador, Envio, nome);
+        TEscrito escrito;
+        if (!EscreveEVerifica(Gerador, geracao, calculado, escrito)) return;
+        nome = NomeLivre(Gerador, Senha, calculado);
+        MarcaEnviado(Gerador, Envio, nome, escrito);
     } catch (...) {
         Restaura(Senha, antes);
         throw;

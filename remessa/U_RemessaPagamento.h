@@ -40,10 +40,12 @@ struct TGeradorRemessa {
     std::function<void(TGeracaoRemessa&)> Escreve;  // the records, through ArqRemessa
 };
 
-// The file is written under a temporary name beside its own, flushed to
-// disk and checked; only a sound file takes its name, in the transaction
-// that marks the batch. An exception on the way removes the file, leaves
-// the batch and the figures as they were, and goes on to the caller.
+// The file is written into a file created new in the remittance folder,
+// flushed to disk and checked; only a sound file takes its name, in the
+// transaction that marks the batch. A rerun that finds under its name the
+// file of this batch a killed run left takes it as its own. An exception
+// on the way removes the file, leaves the batch and the figures as they
+// were, and goes on to the caller.
 void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& Envio,
                     TF_Enviar_Pagamento_Banco_Senha& Senha);
 

@@ -3,9 +3,13 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Windows1252.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +18,21 @@
 namespace {
 
 constexpr qint64 BlockSize = 64 * 1024;
+
+QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+[[noreturn]] void FailRename(const QString& from, const QString& to) {
+    throw EInOutError(QStringLiteral("Não foi possível dar ao arquivo %1 o nome %2: %3").arg(from, to, SystemError()));
+}
+
+// The folder's entries on the disk, so that a name given is a name kept.
+void SyncFolder(const QString& path) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!synced)
+        throw EInOutError(QStringLiteral("Não foi possível gravar no disco a pasta de %1: %2").arg(path, SystemError()));
+}
 
 }  // namespace
 
@@ -24,6 +43,32 @@ void TTextFile::Rewrite(const QString& path) {
     path_ = path;
     file_.setFileName(path);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) Fail(QStringLiteral("criar"));
+    StartWriting();
+}
+
+void TTextFile::RewriteNew(const QString& folder, const QString& prefix) {
+    if (IsOpen()) Close();
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // A name taken is tried again; a hundred in a row is no longer chance.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = prefix;
+        for (int i = 0; i < 16; ++i) name += QLatin1Char(Letters[QRandomGenerator::system()->bounded(62)]);
+        path_ = QDir(folder).filePath(name + QStringLiteral(".tmp"));
+        // O_EXCL: an entry of that name, a link too, is never opened.
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) Fail(QStringLiteral("criar"), SystemError());
+        file_.setFileName(path_);
+        if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            Fail(QStringLiteral("criar"));
+        }
+        return StartWriting();
+    }
+    Fail(QStringLiteral("criar"), QStringLiteral("a pasta não aceita um nome novo"));
+}
+
+void TTextFile::StartWriting() {
     mode_ = Mode::Writing;
     linesWritten_ = 0;
     column_ = 0;
@@ -46,7 +91,7 @@ void TTextFile::Reset(const QString& path, qsizetype maxLineLength) {
 // put in the file's place between a check and the open blocks nothing.
 void TTextFile::OpenRegularFile() {
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) Fail(QStringLiteral("abrir"), QString::fromLocal8Bit(std::strerror(errno)));
+    if (fd < 0) Fail(QStringLiteral("abrir"), SystemError());
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
@@ -142,4 +187,27 @@ void TTextFile::Fail(const QString& action) const { Fail(action, file_.errorStri
 
 void TTextFile::Fail(const QString& action, const QString& reason) const {
     throw EInOutError(QStringLiteral("Não foi possível %1 o arquivo %2: %3").arg(action, path_, reason));
+}
+
+bool RenameNew(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST) return false;
+        if (errno != EINVAL && errno != ENOSYS) FailRename(from, to);
+        // A file system without that rename: the second name made in one
+        // step, as link() never replaces an entry, then the first dropped.
+        if (::link(source.constData(), target.constData()) != 0) {
+            if (errno == EEXIST) return false;
+            FailRename(from, to);
+        }
+        ::unlink(source.constData());
+    }
+    try {
+        SyncFolder(to);
+    } catch (const EInOutError&) {
+        // A name not kept is not given: the file goes back to its first one.
+        ::renameat2(AT_FDCWD, target.constData(), AT_FDCWD, source.constData(), RENAME_NOREPLACE);
+        throw;
+    }
+    return true;
 }

@@ -19,6 +19,10 @@ public:
 
     // Raise EInOutError naming the path when the file cannot be opened.
     void Rewrite(const QString& path);
+    // A file created new in the folder, under the prefix and a part nobody
+    // can predict, never through a link nor over another file; FileName()
+    // names it.
+    void RewriteNew(const QString& folder, const QString& prefix);
     // A line longer than maxLineLength characters (0: no limit) raises
     // EInOutError naming the file and the line, so a file without line
     // ends cannot fill memory.
@@ -54,6 +58,7 @@ private:
     [[noreturn]] void Fail(const QString& action) const;
     [[noreturn]] void Fail(const QString& action, const QString& reason) const;
     void OpenRegularFile();
+    void StartWriting();
     // The next block of the file once the one in hand is used up; false at its end.
     bool Fill();
     void Put(QStringView text, bool lineEnd);
@@ -71,3 +76,9 @@ private:
     qsizetype column_ = 0;  // bytes written on the line not yet ended
     QList<Position> unmapped_;
 };
+
+// Gives a closed file its name in the one step that makes it appear there,
+// never over another entry (a link included), and keeps the name on the
+// disk: false when the name is taken; EInOutError, with the file under its
+// first name, when the disk refuses.
+bool RenameNew(const QString& from, const QString& to);

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 
 namespace {
 
@@ -62,6 +63,23 @@ protected:
     }
     QString Pasta() const { return DemoRemittanceFolder(dir.path()); }
     QString Nome(int contador) const { return Pasta() + QStringLiteral("PG15120%1.REM").arg(contador); }
+    // Every entry of a folder, the hidden ones too.
+    static QStringList Entradas(const QString& pasta) {
+        return QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QStringList Entradas() const { return Entradas(Pasta()); }
+    static void Grava(const QString& caminho, const QByteArray& bytes) {
+        QFile file(caminho);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray Bytes(const QString& caminho) {
+        QFile file(caminho);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString JaExiste(const QString& caminho) const {
+        return "O arquivo " + caminho + " já existe no diretório! Por favor, digite outro nome!";
+    }
     QString Situacao() {
         return Scalar("SELECT SITUACAO || '|' || NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 9");
     }
@@ -154,40 +172,172 @@ TEST_F(RemessaPagamentoTest, DocumentsAreCheckedWhenTheConfigurationAsks) {
 }
 
 TEST_F(RemessaPagamentoTest, AnExistingFileAsksForAnotherName) {
-    QFile old(Nome(0));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("antigo");
-    old.close();
+    Grava(Nome(0), "antigo");
     ui.Script().AnswerText("");  // the dialog cancelled
     EXPECT_THROW(Executa(), EAbort);
-    EXPECT_EQ(ui.Script().Messages(),
-              QStringList{"O arquivo " + Nome(0) + " já existe no diretório! Por favor, digite outro nome!"});
-    QFile same(Nome(0));
-    ASSERT_TRUE(same.open(QIODevice::ReadOnly));
-    EXPECT_EQ(same.readAll(), "antigo");
+    EXPECT_EQ(ui.Script().Messages(), QStringList{JaExiste(Nome(0))});
+    EXPECT_EQ(Bytes(Nome(0)), "antigo");
+    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});  // the file written for it is gone
     EXPECT_EQ(Situacao(), "A|");
 
     // A chosen name that exists as well brings the dialog back.
-    QFile outro(Pasta() + "OUTRO.REM");
-    ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
-    outro.write("outro antigo");
-    outro.close();
-    ui.Script().AnswerText(Pasta() + "outro.rem");
+    Grava(Nome(5), "outro antigo");
+    ui.Script().AnswerText("pg151205.rem");
     ui.Script().AnswerText("");
     EXPECT_THROW(Executa(), EAbort);
-    EXPECT_EQ(ui.Script().Messages().mid(1),
-              (QStringList{"O arquivo " + Nome(0) + " já existe no diretório! Por favor, digite outro nome!",
-                           "O arquivo " + Pasta() + "OUTRO.REM já existe no diretório! Por favor, digite outro nome!"}));
-    ASSERT_TRUE(outro.open(QIODevice::ReadOnly));
-    EXPECT_EQ(outro.readAll(), "outro antigo");
-    outro.close();
+    EXPECT_EQ(ui.Script().Messages().mid(1), (QStringList{JaExiste(Nome(0)), JaExiste(Nome(5))}));
+    EXPECT_EQ(Bytes(Nome(5)), "outro antigo");
     EXPECT_EQ(Situacao(), "A|");
 
-    ASSERT_TRUE(outro.remove());
-    ui.Script().AnswerText(Pasta() + "outro");
+    ASSERT_TRUE(QFile::remove(Nome(5)));
+    ui.Script().AnswerText("pg151205");  // the dialog puts its extension
     Executa();
-    EXPECT_TRUE(QFile::exists(Pasta() + "OUTRO.REM"));
-    EXPECT_EQ(Situacao(), "E|OUTRO");
+    EXPECT_TRUE(Bytes(Nome(5)).startsWith("0REMESSA"));
+    EXPECT_EQ(Situacao(), "E|PG151205");
+}
+
+// The name typed is a bare name of the form the host's counter reads, in
+// the remittance folder; any other brings the dialog back with the rule,
+// and nothing is written anywhere.
+TEST_F(RemessaPagamentoTest, ATypedNameIsABareNameOfTheCountersFormInTheFolder) {
+    const QString fora = dir.filePath("fora"), trabalho = dir.filePath("a/b");
+    ASSERT_TRUE(QDir().mkpath(fora) && QDir().mkpath(trabalho));
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(trabalho));
+    const auto volta = qScopeGuard([&] { QDir::setCurrent(antes); });
+    Grava(Nome(0), "antigo");
+    const QString sessenta = "PG" + QString(58, u'1');
+    const struct {
+        const char* caso;
+        QString resposta;
+        QString puro;  // what is stored; empty: refused
+    } casos[] = {
+        {"a bare name", "PG151207", "PG151207"},
+        {"the folder's own path, in small letters", Pasta() + "pg151207.rem", "PG151207"},
+        {"sixty characters", sessenta, sessenta},
+        {"not of the form", "SEMDIR", {}},
+        {"up two folders", "../../ESCAPED", {}},
+        {"up two folders, of the form", "../../PG151207.REM", {}},
+        {"an absolute path elsewhere", fora + "/PG151207.REM", {}},
+        {"a folder inside", Pasta() + "sub/PG151207.REM", {}},
+        {"the folder itself", Pasta(), {}},
+        {"a control character", "PG1512\n07.REM", {}},
+        {"a line end before the extension", "PG151207\n.REM", {}},
+        {"a tab after it", "PG151207.REM\t", {}},
+        {"seventy characters", "PG" + QString(68, u'1'), {}},
+        {"letters at the counter", "PG1512XY.REM", {}},
+        {"another extension", "PG151207.TXT", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const qsizetype vistas = ui.Script().Messages().size();
+        ui.Script().AnswerText(c.resposta);
+        if (c.puro.isEmpty()) {
+            ui.Script().AnswerText("");
+            EXPECT_THROW(Executa(), EAbort);
+            const QStringList mensagens = ui.Script().Messages().mid(vistas);
+            ASSERT_EQ(mensagens.size(), 2);
+            EXPECT_EQ(mensagens[0], JaExiste(Nome(0)));
+            EXPECT_TRUE(mensagens[1].startsWith("O nome do arquivo deve ser PG, o dia e o mês com quatro dígitos e o contador"));
+            for (const QString& parte : {QStringLiteral("(como PG151201.REM)"), QStringLiteral("até 60 caracteres"),
+                                         "fica em " + Pasta() + ". Por favor, digite outro nome!"})
+                EXPECT_TRUE(mensagens[1].contains(parte)) << qPrintable(mensagens[1]);
+            EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+            EXPECT_EQ(Situacao(), "A|");
+        } else {
+            Executa();
+            EXPECT_EQ(ui.Script().Messages().last(), "Arquivo " + Pasta() + c.puro + ".REM gerado !");
+            QStringList esperadas{"PG151200.REM", c.puro + ".REM"};
+            esperadas.sort();
+            EXPECT_EQ(Entradas(), esperadas);
+            EXPECT_EQ(Situacao(), "E|" + c.puro);
+            ASSERT_TRUE(QFile::remove(Pasta() + c.puro + ".REM"));
+            host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL WHERE SEQUENCIAL_PAGAMENTO = 9");
+            Reabre();
+        }
+        EXPECT_TRUE(Entradas(fora).isEmpty());
+        EXPECT_TRUE(Entradas(trabalho).isEmpty());
+        EXPECT_EQ(Entradas(dir.path()), (QStringList{"a", "fora", "remessa", "retorno"}));
+    }
+}
+
+// A link is written through neither at the temporary file nor at the
+// final name: what it points at stays as it was.
+TEST_F(RemessaPagamentoTest, ALinkIsNeverWrittenThrough) {
+    const QString fora = dir.filePath("fora");
+    ASSERT_TRUE(QDir().mkpath(fora));
+    const QString alvo = fora + "/alvo";
+    Grava(alvo, "alheio");
+    ASSERT_TRUE(QFile::link(alvo, Nome(0) + ".tmp"));  // where the temporary file once was
+    Executa();
+    EXPECT_EQ(Bytes(alvo), "alheio");
+    EXPECT_TRUE(Bytes(Nome(0)).startsWith("0REMESSA"));
+    EXPECT_EQ(Entradas(), (QStringList{"PG151200.REM", "PG151200.REM.tmp"}));
+    EXPECT_EQ(Situacao(), "E|PG151200");
+
+    host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = 9");
+    Reabre();
+    const auto Link = [](const QString& caminho) {
+        return "O arquivo " + caminho + " é um link: a remessa não é gravada através de links. Por favor, digite outro nome!";
+    };
+    // A dangling link at the computed name, then a link to a file at the typed one.
+    ASSERT_TRUE(QFile::link(fora + "/novo.REM", Nome(1)));
+    ASSERT_TRUE(QFile::link(alvo, Nome(2)));
+    ui.Script().AnswerText("PG151202");
+    ui.Script().AnswerText("");
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_EQ(ui.Script().Messages().mid(1), (QStringList{Link(Nome(1)), Link(Nome(2))}));
+    EXPECT_EQ(Entradas(fora), QStringList{"alvo"});
+    EXPECT_EQ(Bytes(alvo), "alheio");
+    EXPECT_EQ(Situacao(), "A|PG151200");
+    EXPECT_EQ(Contadores(), "1,0");
+}
+
+// A run killed once its file had its name but before the batch was marked:
+// the rerun finds the file of this very batch under the name it computes
+// and marks the batch; any other file there brings the dialog.
+TEST_F(RemessaPagamentoTest, ARerunTakesOverTheFileOfARunKilledBeforeItsCommit) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    SetEtapaRemessa([](TEtapaRemessa etapa) {
+        if (etapa == TEtapaRemessa::Renomeado) std::raise(SIGKILL);
+    });
+    EXPECT_EXIT(Executa(), ::testing::KilledBySignal(SIGKILL), "");
+    SetEtapaRemessa({});
+    const QByteArray deixado = Bytes(Nome(0));
+    ASSERT_TRUE(deixado.endsWith("\r\n"));
+    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+    EXPECT_EQ(Situacao(), "A|");
+
+    QByteArray outroValor = deixado;
+    outroValor.replace("000000000150900", "000000000150901");
+    const struct {
+        const char* caso;
+        QByteArray bytes;
+    } outros[] = {
+        {"an amount changed", outroValor},
+        {"the trailer missing", deixado.left(deixado.lastIndexOf("9 "))},
+        {"a line more", deixado + deixado.right(402)},
+    };
+    for (const auto& o : outros) {
+        SCOPED_TRACE(o.caso);
+        ASSERT_NE(o.bytes, deixado);
+        Grava(Nome(0), o.bytes);
+        ui.Script().AnswerText("");
+        EXPECT_THROW(Executa(), EAbort);
+        EXPECT_EQ(ui.Script().Messages().last(), JaExiste(Nome(0)));
+        EXPECT_EQ(Bytes(Nome(0)), o.bytes);
+        EXPECT_EQ(Situacao(), "A|");
+    }
+
+    Grava(Nome(0), deixado);
+    Grava(Pasta() + ".PG151200.REM.0123456789abcdef.tmp", "meio");  // what a run killed while writing left
+    const qsizetype vistas = ui.Script().Messages().size();
+    Executa();
+    EXPECT_EQ(ui.Script().Messages().mid(vistas), QStringList{"Arquivo " + Nome(0) + " gerado !"});
+    EXPECT_EQ(Bytes(Nome(0)), deixado);
+    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+    EXPECT_EQ(Situacao(), "E|PG151200");
+    EXPECT_EQ(Contadores(), "1,0");
 }
 
 TEST_F(RemessaPagamentoTest, AMissingDirectoryOrAFaultyFileChangesNothing) {
@@ -206,7 +356,7 @@ TEST_F(RemessaPagamentoTest, AMissingDirectoryOrAFaultyFileChangesNothing) {
     };
     Executa();
     EXPECT_TRUE(ui.Script().Messages().last().startsWith("O Valor Total a Pagar não confere"));
-    EXPECT_TRUE(QDir(Pasta()).isEmpty());  // a rejected file is not kept, under any name
+    EXPECT_TRUE(Entradas().isEmpty());  // a rejected file is not kept, under any name
     EXPECT_EQ(Situacao(), "A|");
     EXPECT_EQ(Contadores(), "0,0");
 }
@@ -256,7 +406,7 @@ TEST_F(RemessaPagamentoTest, ARunBrokenAtAnyStepLeavesNothingHalfDone) {
         } catch (const EInOutError& e) {
             EXPECT_EQ(e.Message(), "Disco cheio");
         }
-        EXPECT_TRUE(QDir(Pasta()).isEmpty()) << int(quebra);
+        EXPECT_TRUE(Entradas().isEmpty()) << int(quebra);
         EXPECT_EQ(Situacao(), "A|");
         EXPECT_EQ(Contadores(), "0,0");
         EXPECT_EQ(envio->Senha.SomaValoresPagamento, 0);
@@ -271,7 +421,7 @@ TEST_F(RemessaPagamentoTest, ARunBrokenAtAnyStepLeavesNothingHalfDone) {
         g.Arquivo().FieldByName("QTDE_LOTES");
     };
     EXPECT_THROW(Executa(), EDatabaseError);
-    EXPECT_TRUE(QDir(Pasta()).isEmpty());
+    EXPECT_TRUE(Entradas().isEmpty());
     EXPECT_EQ(Situacao(), "A|");
 
     // Marking refused by the database: the file goes with it.
@@ -279,14 +429,14 @@ TEST_F(RemessaPagamentoTest, ARunBrokenAtAnyStepLeavesNothingHalfDone) {
     host->Exec("CREATE TRIGGER TORVA_FIN.RECUSA BEFORE UPDATE OF SITUACAO ON PAGAMENTO_ELETRONICO"
                " BEGIN SELECT RAISE(ABORT, 'recusado'); END");
     EXPECT_THROW(Executa(), EDatabaseError);
-    EXPECT_TRUE(QDir(Pasta()).isEmpty());
+    EXPECT_TRUE(Entradas().isEmpty());
     EXPECT_EQ(Situacao(), "A|");
     EXPECT_EQ(Contadores(), "0,0");
 
     host->Exec("DROP TRIGGER TORVA_FIN.RECUSA");
     Executa();  // no file of its own in the way
     EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Nome(0) + " gerado !"});
-    EXPECT_EQ(QDir(Pasta()).entryList(QDir::Files), QStringList{"PG151200.REM"});
+    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
     EXPECT_EQ(Situacao(), "E|PG151200");
 }
 

@@ -5,6 +5,9 @@
 #include "remessa/U_GeraPagamentoEletronicoSantander.h"
 #include "support/RemessaTest.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 class SantanderCnab240Test : public RemessaTest {
@@ -156,6 +159,55 @@ TEST_F(SantanderCnab240Test, AnIdentifiedCreditRefusesALongerAgreement) {
     GeraCancelada(GeraPagamentoEletronicoSantander, 13, {("1301|O convênio Santander 332271000012345678" + mensagem).c_str()});
     EXPECT_THROW(GeraCreditoIdentificado(QStringLiteral("1234567890")), EAbort);
     EXPECT_EQ(Log(), QStringList{QString::fromStdString("1301|O convênio Santander 1234567890" + mensagem)});
+}
+
+// A run killed between its file's name and its commit left the file: the
+// rerun, later in the day, knows it as this batch's through everything but
+// the moments of writing its header and segments B carry.
+TEST_F(SantanderCnab240Test, ARerunLaterInTheDayTakesOverTheFileOfAKilledRun) {
+    Gera();
+    const QByteArray deixado = Bytes(Arquivo());
+    const auto SemCommit = [this] {
+        host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL WHERE SEQUENCIAL_PAGAMENTO = 2;"
+                   "UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO = SEQUENCIAL_PAGA_ELETRONICO - 1");
+    };
+    SemCommit();
+    SetClock([] { return EncodeDate(2026, 12, 15) + EncodeTime(11, 45, 10, 0); });
+
+    // Another field changed, or a time of writing that is no time, is another file.
+    const QStringList linhas = LinhasDe(deixado);
+    const auto b = std::find_if(linhas.begin(), linhas.end(),
+                                [](const QString& linha) { return linha.mid(7, 1) == u"3" && linha.mid(13, 1) == u"B"; });
+    ASSERT_NE(b, linhas.end());
+    const int segmentoB = int(b - linhas.begin()) * 242;  // where the first segment B begins
+    const struct {
+        const char* caso;
+        int coluna;  // from 0 in the file
+        const char* valor;
+    } outros[] = {{"the bank", 2, "4"}, {"the header's hour", 151, "25"}, {"a segment B's minute", segmentoB + 212, "61"}};
+    for (const auto& o : outros) {
+        SCOPED_TRACE(o.caso);
+        QByteArray outro = deixado;
+        outro.replace(o.coluna, qsizetype(std::strlen(o.valor)), o.valor);
+        QFile arquivo(Arquivo());
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(outro);
+        arquivo.close();
+        ui.Script().AnswerText("");
+        EXPECT_THROW(Gera(), EAbort);
+        EXPECT_EQ(ui.Script().Messages().last(), "O arquivo " + Arquivo() + " já existe no diretório! Por favor, digite outro nome!");
+        EXPECT_EQ(Situacao(), "A|");
+    }
+
+    QFile arquivo(Arquivo());
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(deixado);
+    arquivo.close();
+    Gera();
+    EXPECT_NE(conferido, deixado);  // the file written again has other times
+    EXPECT_EQ(Bytes(Arquivo()), deixado);
+    EXPECT_EQ(ui.Script().Messages().last(), "Arquivo " + Arquivo() + " gerado!");
+    EXPECT_EQ(Situacao(), "E|PG151200");
 }
 
 // The checks of the batch: every problem is logged against its title and

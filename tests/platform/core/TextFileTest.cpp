@@ -3,7 +3,9 @@
 #include "platform/core/Windows1252.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
@@ -121,6 +123,51 @@ TEST_F(TextFileTest, OpenFailuresNameThePath) {
         }
     }
     EXPECT_THROW(f.WriteLn("x"), EInOutError);
+}
+
+TEST_F(TextFileTest, ANewFileTakesANameNobodyCanPredictInItsFolder) {
+    TTextFile a, b;
+    a.RewriteNew(dir_.path(), QStringLiteral(".PG.REM."));
+    b.RewriteNew(dir_.path() + u'/', QStringLiteral(".PG.REM."));
+    EXPECT_NE(a.FileName(), b.FileName());
+    for (const TTextFile* f : {&a, &b}) {
+        EXPECT_TRUE(f->FileName().startsWith(Path(".PG.REM."))) << f->FileName().toStdString();
+        EXPECT_EQ(f->FileName().size(), Path(".PG.REM.").size() + 16 + 4);
+        EXPECT_TRUE(f->FileName().endsWith(".tmp"));
+    }
+    a.WriteLn("um");
+    a.Close();
+    EXPECT_EQ(Bytes(a.FileName()), "um\r\n");
+
+    try {
+        a.RewriteNew(Path("nao-existe"), QStringLiteral("x"));
+        ADD_FAILURE() << "created in a missing folder";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(Path("nao-existe/x"))) << e.what();
+    }
+}
+
+// Whatever is in the way stays as it is, a link and what it points at too.
+TEST_F(TextFileTest, ANameIsGivenOnlyWhereNothingIsInTheWay) {
+    WriteBytes(Path("alvo"), "alheio");
+    WriteBytes(Path("ocupado"), "outro");
+    ASSERT_TRUE(QFile::link(Path("alvo"), Path("link")));
+    ASSERT_TRUE(QFile::link(Path("nao-existe"), Path("link-solto")));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("pasta"));
+    WriteBytes(Path("novo"), "novo");
+    for (const char* entrada : {"ocupado", "link", "link-solto", "pasta"}) {
+        EXPECT_FALSE(RenameNew(Path("novo"), Path(entrada))) << entrada;
+        EXPECT_EQ(Bytes(Path("novo")), "novo");
+    }
+    EXPECT_EQ(Bytes(Path("alvo")), "alheio");
+    EXPECT_EQ(Bytes(Path("ocupado")), "outro");
+    EXPECT_FALSE(QFileInfo::exists(Path("nao-existe")));
+    EXPECT_TRUE(QFileInfo(Path("link-solto")).isSymLink());
+
+    EXPECT_TRUE(RenameNew(Path("novo"), Path("livre")));
+    EXPECT_FALSE(QFileInfo::exists(Path("novo")));
+    EXPECT_EQ(Bytes(Path("livre")), "novo");
+    EXPECT_THROW(RenameNew(Path("novo"), Path("outro-livre")), EInOutError);
 }
 
 }  // namespace
