@@ -2,6 +2,7 @@
 
 #include "frame/DeploymentSettings.h"
 #include "platform/core/Exceptions.h"
+#include "platform/textprint/EscP.h"
 #include "platform/textprint/RawPrinter.h"
 
 #include <QDir>
@@ -21,5 +22,5 @@ void EnviaArquivoImpressao(const QString& caminho) {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("O arquivo de impressão \"%1\" não pôde ser lido: %2").arg(caminho, arquivo.errorString()));
-    SendRaw(TDeploymentSettings::Load().Printer, arquivo.readAll());
+    SendRaw(TDeploymentSettings::Load().Printer, EscPDoArquivo(arquivo.readAll()));
 }

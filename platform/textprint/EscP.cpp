@@ -1,5 +1,6 @@
 #include "platform/textprint/EscP.h"
 
+#include "platform/core/PlainAscii.h"
 #include "platform/core/Windows1252.h"
 
 #include <algorithm>
@@ -11,6 +12,18 @@ namespace {
 constexpr char ESC = 0x1B, SI = 0x0F, DC2 = 0x12, FF = 0x0C;
 
 QByteArray Bytes(std::initializer_list<char> bytes) { return QByteArray(bytes.begin(), qsizetype(bytes.size())); }
+
+// Whatever follows starts from the printer's defaults.
+QByteArray Reinicia() { return Bytes({ESC, '@'}); }
+
+// A text as the printer prints it, letters only: a control character in
+// the data would be taken for a command.
+QByteArray Imprimivel(const QString& texto) {
+    QByteArray out = ToPlainAscii(texto).toLatin1();
+    for (char& c : out)
+        if (c < ' ' || c == 0x7F) c = ' ';
+    return out;
+}
 
 // Pitch in characters per inch of a font set on the default font.
 double Passo(TTamanhoFonte f) {
@@ -50,7 +63,7 @@ QByteArray Texto(const TTextoImpresso& t, TTamanhoFonte padrao) {
     const TTamanhoFonte passo = PassoDoTexto(t.fontes, padrao);
     if (passo != padrao) out += PassoCodigos(passo);
     if (t.fontes & Negrito) out += Bytes({ESC, 'E'});
-    out += ToWindows1252(t.texto);
+    out += Imprimivel(t.texto);
     if (t.fontes & Negrito) out += Bytes({ESC, 'F'});
     if (passo != padrao) out += PassoCodigos(padrao);
     return out;
@@ -75,10 +88,14 @@ QByteArray Pagina(const TPaginaTexto& pagina, TTamanhoFonte padrao) {
 }  // namespace
 
 QByteArray RenderEscP(const TTrabalhoTexto& trabalho) {
-    QByteArray out = Bytes({ESC, '@'});
+    QByteArray out = Reinicia();
     out += trabalho.lpp == TLinhasPorPolegada::Oito ? Bytes({ESC, '0'}) : Bytes({ESC, '2'});
     if (trabalho.linhas >= 1 && trabalho.linhas <= 127) out += Bytes({ESC, 'C', char(trabalho.linhas)});
     out += PassoCodigos(trabalho.fontePadrao);
     for (const TPaginaTexto& p : trabalho.paginas) out += Pagina(p, trabalho.fontePadrao);
-    return out;
+    return out + Reinicia();
+}
+
+QByteArray EscPDoArquivo(QByteArrayView arquivo) {
+    return ToPlainAscii(FromWindows1252(arquivo)).toLatin1() + Reinicia();
 }

@@ -3,10 +3,12 @@
 
 #include "hostsim/HostDatabase.h"
 #include "retorno/U_RetornoPagamento.h"
+#include "support/EscPBytes.h"
 #include "support/TextLines.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -76,6 +78,26 @@ TEST_F(TarveloHostTest, TheDemoShowsPaidScheduledAndRefusedItemsOfEverySegmentKi
                                                                      "REJEITADO - AP Data Lançamento Inválido\n"))))
         << qPrintable(demo->out);
     EXPECT_TRUE(demo->out.contains(QStringLiteral("OK 16/12/2026 - 00 Crédito ou Débito Efetivado")));
+}
+
+// What the demo's printers were sent: printable ASCII between the printer's
+// commands, and every job closed by the reset, so the one after it, a print
+// file's copies too, starts from the printer's defaults.
+TEST_F(TarveloHostTest, EveryDemoPrintFileIsPlainAsciiAndEachJobEndsWithTheReset) {
+    ASSERT_EQ(demo->codigo, 0) << qPrintable(demo->err);
+    const QDir dir(pasta->path());
+    const QStringList arquivos = dir.entryList({"cheques.prn", "boleto-*.prn", "duplicata-*.prn"}, QDir::Files);
+    EXPECT_EQ(arquivos.size(), 8) << qPrintable(arquivos.join(u' '));  // cheques, five boleto layouts, two duplicatas
+    for (const QString& nome : arquivos) {
+        QFile arquivo(dir.filePath(nome));
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << qPrintable(nome);
+        const QByteArray bytes = arquivo.readAll();
+        const TLeituraEscP leitura = LeEscP(bytes);
+        EXPECT_EQ(leitura.defeitos, QStringList()) << qPrintable(nome);
+        EXPECT_TRUE(bytes.endsWith("\x1b@")) << qPrintable(nome);
+        for (const qsizetype abertura : leitura.aberturas)
+            EXPECT_TRUE(abertura == 0 || bytes.mid(abertura - 2, 2) == "\x1b@") << qPrintable(nome) << " at " << abertura;
+    }
 }
 
 // The verdict tables the demo printed for a batch, one per answer of the

@@ -206,7 +206,7 @@ TEST_F(ChequeDialogosTest, TheCopyFileNumbersTheCopiesWritesThePrintFolderAndGoe
                                 QStringLiteral("       600,00")));
     QFile enviado(impressora), escrito(copia);
     ASSERT_TRUE(enviado.open(QIODevice::ReadOnly) && escrito.open(QIODevice::ReadOnly));
-    EXPECT_EQ(enviado.readAll(), escrito.readAll());
+    EXPECT_EQ(enviado.readAll(), escrito.readAll().replace('\xe7', 'c') + "\x1b@");  // "Aço" in plain letters, then the reset
     qunsetenv("TARVELO_PRINT_FOLDER");
     qunsetenv("TARVELO_PRINTER");
 }

@@ -198,7 +198,7 @@ protected:
     QTemporaryDir pasta;
 };
 
-TEST_F(DuplicataTest, GandrovickWritesThirtySixLinesAnInvoiceDuplicataAndSendsTheFileUnchanged) {
+TEST_F(DuplicataTest, GandrovickWritesThirtySixLinesAnInvoiceDuplicataAndSendsTheFileInPlainLetters) {
     EscolheNotas({2});
     THostNotaFaturada nota(2, impressora);
     const QString base = nota.Form.SQL_Base;
@@ -207,7 +207,9 @@ TEST_F(DuplicataTest, GandrovickWritesThirtySixLinesAnInvoiceDuplicataAndSendsTh
 
     const QByteArray esperado = Fixture("gandrovick_dup.txt");
     EXPECT_EQ(Le(pasta.filePath("Dup.txt")), esperado);
-    EXPECT_EQ(Le(impressoraDup()), esperado);
+    QByteArray enviado = esperado;
+    EXPECT_EQ(enviado.count('\xe7'), 2);  // "Aço"
+    EXPECT_EQ(Le(impressoraDup()), enviado.replace('\xe7', 'c') + "\x1b@");  // the job ends with the printer's reset
     EXPECT_EQ(esperado.count("\r\n"), 73);
     EXPECT_EQ(Duplicatas(), "2001:G 2002:G 2003:G 2004:I 2005:I");  // 2005 was printed before and stays so
     EXPECT_EQ(nota.Form.SQL_Base, base);

@@ -2,7 +2,9 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/extenso/Extenso.h"
+#include "platform/textprint/EscP.h"
 #include "platform/textprint/RDprint.h"
+#include "support/EscPBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,21 @@ TEST_F(FaceVersoTest, TheSecondFaceAcrossStandsAtItsFieldsPlusOneWidth) {
     EXPECT_EQ(page[9].mid(109, 24), QStringLiteral("São Paulo, 05    Março  "));
     EXPECT_EQ(page[9].mid(149, 4), QStringLiteral("2026"));
     EXPECT_EQ(page[9].left(109).trimmed(), QString());
+}
+
+// The printer has no national table: it gets the plain letters.
+TEST_F(FaceVersoTest, TheFaceReachesThePrinterInPlainAsciiLetters) {
+    PreparaFolha(impressora, g, true);
+    impressora.Abrir();
+    ImprimeFace(impressora, g, 0, {3, TExtenso().GetExtenso(3.0), false, QStringLiteral("Conceição & Cia"),
+                                   QStringLiteral("São Paulo"), EncodeDate(2026, 3, 5)});
+    impressora.Fechar();
+    const QByteArray bytes = RenderEscP(gravadora->Trabalhos.at(0));
+    const TLeituraEscP leitura = LeEscP(bytes);
+    EXPECT_EQ(leitura.defeitos, QStringList());
+    for (const char* texto : {"(TRES REAIS*", "Conceicao & Cia*", "Sao Paulo, 05    Marco"})
+        EXPECT_TRUE(bytes.contains(texto)) << texto;
+    EXPECT_TRUE(bytes.endsWith("\f\x1b@"));  // the next job starts from the printer's defaults
 }
 
 TEST_F(FaceVersoTest, AZeroAmountPrintsOnlyTheFill) {
