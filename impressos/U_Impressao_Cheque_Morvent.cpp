@@ -11,6 +11,7 @@
 #include "impressos/U_Leiaute_Cheque.h"
 #include "impressos/U_Rel_Cheque_Emitido.h"
 #include "impressos/U_Relatorio_Recibo.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/ui/Guard.h"
@@ -467,27 +468,14 @@ void TF_Impressao_Cheque_Morvent::B_PrintClick(QObject*) {
         QuorvelSpinEdit3->setFocus();
         return;
     }
-    // Only faces that went to the printer number their cheques, so the
-    // work table and the movements always agree.
-    const bool impressos = Imprime("Deseja imprimir o(s) cheque(s) ?") && Imprime_Cheque(B_Print);
+    const QList<double> numerados =
+        Imprime("Deseja imprimir o(s) cheque(s) ?") ? Imprime_Cheque(B_Print) : QList<double>();
     clausula_in_movimento.clear();
-    QList<double> numerados;
-    if (impressos) {
-        numeroCheque_ = inicial;
-        AbreCheques();
-        for (Q_Cheque.First(); !Q_Cheque.Eof(); Q_Cheque.Next()) {
-            const double movimento = Q_Cheque.FieldByName("Sequencial_Movimento_Bancario").AsFloat();
-            if (TB_Work_Cheque.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {movimento})) {
-                TB_Work_Cheque.Edit();
-                TB_Work_Cheque.FieldByName("DOCUMENTO").SetAsString(FloatToStr(numeroCheque_));
-                TB_Work_Cheque.Post();
-            }
-            numeroCheque_ += 1;
-            if (!clausula_in_movimento.isEmpty()) clausula_in_movimento += u',';
-            clausula_in_movimento += FloatToStr(movimento);
-            numerados << movimento;
-        }
+    for (double movimento : numerados) {
+        if (!clausula_in_movimento.isEmpty()) clausula_in_movimento += u',';
+        clausula_in_movimento += FloatToStr(movimento);
     }
+    MostraConta();
     if (Imprime("Deseja imprimir o(s) verso(s) do(s) cheque(s) ?") && !TB_Work_Cheque.IsEmpty()) Impressao_Verso(b_verso);
     if (Imprime("Deseja imprimir a(s) cópia(s) de cheque(s) ?") && !TB_Work_Cheque.IsEmpty()) SpeedButton1Click(SpeedButton1);
     if (Imprime("Deseja imprimir a relação de cheques emitidos ?")) b_relacao->Click();
@@ -571,11 +559,11 @@ void TF_Impressao_Cheque_Morvent::AbreCheques() {
     Q_Cheque.Open();
 }
 
-bool TF_Impressao_Cheque_Morvent::Imprime_Cheque(QObject*) {
+QList<double> TF_Impressao_Cheque_Morvent::Imprime_Cheque(QObject*) {
     numeroCheque_ = QuorvelSpinEdit3->Value();
     PosicionaBanco();
     AbreCheques();
-    if (Q_Cheque.IsEmpty()) return false;
+    if (Q_Cheque.IsEmpty()) return {};
     const TGeometriaCheque g = TGeometriaCheque::DaLinha(TB_Banco);
     PreparaFolha(RDprint1, g, true);
     RDprint1.Abrir();
@@ -583,36 +571,66 @@ bool TF_Impressao_Cheque_Morvent::Imprime_Cheque(QObject*) {
     PreparaFolha(RDprint1, g, true);
     if (!confirmado) {
         RDprint1.Fechar();
-        return false;
+        return {};
     }
-    int k = 0;
-    bool novaPagina = false;
-    for (Q_Cheque.First(); !Q_Cheque.Eof(); Q_Cheque.Next()) {
-        const double movimento = Q_Cheque.FieldByName("Sequencial_Movimento_Bancario").AsFloat();
-        Q_Parametros.Close();
-        Q_Parametros.ParamByName("seq").SetAsFloat(movimento);
-        Q_Parametros.Open();
-        if (novaPagina) RDprint1.Novapagina();
-        const double valor = Q_Cheque.FieldByName("Valor").AsFloat();
-        Extenso1.SetValue(valor);
-        const QString nominal = Q_Cheque.FieldByName("Nominal").AsString();
-        ImprimeFace(RDprint1, g, k,
-                    {valor, Extenso1.Text(), Q_Parametros.FieldByName("IMPRIMIR_VALOR_EXTENSO").AsInteger() != 0, nominal,
-                     BuscaValor(QStringLiteral("TORVA_FIS.EMPRESA"), QStringLiteral("CIDADE"), QStringLiteral("CODIGO_EMPRESA"),
-                                {}, EmpresaAtual())
-                         .toString(),
-                     Q_Cheque.FieldByName("DATA").AsDateTime()});
-        k += 1;
-        novaPagina = k == g.quantidadeCheques;
-        if (novaPagina) k = 0;
-        Q_Update_Movimento.ParamByName("sequencial").SetAsFloat(movimento);
-        Q_Update_Movimento.ParamByName("doc").SetAsString(FloatToStr(numeroCheque_));
-        Q_Update_Movimento.ParamByName("nome").SetAsString(nominal);
-        Q_Update_Movimento.ExecSQL();
-        numeroCheque_ += 1;
+    QList<TChequeImpresso> impressos;
+    try {
+        int k = 0;
+        bool novaPagina = false;
+        for (Q_Cheque.First(); !Q_Cheque.Eof(); Q_Cheque.Next()) {
+            const double movimento = Q_Cheque.FieldByName("Sequencial_Movimento_Bancario").AsFloat();
+            Q_Parametros.Close();
+            Q_Parametros.ParamByName("seq").SetAsFloat(movimento);
+            Q_Parametros.Open();
+            if (novaPagina) RDprint1.Novapagina();
+            const double valor = Q_Cheque.FieldByName("Valor").AsFloat();
+            Extenso1.SetValue(valor);
+            const QString nominal = Q_Cheque.FieldByName("Nominal").AsString();
+            ImprimeFace(RDprint1, g, k,
+                        {valor, Extenso1.Text(), Q_Parametros.FieldByName("IMPRIMIR_VALOR_EXTENSO").AsInteger() != 0, nominal,
+                         BuscaValor(QStringLiteral("TORVA_FIS.EMPRESA"), QStringLiteral("CIDADE"),
+                                    QStringLiteral("CODIGO_EMPRESA"), {}, EmpresaAtual())
+                             .toString(),
+                         Q_Cheque.FieldByName("DATA").AsDateTime()});
+            k += 1;
+            novaPagina = k == g.quantidadeCheques;
+            if (novaPagina) k = 0;
+            impressos << TChequeImpresso{movimento, FloatToStr(numeroCheque_), nominal};
+            numeroCheque_ += 1;
+        }
+        RDprint1.Fechar();
+    } catch (const EInOutError& e) {
+        throw EInOutError(QStringLiteral("Nenhum cheque foi numerado: %1").arg(e.Message()));
     }
-    RDprint1.Fechar();
-    return true;
+    NumeraCheques(impressos);
+    QList<double> movimentos;
+    for (const TChequeImpresso& c : impressos) movimentos << c.movimento;
+    return movimentos;
+}
+
+// Only once the faces reached the printer: the movements and the work
+// table get their numbers together, so neither has a number the other lacks.
+void TF_Impressao_Cheque_Morvent::NumeraCheques(const QList<TChequeImpresso>& cheques) {
+    TDatabase& db = Q_Update_Movimento.Database();
+    db.StartTransaction();
+    try {
+        for (const TChequeImpresso& c : cheques) {
+            Q_Update_Movimento.ParamByName("sequencial").SetAsFloat(c.movimento);
+            Q_Update_Movimento.ParamByName("doc").SetAsString(c.documento);
+            Q_Update_Movimento.ParamByName("nome").SetAsString(c.nominal);
+            Q_Update_Movimento.ExecSQL();
+            Executa({QStringLiteral("UPDATE %1 SET DOCUMENTO = :doc").arg(workCheque_),
+                     " WHERE sequencial_movimento_bancario = :movimento"},
+                    [&](TQuery& q) {
+                        q.ParamByName("doc").SetAsString(c.documento);
+                        q.ParamByName("movimento").SetAsFloat(c.movimento);
+                    });
+        }
+        db.Commit();
+    } catch (...) {
+        if (db.InTransaction()) db.Rollback();
+        throw;
+    }
 }
 
 void TF_Impressao_Cheque_Morvent::Impressao_Verso(QObject*) {

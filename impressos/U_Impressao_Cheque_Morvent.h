@@ -72,8 +72,10 @@ public:
     void B_PrintClick(QObject* Sender);
     void b_versoClick(QObject* Sender);
     void B_selecionarClick(QObject* Sender);
-    // False when nothing was printed (no cheque, or the set-up cancelled).
-    bool Imprime_Cheque(QObject* Sender);
+    // Prints the faces of the range and, once the job reached the printer,
+    // numbers their movements; the movements numbered, in order (none when
+    // the set-up was cancelled). A failed send numbers nothing.
+    QList<double> Imprime_Cheque(QObject* Sender);
     void Impressao_Verso(QObject* Sender);
 
     // Shows the account's cheques still to print and enables the actions by them.
@@ -82,6 +84,11 @@ public:
     void GravaWorkCheque();
 
 private:
+    struct TChequeImpresso {
+        double movimento;
+        QString documento, nominal;
+    };
+    void NumeraCheques(const QList<TChequeImpresso>& cheques);
     void HabilitaAcoes();
     void PosicionaBanco();
     void AbreCheques();

@@ -5,6 +5,7 @@
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,6 +207,49 @@ TEST_F(ImpressaoChequeTest, ACancelledSetupOrNoPrintsAndNumbersNothing) {
     EXPECT_EQ(form->TB_Work_Cheque.RecordCount(), 3);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DOCUMENTO = '-'").arg(form->WorkCheque())), QStringLiteral("3"));
     EXPECT_TRUE(impressora->Trabalhos.empty());
+}
+
+// Faces that did not reach the printer, or a number a movement refused,
+// leave every movement and the work table unnumbered and listed; the error
+// says why.
+TEST_F(ImpressaoChequeTest, AFailedSendNumbersNothingAndLeavesTheWorkTableAsItWas) {
+    QTemporaryDir pasta;
+    const struct {
+        const char* caso;
+        const char* preparo;  // before the form opens
+        bool semDispositivo;
+        const char* motivo;  // what the error says
+    } casos[] = {
+        {"the device's folder does not exist", "", true, "Nenhum cheque foi numerado: A impressora \""},
+        {"a text off the page", "UPDATE TORVA_FIN.BANCO SET LINHA_ANO = 25 WHERE CODIGO_BANCO = 237", false,
+         "Nenhum cheque foi numerado: Posição de impressão fora da página: linha 25"},
+        {"the second movement refuses its number",
+         "UPDATE TORVA_FIN.BANCO SET LINHA_ANO = 11 WHERE CODIGO_BANCO = 237;"
+         "CREATE TRIGGER TORVA_FIN.RECUSA BEFORE UPDATE ON MOVIMENTO_BANCARIO WHEN NEW.SEQUENCIAL_MOVIMENTO_BANCARIO = 12"
+         " BEGIN SELECT RAISE(ABORT, 'movimento bloqueado'); END;",
+         false, "movimento bloqueado"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        host->Exec(QString::fromUtf8(c.preparo));
+        TFormPtr<TF_Impressao_Cheque_Morvent> f(CreateForm<TF_Impressao_Cheque_Morvent>());
+        f->RDprint1.Saida = c.semDispositivo ? std::make_shared<TImpressoraMatricial>(pasta.filePath("nao/existe/lp0"))
+                                             : std::shared_ptr<TSaidaTexto>(impressora);
+        EscolheConta(*f);
+        ui.Script().Answer(mrYes);
+        ui.Script().AnswerText(QStringLiteral("print"));
+        QString erro;
+        try {
+            f->B_PrintClick(nullptr);
+        } catch (const Exception& e) {
+            erro = e.Message();
+        }
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(c.motivo))) << erro.toStdString();
+        EXPECT_EQ(Documentos(), QStringLiteral("-:Aço Forte Distribuidora Ltda|-:José da Conceição|-:Construção Ltda"));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(DOCUMENTO || IMPRIME) FROM %1").arg(f->WorkCheque())),
+                  QStringLiteral("-1,-1,-1"));
+        EXPECT_EQ(f->TB_Work_Cheque.RecordCount(), 3);
+    }
 }
 
 TEST_F(ImpressaoChequeTest, ABadRangeIsRefused) {
