@@ -3,6 +3,9 @@
 #include "frame/U_RotinasBD.h"
 #include "frame/forms/U_Relatorio_Default.h"
 #include "impressos/U_Impressao_Cheque_Morvent.h"
+#include "platform/report/ReportPages.h"
+
+#include <cmath>
 
 namespace {
 
@@ -113,7 +116,7 @@ TF_Recibo_Cheque::TF_Recibo_Cheque() {
     int top = 50;
     for (const auto& [legenda, nome] : valores) {
         texto(legenda, 380, top)->Font.setFamily(QStringLiteral("Courier New"));
-        campo(nome, 600, top, 110, MascaraValor);
+        campo(nome, 570, top, 140, MascaraValor);  // room for the amount whose words are the longest
         top += 20;
     }
     LinhaHorizontal(b, {}, 176);
@@ -121,9 +124,11 @@ TF_Recibo_Cheque::TF_Recibo_Cheque() {
     texto("A Importância de :", 0, 216);
     QRRichText1 = NaBanda<TQRLabel>(b, QStringLiteral("QRRichText1"), 130, 216, 588);
     QRRichText1->WordWrap = true;
-    QRRichText1->Height = 40;
-    texto("Referente a:", 0, 264);
-    auto* relacao = campo("RELACAO_TITULOS", 130, 264, 588);
+    // The longest amount in words, some 190 characters, takes three lines.
+    QRRichText1->Height = int(std::ceil(3 * LineHeight(QRRichText1->Font)));
+    const int referente = QRRichText1->Bottom() + 8;
+    texto("Referente a:", 0, referente);
+    auto* relacao = campo("RELACAO_TITULOS", 130, referente, 588);
     relacao->AutoStretch = true;
     QRLabel4 = NaBanda<TQRLabel>(b, QStringLiteral("QRLabel4"), 0, 330, 718);
     QRLabel4->Alignment = TAlignment::taRightJustify;

@@ -7,7 +7,9 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/TextFile.h"
+#include "platform/extenso/Extenso.h"
 #include "platform/report/QuickRep.h"
+#include "platform/report/ReportPages.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 #include "support/TestImages.h"
@@ -52,16 +54,18 @@ INSERT INTO TORVA_FIN.PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO_TITULO, SEQUENCIAL_
     (4, 103, 12, 100, 0, 0, 0, 0, 100);
 )";
 
-// What the page would cut: a text wider than its box, or a text or rule
-// outside the margins.
+// What the page would cut: a text wider or taller than its box, or a text
+// or rule outside the margins.
 QStringList Cortados(const TQuickRep& r, int pagina) {
     const qreal esquerda = r.Page.LeftMargin * 96 / 25.4, direita = esquerda + r.PrintableWidth();
     const auto fora = [&](qreal a, qreal b) { return std::min(a, b) < esquerda - 0.5 || std::max(a, b) > direita + 0.5; };
     QStringList cortados;
     for (const TPageItem& item : r.Pages()[size_t(pagina)].Items) {
         if (const auto* t = std::get_if<TPageText>(&item)) {
-            for (const QString& linha : t->Text.split(u'\n'))
+            const QStringList linhas = t->Text.split(u'\n');
+            for (const QString& linha : linhas)
                 if (TextWidth(linha, t->Font) > t->Rect.width() + 0.5 || fora(t->Rect.left(), t->Rect.right())) cortados << linha;
+            if (linhas.size() * LineHeight(t->Font) > t->Rect.height() + 0.5) cortados << linhas.last();
         } else if (const auto* l = std::get_if<TPageLine>(&item); l && fora(l->Line.x1(), l->Line.x2())) {
             cortados << QStringLiteral("rule at %1").arg(l->Line.y1());
         }
@@ -278,6 +282,26 @@ TEST_F(ChequeDialogosTest, ReceiptsOfTheSelectedChequesSumTheirTitlesAndLeaveOut
     EXPECT_EQ(doze.count(QStringLiteral("1.400,00")), 2);
     EXPECT_FALSE(doze.contains(QStringLiteral("100,00")));
     EXPECT_TRUE(doze.contains(QStringLiteral("UM MIL E QUINHENTOS REAIS")));
+}
+
+// Every group of the amount at its longest words: some 190 characters.
+TEST_F(ChequeDialogosTest, AReceiptKeepsTheLongestAmountInWordsInsideItsBox) {
+    Executa("UPDATE TORVA_FIN.MOVIMENTO_BANCARIO SET VALOR = 454454454454.54 WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 11");
+    const QString palavras = TExtenso().GetExtenso(454454454454.54).toUpper();
+    EXPECT_GE(palavras.size(), 190);
+    ASSERT_TRUE(form->TB_Work_Cheque.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {11}));
+    Seleciona({form->TB_Work_Cheque.RecNo() - 1});
+    QString texto;
+    SetReportPreviewer([&](TQuickRep& r) {
+        texto = r.Text();
+        ASSERT_EQ(r.PageCount(), 1);
+        EXPECT_TRUE(r.RenderPage(0).save(TestImagePath("recibo-cheque-extenso-mais-longo.png")));
+        EXPECT_EQ(Cortados(r, 0), QStringList());
+    });
+    ui.Script().AnswerText(QStringLiteral("print"));
+    WhileModal<TF_Relatorio_Recibo>([&] { form->SpeedButton2->Click(); return 0; },
+                                    [&](TF_Relatorio_Recibo& d) { d.B_Visualiza->Click(); });
+    EXPECT_TRUE(texto.replace(u'\n', u' ').contains(palavras)) << texto.toStdString();
 }
 
 TEST(LinhaDataRecibo, AMonthOutsideTheYearHasNoName) {
