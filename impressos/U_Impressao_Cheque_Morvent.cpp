@@ -575,29 +575,7 @@ QList<double> TF_Impressao_Cheque_Morvent::Imprime_Cheque(QObject*) {
     }
     QList<TChequeImpresso> impressos;
     try {
-        int k = 0;
-        bool novaPagina = false;
-        for (Q_Cheque.First(); !Q_Cheque.Eof(); Q_Cheque.Next()) {
-            const double movimento = Q_Cheque.FieldByName("Sequencial_Movimento_Bancario").AsFloat();
-            Q_Parametros.Close();
-            Q_Parametros.ParamByName("seq").SetAsFloat(movimento);
-            Q_Parametros.Open();
-            if (novaPagina) RDprint1.Novapagina();
-            const double valor = Q_Cheque.FieldByName("Valor").AsFloat();
-            Extenso1.SetValue(valor);
-            const QString nominal = Q_Cheque.FieldByName("Nominal").AsString();
-            ImprimeFace(RDprint1, g, k,
-                        {valor, Extenso1.Text(), Q_Parametros.FieldByName("IMPRIMIR_VALOR_EXTENSO").AsInteger() != 0, nominal,
-                         BuscaValor(QStringLiteral("TORVA_FIS.EMPRESA"), QStringLiteral("CIDADE"),
-                                    QStringLiteral("CODIGO_EMPRESA"), {}, EmpresaAtual())
-                             .toString(),
-                         Q_Cheque.FieldByName("DATA").AsDateTime()});
-            k += 1;
-            novaPagina = k == g.quantidadeCheques;
-            if (novaPagina) k = 0;
-            impressos << TChequeImpresso{movimento, FloatToStr(numeroCheque_), nominal};
-            numeroCheque_ += 1;
-        }
+        impressos = ImprimeFaces(g);
         RDprint1.Fechar();
     } catch (const EInOutError& e) {
         throw EInOutError(QStringLiteral("Nenhum cheque foi numerado: %1").arg(e.Message()));
@@ -606,6 +584,36 @@ QList<double> TF_Impressao_Cheque_Morvent::Imprime_Cheque(QObject*) {
     QList<double> movimentos;
     for (const TChequeImpresso& c : impressos) movimentos << c.movimento;
     return movimentos;
+}
+
+// The faces of Q_Cheque's rows, side by side and page after page, each
+// with the running number it is to get.
+QList<TF_Impressao_Cheque_Morvent::TChequeImpresso> TF_Impressao_Cheque_Morvent::ImprimeFaces(const TGeometriaCheque& g) {
+    QList<TChequeImpresso> impressos;
+    int k = 0;
+    bool novaPagina = false;
+    for (Q_Cheque.First(); !Q_Cheque.Eof(); Q_Cheque.Next()) {
+        const double movimento = Q_Cheque.FieldByName("Sequencial_Movimento_Bancario").AsFloat();
+        Q_Parametros.Close();
+        Q_Parametros.ParamByName("seq").SetAsFloat(movimento);
+        Q_Parametros.Open();
+        if (novaPagina) RDprint1.Novapagina();
+        const double valor = Q_Cheque.FieldByName("Valor").AsFloat();
+        Extenso1.SetValue(valor);
+        const QString nominal = Q_Cheque.FieldByName("Nominal").AsString();
+        ImprimeFace(RDprint1, g, k,
+                    {valor, Extenso1.Text(), Q_Parametros.FieldByName("IMPRIMIR_VALOR_EXTENSO").AsInteger() != 0, nominal,
+                     BuscaValor(QStringLiteral("TORVA_FIS.EMPRESA"), QStringLiteral("CIDADE"), QStringLiteral("CODIGO_EMPRESA"),
+                                {}, EmpresaAtual())
+                         .toString(),
+                     Q_Cheque.FieldByName("DATA").AsDateTime()});
+        k += 1;
+        novaPagina = k == g.quantidadeCheques;
+        if (novaPagina) k = 0;
+        impressos << TChequeImpresso{movimento, FloatToStr(numeroCheque_), nominal};
+        numeroCheque_ += 1;
+    }
+    return impressos;
 }
 
 // Only once the faces reached the printer: the movements and the work

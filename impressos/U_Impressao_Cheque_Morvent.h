@@ -13,6 +13,7 @@
 #include "platform/ui/DataGrid.h"
 
 class TF_Impressao_Cheque_Modifica_Morvent;
+struct TGeometriaCheque;
 
 // An IN list of n bound values ":in0, :in1, ..." and their binding; no
 // value gives "NULL", which nothing equals.
@@ -88,6 +89,7 @@ private:
         double movimento;
         QString documento, nominal;
     };
+    QList<TChequeImpresso> ImprimeFaces(const TGeometriaCheque& g);
     void NumeraCheques(const QList<TChequeImpresso>& cheques);
     void HabilitaAcoes();
     void PosicionaBanco();
