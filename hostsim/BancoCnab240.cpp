@@ -54,7 +54,7 @@ const TDetalhesPagos& DetalhesDoBanco(const QString& banco) {
 const TColunas TipoRetornoHSBC{181, 181};
 
 const TDetalhePago* DetalhePago(const TDetalhesPagos& detalhes, const QString& linha) {
-    if (CampoBruto(linha, TipoRegistro) != u"3" || RegistroJ52(linha)) return nullptr;
+    if (CampoBruto(linha, TipoRegistro) != u"3" || ComplementoJ52(linha)) return nullptr;
     for (const TDetalhePago& d : detalhes)
         if (CampoBruto(linha, Segmento) == d.segmento && (d.formas.isEmpty() || d.formas.contains(CampoBruto(linha, {18, 19}))))
             return &d;

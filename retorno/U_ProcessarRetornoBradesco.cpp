@@ -9,21 +9,27 @@ namespace {
 
 // The number of a "D" or "T" item starts after its letter; any other
 // reference is the item's number from column 120. Modality 30 is a
-// payment found by its tracking code.
-TReferencia ReferenciaBradesco(const QString& linha) {
-    const QString marca = CampoBruto(linha, {120, 120});
-    const bool comLetra = marca == u"D" || marca == u"T";
-    const QString referencia = Campo(linha, comLetra ? TColunas{121, 135} : TColunas{120, 135});
-    TReferencia r{std::nullopt, referencia};
-    r.Marca = comLetra ? marca : QStringLiteral("X");
-    if (marca == u"T") r.Tipo = TTipoItem::Transferencia;
-    else if (Campo(linha, {264, 265}) == u"30") r.Tipo = TTipoItem::Rastreamento, r.Rastreamento = referencia;
-    if (!referencia.isEmpty() && SoNumeros(referencia) == referencia) r.Sequencial = StrToFloat(referencia);
+// payment found by its tracking code, of digits and capital letters.
+TReferencia ReferenciaBradesco(const TLinhaRetorno& linha) {
+    const bool rastreamento = CampoBruto(linha.Texto, {120, 120}) != u"T" && CampoBruto(linha.Texto, {264, 265}) == u"30";
+    const TNumeroItem n =
+        LeNumeroItem(linha, "SEU_NUMERO", {120, 135}, u"DT", rastreamento ? TFormaNumero::Codigo : TFormaNumero::Digitos);
+    TReferencia r{std::nullopt, n.Numero};
+    r.Marca = n.Letra.isNull() ? QStringLiteral("X") : QString(n.Letra);
+    if (rastreamento) {
+        r.Tipo = TTipoItem::Rastreamento, r.Rastreamento = n.Numero;
+        return r;
+    }
+    r.Sequencial = StrToFloat(n.Numero);
+    if (n.Letra == u'T') r.Tipo = TTipoItem::Transferencia;
+    else if (n.Letra.isNull()) r.Tipo = TTipoItem::Numero;
     return r;
 }
 
-// "HF" is a payment, judged as one even in a scheduling confirmation.
+// "HF" is a payment, judged as one even in a scheduling confirmation; no
+// code at all is no verdict.
 TVeredito VereditoBradesco(int tipoRetorno, const QStringList& ocorrencias) {
+    if (ocorrencias.join(QString()).isEmpty()) return TVeredito::Nenhum;
     const auto tem = [&](const char* a, const char* b) { return ocorrencias.contains(a) || ocorrencias.contains(b); };
     const bool agendamento = tipoRetorno == 1 && !ocorrencias.contains(u"HF");
     return tem(agendamento ? "BD" : "BW", agendamento ? "HA" : "HF") ? TVeredito::Aceito : TVeredito::Rejeitado;
@@ -42,7 +48,8 @@ TLeitorRetorno NovoLeitor() {
                       .Banco = {},
                       .BancoDoLeitor = QStringLiteral("237"),
                       .MarcasCabecalho = {{{66, 67}, QStringLiteral("20")}},
-                      .TipoDetalhe = QStringLiteral("1")};
+                      .TipoDetalhe = QStringLiteral("1"),
+                      .RegistrosNoTrailer = {2, 7}};
     leitor.Comentario = QStringLiteral("/*PRG# 7327*/");
     leitor.TipoRetornoNoCabecalho = {68, 68};
     leitor.Segmentos = {{.SeuNumero = {120, 135},

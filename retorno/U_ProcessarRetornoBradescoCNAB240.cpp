@@ -4,27 +4,18 @@
 #include "platform/core/NumberFormat.h"
 #include "retorno/U_ProcessarRetornoCNAB240.h"
 
-namespace {
-
-// Item 0 when the field has no digit, and the number shown without its zeros.
-TReferencia NumeroSomenteDigitos(const QString& campo) {
-    const double numero = ValorSomenteNumeros(campo);
-    return {numero, FloatToStr(numero)};
-}
-
 const TLeitorRetorno& LeitorBradescoCNAB240() {
     static const TLeitorRetorno leitor = [] {
         TLeitorRetorno bradesco = LeitorCNAB240();
         bradesco.Arquivo.BancoDoLeitor = QStringLiteral("237");
         // Whatever its movement column holds, a J of "52" is no payment detail.
         bradesco.Ignora = [](const QString& linha) { return CampoBruto(linha, {14, 14}) == u"J" && Campo(linha, {18, 19}) == u"52"; };
-        bradesco.Referencia = NumeroSomenteDigitos;
+        bradesco.NumeroSemZeros = true;
         return bradesco;
     }();
     return leitor;
 }
 
-}  // namespace
 
 double ValorSomenteNumeros(const QString& Texto) { return StrToFloatDef(SoNumeros(Texto), 0); }
 

@@ -2,8 +2,6 @@
 
 #include "retorno/U_ProcessarRetornoCNAB240.h"
 
-namespace {
-
 // The CNAB 240 reader for the returns of bank 001 only.
 const TLeitorRetorno& LeitorBrasil() {
     static const TLeitorRetorno leitor = [] {
@@ -13,8 +11,6 @@ const TLeitorRetorno& LeitorBrasil() {
     }();
     return leitor;
 }
-
-}  // namespace
 
 void ProcessarRetornoBrasil(TF_Processar_Retorno*& F_Processar_Retorno) {
     ExecutaRetorno(LeitorBrasil(), *F_Processar_Retorno);

@@ -25,10 +25,21 @@ TLeitorRetorno NovoLeitor() {
                       .CodigoArquivo = {143, 143},
                       .CodigoRetorno = QStringLiteral("2"),
                       .Banco = {1, 3},
+                      .BancosDeOutroLeitor = {{QStringLiteral("356"), QStringLiteral("ex_processar_retorno_real")},
+                                              {QStringLiteral("341"), QStringLiteral("ex_processar_retorno_itau")},
+                                              {QStringLiteral("033"), QStringLiteral("ex_processar_retorno_santander")},
+                                              {QStringLiteral("399"), QStringLiteral("ex_processar_retorno_hsbc")}},
                       .TipoLote = QStringLiteral("1"),
                       .TipoDetalhe = QStringLiteral("3"),
                       .FormaLancamento = {12, 13},
-                      .Segmento = {14, 14}};
+                      .Segmento = {14, 14},
+                      // The complements of a payment detail: address, salary, tax data, information, authentication.
+                      .SegmentosPassados = {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("W"),
+                                            QStringLiteral("Z")},
+                      .TipoTrailerLote = QStringLiteral("5"),
+                      .RegistrosNoLote = {18, 23},
+                      .LotesNoTrailer = {18, 23},
+                      .RegistrosNoTrailer = {24, 29}};
     leitor.Comentario = QStringLiteral("/*PRG #8027*/");
     // In J and O the bank is the bar code's; in N the file's own.
     leitor.Segmentos = {
@@ -42,8 +53,7 @@ TLeitorRetorno NovoLeitor() {
     leitor.Ignora = RegistroJ52;
     leitor.Ocorrencias = {{{231, 232}, {233, 234}, {235, 236}, {237, 238}, {239, 240}}};
     leitor.CodigoBanco = {1, 3};
-    leitor.TipoAntesDoNumero = true;
-    leitor.Referencia = DigitosDoSeuNumero;
+    leitor.LetrasDoTipo = QStringLiteral("DT");
     leitor.Veredito = PrimeiraOcorrencia;
     leitor.SemPagamento = {QStringLiteral("00000000"), QString()};
     leitor.AposContagem = [](TF_Processar_Retorno& form) {
@@ -56,19 +66,12 @@ TLeitorRetorno NovoLeitor() {
 
 }  // namespace
 
-TReferencia DigitosDoSeuNumero(const QString& SeuNumero) {
-    const QString digitos = SoNumeros(SeuNumero);
-    if (digitos.isEmpty()) return {std::nullopt, digitos};
-    return {StrToFloat(digitos), digitos};
-}
-
-TReferencia NumeroDoSeuNumero(const QString& SeuNumero) {
-    const bool numero = !SeuNumero.isEmpty() && SoNumeros(SeuNumero) == SeuNumero;
-    return {numero ? std::optional<double>(StrToFloat(SeuNumero)) : std::nullopt, SeuNumero};
-}
-
 bool RegistroJ52(const QString& Linha) {
     return CampoBruto(Linha, {14, 14}) == u"J" && Campo(Linha, {15, 15}).isEmpty() && Campo(Linha, {18, 19}) == u"52";
+}
+
+bool ComplementoJ52(const QString& Linha) {
+    return CampoBruto(Linha, {14, 14}) == u"J" && CampoBruto(Linha, {18, 19}) == u"52" && SoNumeros(CampoBruto(Linha, {18, 61})).size() < 44;
 }
 
 const TLeitorRetorno& LeitorCNAB240() {

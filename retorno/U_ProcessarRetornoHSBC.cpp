@@ -11,11 +11,14 @@ TVeredito PrimeiraOcorrencia(int tipoRetorno, const QStringList& ocorrencias) {
     return ocorrencias[0] == (tipoRetorno == 1 ? u"BD" : u"00") ? TVeredito::Aceito : TVeredito::Rejeitado;
 }
 
+}  // namespace
+
 const TLeitorRetorno& LeitorHSBC() {
     static const TLeitorRetorno leitor = [] {
         TLeitorRetorno hsbc = LeitorCNAB240();
         hsbc.Arquivo.BancoDoLeitor = QStringLiteral("399");
         hsbc.Arquivo.ServicoLote = {10, 11};
+        hsbc.Arquivo.SegmentosPassados << QStringLiteral("N") << QStringLiteral("O");
         hsbc.Comentario = QStringLiteral("/*PRG# 7328*/");
         hsbc.TipoRetornoNoCabecalho = {181, 181};
         // An amount is its last 13 digits; a transfer is found by columns 74-89 in both segments.
@@ -29,10 +32,9 @@ const TLeitorRetorno& LeitorHSBC() {
         };
         hsbc.Ignora = nullptr;
         hsbc.Ocorrencias = {{{231, 232}}};
-        hsbc.TipoAntesDoNumero = false;
+        hsbc.LetrasDoTipo = QString();
         hsbc.ServicoTransferencia = QStringLiteral("50");
         hsbc.LocalizaTransferencias = true;
-        hsbc.Referencia = NumeroDoSeuNumero;
         hsbc.Veredito = PrimeiraOcorrencia;
         hsbc.SemPagamento = {QStringLiteral("00000000")};
         hsbc.GravaAgendamento = false;
@@ -48,7 +50,5 @@ const TLeitorRetorno& LeitorHSBC() {
     }();
     return leitor;
 }
-
-}  // namespace
 
 void ProcessarRetornoHSBC(TF_Processar_Retorno*& F_Processar_Retorno) { ExecutaRetorno(LeitorHSBC(), *F_Processar_Retorno); }

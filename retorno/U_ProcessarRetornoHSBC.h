@@ -4,5 +4,9 @@
 // the header states.
 
 #include "host/U_Processar_Retorno.h"
+#include "retorno/U_RetornoPagamento.h"
+
+// The layout's columns and rules, as the reader reads them.
+const TLeitorRetorno& LeitorHSBC();
 
 void ProcessarRetornoHSBC(TF_Processar_Retorno*& F_Processar_Retorno);

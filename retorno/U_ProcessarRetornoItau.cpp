@@ -21,6 +21,8 @@ TVeredito PagoOuAgendado(int, const QStringList& ocorrencias) {
     return ocorrencias.contains(u"00") || ocorrencias.contains(u"BD") ? TVeredito::Aceito : TVeredito::Rejeitado;
 }
 
+}  // namespace
+
 const TLeitorRetorno& LeitorItau() {
     static const TLeitorRetorno leitor = [] {
         TLeitorRetorno itau = LeitorCNAB240();
@@ -37,9 +39,10 @@ const TLeitorRetorno& LeitorItau() {
             SegmentoN({"07", "08"}, {67, 80}, {95, 108}, {109, 116}, {117, 124}),  // IPVA, DPVAT
             SegmentoN({}, {44, 57}, {86, 99}, {100, 107}, {100, 107}),              // GPS and any other form
         };
+        // A J-52 counts, and carries a name where a J has its seu número.
         itau.Ignora = nullptr;
-        itau.TipoAntesDoNumero = false;
-        itau.Referencia = NumeroDoSeuNumero;
+        itau.SemItem = ComplementoJ52;
+        itau.LetrasDoTipo = QString();
         itau.Veredito = PagoOuAgendado;
         itau.SemPagamento = {QStringLiteral("00000000")};
         itau.GravaAgendamento = false;
@@ -59,8 +62,6 @@ const TLeitorRetorno& LeitorItau() {
     }();
     return leitor;
 }
-
-}  // namespace
 
 void ProcessarRetornoItau(TF_Processar_Retorno*& F_Processar_Retorno) {
     F_Processar_Retorno->TipoRetorno = 1;

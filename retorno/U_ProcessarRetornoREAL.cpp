@@ -10,6 +10,8 @@ TVeredito AceitoOuAgendado(int, const QStringList& ocorrencias) {
     return ocorrencias[0] == u"00" || ocorrencias[0] == u"BD" ? TVeredito::Aceito : TVeredito::Rejeitado;
 }
 
+}  // namespace
+
 const TLeitorRetorno& LeitorReal() {
     static const TLeitorRetorno leitor = [] {
         TLeitorRetorno real = LeitorCNAB240();
@@ -19,16 +21,15 @@ const TLeitorRetorno& LeitorReal() {
         TSegmentoRetorno& a = real.Segmentos[0];
         a.ValorDocumento = a.ValorPagamento = {120, 134};
         a.Pagamento = {94, 101};
+        // A J-52 counts, and carries a name where a J has its seu número.
         real.Ignora = nullptr;
-        real.TipoAntesDoNumero = false;
-        real.Referencia = NumeroDoSeuNumero;
+        real.SemItem = ComplementoJ52;
+        real.LetrasDoTipo = QString();
         real.Veredito = AceitoOuAgendado;
         real.GravaAgendamento = false;
         return real;
     }();
     return leitor;
 }
-
-}  // namespace
 
 void ProcessarRetornoReal(TF_Processar_Retorno*& F_Processar_Retorno) { ExecutaRetorno(LeitorReal(), *F_Processar_Retorno); }

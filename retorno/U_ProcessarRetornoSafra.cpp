@@ -8,47 +8,54 @@
 
 namespace {
 
-double Numero(const QString& texto) { return !texto.isEmpty() && SoNumeros(texto) == texto ? StrToFloat(texto) : 0; }
+// The statuses of a paid item and of a rejected one, which carries the
+// bank's codes; any other status is no verdict.
+const QString Paga = QStringLiteral("00");
+const QStringList Rejeicoes = {"11", "12", "13", "14", "15", "16", "19", "20", "21"};
 
 // A transfer is found by its item number at 121-135; a payment item by the
-// reference, unless the reference is no positive number, the record is of
-// kind "A", or it is of kind "K" with status 11. Every line decides for
-// itself: one with no lookup is not found.
-TReferencia ReferenciaSafra(const QString& linha) {
-    const double referencia = Numero(Campo(linha, {39, 62}));
+// reference, unless the reference is zero or blank, the record is of kind
+// "A", or it is of kind "K" with status 11. Every line decides for itself:
+// one with no lookup is not found.
+TReferencia ReferenciaSafra(const TLinhaRetorno& linha) {
+    const TNumeroItem n = LeNumeroItem(linha, "SEU_NUMERO", {38, 62}, u"DT", TFormaNumero::Digitos, true);
+    if (n.Letra.isNull()) RecusaCampo(linha, "TIPO", {38, 38}, QStringLiteral("a letra D ou T"));
+    const double referencia = n.Numero.isEmpty() ? 0 : StrToFloat(n.Numero);
     TReferencia r{std::nullopt, FloatToStr(referencia)};
-    const QString marca = Campo(linha, {38, 38});
-    const QString tipo = CampoBruto(linha, {108, 108});
-    if (marca == u"T") {
+    if (n.Letra == u'T') {
         r.Tipo = TTipoItem::Transferencia;
         r.Marca = QStringLiteral("X");  // a transfer has no modality
-        if (const double transferencia = Numero(Campo(linha, {121, 135})); transferencia > 0) r.Sequencial = transferencia;
+        const TNumeroItem t = LeNumeroItem(linha, "NUMERO_TRANSFERENCIA", {121, 135}, {}, TFormaNumero::Digitos, true);
+        if (const double transferencia = t.Numero.isEmpty() ? 0 : StrToFloat(t.Numero); transferencia > 0) r.Sequencial = transferencia;
         return r;
     }
-    r.Marca = marca;
-    const bool semItem = tipo == u"A" || (tipo == u"K" && CampoBruto(linha, {109, 110}) == u"11");
+    r.Marca = n.Letra;
+    const QString tipo = CampoBruto(linha.Texto, {108, 108});
+    const bool semItem = tipo == u"A" || (tipo == u"K" && CampoBruto(linha.Texto, {109, 110}) == u"11");
     if (referencia > 0 && !semItem) r.Sequencial = referencia;
     return r;
 }
 
-// A status among these carries the bank's codes: the status itself, the
-// first code and up to three further codes of three characters each.
-// Any other status leaves "00" in all five.
-QStringList OcorrenciasSafra(const QString& linha) {
-    QStringList ocorrencias(5, QStringLiteral("00"));
-    const QString situacao = CampoBruto(linha, {109, 110});
-    if (!QStringLiteral("11,12,13,14,15,16,19,20,21").contains(situacao)) return ocorrencias;
+// A rejection carries the status itself, the first code and up to three
+// further codes of three characters each; a paid item "00" in all five;
+// any other status is shown alone.
+QStringList OcorrenciasSafra(const TLinhaRetorno& linha) {
+    QStringList ocorrencias(5, Paga);
+    const QString situacao = LeCodigo(linha, "SITUACAO", {109, 110});
+    if (situacao == Paga) return ocorrencias;
     ocorrencias[0] = situacao;
-    ocorrencias[1] = Campo(linha, {166, 168});
-    const QString demais = Campo(linha, {169, 273});
-    const int tamanhoMinimo[] = {1, 6, 9};
+    if (!Rejeicoes.contains(situacao)) return ocorrencias;
+    ocorrencias[1] = LeCodigo(linha, "IR2", {166, 168}, 2);
+    static const char* const nomes[] = {"IR3", "IR4", "IR5"};
     for (int i = 0; i < 3; ++i)
-        if (demais.size() >= tamanhoMinimo[i]) ocorrencias[2 + i] = demais.mid(3 * i, 3).trimmed();
+        if (const QString codigo = LeCodigo(linha, nomes[i], {169 + 3 * i, 171 + 3 * i}, 2); !codigo.isEmpty()) ocorrencias[2 + i] = codigo;
     return ocorrencias;
 }
 
+// By the status alone: a rejected item's further codes say why, not whether.
 TVeredito VereditoSafra(int, const QStringList& ocorrencias) {
-    return ocorrencias.contains(u"00") ? TVeredito::Aceito : TVeredito::Rejeitado;
+    if (ocorrencias[0] == Paga) return TVeredito::Aceito;
+    return Rejeicoes.contains(ocorrencias[0]) ? TVeredito::Rejeitado : TVeredito::Nenhum;
 }
 
 TLeitorRetorno NovoLeitor() {
@@ -64,7 +71,8 @@ TLeitorRetorno NovoLeitor() {
                       .Banco = {77, 79},
                       .BancoDoLeitor = QStringLiteral("422"),
                       .TipoDetalhe = QStringLiteral("1"),
-                      .Segmento = {108, 108}};
+                      .Segmento = {108, 108},
+                      .RegistrosNoTrailer = {395, 400}};
     leitor.Comentario = QStringLiteral("/*PRG# 7327*/");
     const TSegmentoRetorno comum{.Fornecedor = {296, 325}, .Vencimento = {147, 152}, .Resumo = TResumo::Nenhum,
                                  .Cgc = {63, 76}, .NumeroTitulo = {80, 89}, .Datas = TFormatoData::DDMMAA_2000};
@@ -76,16 +84,19 @@ TLeitorRetorno NovoLeitor() {
         s.ValorDocumento = documento, s.ValorPagamento = pago, s.Pagamento = pagamento;
         return s;
     };
+    TSegmentoRetorno avulso = comum;  // no account, no amounts, no payment date
+    avulso.Segmento = u'A';
     leitor.Segmentos = {
         // kind, bank, agency, account, summary, document, paid, payment date
         kind(u'C', {127, 129}, {346, 352}, {353, 362}, TResumo::ContaSemDigitos, {153, 165}, {153, 165}, {}),
         kind(u'L', {247, 249}, {250, 256}, {260, 269}, TResumo::ContaSemDigitos, {153, 165}, {218, 230}, {385, 390}),
         kind(u'K', {}, {}, {}, TResumo::Fornecedor, {358, 370}, {358, 370}, {371, 376}),
-        comum,  // any other kind: no account, no amounts, no payment date
+        avulso,
     };
     leitor.LocalizaTransferencias = true;
     leitor.ReferenciaDaLinha = ReferenciaSafra;
     leitor.LeOcorrencias = OcorrenciasSafra;
+    leitor.CodigosDoBanco = false;
     leitor.Veredito = VereditoSafra;
     leitor.SemPagamento = {QStringLiteral("000000"), QString()};
     leitor.RejeicaoSemPagamento = false;

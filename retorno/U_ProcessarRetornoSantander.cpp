@@ -5,11 +5,15 @@
 
 namespace {
 
-// Only "00", in any of the five codes, accepts.
+// Only "00", in any of the five codes, accepts; an item scheduled ("BD")
+// is neither paid nor refused.
 TVeredito Pago(int, const QStringList& ocorrencias) {
     if (ocorrencias.join(QString()).isEmpty()) return TVeredito::Nenhum;
-    return ocorrencias.contains(u"00") ? TVeredito::Aceito : TVeredito::Rejeitado;
+    if (ocorrencias.contains(u"00")) return TVeredito::Aceito;
+    return ocorrencias.contains(u"BD") ? TVeredito::Nenhum : TVeredito::Rejeitado;
 }
+
+}  // namespace
 
 const TLeitorRetorno& LeitorSantander() {
     static const TLeitorRetorno leitor = [] {
@@ -26,7 +30,7 @@ const TLeitorRetorno& LeitorSantander() {
             {u'O', {123, 142}, {62, 91}, {1, 3}, {}, {}, {}, {}, {108, 122}, {108, 122}, {92, 99}, {100, 107}, TResumo::Fornecedor},
             {u'N', {18, 37}, {58, 87}, {1, 3}, {}, {}, {}, {}, {96, 110}, {96, 110}, {88, 95}, {88, 95}},
         };
-        santander.TipoAntesDoNumero = false;
+        santander.LetrasDoTipo = QString();
         santander.Veredito = Pago;
         santander.SemPagamento = {QStringLiteral("00000000")};
         santander.GravaAgendamento = false;
@@ -45,8 +49,6 @@ const TLeitorRetorno& LeitorSantander() {
     }();
     return leitor;
 }
-
-}  // namespace
 
 void ProcessarRetornoSantander(TF_Processar_Retorno*& F_Processar_Retorno) {
     F_Processar_Retorno->TipoRetorno = 1;

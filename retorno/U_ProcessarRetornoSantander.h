@@ -3,5 +3,9 @@
 // given in its place gets the bank's warning.
 
 #include "host/U_Processar_Retorno.h"
+#include "retorno/U_RetornoPagamento.h"
+
+// The layout's columns and rules, as the reader reads them.
+const TLeitorRetorno& LeitorSantander();
 
 void ProcessarRetornoSantander(TF_Processar_Retorno*& F_Processar_Retorno);

@@ -8,11 +8,6 @@
 
 namespace {
 
-TReferencia ChaveUnibanco(const QString& chave) {
-    if (chave.isEmpty() || SoNumeros(chave) != chave) return {std::nullopt, chave};
-    return {StrToFloat(chave), chave};
-}
-
 // Any code is a rejection; without one the item is accepted when its
 // status says to process it.
 TVeredito VereditoUnibanco(int, const QStringList& ocorrencias) {
@@ -44,7 +39,9 @@ TLeitorRetorno NovoLeitor() {
                       .Banco = {67, 69},
                       .BancoDoLeitor = QStringLiteral("409"),
                       .TipoDetalhe = QString(),
-                      .Segmento = {1, 1}};
+                      .Segmento = {1, 1},
+                      .RegistrosNoTrailer = {2, 7},
+                      .TrailerContaDetalhes = true};
     leitor.Comentario = QStringLiteral("/*PRG #7973*/");
     const QStringList pago = {QStringLiteral("52")};
     const TSegmentoRetorno tipo2{.Segmento = u'2', .SeuNumero = {79, 93}, .Fornecedor = {106, 135}, .Banco = {44, 47},
@@ -68,10 +65,8 @@ TLeitorRetorno NovoLeitor() {
         tipo2,
         boleto,
         tributo,
-        {.Segmento = u'2'},  // a kind of none: no key, never found
     };
     leitor.Ocorrencias = {{{384, 385}, {386, 387}, {388, 389}, {400, 401}, {402, 403}}};
-    leitor.Referencia = ChaveUnibanco;
     leitor.Veredito = VereditoUnibanco;
     leitor.SemPagamento = {QStringLiteral("000000")};
     leitor.RejeicaoSemPagamento = false;

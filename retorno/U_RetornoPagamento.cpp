@@ -10,6 +10,7 @@
 #include "platform/ui/Interaction.h"
 
 #include <QDate>
+#include <QSet>
 #include <QScopeGuard>
 #include <QStringBuilder>
 #include <algorithm>
@@ -49,60 +50,158 @@ QStringView Aparado(const QString& linha, TColunas colunas) { return Vista(linha
     throw EAbort();
 }
 
-// Reads the whole file, so its last details are never lost and nothing
-// is written for a file that is no return of the reader's layout and bank.
-// Gives the header.
-QString ConfereArquivo(const TArquivoRetorno& a, const QString& caminho) {
-    TTextFile arquivo;
-    arquivo.Reset(caminho, LinhaMaxima);
-    // Every byte is a character of the code page: only the header and the
-    // last line need their text.
-    QString cabecalho, ultima;
-    while (!arquivo.Eof()) {
-        const QByteArray& linha = arquivo.ReadBytesLn();
-        if (arquivo.LinesRead() == 1) cabecalho = FromWindows1252(linha);
-        if (linha.size() != a.Largura)
-            Recusa(a, caminho,
-                   QStringLiteral("a linha %1 tem %2 caracteres, não %3").arg(arquivo.LinesRead()).arg(linha.size()).arg(a.Largura));
-        if (arquivo.Eof()) ultima = FromWindows1252(linha);
+// The segment of the layout a detail is of, by the detail's fields; none
+// when the layout has no such detail.
+template <class TCampo>
+const TSegmentoRetorno* SegmentoDe(const TLeitorRetorno& leitor, const TCampo& campo) {
+    const TArquivoRetorno& a = leitor.Arquivo;
+    if (!a.TipoDetalhe.isEmpty() && campo(a.TipoRegistro) != a.TipoDetalhe) return nullptr;
+    const QString segmento = campo(a.Segmento);
+    for (const TSegmentoRetorno& s : leitor.Segmentos) {
+        if (a.Segmento.De > 0 && !s.Segmento.isNull() && segmento != QString(s.Segmento)) continue;
+        if (!s.Variantes.isEmpty() && !s.Variantes.contains(campo(s.Variante).trimmed())) continue;
+        return &s;
     }
-    const int linhas = arquivo.LinesRead();
-    arquivo.Close();
-    if (linhas == 0) Recusa(a, caminho, QStringLiteral("o arquivo está vazio"));
-    const auto registro = [&](const QString& tipo) {
-        return QStringLiteral("registro \"%1\" %2").arg(tipo, DescreveColunas(a.TipoRegistro));
-    };
+    return nullptr;
+}
+
+// The records between the header and the trailer, as the first reading
+// sees them: each a lote header, a lote trailer or a detail the layout
+// knows, details inside their lote, and counts that agree.
+class TRegistros {
+public:
+    TRegistros(const TLeitorRetorno& leitor, const QString& caminho) : leitor_(leitor), a_(leitor.Arquivo), caminho_(caminho) {}
+
+    void Le(const QByteArray& linha, int numero) {
+        const auto campo = [&linha](TColunas c) { return c.De > 0 ? FromWindows1252(linha.mid(c.De - 1, c.Ate - c.De + 1)) : QString(); };
+        const QString tipo = campo(a_.TipoRegistro);
+        if (!a_.TipoLote.isEmpty() && tipo == a_.TipoLote) {
+            if (lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 abre um lote antes do trailer do lote anterior").arg(numero));
+            lote_ = 1;
+            return;
+        }
+        if (!a_.TipoTrailerLote.isEmpty() && tipo == a_.TipoTrailerLote) {
+            if (!lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 é um trailer de lote fora de um lote").arg(numero));
+            Confere(campo(a_.RegistrosNoLote), ++lote_, QStringLiteral("o trailer de lote da linha %1").arg(numero), a_.RegistrosNoLote);
+            lote_ = 0;
+            ++lotes_;
+            return;
+        }
+        const QString segmento = campo(a_.Segmento);
+        const bool passado = a_.Segmento.De > 0 && (a_.TipoDetalhe.isEmpty() || tipo == a_.TipoDetalhe) &&
+                             a_.SegmentosPassados.contains(segmento);
+        if (!passado && !SegmentoDe(leitor_, campo))
+            Recusa(a_, caminho_, QStringLiteral("a linha %1 não é um registro que o leiaute conheça (\"%2\" %3%4)")
+                                     .arg(numero)
+                                     .arg(tipo, DescreveColunas(a_.TipoRegistro),
+                                          a_.Segmento.De > 0 ? QStringLiteral(", \"%1\" %2").arg(segmento, DescreveColunas(a_.Segmento))
+                                                             : QString()));
+        if (!a_.TipoLote.isEmpty() && !lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 é um detalhe fora de um lote").arg(numero));
+        if (lote_) ++lote_;
+        ++detalhes_;
+    }
+
+    // The file trailer, the last of the file's linhas lines.
+    void Fim(const QString& trailer, int linhas) {
+        if (lote_) Recusa(a_, caminho_, QStringLiteral("o último lote não tem o seu trailer"));
+        const QString descricao = QStringLiteral("o trailer do arquivo");
+        if (a_.LotesNoTrailer.De > 0) Confere(CampoBruto(trailer, a_.LotesNoTrailer), lotes_, descricao, a_.LotesNoTrailer, "lotes");
+        if (a_.RegistrosNoTrailer.De > 0)
+            Confere(CampoBruto(trailer, a_.RegistrosNoTrailer), a_.TrailerContaDetalhes ? detalhes_ : linhas, descricao,
+                    a_.RegistrosNoTrailer, a_.TrailerContaDetalhes ? "detalhes" : "registros");
+    }
+
+private:
+    void Confere(const QString& contagem, int contados, const QString& registro, TColunas colunas, const char* oQue = "registros") {
+        if (!SoDigitos(contagem) || contagem.toLongLong() != contados)
+            Recusa(a_, caminho_, QStringLiteral("%1 conta \"%2\" %3 %4, e são %5").arg(registro, contagem, QLatin1String(oQue),
+                                                                                      DescreveColunas(colunas)).arg(contados));
+    }
+
+    const TLeitorRetorno& leitor_;
+    const TArquivoRetorno& a_;
+    const QString& caminho_;
+    int lote_ = 0;  // records of the open lote; 0: none open
+    int lotes_ = 0, detalhes_ = 0;
+};
+
+// The bank the file is a return of.
+QString BancoDoArquivo(const TArquivoRetorno& a, const QString& cabecalho) {
+    return a.Banco.De > 0 ? CampoBruto(cabecalho, a.Banco) : a.BancoDoLeitor;
+}
+
+// What tells a return of the layout and bank by its header; gives the file's bank.
+QString ConfereCabecalho(const TArquivoRetorno& a, const QString& caminho, const QString& cabecalho) {
     if (CampoBruto(cabecalho, a.TipoRegistro) != a.TipoCabecalho)
-        Recusa(a, caminho, QStringLiteral("a linha 1 não é o cabeçalho do arquivo (%1)").arg(registro(a.TipoCabecalho)));
+        Recusa(a, caminho, QStringLiteral("a linha 1 não é o cabeçalho do arquivo (registro \"%1\" %2)")
+                               .arg(a.TipoCabecalho, DescreveColunas(a.TipoRegistro)));
     const QString codigo = CampoBruto(cabecalho, a.CodigoArquivo);
     if (!a.CodigoRemessa.isEmpty() && codigo == a.CodigoRemessa) AvisaRemessa();
     if (a.CodigoRetorno.isEmpty() ? codigo.isEmpty() : codigo != a.CodigoRetorno)
         Recusa(a, caminho, QStringLiteral("o cabeçalho tem \"%1\" %2, onde um retorno tem \"%3\"")
                                .arg(codigo, DescreveColunas(a.CodigoArquivo), a.CodigoRetorno));
-    const QString banco = CampoBruto(cabecalho, a.Banco);
+    const QString banco = BancoDoArquivo(a, cabecalho);
     if (a.Banco.De > 0 && (!SoDigitos(banco) || (!a.BancoDoLeitor.isEmpty() && banco != a.BancoDoLeitor)))
         Recusa(a, caminho, QStringLiteral("o cabeçalho tem \"%1\" como banco, %2").arg(banco, DescreveColunas(a.Banco)));
+    for (const auto& [outro, exportacao] : a.BancosDeOutroLeitor)
+        if (a.BancoDoLeitor.isEmpty() && banco == outro)
+            throw EInOutError(QStringLiteral("O arquivo %1 é um retorno do banco %2, que tem um leiaute próprio: processe-o com o "
+                                             "retorno do banco %2 (%3).")
+                                  .arg(caminho, banco, exportacao));
     for (const auto& [colunas, marca] : a.MarcasCabecalho)
         if (CampoBruto(cabecalho, colunas) != marca)
             Recusa(a, caminho, QStringLiteral("o cabeçalho tem \"%1\" %2, onde um retorno tem \"%3\"")
                                    .arg(CampoBruto(cabecalho, colunas), DescreveColunas(colunas), marca));
-    if (linhas < 2 || CampoBruto(ultima, a.TipoRegistro) != a.TipoTrailer)
-        Recusa(a, caminho, QStringLiteral("a última linha (%1) não é o trailer do arquivo (%2)").arg(linhas).arg(registro(a.TipoTrailer)));
-    return cabecalho;
+    return banco;
 }
 
-// A line being read, for the messages of its fields.
-struct TOrigem {
-    const QString& caminho;
-    int numero;
-    const QString& linha;
+// What the first reading of a file gives the second.
+struct TArquivoConferido {
+    QString cabecalho, banco;
 };
 
-[[noreturn]] void CampoInvalido(const TOrigem& o, const char* campo, TColunas c, QStringView texto, const QString& esperado) {
+// Reads the whole file, so its last details are never lost and nothing
+// is written for a file that is no return of the reader's layout and bank.
+TArquivoConferido ConfereArquivo(const TLeitorRetorno& leitor, const QString& caminho) {
+    const TArquivoRetorno& a = leitor.Arquivo;
+    TTextFile arquivo;
+    arquivo.Reset(caminho, LinhaMaxima);
+    // Every byte is a character of the code page: only the header, the
+    // last line and the records' kinds need their text.
+    TArquivoConferido conferido;
+    QString ultima;
+    QByteArray anterior;
+    TRegistros registros(leitor, caminho);
+    while (!arquivo.Eof()) {
+        const QByteArray& linha = arquivo.ReadBytesLn();
+        const int numero = arquivo.LinesRead();
+        if (linha.size() != a.Largura)
+            Recusa(a, caminho, QStringLiteral("a linha %1 tem %2 caracteres, não %3").arg(numero).arg(linha.size()).arg(a.Largura));
+        if (numero == 1) {
+            conferido.cabecalho = FromWindows1252(linha);
+            conferido.banco = ConfereCabecalho(a, caminho, conferido.cabecalho);
+        }
+        // A line is a record between header and trailer once the next one comes.
+        if (numero > 2) registros.Le(anterior, numero - 1);
+        if (arquivo.Eof()) ultima = FromWindows1252(linha);
+        else if (numero > 1) anterior = linha;
+    }
+    const int linhas = arquivo.LinesRead();
+    arquivo.Close();
+    if (linhas == 0) Recusa(a, caminho, QStringLiteral("o arquivo está vazio"));
+    if (linhas < 2 || CampoBruto(ultima, a.TipoRegistro) != a.TipoTrailer)
+        Recusa(a, caminho, QStringLiteral("a última linha (%1) não é o trailer do arquivo (registro \"%2\" %3)")
+                               .arg(linhas)
+                               .arg(a.TipoTrailer, DescreveColunas(a.TipoRegistro)));
+    registros.Fim(ultima, linhas);
+    return conferido;
+}
+
+[[noreturn]] void CampoInvalido(const TLinhaRetorno& o, const char* campo, TColunas c, QStringView texto, const QString& esperado) {
     throw EConvertError(QStringLiteral("Arquivo %1, linha %2: o campo %3 (%4) tem \"%5\", que não é %6. Peça ao banco um novo "
                                        "arquivo de retorno.")
-                            .arg(o.caminho)
-                            .arg(o.numero)
+                            .arg(o.Caminho)
+                            .arg(o.Numero)
                             .arg(QLatin1String(campo), DescreveColunas(c), texto, esperado));
 }
 
@@ -111,8 +210,8 @@ enum class TFalta { Recusada, Vazia };
 // A number: ASCII digits over the field's whole width, no sign, blank or
 // exponent; a field the layout may leave blank can be all blanks, or
 // missing from the segment, no value.
-QStringView LeDigitos(const TOrigem& o, const char* campo, TColunas c, TFalta falta = TFalta::Recusada) {
-    const QStringView texto = Vista(o.linha, c);
+QStringView LeDigitos(const TLinhaRetorno& o, const char* campo, TColunas c, TFalta falta = TFalta::Recusada) {
+    const QStringView texto = Vista(o.Texto, c);
     const int largura = c.Ate - c.De + 1;
     const auto branco = [](QChar ch) { return ch == u' '; };
     const bool vazio = c.De <= 0 || (texto.size() == largura && std::all_of(texto.begin(), texto.end(), branco));
@@ -123,7 +222,7 @@ QStringView LeDigitos(const TOrigem& o, const char* campo, TColunas c, TFalta fa
 
 // Digits with two implied decimals, read as whole cents; a segment
 // without the amount has nothing.
-double LeValor(const TOrigem& o, const char* campo, TColunas c) {
+double LeValor(const TLinhaRetorno& o, const char* campo, TColunas c) {
     return c.De > 0 ? double(LeDigitos(o, campo, c).toLongLong()) / 100 : 0;
 }
 
@@ -161,8 +260,8 @@ std::optional<TDateTime> DataExata(QStringView texto, TFormatoData formato) {
     return FromQDate(data);
 }
 
-TDateTime LeData(const TOrigem& o, const char* campo, TColunas c, TFormatoData formato) {
-    const QStringView texto = Vista(o.linha, c);
+TDateTime LeData(const TLinhaRetorno& o, const char* campo, TColunas c, TFormatoData formato) {
+    const QStringView texto = Vista(o.Texto, c);
     const auto data = DataExata(texto, formato);
     if (!data) CampoInvalido(o, campo, c, texto, QStringLiteral("uma data ") + QLatin1String(DoFormato(formato).nome));
     return *data;
@@ -176,15 +275,8 @@ void Esvazia(TQuery& retorno) {
 }
 
 const TSegmentoRetorno* SegmentoTratado(const TLeitorRetorno& leitor, const QString& linha) {
-    const TArquivoRetorno& a = leitor.Arquivo;
-    if (!a.TipoDetalhe.isEmpty() && Vista(linha, a.TipoRegistro) != a.TipoDetalhe) return nullptr;
-    const QStringView segmento = Vista(linha, a.Segmento);
-    for (const TSegmentoRetorno& s : leitor.Segmentos) {
-        if (a.Segmento.De > 0 && !s.Segmento.isNull() && segmento != QStringView(&s.Segmento, 1)) continue;
-        if (!s.Variantes.isEmpty() && !s.Variantes.contains(Aparado(linha, s.Variante))) continue;
-        return leitor.Ignora && leitor.Ignora(linha) ? nullptr : &s;
-    }
-    return nullptr;
+    const TSegmentoRetorno* s = SegmentoDe(leitor, [&linha](TColunas c) { return CampoBruto(linha, c); });
+    return s && leitor.Ignora && leitor.Ignora(linha) ? nullptr : s;
 }
 
 // What a lote header says of the details after it, until the next one.
@@ -193,28 +285,23 @@ struct TLote {
     bool transferencias = false;
 };
 
-TLote LeLote(const TLeitorRetorno& leitor, const TOrigem& o) {
+TLote LeLote(const TLeitorRetorno& leitor, const TLinhaRetorno& o) {
     TLote lote{LeDigitos(o, "FORMA_PAGAMENTO", leitor.Arquivo.FormaLancamento).toString()};
     if (leitor.Arquivo.ServicoLote.De > 0) lote.servico = LeDigitos(o, "TIPO_DOCUMENTO", leitor.Arquivo.ServicoLote).toString();
     lote.transferencias = !leitor.ServicoTransferencia.isEmpty() && lote.servico == leitor.ServicoTransferencia;
     return lote;
 }
 
-TReferencia LeReferencia(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const QString& linha, const TLote& lote) {
+TReferencia LeReferencia(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const TLinhaRetorno& linha, const TLote& lote) {
     if (leitor.ReferenciaDaLinha) return leitor.ReferenciaDaLinha(linha);
-    if (lote.transferencias) {
-        TReferencia referencia =
-            leitor.Referencia(Campo(linha, s.SeuNumeroTransferencia.De > 0 ? s.SeuNumeroTransferencia : s.SeuNumero));
-        referencia.Tipo = TTipoItem::Transferencia;
-        return referencia;
-    }
-    const QStringView seuNumero = Aparado(linha, s.SeuNumero);
-    if (!leitor.TipoAntesDoNumero) return leitor.Referencia(seuNumero.toString());
-    const bool transferencia = seuNumero.startsWith(u'T');
-    const QStringView numero = transferencia || seuNumero.startsWith(u'D') ? seuNumero.mid(1) : seuNumero;
-    TReferencia referencia = leitor.Referencia(numero.toString());
-    if (transferencia) referencia.Tipo = TTipoItem::Transferencia;
-    return referencia;
+    const TColunas colunas = lote.transferencias && s.SeuNumeroTransferencia.De > 0 ? s.SeuNumeroTransferencia : s.SeuNumero;
+    // A transfer lote's details carry their number alone.
+    const TNumeroItem n = LeNumeroItem(linha, "SEU_NUMERO", colunas, lote.transferencias ? QString() : leitor.LetrasDoTipo);
+    const double numero = StrToFloat(n.Numero);
+    TReferencia r{numero, leitor.NumeroSemZeros ? FloatToStr(numero) : n.Numero};
+    if (lote.transferencias || n.Letra == u'T') r.Tipo = TTipoItem::Transferencia;
+    else if (n.Letra.isNull()) r.Tipo = TTipoItem::Numero;
+    return r;
 }
 
 // The item number the host's query gives for a modality, "0" for none.
@@ -225,24 +312,56 @@ QString ItemDaModalidade(TQuery& localizaPagamento, double idTituloPagarModalida
     return localizaPagamento.IsEmpty() ? QStringLiteral("0") : localizaPagamento.FieldByName("sequencial_item_pagamento").AsString();
 }
 
-std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, TReferencia& referencia, TF_Processar_Retorno& form) {
+// What the reading knows of the file's bank: its number and its table of
+// occurrence codes.
+struct TBancoDoArquivo {
+    double numero = 0;
+    QSet<QString> codigos;
+};
+
+QSet<QString> CodigosDoBanco(double banco) {
+    static const std::unique_ptr<TQuery> consulta = NovaQuery({"select /*PRG #8027*/ digito_bancario",
+                                                               "  from torva_fin.ocorrencia_retorno",
+                                                               " where codigo_banco = :codigo_banco"});
+    const auto fecha = qScopeGuard([] { consulta->Close(); });
+    consulta->ParamByName("codigo_banco").SetAsFloat(banco);
+    QSet<QString> codigos;
+    for (consulta->Open(); !consulta->Eof(); consulta->Next()) codigos.insert(consulta->Fields(0).AsString());
+    return codigos;
+}
+
+std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, TReferencia& referencia, TF_Processar_Retorno& form,
+                                         double banco) {
     if (referencia.Tipo == TTipoItem::Rastreamento) {
-        auto item = LocalizaModalidadeRastreamento(leitor.Comentario, referencia.Rastreamento);
+        auto item = LocalizaModalidadeRastreamento(leitor.Comentario, referencia.Rastreamento, banco);
         if (item) referencia.NumeroPagamento = ItemDaModalidade(*form.Q_LocalizaPagamento, item->IdTituloPagarModalidade);
         return item;
     }
     if (!referencia.Sequencial) return std::nullopt;
-    if (referencia.Tipo == TTipoItem::Pagamento) return LocalizaItemPagamento(leitor.Comentario, *referencia.Sequencial);
-    if (leitor.LocalizaTransferencias) return LocalizaItemTransferencia(leitor.Comentario, *referencia.Sequencial);
-    return std::nullopt;
+    const double numero = *referencia.Sequencial;
+    switch (referencia.Tipo) {
+    case TTipoItem::Pagamento: return LocalizaItemPagamento(leitor.Comentario, numero, banco);
+    case TTipoItem::Transferencia:
+        if (leitor.LocalizaTransferencias) return LocalizaItemTransferencia(leitor.Comentario, numero, banco);
+        return std::nullopt;
+    default: {
+        // A transfer's answer never settles a title: when the number names
+        // both, neither is settled.
+        auto item = LocalizaItemPagamento(leitor.Comentario, numero, banco);
+        if (item && LocalizaItemTransferencia(leitor.Comentario, numero, banco)) return TItemEnviado{.Ambiguo = true};
+        return item;
+    }
+    }
 }
 
-QStringList LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const QString& linha) {
+QStringList LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const TLinhaRetorno& linha) {
     if (leitor.LeOcorrencias) return leitor.LeOcorrencias(linha);
     const auto& colunas = s.Ocorrencias ? *s.Ocorrencias : leitor.Ocorrencias;
+    static const char* const nomes[] = {"IR1", "IR2", "IR3", "IR4", "IR5"};
     QStringList ocorrencias;
     ocorrencias.reserve(qsizetype(colunas.size()));
-    for (TColunas c : colunas) ocorrencias << Aparado(linha, c).toString();
+    for (size_t i = 0; i < colunas.size(); ++i)
+        ocorrencias << (colunas[i].De > 0 ? LeCodigo(linha, nomes[i], colunas[i]) : QString());
     return ocorrencias;
 }
 
@@ -284,11 +403,11 @@ QString Resumo(TQuery& retorno, TResumo resumo) {
     }
 }
 
-void GravaFavorecido(TQuery& retorno, const TOrigem& o, const TSegmentoRetorno& s) {
-    Grava(retorno, Coluna.FORNECEDOR, Aparado(o.linha, s.Fornecedor));
+void GravaFavorecido(TQuery& retorno, const TLinhaRetorno& o, const TSegmentoRetorno& s) {
+    Grava(retorno, Coluna.FORNECEDOR, Aparado(o.Texto, s.Fornecedor));
     Grava(retorno, Coluna.BANCO, LeDigitos(o, "BANCO", s.Banco, TFalta::Vazia));
     const bool temConta = s.BancoDaConta == 0 || Coluna.BANCO.In(retorno).AsFloat() == s.BancoDaConta;
-    const auto daConta = [&](TColunas colunas) { return temConta ? Aparado(o.linha, colunas) : QStringView(); };
+    const auto daConta = [&](TColunas colunas) { return temConta ? Aparado(o.Texto, colunas) : QStringView(); };
     Grava(retorno, Coluna.AGENCIA, daConta(s.Agencia));
     Grava(retorno, Coluna.DIGITO_AGENCIA, daConta(s.DigitoAgencia));
     Grava(retorno, Coluna.CONTA_CORRENTE, temConta ? LeDigitos(o, "CONTA_CORRENTE", s.Conta, TFalta::Vazia) : QStringView());
@@ -296,7 +415,7 @@ void GravaFavorecido(TQuery& retorno, const TOrigem& o, const TSegmentoRetorno& 
     if (s.Resumo != TResumo::Nenhum) Grava(retorno, Coluna.CAMPO_TOTAL, Resumo(retorno, temConta ? s.Resumo : TResumo::Fornecedor));
 }
 
-void GravaVeredito(const TLeitorRetorno& leitor, TQuery& retorno, const TOrigem& o, const TSegmentoRetorno& s, TVeredito veredito) {
+void GravaVeredito(const TLeitorRetorno& leitor, TQuery& retorno, const TLinhaRetorno& o, const TSegmentoRetorno& s, TVeredito veredito) {
     if (veredito == TVeredito::Nenhum) return;
     const bool aceito = veredito != TVeredito::Rejeitado;
     Grava(retorno, Coluna.SITUACAO, aceito ? u"OK" : u"REJEITADO");
@@ -307,7 +426,7 @@ void GravaVeredito(const TLeitorRetorno& leitor, TQuery& retorno, const TOrigem&
 }
 
 struct TDetalhe {
-    const TOrigem& origem;
+    const TLinhaRetorno& origem;
     const TSegmentoRetorno& segmento;
     const TReferencia& referencia;
     const TItemEnviado& item;
@@ -315,31 +434,44 @@ struct TDetalhe {
     const TLote& lote;
     const QStringList& ocorrencias;
     int tipoRetorno;
+    const TBancoDoArquivo& banco;
 };
 
-bool Processa(const TSegmentoRetorno& s, const QString& linha) { return s.Processa.contains(Aparado(linha, s.Situacao)); }
+bool Processa(const TSegmentoRetorno& s, const TLinhaRetorno& linha) {
+    return s.Processa.contains(LeCodigo(linha, "SITUACAO", s.Situacao));
+}
+
+// A code the bank's table does not have may mean anything: no verdict.
+bool CodigosConhecidos(const TLeitorRetorno& leitor, const TDetalhe& d) {
+    if (!leitor.CodigosDoBanco) return true;
+    return std::all_of(d.ocorrencias.begin(), d.ocorrencias.end(),
+                       [&](const QString& codigo) { return codigo.isEmpty() || d.banco.codigos.contains(codigo); });
+}
 
 TVeredito Veredito(const TLeitorRetorno& leitor, const TDetalhe& d) {
+    if (d.item.Ambiguo || !CodigosConhecidos(leitor, d)) return TVeredito::Nenhum;
     const TVeredito veredito = leitor.Veredito(d.tipoRetorno, d.ocorrencias);
-    const bool semData = leitor.SemPagamento.contains(Aparado(d.origem.linha, d.segmento.Pagamento));
+    const bool semData = leitor.SemPagamento.contains(Aparado(d.origem.Texto, d.segmento.Pagamento));
     if (veredito == TVeredito::Rejeitado) return semData && !leitor.RejeicaoSemPagamento ? TVeredito::Nenhum : veredito;
-    const bool naoProcessa = d.segmento.Situacao.De > 0 && !Processa(d.segmento, d.origem.linha);
+    const bool naoProcessa = d.segmento.Situacao.De > 0 && !Processa(d.segmento, d.origem);
     return semData || naoProcessa ? TVeredito::Nenhum : veredito;
 }
 
-QStringView TipoDoItem(const TReferencia& referencia) {
+QStringView TipoDoItem(const TDetalhe& d) {
+    const TReferencia& referencia = d.referencia;
+    if (d.item.Ambiguo) return u"X";
     if (!referencia.Marca.isEmpty()) return referencia.Marca;
     return referencia.Tipo == TTipoItem::Transferencia ? u"T" : u"D";
 }
 
 TVeredito PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDetalhe& d) {
     const TSegmentoRetorno& s = d.segmento;
-    const TOrigem& o = d.origem;
+    const TLinhaRetorno& o = d.origem;
     Coluna.ID.In(retorno).SetAsInteger(d.id);
     GravaFavorecido(retorno, o, s);
-    Grava(retorno, Coluna.CGC, Aparado(o.linha, s.Cgc));
+    Grava(retorno, Coluna.CGC, Aparado(o.Texto, s.Cgc));
     Grava(retorno, Coluna.NUMERO_PAGAMENTO, d.referencia.NumeroPagamento);
-    Grava(retorno, Coluna.TIPO, TipoDoItem(d.referencia));
+    Grava(retorno, Coluna.TIPO, TipoDoItem(d));
     const double pago = LeValor(o, "VALOR_PAGAMENTO", s.ValorPagamento);
     Coluna.VALOR_DOCUMENTO.In(retorno).SetAsFloat(LeValor(o, "VALOR_DOCUMENTO", s.ValorDocumento));
     Coluna.VALOR_PAGAMENTO.In(retorno).SetAsFloat(pago);
@@ -351,17 +483,19 @@ TVeredito PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDe
           s.FormaPagamento.De > 0 ? LeDigitos(o, "FORMA_PAGAMENTO", s.FormaPagamento, TFalta::Vazia)
                                   : QStringView(d.lote.formaLancamento));
     for (int i = 0; i < d.ocorrencias.size(); ++i) Grava(retorno, Coluna.IR[size_t(i)], d.ocorrencias[i]);
-    if (s.NumeroTitulo.De > 0) Grava(retorno, Coluna.NUMERO_TITULO, Aparado(o.linha, s.NumeroTitulo));
-    else Grava(retorno, Coluna.NUMERO_TITULO, FloatToStr(d.item.SequencialTituloPagar));
-    Coluna.ID_TITULO_PAGAR_MODALIDADE.In(retorno).SetAsFloat(d.item.IdTituloPagarModalidade);
-    if (s.Situacao.De > 0) Coluna.PROCESSAR.In(retorno).SetAsInteger(Processa(s, o.linha) ? 1 : 0);
+    if (s.NumeroTitulo.De > 0) Grava(retorno, Coluna.NUMERO_TITULO, Aparado(o.Texto, s.NumeroTitulo));
+    else if (!d.item.Ambiguo) Grava(retorno, Coluna.NUMERO_TITULO, FloatToStr(d.item.SequencialTituloPagar));
+    if (!d.item.Ambiguo) Coluna.ID_TITULO_PAGAR_MODALIDADE.In(retorno).SetAsFloat(d.item.IdTituloPagarModalidade);
+    if (s.Situacao.De > 0) Coluna.PROCESSAR.In(retorno).SetAsInteger(Processa(s, o) ? 1 : 0);
 
-    if (const auto vencimento = DataExata(Vista(o.linha, s.Vencimento), s.Datas))
+    if (const auto vencimento = DataExata(Vista(o.Texto, s.Vencimento), s.Datas))
         Coluna.DATA_VENCIMENTO.In(retorno).SetAsDateTime(*vencimento);
     if (leitor.CodigoBanco.De > 0) Grava(retorno, Coluna.CODIGO_BANCO, LeDigitos(o, "CODIGO_BANCO", leitor.CodigoBanco));
-    if (leitor.Completa) leitor.Completa(retorno, o.linha, s);
+    if (leitor.Completa) leitor.Completa(retorno, o.Texto, s);
     const TVeredito veredito = Veredito(leitor, d);
     GravaVeredito(leitor, retorno, o, s, veredito);
+    // The host settles neither item; the user asks the bank which one it paid.
+    if (d.item.Ambiguo) Grava(retorno, Coluna.SITUACAO, u"AMBÍGUO");
     return veredito;
 }
 
@@ -377,8 +511,15 @@ TVeredito AcrescentaLinha(const TLeitorRetorno& leitor, TQuery& retorno, const T
     }
 }
 
-// A lookup of a sent item by its number, without the items the bank's
-// return already settled.
+// An item of a batch marked as sent from an account of the bank, not yet
+// settled by the bank's return.
+const QString EnviadoAoBanco = QStringLiteral(
+    "   and (i.retorno <> 'O' or i.retorno is null)"
+    "   and exists (select 1 from torva_fin.pagamento_eletronico p, torva_fin.conta_corrente c"
+    "                where p.sequencial_pagamento = i.sequencial_pagamento and p.situacao = 'E'"
+    "                  and c.sequencial_conta_corrente = p.sequencial_conta_corrente and c.codigo_banco = :banco)");
+
+// A lookup of a sent item by its number.
 struct TConsultaItem {
     const char* colunas;  // after ROWNUM
     const char* tabela;
@@ -387,62 +528,110 @@ struct TConsultaItem {
     std::optional<TFieldRef> modalidade;  // none: the statement reads none
 };
 
-const TConsultaItem ItemPagamento{"sequencial_titulo_pagar, id_titulo_pagar_modalidade", "torva_fin.item_pagamento_eletronico",
-                                  "sequencial_item_pagamento", TFieldRef(QStringLiteral("sequencial_titulo_pagar")),
+const TConsultaItem ItemPagamento{"i.sequencial_titulo_pagar, i.id_titulo_pagar_modalidade", "torva_fin.item_pagamento_eletronico i",
+                                  "i.sequencial_item_pagamento", TFieldRef(QStringLiteral("sequencial_titulo_pagar")),
                                   TFieldRef(QStringLiteral("id_titulo_pagar_modalidade"))};
-const TConsultaItem ItemTransferencia{"id_item_pagamento_transf", "torva_fin.item_pagamento_transferencia",
-                                      "id_item_pagamento_transf", TFieldRef(QStringLiteral("id_item_pagamento_transf")),
+const TConsultaItem ItemTransferencia{"i.id_item_pagamento_transf", "torva_fin.item_pagamento_transferencia i",
+                                      "i.id_item_pagamento_transf", TFieldRef(QStringLiteral("id_item_pagamento_transf")),
                                       std::nullopt};
 
 // One query for each statement and comment, closed after each lookup: a
 // reading of many details makes its fields once.
-std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString& comentario, double sequencial) {
+std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString& comentario, double sequencial, double banco) {
     static std::map<std::pair<const TConsultaItem*, QString>, std::unique_ptr<TQuery>> consultas;
     std::unique_ptr<TQuery>& consulta = consultas[{&c, comentario}];
     if (!consulta)
         consulta = NovaQuery({"select " + comentario + " rownum, " + c.colunas, QStringLiteral("  from ") + c.tabela,
-                              QStringLiteral(" where ") + c.chave + " = :sequencial and (retorno <> 'O' or retorno is null)"});
+                              QStringLiteral(" where ") + c.chave + " = :sequencial", EnviadoAoBanco});
     TQuery& item = *consulta;
     const auto fecha = qScopeGuard([&item] { item.Close(); });
-    static const QString parametro = QStringLiteral("sequencial");
+    static const QString parametro = QStringLiteral("sequencial"), parametroBanco = QStringLiteral("banco");
     item.ParamByName(parametro).SetAsFloat(sequencial);
+    item.ParamByName(parametroBanco).SetAsFloat(banco);
     item.Open();
     if (item.IsEmpty()) return std::nullopt;
     return TItemEnviado{c.titulo.In(item).AsFloat(), c.modalidade ? c.modalidade->In(item).AsFloat() : 0};
 }
 
+[[noreturn]] void NaoEReferencia(const TLinhaRetorno& o, const char* campo, TColunas c, QStringView letras, TFormaNumero forma) {
+    QString esperado = forma == TFormaNumero::Codigo ? QStringLiteral("dígitos e letras maiúsculas") : QStringLiteral("dígitos");
+    if (!letras.isEmpty()) {
+        QStringList uma;
+        for (const QChar l : letras) uma << QString(l);
+        esperado = QStringLiteral("a letra %1 e %2").arg(uma.join(QStringLiteral(" ou ")), esperado);
+    }
+    CampoInvalido(o, campo, c, Vista(o.Texto, c), QStringLiteral("o número de um item (%1, então brancos)").arg(esperado));
+}
+
+bool DigitoOuMaiuscula(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'); }
+
 }  // namespace
+
+void RecusaCampo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, const QString& Esperado) {
+    CampoInvalido(Linha, NomeCampo, Colunas, Vista(Linha.Texto, Colunas), Esperado);
+}
+
+QString LeCodigo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, int Minimo) {
+    const QStringView texto = Vista(Linha.Texto, Colunas);
+    const qsizetype largura = Colunas.Ate - Colunas.De + 1;
+    const qsizetype fim = std::find_if_not(texto.begin(), texto.end(), DigitoOuMaiuscula) - texto.begin();
+    const bool brancos = std::all_of(texto.begin() + fim, texto.end(), [](QChar c) { return c == u' '; });
+    const qsizetype minimo = Minimo > 0 ? Minimo : largura;
+    if (texto.size() != largura || !brancos || (fim > 0 && fim < minimo))
+        CampoInvalido(Linha, NomeCampo, Colunas, texto, QStringLiteral("um código de dígitos e letras maiúsculas"));
+    return texto.left(fim).toString();
+}
+
+TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, QStringView Letras, TFormaNumero Forma,
+                         bool PodeFaltar) {
+    const QStringView texto = Vista(Linha.Texto, Colunas);
+    TNumeroItem n;
+    qsizetype i = 0;
+    if (!texto.isEmpty() && Letras.contains(texto[0])) n.Letra = texto[i++];
+    const auto doNumero = [Forma](QChar c) { return Forma == TFormaNumero::Codigo ? DigitoOuMaiuscula(c) : c >= u'0' && c <= u'9'; };
+    const qsizetype fim = std::find_if_not(texto.begin() + i, texto.end(), doNumero) - texto.begin();
+    const bool brancos = std::all_of(texto.begin() + fim, texto.end(), [](QChar c) { return c == u' '; });
+    if (texto.size() != Colunas.Ate - Colunas.De + 1 || !brancos || (fim == i && !PodeFaltar))
+        NaoEReferencia(Linha, NomeCampo, Colunas, Letras, Forma);
+    n.Numero = texto.mid(i, fim - i).toString();
+    return n;
+}
 
 QString CampoBruto(const QString& Linha, TColunas Colunas) { return Vista(Linha, Colunas).toString(); }
 
 QString Campo(const QString& Linha, TColunas Colunas) { return Aparado(Linha, Colunas).toString(); }
 
-std::optional<TItemEnviado> LocalizaItemPagamento(const QString& Comentario, double Sequencial) {
-    return ItemSemRetorno(ItemPagamento, Comentario, Sequencial);
+std::optional<TItemEnviado> LocalizaItemPagamento(const QString& Comentario, double Sequencial, double Banco) {
+    return ItemSemRetorno(ItemPagamento, Comentario, Sequencial, Banco);
 }
 
-std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Comentario, const QString& Codigo) {
-    auto modalidade = NovaQuery({"select " + Comentario + " rownum, id_titulo_pagar_modalidade",
-                                 "  from torva_fin.titulo_pagar_modalidade",
-                                 " where codigo_rastreamento = :codigo_rastreamento"});
+std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Comentario, const QString& Codigo, double Banco) {
+    auto modalidade = NovaQuery({"select " + Comentario + " rownum, m.id_titulo_pagar_modalidade",
+                                 "  from torva_fin.titulo_pagar_modalidade m",
+                                 " where m.codigo_rastreamento = :codigo_rastreamento",
+                                 "   and exists (select 1 from torva_fin.item_pagamento_eletronico i",
+                                 "                where i.id_titulo_pagar_modalidade = m.id_titulo_pagar_modalidade" + EnviadoAoBanco + ")"});
     modalidade->ParamByName("codigo_rastreamento").SetAsString(Codigo);
+    modalidade->ParamByName("banco").SetAsFloat(Banco);
     modalidade->Open();
     if (modalidade->IsEmpty()) return std::nullopt;
     return TItemEnviado{0, modalidade->FieldByName("id_titulo_pagar_modalidade").AsFloat()};
 }
 
-std::optional<TItemEnviado> LocalizaItemTransferencia(const QString& Comentario, double Sequencial) {
-    return ItemSemRetorno(ItemTransferencia, Comentario, Sequencial);
+std::optional<TItemEnviado> LocalizaItemTransferencia(const QString& Comentario, double Sequencial, double Banco) {
+    return ItemSemRetorno(ItemTransferencia, Comentario, Sequencial, Banco);
 }
 
 void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
     TQuery& retorno = *Form.Q_Retorno;
     Esvazia(retorno);
     const QString caminho = Form.Edit2->Text();
-    const QString cabecalho = ConfereArquivo(Leitor.Arquivo, caminho);
+    const TArquivoConferido conferido = ConfereArquivo(Leitor, caminho);
     Form.repaint();
     if (Leitor.TipoRetornoNoCabecalho.De > 0)
-        Form.TipoRetorno = LeDigitos({caminho, 1, cabecalho}, "TipoRetorno", Leitor.TipoRetornoNoCabecalho).toInt();
+        Form.TipoRetorno = LeDigitos({caminho, 1, conferido.cabecalho}, "TipoRetorno", Leitor.TipoRetornoNoCabecalho).toInt();
+    TBancoDoArquivo banco{StrToFloat(conferido.banco), {}};
+    if (Leitor.CodigosDoBanco) banco.codigos = CodigosDoBanco(banco.numero);
     if (Leitor.AposContagem) Leitor.AposContagem(Form);
 
     TTextFile arquivo;
@@ -451,20 +640,25 @@ void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
     TLeitura leitura;
     for (int tratados = 0; !arquivo.Eof();) {
         const QString linha = arquivo.ReadLn();
-        const TOrigem origem{caminho, arquivo.LinesRead(), linha};
+        const TLinhaRetorno origem{caminho, arquivo.LinesRead(), linha};
         if (!Leitor.Arquivo.TipoLote.isEmpty() && Aparado(linha, Leitor.Arquivo.TipoRegistro) == Leitor.Arquivo.TipoLote) {
             lote = LeLote(Leitor, origem);
             continue;
         }
         const TSegmentoRetorno* segmento = SegmentoTratado(Leitor, linha);
         if (!segmento) continue;
-        const QStringList ocorrencias = LeOcorrencias(Leitor, *segmento, linha);
+        const bool semItem = Leitor.SemItem && Leitor.SemItem(linha);
+        const QStringList ocorrencias = semItem ? QStringList(5) : LeOcorrencias(Leitor, *segmento, origem);
         leitura.ComPagamento = leitura.ComPagamento || ocorrencias.contains(u"00");
         if (Leitor.AoDetalhe) Leitor.AoDetalhe(Form, ocorrencias);
-        TReferencia referencia = LeReferencia(Leitor, *segmento, linha, lote);
-        if (const auto item = LocalizaItem(Leitor, referencia, Form)) {
+        if (semItem) {
+            ++tratados;
+            continue;
+        }
+        TReferencia referencia = LeReferencia(Leitor, *segmento, origem, lote);
+        if (const auto item = LocalizaItem(Leitor, referencia, Form, banco.numero)) {
             const TVeredito veredito = AcrescentaLinha(
-                Leitor, retorno, {origem, *segmento, referencia, *item, tratados + 1, lote, ocorrencias, Form.TipoRetorno});
+                Leitor, retorno, {origem, *segmento, referencia, *item, tratados + 1, lote, ocorrencias, Form.TipoRetorno, banco});
             if (veredito == TVeredito::Rejeitado && Form.TipoRetorno == 1) leitura.RejeitadoNoAgendamento = true;
         }
         ++tratados;

@@ -7,9 +7,12 @@
 // seu número, its accepting codes and how it leaves the form.
 //
 // Fields are read exactly: an amount or a number is ASCII digits over its
-// whole width, a date eight digits of a real day. A field that is neither
-// ends the run with an EConvertError naming the file, the line, the field
-// and its text, keeping the rows posted before.
+// whole width, a date eight digits of a real day, a reference its kind
+// letter where the layout writes one, digits and blanks, a code digits and
+// capital letters. A field that is none of these ends the run with an
+// EConvertError naming the file, the line, the field and its text, keeping
+// the rows posted before. The records are checked before any row: every
+// line one the layout knows, the trailers' counts those of the lines.
 
 #include "host/U_Processar_Retorno.h"
 
@@ -34,6 +37,32 @@ QString Campo(const QString& Linha, TColunas Colunas);
 // The field as it stands.
 QString CampoBruto(const QString& Linha, TColunas Colunas);
 
+// A line being read, for the messages of its fields.
+struct TLinhaRetorno {
+    const QString& Caminho;
+    int Numero;
+    const QString& Texto;
+};
+
+// A code: digits and capital letters filling the field, or at least Minimo
+// of them followed by blanks; a blank field is no code, the empty text.
+QString LeCodigo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, int Minimo = 0);
+
+// The number an answer gives of its item: the kind letter, one of Letras,
+// where the layout writes one, then digits (or, for a code, digits and
+// capital letters), then blanks. A blank field gives an empty number when
+// the layout may leave it so.
+struct TNumeroItem {
+    QChar Letra;
+    QString Numero;
+};
+enum class TFormaNumero { Digitos, Codigo };
+// The field is not what its layout writes there: EConvertError naming the
+// file, the line, the field and its text.
+[[noreturn]] void RecusaCampo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, const QString& Esperado);
+TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, QStringView Letras,
+                         TFormaNumero Forma = TFormaNumero::Digitos, bool PodeFaltar = false);
+
 // What tells a return file of the layout and bank from any other file, and
 // where its records say what they are. A file that does not match is
 // refused before any row is written.
@@ -49,7 +78,10 @@ struct TArquivoRetorno {
     // place of the refusal. Empty: a remittance is refused as any file is.
     QString CodigoRemessa{};
     TColunas Banco;  // in the header; none: a layout of BancoDoLeitor alone
-    QString BancoDoLeitor{};  // empty: any bank
+    QString BancoDoLeitor{};  // empty: any bank but those of BancosDeOutroLeitor
+    // Banks whose returns have a layout of their own, with the export that
+    // reads them: a reader of any bank refuses them.
+    std::vector<std::pair<QString, QString>> BancosDeOutroLeitor{};
     // What else the header of a return of the layout holds.
     std::vector<std::pair<TColunas, QString>> MarcasCabecalho{};
     // Between header and trailer: lote headers (none when TipoLote is
@@ -59,6 +91,16 @@ struct TArquivoRetorno {
     TColunas FormaLancamento{};  // FORMA_PAGAMENTO
     TColunas ServicoLote{};      // TIPO_DOCUMENTO when the layout reads it, else "00"
     TColunas Segmento{};         // none: every detail is of the first segment
+    // The segments the layout has besides those a reader handles, passed over.
+    QStringList SegmentosPassados{};
+    // A lote ends with its trailer, which counts its records, header and
+    // trailer included.
+    QString TipoTrailerLote{};
+    TColunas RegistrosNoLote{};
+    // The file trailer counts the lotes and the records: every line, or
+    // the details only.
+    TColunas LotesNoTrailer{}, RegistrosNoTrailer{};
+    bool TrailerContaDetalhes = false;
 };
 
 // How CAMPO_TOTAL sums up the favoured party.
@@ -108,10 +150,12 @@ enum class TTipoItem {
     Transferencia,  // "T": a transfer item, never a payment item
     Rastreamento,   // a title's modality by its tracking code; the host's
                     // Q_LocalizaPagamento gives its item's number
+    Numero,         // a number without its kind: a payment item, unless a
+                    // transfer sent to the bank has it too
 };
 
 // What a seu número field gives: the kind and number of the item to look
-// up, none when the field carries no number, and the text the row shows.
+// up, none when the layout makes no lookup, and the text the row shows.
 struct TReferencia {
     std::optional<double> Sequencial;
     QString NumeroPagamento;
@@ -141,24 +185,31 @@ struct TLeitorRetorno {
     // A detail of one of these segments is handled unless Ignora passes it over.
     std::vector<TSegmentoRetorno> Segmentos;
     std::function<bool(const QString& Linha)> Ignora;
+    // A handled detail that answers for no item (a J-52 where a layout
+    // counts it): it has no codes, and its columns are never looked up.
+    std::function<bool(const QString& Linha)> SemItem{};
     std::array<TColunas, 5> Ocorrencias;  // IR1 to IR5; an empty range leaves its column empty
     TColunas CodigoBanco;  // of a detail, CODIGO_BANCO; none: left empty
-    // The layout writes the item's kind, "D" or "T", before the number of
-    // the seu número; Referencia then reads what follows the letter.
-    bool TipoAntesDoNumero = false;
+    // The kind letters, "D" and "T", where the layout may write one before
+    // the number of the seu número; none: the number stands alone.
+    QString LetrasDoTipo;
+    // NUMERO_PAGAMENTO shows the number without its leading zeros.
+    bool NumeroSemZeros = false;
     // The lote service type whose details are transfer items.
     QString ServicoTransferencia;
     // A transfer is looked up among the transfer items; otherwise it is never found.
     bool LocalizaTransferencias = false;
-    std::function<TReferencia(const QString& SeuNumero)> Referencia;
     // A layout whose reference hangs on more of the line than its seu
     // número reads it from the whole line; none: the rules above.
-    std::function<TReferencia(const QString& Linha)> ReferenciaDaLinha{};
+    std::function<TReferencia(const TLinhaRetorno& Linha)> ReferenciaDaLinha{};
     // The codes where the layout makes them of more than their columns.
-    std::function<QStringList(const QString& Linha)> LeOcorrencias{};
-    // From the five codes as read: no code at all gives no verdict. An
-    // accepted item needs a payment date, so one whose payment-date field
-    // is one of SemPagamento gets none; a rejection stands without one.
+    std::function<QStringList(const TLinhaRetorno& Linha)> LeOcorrencias{};
+    // The codes are those of the bank's table of occurrences: a code the
+    // table does not have gives no verdict.
+    bool CodigosDoBanco = true;
+    // From the five codes as read. An accepted item needs a payment date,
+    // so one whose payment-date field is one of SemPagamento gets none; a
+    // rejection stands without one.
     std::function<TVeredito(int TipoRetorno, const QStringList& Ocorrencias)> Veredito;
     QStringList SemPagamento;
     // CNAB 240 banks send a rejection without a payment date; the banks'
@@ -173,20 +224,24 @@ struct TLeitorRetorno {
     std::function<void(TQuery& Retorno, const QString& Linha, const TSegmentoRetorno&)> Completa{};
 };
 
-// The item sent under a payment item number, unless it is missing or the
-// bank's return already settled it ('O'). A database error reaches the caller.
+// The item sent to the bank under a payment item number: an item of a
+// batch marked as sent from an account of that bank, unless the bank's
+// return already settled it ('O'). A database error reaches the caller.
 struct TItemEnviado {
     double SequencialTituloPagar = 0;  // of a transfer, the transfer item's id
     double IdTituloPagarModalidade = 0;
+    bool Ambiguo = false;  // the number names a transfer and a payment item alike
 };
-std::optional<TItemEnviado> LocalizaItemPagamento(const QString& Comentario, double Sequencial);
-// A transfer item sent, by its id; it has no modality.
-std::optional<TItemEnviado> LocalizaItemTransferencia(const QString& Comentario, double Sequencial);
-// A title's modality by its tracking code, settled or not.
-std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Comentario, const QString& Codigo);
+std::optional<TItemEnviado> LocalizaItemPagamento(const QString& Comentario, double Sequencial, double Banco);
+// A transfer item sent to the bank, by its id; it has no modality.
+std::optional<TItemEnviado> LocalizaItemTransferencia(const QString& Comentario, double Sequencial, double Banco);
+// A title's modality by its tracking code, when an item of it was sent to
+// the bank and is not yet settled.
+std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Comentario, const QString& Codigo, double Banco);
 
 // A file that is no return of the reader's layout and bank, a line of
-// another width or one past 64 KiB, and anything but a regular file raise
-// EInOutError before any row. A conversion error in a detail ends the run:
+// another width or one past 64 KiB, a record the layout does not know, a
+// trailer whose counts are not those of the file, and anything but a
+// regular file raise EInOutError before any row. A conversion error in a detail ends the run:
 // the rows posted before it stay, the detail's own row is dropped.
 void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form);

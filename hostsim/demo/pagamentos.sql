@@ -746,13 +746,15 @@ SELECT SEQUENCIAL_TITULO_PAGAR, CASE WHEN SEQUENCIAL_TITULO_PAGAR = 1301 THEN 13
   FROM TORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR BETWEEN 205 AND 218 OR SEQUENCIAL_TITULO_PAGAR = 1301;
 
 -- The HSBC batch (7) pays an item of every kind its layout writes: besides
--- the batch's credit in an HSBC account and its transfer in one lote, DOC,
--- TED and a boleto of another bank with an expense, a cheque, savings with
--- a two-character account digit, a TED CIP, an INSS payment with an
--- expense (segments A, B and D) and its own late boleto with a fine,
--- rebate and discount. HSBC's company code has six digits, and the TED
--- goes to an account without digit.
+-- the batch's credit in an HSBC account, and its transfer in a lote of
+-- transfers (service type 50, which HSBC's return answers by the transfer
+-- items), DOC, TED and a boleto of another bank with an expense, a cheque,
+-- savings with a two-character account digit, a TED CIP, an INSS payment
+-- with an expense (segments A, B and D) and its own late boleto with a
+-- fine, rebate and discount. HSBC's company code has six digits, and the
+-- TED goes to an account without digit.
 UPDATE TORVA_FIN.CONTA_CORRENTE SET IDENTIFICACAO_EMPRESA = '004567' WHERE SEQUENCIAL_CONTA_CORRENTE = 7;
+UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = 50 WHERE SEQUENCIAL_PAGAMENTO = 7;
 UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET DIGITO_CONTA_CORRENTE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 703;
 UPDATE TORVA_FIN.TITULO_PAGAR SET DESPESAS = 7.00 WHERE SEQUENCIAL_TITULO_PAGAR = 704;
 

@@ -15,8 +15,8 @@ protected:
 TEST_F(HsbcCnab240Test, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
     Gera();
     ConfereEnviado("hsbc_cnab240_pagamento7.rem");
-    EXPECT_EQ(figuras.QtdeRegistrosArquivo, 39);
-    EXPECT_EQ(figuras.QtdeRegistrosControle, 20);
+    EXPECT_EQ(figuras.QtdeRegistrosArquivo, 41);
+    EXPECT_EQ(figuras.QtdeRegistrosControle, 22);
     EXPECT_EQ(QtdeDetalhes, 19);
     EXPECT_DOUBLE_EQ(figuras.ValorTotalPagar,
                      1507 + 5007 + 250 + 380 + 488.20 + 1234.56 + 1815 + 327.45 + 1000 + 10257.10);
@@ -34,7 +34,8 @@ TEST_F(HsbcCnab240Test, AnItemsRecordsShareItsNumberAndTheTrailerCountsThem) {
         const char* registros;
         QString depoisDoTotal;  // columns 42-240 of the trailer
     } casos[] = {
-        {"01", "00001A 00001B 00002A 00002B", "000006", brancos.left(199)},
+        // The credit's lote and the transfers' (service type 50), both of form 01.
+        {"01", "00001A 00001B 00001A 00001B", "000004", brancos.left(199)},
         {"34", "00001A 00001B 00001D", "000005", brancos.left(199)},
         {"30", "00001J", "000003", u' ' + QString(15, u'0') + brancos.left(183)},
         {"31", "00001J", "000003", u' ' + QString(15, u'0') + brancos.left(183)},
@@ -81,9 +82,9 @@ TEST_F(HsbcCnab240Test, ABatchWithoutLotesIsItsHeaderAndTrailerAndNotSent) {
 TEST_F(HsbcCnab240Test, ABoletoWithoutCheckDigitShortensItsLineAndFailsTheCheck) {
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET DIGITO_CODIGO_BARRA = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 709");
     Gera();
-    EXPECT_EQ(ui.Script().Messages().value(0), "Arquivo com erro na linha 17 (Tamanho inválido).\rTente gerá-lo novamente!");
-    EXPECT_EQ(Conferidas().value(16).size(), 239);
-    EXPECT_EQ(Conferidas().value(16).mid(17, 8), "39991660");  // the factor right after the "9"
+    EXPECT_EQ(ui.Script().Messages().value(0), "Arquivo com erro na linha 15 (Tamanho inválido).\rTente gerá-lo novamente!");
+    EXPECT_EQ(Conferidas().value(14).size(), 239);
+    EXPECT_EQ(Conferidas().value(14).mid(17, 8), "39991660");  // the factor right after the "9"
     EXPECT_EQ(Situacao(), "A|");
 }
 
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         TValorLongo{"uf", "UPDATE TORVA_MAT.FORNECEDOR SET UF = 'SPX' WHERE CODIGO_FORNECEDOR = 10", 4},
         // The bar code has ten digits for the document's value.
         TValorLongo{"valor_documento", "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_DOCUMENTO = 123456789 "
-                                       "WHERE ID_TITULO_PAGAR_MODALIDADE = 709", 17}),
+                                       "WHERE ID_TITULO_PAGAR_MODALIDADE = 709", 15}),
     TNomeDoCaso());
 
 // The checks of the batch: every problem is logged against its title and

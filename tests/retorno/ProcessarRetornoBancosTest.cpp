@@ -30,10 +30,22 @@ QString Digitos(qint64 valor, int largura) { return QString::number(valor).right
 
 class ProcessarRetornoBancosTest : public ProcessarRetornoTest {
 protected:
-    // Header (a return, with HSBC's kind of return at column 181), the lines, trailer.
+    // Header (a return, with HSBC's kind of return at column 181), the lines
+    // in their lotes, trailers that count them; the items sent to the bank.
     QString Arquivo(const QString& banco, const QStringList& linhas, const char* tipoRetorno = " ") {
         QStringList arquivo{Registro(banco, "0", {{143, "2"}, {181, QString::fromLatin1(tipoRetorno)}})};
-        arquivo << linhas << Registro(banco, "9", {});
+        bool lote = false;
+        for (const QString& linha : linhas) {
+            const bool cabecalho = linha.mid(7, 1) == u"1";
+            if (lote && cabecalho) arquivo << Registro(banco, "5", {});
+            if (!lote && !cabecalho) arquivo << Lote(banco);
+            lote = true;
+            arquivo << linha;
+        }
+        if (lote) arquivo << Registro(banco, "5", {});
+        arquivo << Registro(banco, "9", {});
+        Reconta(arquivo, LeitorCNAB240().Arquivo);
+        EnviadoAo(banco.toInt());
         return Grava(arquivo);
     }
     static QString Lote(const QString& banco, const char* servico = "20", const char* forma = "01") {
@@ -71,7 +83,7 @@ TEST_F(ProcessarRetornoBancosTest, ItauReadsEachSegmentAtItsOwnColumns) {
         ItauA("101", "00"),
         Registro("341", "3", {{14, "J"}, {18, "34191"}, {62, "BOLETO ITAU"}, {92, "20122026"}, {100, Digitos(20000, 15)},
                               {145, "16122026"}, {153, Digitos(20500, 15)}, {183, "102"}, {231, "00"}}),
-        // A J-52 is a detail too: its drawer's name in columns 183-202 is no seu número, yet it counts.
+        // A J-52 is a detail too: it counts, and its drawer's name in columns 183-202 is no seu número.
         Registro("341", "3", {{14, "J"}, {18, "521"}, {148, "SACADOR AVALISTA DO BOLETO LTDA"}}),
         Registro("341", "3", {{14, "O"}, {18, "341"}, {38, "1234"}, {42, "0056789"}, {66, "CONTA DE AGUA"}, {96, "18122026"},
                               {122, Digitos(4550, 15)}, {137, "16122026"}, {175, "104"}, {231, "00"}}),
@@ -81,7 +93,7 @@ TEST_F(ProcessarRetornoBancosTest, ItauReadsEachSegmentAtItsOwnColumns) {
         ItauN("02", "108", 64, 106, 120, 128),  // DARF
         ItauN("05", "109", 83, 125, 139, 147),  // GARE
         ItauN("07", "110", 67, 95, 109, 117),   // IPVA
-        ItauA("X111", "00"),                    // no number: not found
+        ItauA("112", "00"),                     // of a batch never sent: not found
     };
     Le(Arquivo("341", linhas), ProcessarRetornoItau);
     EXPECT_EQ(Linhas({"ID", "FORNECEDOR", "CAMPO_TOTAL", "NUMERO_PAGAMENTO", "VALOR_DOCUMENTO", "VALOR_PAGAMENTO", "DATA_VENCIMENTO",
@@ -164,13 +176,14 @@ TEST_F(ProcessarRetornoBancosTest, SantanderReadsItsSegmentIAndTheFilesOwnBank) 
 TEST_F(ProcessarRetornoBancosTest, SantanderAcceptsOnlyAPaymentAndWarnsOfARemittance) {
     retorno.Form.Label8->SetCaption("antes");
     Le(Arquivo("033", {Lote("033"), SantanderA("101", "BD"), SantanderA("102", "AG00")}), ProcessarRetornoSantander);
-    EXPECT_EQ(Linhas({"SITUACAO"}), (QStringList{"REJEITADO", "OK"}));
+    EXPECT_EQ(Linhas({"SITUACAO"}), (QStringList{"", "OK"}));
     EXPECT_EQ(Estado(), (QStringList{"0", "Confirmação de Pagamentos", "habilitado"}));
 
     retorno.Form.Label8->SetCaption("antes");
     Le(Arquivo("033", {Lote("033"), SantanderA("101", "BD"), SantanderA("102", "BD"), SantanderA("103", "AG")}),
        ProcessarRetornoSantander);
-    EXPECT_EQ(Linhas({"SITUACAO"}), (QStringList{"REJEITADO", "REJEITADO", "REJEITADO"}));
+    // A scheduled item is neither paid nor refused.
+    EXPECT_EQ(Linhas({"SITUACAO"}), (QStringList{"", "", "REJEITADO"}));
     EXPECT_EQ(Estado(), (QStringList{"1", "antes", "desabilitado"}));
 
     QStringList remessa = ReadLines(Arquivo("033", {Lote("033"), SantanderA("101", "00")}));
@@ -252,8 +265,8 @@ TEST_F(ProcessarRetornoBancosTest, RealReadsTheRemittancesAmountAndDateAndEveryJ
     const QStringList linhas = {
         Lote("356"),
         a("101", "BD", "16122026"),
-        a("D102", "00", "16122026"),  // no number: not found
-        // A J-52 is handled: its drawer's name is no seu número, yet it counts.
+        a("112", "00", "16122026"),   // of a batch never sent: not found
+        // A J-52 is handled: it counts, and its drawer's name is no seu número.
         Registro("356", "3", {{14, "J"}, {15, " "}, {18, "521"}, {148, "SACADOR AVALISTA DO BOLETO LTDA"}}),
         a("104", "00", "        "),   // a blank date is no date
         a("105", "AG", "00000000"),
@@ -263,7 +276,7 @@ TEST_F(ProcessarRetornoBancosTest, RealReadsTheRemittancesAmountAndDateAndEveryJ
               (QStringList{"1|101|100|OK|16/12/2026|", "4|104|100|||", "5|105|100|REJEITADO||"}));
 }
 
-TEST_F(ProcessarRetornoBancosTest, BradescoTakesAnyDigitsOfTheSeuNumeroAndPassesOverEveryJ52) {
+TEST_F(ProcessarRetornoBancosTest, BradescoShowsTheNumberWithoutItsZerosAndPassesOverEveryJ52) {
     const auto a = [](const char* item) {
         return Registro("237", "3", {{14, "A"}, {21, "237"}, {74, item}, {94, "16122026"}, {155, "16122026"},
                                      {163, Digitos(10000, 15)}, {231, "BD"}});
@@ -271,10 +284,9 @@ TEST_F(ProcessarRetornoBancosTest, BradescoTakesAnyDigitsOfTheSeuNumeroAndPasses
     const QStringList linhas = {
         Lote("237"),
         a("D0000000101"),
-        a("SEM NUMERO"),  // item 0
+        a("T102"),  // a transfer: never a title
         Registro("237", "3", {{14, "J"}, {15, "0"}, {18, "52"}, {183, "103"}, {231, "00"}}),  // passed over, not counted
-        a("NF-0104"),
-        a("T105"),
+        a("0104"),
     };
     Le(Arquivo("237", linhas), ProcessarRetornoBradescoCNAB240);
     EXPECT_EQ(Linhas({"ID", "NUMERO_PAGAMENTO", "SITUACAO", "AGENDAMENTO"}), (QStringList{"1|101|OK|1", "3|104|OK|1"}));

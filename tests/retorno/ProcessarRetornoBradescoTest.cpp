@@ -15,6 +15,7 @@ class ProcessarRetornoBradescoTest : public ProcessarRetornoTest {
 protected:
     // Transfer 201; modality 7005 of item 105 and 7999 of none, by their tracking codes.
     ProcessarRetornoBradescoTest() {
+        EnviadoAo(237);
         host->Exec("INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA (ID_ITEM_PAGAMENTO_TRANSF, SEQUENCIAL_PAGAMENTO, "
                    "SEQUENCIAL_CONTA_DESTINO) VALUES (201, 1, 2)");
         host->Exec("INSERT INTO TORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, "
@@ -31,7 +32,8 @@ protected:
 
 TEST_F(ProcessarRetornoBradescoTest, APaymentConfirmationListsEveryDetailWhoseItemWasSent) {
     Le(Fixture("BRADESCO_500.RET"));
-    // The item never sent (3) and the one already settled (9) leave gaps.
+    // The item never sent (3), the modality of no item sent (8) and the one
+    // already settled (9) leave gaps.
     EXPECT_EQ(Favorecidos(), (QStringList{
                                  "1|DISTRIBUIDORA DE ACO FORTE|237/03456-7/12345678-X|101|1511|1511|D|1|1|NF-1001/A|7001|",
                                  "2|JOSE DA CONCEICAO|341/04567-0/54321-9|102|320,45|320,45|D|4|3|NF-1002|7002|",
@@ -39,7 +41,6 @@ TEST_F(ProcessarRetornoBradescoTest, APaymentConfirmationListsEveryDetailWhoseIt
                                  "5|MORVENT INDUSTRIA E COMERC|237/00123-4/765432-1|201|0|500|T|1|5||0|",
                                  "6|PAPELARIA CENTRAL|237/01234-3/11111-1|0000000104|50|50|X|1|1|NF-1004|7004|",
                                  "7|ENERGIA ELETRICA PAULISTA|341/00000-/0-|105|1245,56|1245,56|X|4|30|CONTA 12/2026|7005|",
-                                 "8|TELEFONICA DO BRASIL SA|104/00000-/0-|0|123,45|123,45|X|4|30|FATURA 55|7999|",
                              }));
     EXPECT_EQ(Linhas({"ID", "CGC", "DATA_VENCIMENTO", "IR1", "IR2", "SITUACAO", "DATA_PAGAMENTO", "AGENDAMENTO"}),
               (QStringList{
@@ -49,7 +50,6 @@ TEST_F(ProcessarRetornoBradescoTest, APaymentConfirmationListsEveryDetailWhoseIt
                   "5|012345678000190||BW||OK|16/12/2026|",
                   "6|005678901000188|16/12/2026|BW||OK|16/12/2026|",
                   "7|006789012000199|18/12/2026|BW||||",  // payment date "00000000"
-                  "8|007890123000100|18/12/2026|BW||OK|16/12/2026|",
               }));
     EXPECT_EQ(retorno.Form.TipoRetorno, 2);
     EXPECT_EQ(retorno.Form.Label8->Caption(), QString::fromUtf8("Confirmação de Pagamentos"));
@@ -110,7 +110,7 @@ TEST_F(ProcessarRetornoBradescoTest, ATransferReferenceNeverFindsATitleOfItsNumb
     Le(Editado([](QStringList& l) {
         Troca(l[D101], 120, 135, "T101");  // no transfer 101; payment item 101 exists
         Troca(l[D102], 120, 135, "D201");  // no payment item 201; transfer 201 exists
-        Troca(l[D103], 120, 135, "D10A");  // no number
+        Troca(l[D103], 120, 135, "D113");  // no such item
         Troca(l[D103], 264, 265, "01");
         Troca(l[T201], 264, 265, "30");   // a transfer is one whatever its modality
     }));

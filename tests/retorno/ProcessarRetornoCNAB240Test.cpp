@@ -13,8 +13,8 @@
 namespace {
 
 TEST_F(ProcessarRetornoTest, BothReadersFillARowForEveryHandledDetailWhoseItemWasSent) {
-    // Details 5 to 7 are an item never sent, one already settled and a seu
-    // número without digits; the B and J-52 records between are not details.
+    // Details 5 to 7 are an item never sent, one already settled and one of
+    // a batch never sent; the B and J-52 records between are not details.
     const QStringList favorecidos = {
         "1|DISTRIBUIDORA DE ACO FORTE|237/03456-7/12345678-X|101|1511|1511|D|0|1|5001|7001|1",
         "2|JOSE DA CONCEICAO|341/04567-0/54321-9|102|320,45|320,45|D|0|1|5002|7002|1",
@@ -60,8 +60,6 @@ TEST_F(ProcessarRetornoTest, LinesAsTheyMayComeFromABank) {
         QStringList esperado;  // ID, FORMA_PAGAMENTO, IR1, DATA_VENCIMENTO, SITUACAO of the first rows
     };
     const Caso casos[] = {
-        {"a detail before the first lote header", [](QStringList& l) { l.removeAt(1); },
-         {"1||00|16/12/2026|OK", "2||BD|16/12/2026|OK"}},
         {"a lote's own form of launch", [](QStringList& l) { Troca(l[1], 12, 13, "03"); },
          {"1|3|00|16/12/2026|OK", "2|3|BD|16/12/2026|OK"}},
         {"a due date of no real year is none", [](QStringList& l) { Troca(l[2], 94, 101, "16120202"); },

@@ -9,11 +9,12 @@
 namespace {
 
 // Lines of SAFRA_400.RET, header first.
-enum { Cabecalho, L101, C102, K103, K104, A105, L999, K107, T201, X108, Zero, L106 };
+enum { Cabecalho, L101, C102, K103, K104, A105, L999, K107, T201, A108, Zero, L106 };
 
 class ProcessarRetornoSafraTest : public ProcessarRetornoTest {
 protected:
     ProcessarRetornoSafraTest() {
+        EnviadoAo(422);
         host->Exec("INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA (ID_ITEM_PAGAMENTO_TRANSF, SEQUENCIAL_PAGAMENTO, "
                    "SEQUENCIAL_CONTA_DESTINO) VALUES (201, 1, 2)");
     }
@@ -36,22 +37,22 @@ TEST_F(ProcessarRetornoSafraTest, EveryKindOfRecordFillsItsOwnColumns) {
                                  "3|CONSTRUCAO LTDA|/CONSTRUCAO LTDA|103|10250,1|10250,1|D|0|0|NF-1003|7003|",
                                  "4|PAPELARIA CENTRAL|/PAPELARIA CENTRAL|104|50|50|D|0|0|NF-1004|7004|",
                                  "8|MORVENT INDUSTRIA E COMERC|422/0000123/765432|201|500|500|X|0|0||0|",
-                                 "9|MECANICA IRMAOS SOUZA||108|0|0|D|0|0|NF-1008|7008|",
                              }));
     EXPECT_EQ(Linhas({"ID", "CGC", "IR1", "IR2", "IR3", "IR4", "IR5", "DATA_VENCIMENTO", "SITUACAO", "DATA_PAGAMENTO"}),
               (QStringList{
                   "1|02345678000155|00|00|00|00|00|16/12/2026|OK|16/12/2026",
-                  "2|00123456780901|00|00|00|00|00|20/12/2026||",  // kind "C" has no payment date
-                  "3|04567890000177|12|BD1|00|00|00|16/12/2026|OK|16/12/2026",
+                  "2|00123456780901||00|00|00|00|20/12/2026||",  // kind "C" has no payment date, nor a status
+                  "3|04567890000177|12|BD1|00|00|00|16/12/2026|REJEITADO|",  // a rejected status, whatever its codes
                   "4|05678901000188|13|R01|R02|R03|R04|16/12/2026|REJEITADO|",
                   "8|12345678000190|00|00|00|00|00|16/12/2026|OK|16/12/2026",
-                  "9|08901234000111|00|00|00|00|00|||",
               }));
     EXPECT_EQ(retorno.Form.TipoRetorno, 0);
     EXPECT_TRUE(retorno.Form.b_processa->isEnabled());
     EXPECT_EQ(retorno.Form.Label8->Caption(), QString::fromUtf8("Confirmação de Agendamento"));  // left as it was
 }
 
+// Safra pays only on its paid status; a status of the list is a rejection
+// and carries the bank's codes; any other gives no verdict.
 TEST_F(ProcessarRetornoSafraTest, OnlyAStatusOfTheListCarriesTheBanksCodes) {
     struct Caso {
         const char* situacao;
@@ -60,13 +61,13 @@ TEST_F(ProcessarRetornoSafraTest, OnlyAStatusOfTheListCarriesTheBanksCodes) {
         const char* esperado;  // IR1 to IR5, SITUACAO
     };
     const Caso casos[] = {
-        {"12", "AB1", "", "12|AB1|00|00|00|OK"},
-        {"12", "AB1", "R02R0", "12|AB1|R02|00|00|OK"},
-        {"12", "AB1", "R02R03R0", "12|AB1|R02|R03|00|OK"},
+        {"12", "AB1", "", "12|AB1|00|00|00|REJEITADO"},
+        {"12", "AB1", "R02R0", "12|AB1|R02|R0|00|REJEITADO"},
+        {"12", "AB1", "R02R03R0", "12|AB1|R02|R03|R0|REJEITADO"},
         {"21", "AB1", "R02R03R04", "21|AB1|R02|R03|R04|REJEITADO"},
-        {"21", "00", "R02R03R04", "21|00|R02|R03|R04|OK"},
-        {"17", "AB1", "R02R03R04", "00|00|00|00|00|OK"},
-        {"1 ", "AB1", "R02R03R04", "00|00|00|00|00|OK"},
+        {"21", "00", "R02R03R04", "21|00|R02|R03|R04|REJEITADO"},
+        {"17", "AB1", "R02R03R04", "17|00|00|00|00|"},
+        {"00", "AB1", "R02R03R04", "00|00|00|00|00|OK"},
     };
     for (const Caso& c : casos) {
         Le(Editado([&](QStringList& l) {
@@ -87,7 +88,7 @@ TEST_F(ProcessarRetornoSafraTest, TwoDigitYearsAreOfThisCenturyAndATransferNever
         Troca(l[T201], 121, 135, "000000000000101");  // no transfer 101; payment item 101 exists
     }));
     EXPECT_EQ(Linhas({"ID", "DATA_VENCIMENTO", "DATA_PAGAMENTO"}).first(), QStringLiteral("1|15/03/2024|15/03/2099"));
-    EXPECT_EQ(Linhas({"ID"}), (QStringList{"1", "2", "4", "9"}));
+    EXPECT_EQ(Linhas({"ID"}), (QStringList{"1", "2", "4"}));
 }
 
 TEST_F(ProcessarRetornoSafraTest, ARemittanceOrAnotherBanksFileWritesNothing) {

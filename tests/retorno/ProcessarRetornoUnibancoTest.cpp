@@ -10,11 +10,14 @@
 namespace {
 
 // Lines of UNIBANCO.RET, header first.
-enum { Cabecalho, T101, K102, K103, Tipo5, K104, Darf105, Gps107, Kind5, T108, K999, K109, T106 };
+enum { Cabecalho, T101, K102, K103, K104, Darf105, Gps107, K112, T108, K999, K109, T106 };
 
 class ProcessarRetornoUnibancoTest : public ProcessarRetornoTest {
 protected:
-    ProcessarRetornoUnibancoTest() { SetClock([] { return EncodeDate(2026, 12, 16); }); }
+    ProcessarRetornoUnibancoTest() {
+        SetClock([] { return EncodeDate(2026, 12, 16); });
+        EnviadoAo(409);
+    }
     ~ProcessarRetornoUnibancoTest() override { SetClock({}); }
     void Le(const QString& caminho) { ProcessarRetornoTest::Le(caminho, ProcessarRetornoUnibanco); }
     QString Editado(const std::function<void(QStringList&)>& edita) {
@@ -26,8 +29,7 @@ TEST_F(ProcessarRetornoUnibancoTest, EveryRecordVariantFillsItsOwnColumns) {
     retorno.Form.TipoRetorno = 1;
     retorno.Form.Label8->SetCaption("antes");
     Le(Fixture("UNIBANCO.RET"));
-    // The type 5 line is no detail and numbers nothing; the type 2 of kind
-    // 5 and the item never sent leave gaps.
+    // The item of a batch never sent and the item never sent leave gaps.
     EXPECT_EQ(Favorecidos(), (QStringList{
                                  "1|DISTRIBUIDORA DE ACO FORTE|409/0345/123456-7/DISTRIBUIDORA DE ACO FORTE|0000000101|1511|1511|D|0||5001|7001|409",
                                  "2|JOSE DA CONCEICAO|341/4567-0/54321-9|000000000000102|320,45|320,45|D|0||5002|7002|409",
@@ -68,7 +70,7 @@ TEST_F(ProcessarRetornoUnibancoTest, TheStatusAndTheCodesOfEachVariantDecideTheV
         {K102, "17", 384, "", "0|"},
         {K102, "17", 384, "AG", "0|REJEITADO"},  // whatever its status
         {K104, "52", 378, "CC", "1|REJEITADO"},
-        {K104, "52", 384, "CC", "1|OK"},  // kind 9 reads its codes from 378
+        {K104, "52", 400, "CC", "1|OK"},  // kind 9 reads its codes from 378
         {Darf105, "52", 384, "AP", "1|REJEITADO"},
     };
     for (const Caso& c : casos) {

@@ -26,7 +26,11 @@ QString Fixture(const char* nome) { return QStringLiteral(TARVELO_FIXTURES "/rem
 
 class RetornoBancoSemLotesTest : public HostDbTest {
 protected:
-    RetornoBancoSemLotesTest() { FillDemoData(*host, pasta.path()); }
+    // Every batch of the demo sent.
+    RetornoBancoSemLotesTest() {
+        FillDemoData(*host, pasta.path());
+        host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E'");
+    }
 
     QString Retorno() const { return pasta.filePath("RETORNO.RET"); }
 

@@ -146,14 +146,19 @@ TEST_F(RetornoBancoTest, AGeneratedRemittanceComesBackWithARowForEveryTitleItemI
             return campos.join(u'|');
         };
         RespondeRemessaCnab240(QStringLiteral(TARVELO_FIXTURES "/remessa/") + banco.remessa, Retorno(), DiaDoPagamento);
+        host->Exec(QStringLiteral("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E' WHERE SEQUENCIAL_PAGAMENTO = %1").arg(banco.lote));
         THostProcessarRetorno retorno;
         retorno.Escolhe(Retorno());
         TF_Processar_Retorno* form = &retorno.Form;
         banco.leitor(form);
 
-        QStringList lidos;
+        QStringList lidos, transferencias;
         TQuery& q = *retorno.Form.Q_Retorno;
-        for (q.First(); !q.Eof(); q.Next()) lidos << linha(q, "NUMERO_PAGAMENTO", "NUMERO_TITULO", "VALOR_PAGAMENTO", "SITUACAO");
+        for (q.First(); !q.Eof(); q.Next())
+            (q.FieldByName("TIPO").AsString() == u"T" ? transferencias : lidos)
+                << linha(q, "NUMERO_PAGAMENTO", "NUMERO_TITULO", "VALOR_PAGAMENTO", "SITUACAO");
+        // Only HSBC's reader finds the batch's transfer, in its lote of transfers.
+        EXPECT_EQ(transferencias.size(), banco.leitor == ProcessarRetornoHSBC ? 1 : 0) << banco.remessa;
         // The bank refuses the DOC, stating no amount paid, and pays every other
         // title item; a transfer is no payment item.
         QStringList enviados;

@@ -1,142 +1,373 @@
-// A valid CNAB 240 return mutated as a hostile tester would (digits,
-// blanks, letters, bytes above 0x7F, cut and lengthened lines): the reader
-// either refuses the file before any row, or writes for every found detail
-// the row a strict reading of its line gives, up to the first field that is
-// not exactly its kind, which ends the reading.
+// The valid returns of every reader, as the bank stand-in answers the
+// demo's remittances, mutated as a hostile tester would (digits, blanks,
+// letters, bytes above 0x7F, cut and lengthened lines, lines repeated,
+// dropped and swapped, the file given twice): every row the reader writes
+// is the strict reading of its line, and a reading that is not refused has
+// every row its lines give; else the call was refused.
 
+#include "hostsim/BancoSemLotes.h"
+#include "hostsim/DemoData.h"
+#include "hostsim/HostDatabase.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Windows1252.h"
 #include "retorno/RetornoFixture.h"
+#include "retorno/U_ProcessarRetornoBradescoCNAB240.h"
+#include "retorno/U_ProcessarRetornoBrasil.h"
+#include "retorno/U_ProcessarRetornoHSBC.h"
+#include "retorno/U_ProcessarRetornoItau.h"
+#include "retorno/U_ProcessarRetornoREAL.h"
+#include "retorno/U_ProcessarRetornoSantander.h"
+#include "support/ScriptedUi.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <algorithm>
+#include <iostream>
 #include <optional>
 #include <random>
-#include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
 
-enum class TDesfecho { Lido, ArquivoRecusado, CampoRecusado };
+const TDateTime DiaDoPagamento = 46372.75;  // 16/12/2026 18:00
 
-struct TLeitura {
-    TDesfecho desfecho = TDesfecho::Lido;
-    QStringList linhas;  // ID|NUMERO_PAGAMENTO|NUMERO_TITULO|BANCO|CONTA|VALOR|VENCIMENTO|SITUACAO|PAGAMENTO|IR1|FORMA|CODIGO_BANCO
-};
+QString Col(const QString& linha, TColunas c) { return c.De > 0 ? linha.mid(c.De - 1, c.Ate - c.De + 1) : QString(); }
 
-QString Col(const QString& linha, int de, int ate) { return linha.mid(de - 1, ate - de + 1); }
+bool Digitos(const QString& t) { return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }); }
+bool Brancos(const QString& t) { return std::all_of(t.begin(), t.end(), [](QChar c) { return c == u' '; }); }
+bool DoCodigo(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'); }
 
-bool Digitos(const QString& texto) {
-    return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+// A field that is not what its layout writes there.
+struct TMalformado {};
+
+// A code: characters of digits and capitals, then blanks; none when blank.
+QString Codigo(const QString& t, int minimo) {
+    int n = 0;
+    while (n < t.size() && DoCodigo(t[n])) ++n;
+    if (!Brancos(t.mid(n)) || (n > 0 && n < (minimo ? minimo : t.size()))) throw TMalformado{};
+    return t.left(n);
 }
 
-// A number field the layout may leave blank: spaces only.
-bool Branco(const QString& texto) { return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c == u' '; }); }
-
-// A number column shows the number without its leading zeros.
-QString Numero(const QString& digitos) { return QString::number(digitos.toLongLong()); }
-
-std::optional<QString> Data(const QString& texto) {
-    if (texto.size() != 8 || !Digitos(texto)) return std::nullopt;
-    const QDate data(texto.mid(4).toInt(), texto.mid(2, 2).toInt(), texto.left(2).toInt());
-    if (!data.isValid() || data.year() < 1900 || data.year() > 2099) return std::nullopt;
-    return data.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-struct TSegmento {
+// An item's number: its kind letter where the layout writes one, digits
+// (or a code's characters), blanks.
+std::pair<QChar, QString> Numero(const QString& t, const QString& letras, bool codigo = false, bool podeFaltar = false) {
+    int i = 0;
     QChar letra;
-    int seu, banco, conta, contaAte, valor, vencimento, pagamento;  // first columns; conta 0: none
-};
-const TSegmento Segmentos[] = {
-    {u'A', 74, 21, 30, 41, 163, 94, 155},
-    {u'J', 183, 18, 0, 0, 153, 92, 145},
-    {u'O', 123, 18, 42, 48, 108, 92, 100},
-    {u'N', 18, 1, 0, 0, 96, 88, 88},
-};
-
-// The fixture's items: 101 to 111 but 106, of titles 4900 + the number.
-std::optional<int> ItemEnviado(const QString& seuNumero, QString& digitos) {
-    if (seuNumero.startsWith(u'T')) return std::nullopt;
-    for (const QChar c : seuNumero.startsWith(u'D') ? seuNumero.mid(1) : seuNumero)
-        if (c >= u'0' && c <= u'9') digitos += c;
-    if (digitos.isEmpty()) return std::nullopt;
-    const double n = digitos.toDouble();
-    if (n < 101 || n > 111 || n == 106) return std::nullopt;
-    return int(n);
+    if (!t.isEmpty() && letras.contains(t[0])) letra = t[i++];
+    int n = i;
+    while (n < t.size() && (codigo ? DoCodigo(t[n]) : t[n] >= u'0' && t[n] <= u'9')) ++n;
+    if (!Brancos(t.mid(n)) || (n == i && !podeFaltar)) throw TMalformado{};
+    return {letra, t.mid(i, n - i)};
 }
 
-// The row of a found detail, or none when a field is not exactly its kind.
-std::optional<QString> Linha(const QString& l, const TSegmento& s, int id, const QString& digitos, int item, const QString& forma) {
-    const QString banco = Col(l, s.banco, s.banco + 2);
-    if (!Branco(banco) && !Digitos(banco)) return std::nullopt;
-    QString conta;
-    if (s.conta && (s.letra == u'A' || (Digitos(banco) && banco.toInt() == 356))) {
-        conta = Col(l, s.conta, s.contaAte);
-        if (!Branco(conta) && !Digitos(conta)) return std::nullopt;
+std::optional<QDate> Data(const QString& t, TFormatoData formato) {
+    const bool curta = formato != TFormatoData::DDMMAAAA && formato != TFormatoData::AAAAMMDD;
+    if (t.size() != (curta ? 6 : 8) || !Digitos(t)) return std::nullopt;
+    int dia, mes, ano;
+    switch (formato) {
+    case TFormatoData::AAAAMMDD: ano = t.left(4).toInt(), mes = t.mid(4, 2).toInt(), dia = t.mid(6).toInt(); break;
+    case TFormatoData::AAMMDD: ano = t.left(2).toInt(), mes = t.mid(2, 2).toInt(), dia = t.mid(4).toInt(); break;
+    default: dia = t.left(2).toInt(), mes = t.mid(2, 2).toInt(), ano = t.mid(4).toInt();
     }
-    const QString valor = Col(l, s.valor, s.valor + 14);
-    const QString codigoBanco = Col(l, 1, 3);
-    if (!Digitos(valor) || !Digitos(codigoBanco)) return std::nullopt;
-    const qint64 centavos = valor.toLongLong();
-    const QString ir1 = Col(l, 231, 232).trimmed();
-    const QString pagamento = Col(l, s.pagamento, s.pagamento + 7);
-    QString situacao, dataPagamento;
-    if (!ir1.isEmpty() && ir1 != u"00" && ir1 != u"BD") situacao = QStringLiteral("REJEITADO");
-    else if (!ir1.isEmpty() && !pagamento.trimmed().isEmpty() && pagamento.trimmed() != u"00000000") {
-        const auto data = Data(pagamento);
-        if (!data) return std::nullopt;
-        situacao = QStringLiteral("OK");
-        dataPagamento = *data;
+    if (formato == TFormatoData::DDMMAA_2000) ano += 2000;
+    else if (curta) {
+        const int inicio = QDate::currentDate().year() - 50;
+        ano += inicio - inicio % 100;
+        if (ano < inicio) ano += 100;
     }
-    return QStringList{QString::number(id), digitos, QString::number(4900 + item), Digitos(banco) ? Numero(banco) : QString(),
-                       Branco(conta) ? QString() : Numero(conta),
-                       QStringLiteral("%1,%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QChar(u'0')),
-                       Data(Col(l, s.vencimento, s.vencimento + 7)).value_or(QString()), situacao, dataPagamento, ir1, forma,
-                       Numero(codigoBanco)}
-        .join(u'|');
+    const QDate data(ano, mes, dia);
+    if (!data.isValid() || ano < 1900 || ano > 2099) return std::nullopt;
+    return data;
 }
 
-// What a strict reader of the fixture's layout makes of the lines.
-TLeitura LeituraEstrita(const QStringList& linhas) {
-    const bool larguras = std::all_of(linhas.begin(), linhas.end(), [](const QString& l) { return l.size() == 240; });
-    if (linhas.size() < 2 || !larguras || Col(linhas[0], 8, 8) != u"0" || Col(linhas[0], 143, 143) != u"2" ||
-        !Digitos(Col(linhas[0], 1, 3)) || Col(linhas.last(), 8, 8) != u"9")
-        return {TDesfecho::ArquivoRecusado, {}};
-    TLeitura leitura;
-    QString forma;
-    int tratados = 0;
-    for (const QString& l : linhas) {
-        if (Col(l, 8, 8).trimmed() == u"1") {
-            if (!Digitos(Col(l, 12, 13))) return {TDesfecho::CampoRecusado, leitura.linhas};
-            forma = Numero(Col(l, 12, 13));
-            continue;
+QString Valor(const QString& linha, TColunas c) {
+    if (c.De <= 0) return QStringLiteral("0,00");
+    const QString t = Col(linha, c);
+    if (!Digitos(t)) throw TMalformado{};
+    const qint64 centavos = t.toLongLong();
+    return QStringLiteral("%1,%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QChar(u'0'));
+}
+
+// What the demo's database holds of the items sent, by bank.
+struct TEnviados {
+    struct TItem {
+        QString titulo, modalidade;
+    };
+    QHash<QString, TItem> pagamentos;  // "bank/number"
+    QSet<QString> transferencias, codigos;
+    QHash<QString, std::pair<QString, QString>> rastreamentos;  // "bank/code": item, modality
+
+    explicit TEnviados(THostDatabase& db) {
+        const QString enviado = QStringLiteral(
+            " JOIN TORVA_FIN.PAGAMENTO_ELETRONICO P ON P.SEQUENCIAL_PAGAMENTO = I.SEQUENCIAL_PAGAMENTO AND P.SITUACAO = 'E'"
+            " JOIN TORVA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE"
+            " WHERE I.RETORNO IS NULL OR I.RETORNO <> 'O'");
+        db.Query("SELECT C.CODIGO_BANCO, I.SEQUENCIAL_ITEM_PAGAMENTO, I.SEQUENCIAL_TITULO_PAGAR, I.ID_TITULO_PAGAR_MODALIDADE,"
+                 "       M.CODIGO_RASTREAMENTO FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO I"
+                 " JOIN TORVA_FIN.TITULO_PAGAR_MODALIDADE M ON M.ID_TITULO_PAGAR_MODALIDADE = I.ID_TITULO_PAGAR_MODALIDADE" +
+                     enviado,
+                 [&](const QStringList& r) {
+                     pagamentos[r[0] + u'/' + r[1]] = {r[2], r[3]};
+                     if (!r[4].isEmpty()) rastreamentos[r[0] + u'/' + r[4]] = {r[1], r[3]};
+                 });
+        db.Query("SELECT C.CODIGO_BANCO, I.ID_ITEM_PAGAMENTO_TRANSF FROM TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA I" + enviado,
+                 [&](const QStringList& r) { transferencias << r[0] + u'/' + r[1]; });
+        db.Query("SELECT CODIGO_BANCO, DIGITO_BANCARIO FROM TORVA_FIN.OCORRENCIA_RETORNO",
+                 [&](const QStringList& r) { codigos << r[0] + u'/' + r[1]; });
+    }
+};
+
+// The item a strict reading finds for a detail's reference.
+struct TAchado {
+    QString numeroPagamento, titulo, modalidade;
+    bool ambiguo = false;
+};
+
+class TLeituraEstrita {
+public:
+    TLeituraEstrita(const TLeitorRetorno& leitor, const TEnviados& enviados, const QStringList& linhas)
+        : l_(leitor), a_(leitor.Arquivo), enviados_(enviados), linhas_(linhas) {}
+
+    // Whether the records are those the layout knows, in their lotes, with
+    // the counts their trailers state, in a return of the reader's bank.
+    bool Estrutura() {
+        if (linhas_.size() < 2) return false;
+        for (const QString& linha : linhas_)
+            if (linha.size() != a_.Largura) return false;
+        const QString& cabecalho = linhas_[0];
+        if (Col(cabecalho, a_.TipoRegistro) != a_.TipoCabecalho || Col(linhas_.last(), a_.TipoRegistro) != a_.TipoTrailer) return false;
+        const QString codigo = Col(cabecalho, a_.CodigoArquivo);
+        if (a_.CodigoRetorno.isEmpty() ? codigo.isEmpty() || codigo == a_.CodigoRemessa : codigo != a_.CodigoRetorno) return false;
+        banco_ = a_.Banco.De > 0 ? Col(cabecalho, a_.Banco) : a_.BancoDoLeitor;
+        if (!Digitos(banco_) || (!a_.BancoDoLeitor.isEmpty() && banco_ != a_.BancoDoLeitor)) return false;
+        for (const auto& [outro, exportacao] : a_.BancosDeOutroLeitor)
+            if (a_.BancoDoLeitor.isEmpty() && banco_ == outro) return false;
+        for (const auto& [colunas, marca] : a_.MarcasCabecalho)
+            if (Col(cabecalho, colunas) != marca) return false;
+        banco_ = QString::number(banco_.toInt());
+        if (l_.TipoRetornoNoCabecalho.De > 0) {
+            const QString tipo = Col(cabecalho, l_.TipoRetornoNoCabecalho);
+            if (!Digitos(tipo)) return false;
+            tipoRetorno_ = tipo.toInt();
         }
-        if (Col(l, 8, 8) != u"3") continue;
-        const auto s = std::find_if(std::begin(Segmentos), std::end(Segmentos), [&](const TSegmento& s) { return Col(l, 14, 14) == s.letra; });
-        if (s == std::end(Segmentos) || (s->letra == u'J' && Branco(Col(l, 15, 15)) && Col(l, 18, 19).trimmed() == u"52")) continue;
-        ++tratados;
-        QString digitos;
-        const auto item = ItemEnviado(Col(l, s->seu, s->seu + 19).trimmed(), digitos);
-        if (!item) continue;
-        const auto linha = Linha(l, *s, tratados, digitos, *item, forma);
-        if (!linha) return {TDesfecho::CampoRecusado, leitura.linhas};
-        leitura.linhas << *linha;
+        int lote = 0, lotes = 0, detalhes = 0;
+        for (int i = 1; i + 1 < linhas_.size(); ++i) {
+            const QString& linha = linhas_[i];
+            const QString tipo = Col(linha, a_.TipoRegistro);
+            if (!a_.TipoLote.isEmpty() && tipo == a_.TipoLote) {
+                if (lote) return false;
+                lote = 1;
+            } else if (!a_.TipoTrailerLote.isEmpty() && tipo == a_.TipoTrailerLote) {
+                if (!lote || !Conta(linha, a_.RegistrosNoLote, ++lote)) return false;
+                lote = 0, ++lotes;
+            } else {
+                const bool passado = a_.Segmento.De > 0 && (a_.TipoDetalhe.isEmpty() || tipo == a_.TipoDetalhe) &&
+                                     a_.SegmentosPassados.contains(Col(linha, a_.Segmento));
+                if ((!passado && !Segmento(linha)) || (!a_.TipoLote.isEmpty() && !lote)) return false;
+                if (lote) ++lote;
+                ++detalhes;
+            }
+        }
+        return !lote && (a_.LotesNoTrailer.De <= 0 || Conta(linhas_.last(), a_.LotesNoTrailer, lotes)) &&
+               (a_.RegistrosNoTrailer.De <= 0 ||
+                Conta(linhas_.last(), a_.RegistrosNoTrailer, a_.TrailerContaDetalhes ? detalhes : int(linhas_.size())));
     }
-    return leitura;
+
+    // The rows of the handled details, up to the first of them that is not
+    // read exactly; whether every one was.
+    bool Linhas(QStringList& linhas) {
+        bool transferencias = false;
+        int tratados = 0;
+        for (int i = 1; i + 1 < linhas_.size(); ++i) {
+            const QString& linha = linhas_[i];
+            if (!a_.TipoLote.isEmpty() && Col(linha, a_.TipoRegistro) == a_.TipoLote) {
+                transferencias = !l_.ServicoTransferencia.isEmpty() && Col(linha, a_.ServicoLote) == l_.ServicoTransferencia;
+                continue;
+            }
+            const TSegmentoRetorno* s = Segmento(linha);
+            if (!s || (l_.Ignora && l_.Ignora(linha))) continue;
+            ++tratados;
+            try {
+                if (l_.SemItem && l_.SemItem(linha)) continue;
+                if (const auto row = Le(linha, *s, transferencias)) linhas << QString::number(tratados) + u'|' + *row;
+            } catch (const TMalformado&) {
+                malformada = i + 1;
+                return false;
+            }
+        }
+        return true;
+    }
+    int malformada = 0;  // the line a strict reading refuses
+
+private:
+    bool Conta(const QString& linha, TColunas c, int n) const {
+        const QString t = Col(linha, c);
+        return Digitos(t) && t.toInt() == n;
+    }
+
+    const TSegmentoRetorno* Segmento(const QString& linha) const {
+        if (!a_.TipoDetalhe.isEmpty() && Col(linha, a_.TipoRegistro) != a_.TipoDetalhe) return nullptr;
+        for (const TSegmentoRetorno& s : l_.Segmentos)
+            if ((a_.Segmento.De <= 0 || s.Segmento.isNull() || Col(linha, a_.Segmento) == QString(s.Segmento)) &&
+                (s.Variantes.isEmpty() || s.Variantes.contains(Col(linha, s.Variante).trimmed())))
+                return &s;
+        return nullptr;
+    }
+
+    QStringList Codigos(const QString& linha, const TSegmentoRetorno& s) const {
+        QStringList codigos;
+        if (&l_ == &LeitorSafra()) {
+            const QString situacao = Codigo(Col(linha, {109, 110}), 0);
+            codigos = QStringList(5, QStringLiteral("00"));
+            if (situacao == u"00") return codigos;
+            codigos[0] = situacao;
+            if (!QStringList{"11", "12", "13", "14", "15", "16", "19", "20", "21"}.contains(situacao)) return codigos;
+            codigos[1] = Codigo(Col(linha, {166, 168}), 2);
+            for (int i = 0; i < 3; ++i)
+                if (const QString c = Codigo(Col(linha, {169 + 3 * i, 171 + 3 * i}), 2); !c.isEmpty()) codigos[2 + i] = c;
+            return codigos;
+        }
+        for (TColunas c : s.Ocorrencias ? *s.Ocorrencias : l_.Ocorrencias) codigos << (c.De > 0 ? Codigo(Col(linha, c), 0) : QString());
+        return codigos;
+    }
+
+    std::optional<TAchado> Pagamento(const QString& numero, bool podeSerTransferencia) const {
+        const QString chave = banco_ + u'/' + QString::number(numero.toLongLong());
+        const auto item = enviados_.pagamentos.find(chave);
+        if (item == enviados_.pagamentos.end()) return std::nullopt;
+        if (podeSerTransferencia && enviados_.transferencias.contains(chave)) return TAchado{.ambiguo = true};
+        return TAchado{{}, item->titulo, item->modalidade};
+    }
+    std::optional<TAchado> Transferencia(const QString& numero) const {
+        const QString chave = banco_ + u'/' + QString::number(numero.toLongLong());
+        if (!l_.LocalizaTransferencias || !enviados_.transferencias.contains(chave)) return std::nullopt;
+        return TAchado{{}, QString::number(numero.toLongLong()), QStringLiteral("0")};
+    }
+
+    // The item of the detail's reference, its NUMERO_PAGAMENTO set.
+    std::optional<TAchado> Item(const QString& linha, const TSegmentoRetorno& s, bool transferencias) const {
+        std::optional<TAchado> achado;
+        QString mostrado;
+        if (&l_ == &LeitorBradesco()) {
+            const bool rastreamento = Col(linha, {120, 120}) != u"T" && Col(linha, {264, 265}) == u"30";
+            const auto [letra, numero] = Numero(Col(linha, {120, 135}), QStringLiteral("DT"), rastreamento);
+            mostrado = numero;
+            if (rastreamento) {
+                const auto r = enviados_.rastreamentos.find(banco_ + u'/' + numero);
+                if (r == enviados_.rastreamentos.end()) return std::nullopt;
+                return TAchado{r->first, {}, r->second};
+            }
+            achado = letra == u'T' ? Transferencia(numero) : Pagamento(numero, letra.isNull());
+        } else if (&l_ == &LeitorSafra()) {
+            const auto [letra, referencia] = Numero(Col(linha, {38, 62}), QStringLiteral("DT"), false, true);
+            if (letra.isNull()) throw TMalformado{};
+            mostrado = QString::number(referencia.toLongLong());
+            if (letra == u'T') {
+                const QString transferencia = Numero(Col(linha, {121, 135}), {}, false, true).second;
+                if (transferencia.toLongLong() > 0) achado = Transferencia(transferencia);
+            } else {
+                const QString tipo = Col(linha, {108, 108});
+                if (referencia.toLongLong() > 0 && tipo != u"A" && !(tipo == u"K" && Col(linha, {109, 110}) == u"11"))
+                    achado = Pagamento(referencia, false);
+            }
+        } else {
+            const TColunas c = transferencias && s.SeuNumeroTransferencia.De > 0 ? s.SeuNumeroTransferencia : s.SeuNumero;
+            const auto [letra, numero] = Numero(Col(linha, c), transferencias ? QString() : l_.LetrasDoTipo);
+            mostrado = l_.NumeroSemZeros ? QString::number(numero.toLongLong()) : numero;
+            if (transferencias || letra == u'T') achado = Transferencia(numero);
+            else achado = Pagamento(numero, letra.isNull());
+        }
+        if (achado) achado->numeroPagamento = mostrado;
+        return achado;
+    }
+
+    // The row's columns after ID, none when the item is not found.
+    std::optional<QString> Le(const QString& linha, const TSegmentoRetorno& s, bool transferencias) const {
+        const QStringList codigos = Codigos(linha, s);
+        const auto item = Item(linha, s, transferencias);
+        if (!item) return std::nullopt;
+        const QString documento = Valor(linha, s.ValorDocumento), pago = Valor(linha, s.ValorPagamento);
+        const QString titulo = s.NumeroTitulo.De > 0 ? Col(linha, s.NumeroTitulo).trimmed() : item->titulo;
+        bool conhecidos = !l_.CodigosDoBanco;
+        if (!conhecidos)
+            conhecidos = std::all_of(codigos.begin(), codigos.end(),
+                                     [&](const QString& c) { return c.isEmpty() || enviados_.codigos.contains(banco_ + u'/' + c); });
+        TVeredito veredito = item->ambiguo || !conhecidos ? TVeredito::Nenhum : l_.Veredito(tipoRetorno_, codigos);
+        const bool semData = l_.SemPagamento.contains(Col(linha, s.Pagamento).trimmed());
+        if (veredito == TVeredito::Rejeitado && semData && !l_.RejeicaoSemPagamento) veredito = TVeredito::Nenhum;
+        if ((veredito == TVeredito::Aceito || veredito == TVeredito::Agendado) &&
+            (semData || (s.Situacao.De > 0 && !s.Processa.contains(Codigo(Col(linha, s.Situacao), 0)))))
+            veredito = TVeredito::Nenhum;
+        QString situacao, dataPagamento;
+        if (item->ambiguo) situacao = QStringLiteral("AMBÍGUO");
+        else if (veredito == TVeredito::Rejeitado) situacao = QStringLiteral("REJEITADO");
+        else if (veredito != TVeredito::Nenhum) {
+            const auto data = Data(Col(linha, s.Pagamento), s.Datas);
+            if (!data) throw TMalformado{};
+            situacao = QStringLiteral("OK"), dataPagamento = data->toString(QStringLiteral("dd/MM/yyyy"));
+        }
+        const auto vencimento = Data(Col(linha, s.Vencimento), s.Datas);
+        // Text columns keep their first 26 characters.
+        return QStringList{item->numeroPagamento.left(26), (item->ambiguo && s.NumeroTitulo.De <= 0 ? QString() : titulo).left(26),
+                           documento, pago,
+                           vencimento ? vencimento->toString(QStringLiteral("dd/MM/yyyy")) : QString()}
+                   .join(u'|') +
+               u'|' + codigos.join(u'|') + u'|' + situacao + u'|' + dataPagamento;
+    }
+
+    const TLeitorRetorno& l_;
+    const TArquivoRetorno& a_;
+    const TEnviados& enviados_;
+    const QStringList& linhas_;
+    QString banco_;
+    int tipoRetorno_ = 0;
+};
+
+// Where a layout keeps its fields, for the edits aimed at them.
+std::vector<int> ColunasDosCampos(const TLeitorRetorno& l) {
+    std::vector<TColunas> campos{l.Arquivo.TipoRegistro, l.Arquivo.Segmento,      l.Arquivo.CodigoArquivo, l.Arquivo.Banco,
+                                 l.Arquivo.RegistrosNoLote, l.Arquivo.RegistrosNoTrailer, l.TipoRetornoNoCabecalho,
+                                 l.Arquivo.ServicoLote};
+    for (TColunas c : l.Ocorrencias) campos.push_back(c);
+    for (const TSegmentoRetorno& s : l.Segmentos) {
+        for (TColunas c : {s.SeuNumero, s.ValorDocumento, s.ValorPagamento, s.Vencimento, s.Pagamento, s.Situacao, s.Variante})
+            campos.push_back(c);
+        if (s.Ocorrencias)
+            for (TColunas c : *s.Ocorrencias) campos.push_back(c);
+    }
+    if (&l == &LeitorBradesco()) campos.insert(campos.end(), {{120, 135}, {264, 265}});
+    if (&l == &LeitorSafra()) campos.insert(campos.end(), {{38, 62}, {109, 110}, {121, 135}, {166, 177}});
+    std::vector<int> colunas;
+    for (TColunas c : campos)
+        for (int i = c.De; i > 0 && i <= c.Ate; ++i) colunas.push_back(i);
+    return colunas;
 }
 
-// Random edits, half of them in the columns where the fields are.
+// Random edits, half of them in the columns where the fields are, and now
+// and then a line repeated, dropped or moved, or the file given twice.
 class TMutador {
 public:
-    QString Muta(QStringList& linhas) {
+    QString Muta(QStringList& linhas, const std::vector<int>& campos, int largura) {
         QStringList feitas;
+        if (Entre(0, 9) == 0) {
+            const int i = Entre(0, int(linhas.size()) - 1), j = Entre(0, int(linhas.size()) - 1);
+            switch (Entre(0, 3)) {
+            case 0: linhas.insert(i, linhas[i]); break;
+            case 1: linhas.removeAt(i); break;
+            case 2: linhas.swapItemsAt(i, j); break;
+            default: linhas += QStringList(linhas);
+            }
+            return QStringLiteral("line %1 op with %2").arg(i + 1).arg(j + 1);
+        }
         int numero = -1;
         for (int n = Entre(1, 3); n > 0; --n) {
             // Often the line edited before, so one field takes two edits.
             if (numero < 0 || Entre(0, 1)) numero = Entre(0, int(linhas.size()) - 1);
             QString& l = linhas[numero];
-            const int coluna = Entre(0, 1) ? Colunas[Entre(0, int(Colunas.size()) - 1)] : Entre(1, 240);
+            const int coluna = Entre(0, 1) ? campos[Entre(0, int(campos.size()) - 1)] : Entre(1, largura);
             const int i = std::min(coluna, int(l.size())) - 1;
             const int tipo = Entre(0, 5);
             const QChar c = Caractere(tipo);
@@ -155,63 +386,126 @@ private:
         switch (tipo) {
         case 0: return QChar(u'0' + Entre(0, 9));
         case 1: return u' ';
-        case 2: return QStringLiteral("TD-+,.eX")[Entre(0, 7)];
+        case 2: return Outros[Entre(0, int(Outros.size()) - 1)];
         case 3: return FromWindows1252(QByteArray(1, char(Entre(0x80, 0xFF))))[0];
         default: return QChar(u'0' + Entre(0, 9));
         }
     }
-    // Where the fields are: bank codes, record type, segment, form of
-    // launch, accounts, seu números, dates, amounts, the header's code and IR1.
-    static std::vector<int> DosCampos() {
-        std::vector<int> colunas;
-        for (const auto [de, ate] : {std::pair{1, 3}, {8, 8}, {12, 23}, {30, 42}, {74, 80}, {88, 110}, {123, 126}, {143, 143},
-                                     {145, 177}, {183, 188}, {231, 232}})
-            for (int c = de; c <= ate; ++c) colunas.push_back(c);
-        return colunas;
-    }
-    const std::vector<int> Colunas = DosCampos();
+    const QString Outros = QStringLiteral("TDABJNOX-+,.ea") + QChar(0);
     std::mt19937 aleatorio_{20261216};
 };
 
-class RetornoMutadoTest : public ProcessarRetornoTest {
+class RetornoMutadoTest : public HostDbTest {
 protected:
+    // Every batch of the demo sent, and answered.
+    RetornoMutadoTest() {
+        FillDemoData(*host, pasta.path());
+        host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E'");
+    }
+
     QStringList Lidas() {
         TQuery& q = *retorno.Form.Q_Retorno;
         QStringList linhas;
         const auto texto = [&](const char* coluna) { return q.FieldByName(QString::fromLatin1(coluna)).AsString(); };
+        const auto valor = [&](const char* coluna) { return FormatFloat("0.00", q.FieldByName(QString::fromLatin1(coluna)).AsFloat()); };
         for (q.First(); !q.Eof(); q.Next())
-            linhas << QStringList{texto("ID"), texto("NUMERO_PAGAMENTO"), texto("NUMERO_TITULO"), texto("BANCO"),
-                                  texto("CONTA_CORRENTE"), FormatFloat("0.00", q.FieldByName("VALOR_PAGAMENTO").AsFloat()),
-                                  texto("DATA_VENCIMENTO"), texto("SITUACAO"), texto("DATA_PAGAMENTO"), texto("IR1"),
-                                  texto("FORMA_PAGAMENTO"), texto("CODIGO_BANCO")}
+            linhas << QStringList{texto("ID"),  texto("NUMERO_PAGAMENTO"), texto("NUMERO_TITULO"), valor("VALOR_DOCUMENTO"),
+                                  valor("VALOR_PAGAMENTO"), texto("DATA_VENCIMENTO"), texto("IR1"), texto("IR2"), texto("IR3"),
+                                  texto("IR4"), texto("IR5"), texto("SITUACAO"), texto("DATA_PAGAMENTO")}
                           .join(u'|');
         return linhas;
     }
+
+    THostProcessarRetorno retorno;
+    QTemporaryDir pasta;
+    ScriptedUi ui;  // the banks' own warning for a remittance
 };
 
-TEST_F(RetornoMutadoTest, EveryRowIsTheStrictReadingOfItsLineOrTheFileIsRefused) {
-    const QStringList original = ReadLines(Fixture("CNAB240_SEGMENTOS.RET"));
-    ASSERT_EQ(LeituraEstrita(original).linhas.size(), 10);
+TEST_F(RetornoMutadoTest, EveryRowIsTheStrictReadingOfItsLineOrTheCallIsRefused) {
+    const struct {
+        TLeitor ler;
+        const TLeitorRetorno& (*leitor)();
+        const char* remessa;
+    } leitores[] = {
+        {ProcessarRetornoCNAB240, LeitorCNAB240, "cnab240_pagamento12.rem"},
+        {ProcessarRetornoBrasil, LeitorBrasil, "brasil_cnab240_pagamento1.rem"},
+        {ProcessarRetornoBradescoCNAB240, LeitorBradescoCNAB240, "bradesco_cnab240_pagamento3.rem"},
+        {ProcessarRetornoReal, LeitorReal, "real_cnab240_pagamento6.rem"},
+        {ProcessarRetornoItau, LeitorItau, "itau_cnab240_pagamento5.rem"},
+        {ProcessarRetornoSantander, LeitorSantander, "santander_cnab240_pagamento2.txt"},
+        {ProcessarRetornoHSBC, LeitorHSBC, "hsbc_cnab240_pagamento7.rem"},
+        {ProcessarRetornoBradesco, LeitorBradesco, "bradesco_pagfor_pagamento4.rem"},
+        {ProcessarRetornoUnibanco, LeitorUnibanco, "unibanco_pagamento8.rem"},
+        {ProcessarRetornoSafra, LeitorSafra, "safra_pagamento9.rem"},
+    };
+    const TEnviados enviados(*host);
     TMutador mutador;
-    int desfechos[3] = {};
-    for (int n = 0; n < 1000; ++n) {
-        QStringList linhas = original;
-        const QString mutacao = mutador.Muta(linhas);
-        const TLeitura esperada = LeituraEstrita(linhas);
-        TDesfecho desfecho = TDesfecho::Lido;
-        try {
-            Le(Grava(linhas));
-        } catch (const EInOutError&) {
-            desfecho = TDesfecho::ArquivoRecusado;
-        } catch (const EConvertError&) {
-            desfecho = TDesfecho::CampoRecusado;
+    int leituras = 0, recusadas = 0, exatas = 0, erradas = 0;
+    for (const auto& l : leitores) {
+        const TLeitorRetorno& leitor = l.leitor();
+        const std::vector<int> campos = ColunasDosCampos(leitor);
+        for (const TResposta resposta : {TResposta::Agendamento, TResposta::Pagamento}) {
+            const QString remessa = QStringLiteral(TARVELO_FIXTURES "/remessa/") + QLatin1String(l.remessa);
+            const QString valido = pasta.filePath(QStringLiteral("VALIDO.RET"));
+            if (leitor.Arquivo.Largura == 240) RespondeRemessaCnab240(remessa, valido, DiaDoPagamento, resposta);
+            else RespondeRemessaSemLotes(remessa, valido, DiaDoPagamento, resposta);
+            const QStringList original = ReadLines(valido);
+            {  // the valid return itself is read exactly, a row for every item found
+                TLeituraEstrita estrita(leitor, enviados, original);
+                QStringList esperadas;
+                ASSERT_TRUE(estrita.Estrutura()) << l.remessa;
+                ASSERT_TRUE(estrita.Linhas(esperadas)) << l.remessa << " line " << estrita.malformada << ": "
+                                                       << original.value(estrita.malformada - 1).toStdString();
+                retorno.Escolhe(valido);
+                TF_Processar_Retorno* form = &retorno.Form;
+                l.ler(form);
+                ASSERT_EQ(Lidas(), esperadas) << l.remessa;
+                ASSERT_FALSE(esperadas.isEmpty()) << l.remessa;
+            }
+            for (int n = 0; n < 150; ++n) {
+                QStringList linhas = original;
+                const QString mutacao = mutador.Muta(linhas, campos, leitor.Arquivo.Largura);
+                const QString caminho = pasta.filePath(QStringLiteral("MUTADO.RET"));
+                WriteLines(caminho, linhas);
+                bool recusada = false;
+                retorno.Form.TipoRetorno = 0;
+                try {
+                    retorno.Escolhe(caminho);
+                    TF_Processar_Retorno* form = &retorno.Form;
+                    l.ler(form);
+                } catch (const EInOutError&) {
+                    recusada = true;
+                } catch (const EConvertError&) {
+                    recusada = true;
+                } catch (const EAbort&) {
+                    recusada = true;
+                }
+                // The lines as the reader sees them: the file's text read back.
+                const QStringList lidas = ReadLines(caminho);
+                TLeituraEstrita estrita(leitor, enviados, lidas);
+                QStringList esperadas;
+                const bool estrutura = estrita.Estrutura();
+                const bool exata = estrutura && estrita.Linhas(esperadas);
+                const QStringList linhasLidas = Lidas();
+                ++leituras;
+                // Rows left by a refused reading are still those of their lines.
+                const bool certas = linhasLidas == esperadas.mid(0, linhasLidas.size());
+                if (recusada && (!estrutura || certas)) ++recusadas;
+                else if (!recusada && exata && linhasLidas == esperadas) ++exatas;
+                else {
+                    ++erradas;
+                    ADD_FAILURE() << l.remessa << ' ' << mutacao.toStdString() << "\n read: "
+                                  << linhasLidas.join(u'\n').toStdString() << "\n strict: " << esperadas.join(u'\n').toStdString()
+                                  << "\n refused " << recusada << " structure " << estrutura << " exact " << exata;
+                }
+            }
         }
-        ++desfechos[int(desfecho)];
-        ASSERT_EQ(int(desfecho), int(esperada.desfecho)) << mutacao.toStdString();
-        ASSERT_EQ(Lidas(), esperada.linhas) << mutacao.toStdString();
     }
-    // Each way a reading ends was tried.
-    for (const int vezes : desfechos) EXPECT_GT(vezes, 20);
+    std::cout << "readings " << leituras << ", refused " << recusadas << ", exact " << exatas << ", wrong in silence " << erradas
+              << std::endl;
+    EXPECT_EQ(erradas, 0);
+    EXPECT_GT(recusadas, leituras / 10);
+    EXPECT_GT(exatas, leituras / 10);
 }
 
 }  // namespace

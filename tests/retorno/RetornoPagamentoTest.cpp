@@ -57,10 +57,16 @@ TEST_F(RetornoPagamentoTest, AReaderThatLooksTransfersUpFindsThemAmongTheTransfe
        leitor);
     EXPECT_EQ(linhas().mid(0, 2), (QStringList{"1|T|101|0|0", "3|D|5003|7003|0"}));
 
-    // By the service type of the lote: lote 1's details are transfers, lote 2's are not.
+    // By the service type of the lote: lote 1's details are transfers, their
+    // numbers without a kind; lote 2's are not.
     leitor.ServicoTransferencia = QStringLiteral("50");
     leitor.Arquivo.ServicoLote = {10, 11};
-    Le(Editado([](QStringList& l) { Troca(l[1], 10, 11, "50"); }), leitor);
+    Le(Editado([](QStringList& l) {
+           Troca(l[1], 10, 11, "50");
+           for (int i = 2; i < 12; ++i)
+               if (l[i][13] == u'A') Troca(l[i], 74, 93, l[i].mid(74, 19).trimmed());
+       }),
+       leitor);
     EXPECT_EQ(linhas().mid(0, 3), (QStringList{"1|T|101|0|50", "3|T|103|0|50", "9|D|5007|7007|20"}));
 }
 
@@ -68,6 +74,7 @@ TEST_F(RetornoPagamentoTest, AReaderThatLooksTransfersUpFindsThemAmongTheTransfe
 // letter but a variant at column 27 that moves the amount paid; the header
 // says the kind of return at column 6.
 TEST_F(RetornoPagamentoTest, ALayoutOfItsOwnRecordColumnsIsReadByItsFields) {
+    EnviadoAo(999);
     TLeitorRetorno leitor;
     leitor.Arquivo = {.Leiaute = "TESTE", .Largura = 60, .TipoRegistro = {1, 1}, .TipoCabecalho = "0", .TipoTrailer = "9",
                       .CodigoArquivo = {2, 2}, .CodigoRetorno = "2", .Banco = {3, 5}, .BancoDoLeitor = "999",
@@ -81,7 +88,6 @@ TEST_F(RetornoPagamentoTest, ALayoutOfItsOwnRecordColumnsIsReadByItsFields) {
     y.Variantes = {"Y"};
     leitor.Segmentos = {x, y};
     leitor.Ocorrencias = {{{51, 52}}};
-    leitor.Referencia = [](const QString& campo) { return TReferencia{campo.toDouble(), campo}; };
     leitor.Veredito = [](int tipoRetorno, const QStringList& ir) {
         return ir[0] == (tipoRetorno == 1 ? u"BD" : u"00") ? TVeredito::Aceito : TVeredito::Rejeitado;
     };
@@ -95,7 +101,6 @@ TEST_F(RetornoPagamentoTest, ALayoutOfItsOwnRecordColumnsIsReadByItsFields) {
         QString("029991").leftJustified(60),
         detalhe("0000000101", "X", "BD"),
         detalhe("0000000102", "Y", "BD"),
-        detalhe("0000000103", "Z", "BD"),  // a variant of none
         detalhe("0000000104", "Y", "AG"),
         QString("9").leftJustified(60),
     };
@@ -105,6 +110,11 @@ TEST_F(RetornoPagamentoTest, ALayoutOfItsOwnRecordColumnsIsReadByItsFields) {
                       "FORMA_PAGAMENTO"}),
               (QStringList{"1|0000000101|123,45|123,45|BD||OK||", "2|0000000102|123,45|678,9|BD||OK||",
                            "3|0000000104|123,45|678,9|AG||REJEITADO||"}));
+
+    // A variant the layout does not have is no record of it.
+    QStringList outra = arquivo;
+    outra[2] = detalhe("0000000103", "Z", "BD");
+    EXPECT_THROW(Le(Grava(outra), leitor), EInOutError);
 
     QStringList semDigito = arquivo;
     Troca(semDigito[0], 6, 6, " ");
