@@ -108,7 +108,7 @@ const TTabelaCnab240 Header = {
 const TTabelaCnab240 Pagado = {
     {1, 1, Fixo("1"), {ComZeros}},
     {2, 1, TipoPessoaPagado(), {ComZeros}},
-    {3, 15, InscricaoPagado(), {ComZeros}},
+    {3, 15, InscricaoPagado(), {ComZeros}, CpfCnpj},
     {18, 30, DoPagado("razao_social_fornecedor", "razao_social_favorecido"), TextoCortado30},
     {48, 40, Se(ComFavorecido, Vazia(), DoArquivo("endereco_fornecedor")), SemAcentosPrimeiros(40)},
     {88, 8, Se(ComFavorecido, Fixo("00000000"), Aplicado(DoArquivo("cep_fornecedor"), CompletaZeros8)),
@@ -153,7 +153,7 @@ const TTabelaCnab240 Documento = {
     {190, 1, Fixo("0"), {ComZeros}},
     {191, 4, NoArquivoSe(ModalidadeEm({"31"}), "fator_vencimento", "0000"), {ComZeros}},
     {195, 10, Centavos(ValorDocumento, 10), {ComZeros}},
-    {205, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {205, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
     {220, 15, Centavos(Desconto), {ComZeros}},
     {235, 15, Centavos(Acrescimo), {ComZeros}},
     {250, 2, TipoDocumento(), {ComZeros}},
@@ -178,12 +178,12 @@ const TTabelaCnab240 ComplementoDocTed = {
     {374, 1, Trecho(DoArquivo("campo_livre"), 1), {SemAcentos, Maiusculas, ComBrancos}},
     {375, 6, Fixo("000000"), {ComZeros}, Alfa},
     {381, 2, DoArquivo("finalidade_doc"), {ComZeros}, Alfa},
-    {383, 2, DoArquivo("tipo_conta_titulo_pagar"), {ComZeros}, Alfa},
+    {383, 2, DoArquivo("tipo_conta_titulo_pagar"), {ComZeros}},
     {385, 29, Vazia(), {ComBrancos}},
 };
 const TTabelaCnab240 ComplementoBoleto = {
-    {374, 25, DoArquivo("campo_livre"), {Primeiros(25), Maiusculas, ComBrancos}},
-    {399, 1, Trecho(DoArquivo("DIGITO_CODIGO_BARRA"), 1), {}, Alfa},
+    {374, 25, DoArquivo("campo_livre"), {Primeiros(25), Maiusculas, ComBrancos}, {TTipoCampo::Digitos}},
+    {399, 1, DigitoCodigoBarras(), {}},
     {400, 1, Trecho(DoArquivo("CODIGO_INDICE"), 1), {}, Alfa},
     {401, 13, Vazia(), {ComBrancos}},
 };
@@ -258,7 +258,6 @@ void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco*& Envio, TF_Envia
     gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.DiretorioEstrito = false;
     gerador.VerificaItem = VerificaItem;
-    gerador.SemItens = [](TGeracaoRemessa&) { return true; };
     gerador.Escreve = [](TGeracaoRemessa& g) { EscreveSemLotes(g, Leiaute); };
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

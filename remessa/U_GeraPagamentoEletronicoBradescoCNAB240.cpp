@@ -29,14 +29,16 @@ TFonteCampo NoArquivoSe(TModalidades modalidades, const QString& coluna) {
 // The lote's version by its modality; a modality of none of the rows
 // writes nothing, unless the item row Q_Arquivo stands on pays FGTS.
 TFonteCampo VersaoLote() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
-        const QString modalidade = ModalidadeLote(c);
-        if (Em(modalidade, Creditos) || Em(modalidade, Pix)) return QStringLiteral("045");
-        if (Em(modalidade, CodigoDeBarras)) return QStringLiteral("040");
-        if (modalidade == u"11" || c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1" || Em(modalidade, Tributos))
-            return QStringLiteral("012");
-        return std::nullopt;
-    };
+    return {[](const TContextoCnab240& c) -> TValorCampo {
+                const QString modalidade = ModalidadeLote(c);
+                if (Em(modalidade, Creditos) || Em(modalidade, Pix)) return QStringLiteral("045");
+                if (Em(modalidade, CodigoDeBarras)) return QStringLiteral("040");
+                if (modalidade == u"11" || c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1" ||
+                    Em(modalidade, Tributos))
+                    return QStringLiteral("012");
+                return std::nullopt;
+            },
+            QStringLiteral("versão do leiaute do lote")};
 }
 
 // Clearing code of segment A.
@@ -161,6 +163,7 @@ const TLeiauteCnab240 Leiaute = {
 void GeraPagamentoEletronicoBradescoCNAB240(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7863");
+    gerador.VerificaCpfCnpj = true;
     gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.VerificaItem = VerificaItem;
     UsaLeiauteCnab240(gerador, Leiaute);

@@ -24,7 +24,7 @@ const TTabelaCnab240 Pagamento = {
     {23, 3, DoArquivo("CODIGO_COMPENSACAO"), {Primeiros(3), ComZeros}},
     {26, 15, Aplicado(DoArquivo("SEQUENCIAL_ITEM_PAGAMENTO"), TiraBrancos), {ComZeros}},
     {41, 8, Inteiro([](const TContextoCnab240& c) { return c.SequencialArquivo; }), {ComZeros}},
-    {49, 14, Aplicado(DoArquivo("CNPJ_FAVORECIDO"), SoNumeros), {Primeiros(14), ComZeros}},
+    {49, 14, Aplicado(DoArquivo("CNPJ_FAVORECIDO"), SoNumeros), {Primeiros(14), ComZeros}, CpfCnpj},
     {63, 3, Fixo("BRL"), {ComBrancos}},
     {66, 10, Vazia(), {ComBrancos}},
     {76, 15, Centavos(ValorNominal), {ComZeros}, ValorPago},
@@ -79,7 +79,7 @@ const TTabelaCnab240 ContaCitibank = {
 
 const TTabelaCnab240 Fim = {
     {446, 3, DoArquivo("CODIGO_FILIAL"), {Primeiros(3), ComZeros}},
-    {449, 50, DoArquivo("LINHA_DIGITAVEL_BOLETO"), {Primeiros(50), ComZeros}},
+    {449, 50, DoArquivo("LINHA_DIGITAVEL_BOLETO"), {Primeiros(50), ComZeros}, DigitosLinhaDigitavel},
     {499, 5, Vazia(), {ComBrancos}},
     {504, 45, Vazia(), {ComBrancos}},
     {549, 52, Vazia(), {ComBrancos}},
@@ -134,7 +134,6 @@ void GeraPagamentoEletronicoCitiBank(TF_Enviar_Pagamento_Banco*& Envio, TF_Envia
     gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.DiretorioEstrito = false;
     gerador.VerificaItem = VerificaItem;
-    gerador.SemItens = [](TGeracaoRemessa&) { return true; };
     gerador.Escreve = [](TGeracaoRemessa& g) { EscreveSemLotes(g, Leiaute); };
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

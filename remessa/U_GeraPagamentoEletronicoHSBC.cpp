@@ -136,7 +136,7 @@ const TTabelaCnab240 A = {
 
 const TTabelaCnab240 BInicio = {{15, 3, Vazia(), {ComBrancos}}};
 const TTabelaCnab240 BHsbc = {
-    {19, 14, Inscricao(DoArquivo("cnpj_favorecido")), {ComZeros}},
+    {19, 14, Inscricao(DoArquivo("cnpj_favorecido")), {ComZeros}, CpfCnpj},
     {118, 5, DoArquivo("CEP_FORNECEDOR"), {Primeiros(5), Maiusculas, ComBrancos}},
     {123, 3, Trecho(DoArquivo("CEP_FORNECEDOR"), 7, 3), {Maiusculas, ComBrancos}},
 };
@@ -145,7 +145,7 @@ const TTabelaCnab240 BFim = {{128, 113, Vazia(), {ComBrancos}}};
 const TTabelaCnab240 InicioD = InicioDetalhe("D");
 const TTabelaCnab240 D = {
     {15, 25, Vazia(), {ComBrancos}},
-    {40, 14, Inscricao(DoArquivo("cnpj_favorecido")), {ComZeros}},
+    {40, 14, Inscricao(DoArquivo("cnpj_favorecido")), {ComZeros}, CpfCnpj},
     {54, 4, DoArquivo("CODIGO_PARAMETRO_PAG_INSS"), {ComZeros}},
     {58, 6, Trecho(DoArquivo("DATA_VENCIMENTO"), 3, 6), {ComZeros}},  // month and year of DDMMYYYY
     {64, 15, Centavos(Nominal), {ComZeros}},
@@ -160,10 +160,10 @@ const TNumeroCampo ValorDocumento = NumeroDoArquivo("valor_documento");
 const TTabelaCnab240 J = {
     {18, 3, DoArquivo("codigo_banco_fornecedor"), {ComZeros}},
     {21, 1, Fixo("9"), {ComZeros}},
-    {22, 1, Trecho(DoArquivo("DIGITO_CODIGO_BARRA"), 1), {}, {TTipoCampo::Digitos}},
+    {22, 1, DigitoCodigoBarras(), {}, {TTipoCampo::Digitos}},
     {23, 4, DoArquivo("fator_vencimento"), {ComZeros}},
     {27, 10, Centavos(ValorDocumento, 10), {ComZeros}},
-    {37, 25, DoArquivo("campo_livre"), {SemAcentos, Maiusculas, ComBrancos}},
+    {37, 25, DoArquivo("campo_livre"), {SemAcentos, Maiusculas, ComBrancos}, {TTipoCampo::Digitos}},
     {62, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
     {92, 8, DoArquivo("data_vencimento"), {ComZeros}},
     {100, 2, Vazia(), {ComBrancos}},

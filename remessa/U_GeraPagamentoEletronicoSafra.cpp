@@ -101,7 +101,7 @@ const TTabelaCnab240 Inicio = {
     {29, 7, DoParametro("codigo_agencia"), {Primeiros(7), ComZeros}},
     {36, 2, Vazia(), {ComBrancos}},
     {38, 25, Referencia(), {ComBrancos}},
-    {63, 14, DoPagado("cpf_fornecedor", "cpf_favorecido"), {Primeiros(14), ComZeros}},
+    {63, 14, DoPagado("cpf_fornecedor", "cpf_favorecido"), {Primeiros(14), ComZeros}, CpfCnpj},
     {77, 3, DoArquivo("TIPO_DOCUMENTO"), {Maiusculas, ComBrancos, SemAcentos}},
     {80, 10, Aplicado(DoArquivo("numero_titulo"), NumeroTituloPreparado), {ComBrancos}},
     {90, 1, Fixo("1"), {ComZeros}},
@@ -162,7 +162,7 @@ const TTabelaCnab240 Brancos294 = {
 };
 const TTabelaCnab240 CodigoBarrasBoleto = {
     {294, 10, Vazia(), {ComBrancos}},
-    {304, 44, DoArquivo("CODIGO_BARRA_BOLETO"), {Primeiros(44), ComZeros}},
+    {304, 44, DoArquivo("CODIGO_BARRA_BOLETO"), {Primeiros(44), ComZeros}, DigitosCodigoBarras},
     {348, 13, Centavos13(Acrescimos), {ComZeros}},
 };
 
@@ -216,7 +216,6 @@ void GeraPagamentoEletronicoSafra(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_P
     gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.ModalidadeEmTransferencias = false;
     gerador.DiretorioEstrito = false;
-    gerador.SemItens = [](TGeracaoRemessa&) { return true; };
     gerador.Escreve = [](TGeracaoRemessa& g) { EscreveSemLotes(g, Leiaute); };
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

@@ -98,7 +98,7 @@ const TTabelaCnab240 ADiferencas = {
     {74, 20, Aplicado(Item, TiraBrancos), {ComBrancos}},
     {94, 8, PagamentoItem, {}, DataDDMMAAAA},
     {135, 20, DoArquivo("nosso_numero"), {ComZeros}},
-    {163, 15, Centavos(ValorPagamento), {ComZeros}},
+    {163, 15, Centavos(ValorAPagar), {ComZeros}},
 };
 
 const TTabelaCnab240 BInicio = {{15, 3, Vazia(), {ComBrancos}}};
@@ -128,14 +128,14 @@ const TTabelaCnab240 ICorpo = {
 };
 
 const TTabelaCnab240 JCorpo = {
-    {18, 44, DoArquivo("CODIGO_BARRA_BOLETO"), {Primeiros(44), ComZeros}},
+    {18, 44, DoArquivo("CODIGO_BARRA_BOLETO"), {Primeiros(44), ComZeros}, DigitosCodigoBarras},
     {62, 30, DoArquivo("razao_social_favorecido"), {Primeiros(30), ComBrancos}},
     {92, 8, Vencimento, {}, DataDDMMAAAA},
     {100, 15, Centavos(ValorNominal), {ComZeros}},
     {115, 15, Vazia(), {ComZeros}},
     {130, 15, Vazia(), {ComZeros}},
     {145, 8, PagamentoItem, {}, DataDDMMAAAA},
-    {153, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {153, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
     {168, 15, Centavos(ValorNominal), {ComZeros}},
     {183, 20, Item, Cortado(20)},
     IdentificacaoEmpresa(203),
@@ -209,11 +209,11 @@ const TFormaTributo& FormaTributo(const QString& modalidade) {
 }
 
 const TTabelaCnab240 OCorpo = {
-    {18, 44, DoArquivo("CODIGO_BARRA_BOLETO"), {Primeiros(44), ComZeros}},
+    {18, 44, DoArquivo("CODIGO_BARRA_BOLETO"), {Primeiros(44), ComZeros}, DigitosCodigoBarras},
     {62, 30, DoArquivo("nome_contribuinte"), {Primeiros(30), ComBrancos}},
     {92, 8, Vencimento, {}, DataDDMMAAAA},
     {100, 8, PagamentoLote, {}, DataDDMMAAAA},
-    {108, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {108, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
     {123, 20, Item, Cortado(20)},
     IdentificacaoEmpresa(143),
     {163, 68, Vazia(), {ComBrancos}},

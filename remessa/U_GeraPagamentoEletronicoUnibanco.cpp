@@ -164,7 +164,7 @@ const TTabelaCnab240 Fim248Credito = {
 const TTabelaCnab240 PessoaFavorecido = {
     {281, 2, Se([](const TContextoCnab240& c) { return Coluna(c, "TIPO_PESSOA_FAVORECIDO") == u"F"; }, Fixo("01"), Fixo("02")),
      {ComZeros}},
-    {283, 14, DoArquivo("CNPJ_FAVORECIDO"), SoDigitosPrimeiros(14)},
+    {283, 14, DoArquivo("CNPJ_FAVORECIDO"), SoDigitosPrimeiros(14), CpfCnpj},
 };
 
 const TTabelaCnab240 Sequencial = SequencialDoRegistro(315);
@@ -332,10 +332,10 @@ const TTabelaCnab240 Modalidade31 = Junta({
     OperacaoFinalidade, Referencia, Datas, Favorecido,
     {{125, 3, DoArquivo("CODIGO_BANCO_FORNECEDOR"), {ComZeros}},
      {128, 1, Fixo("9"), {ComZeros}},
-     {129, 1, DoArquivo("DIGITO_CODIGO_BARRA"), Numero(1)},
+     {129, 1, DigitoCodigoBarras(), Numero(1)},
      {130, 4, DoArquivo("FATOR_VENCIMENTO"), {ComZeros}},
      {134, 10, Centavos(NumeroDoArquivo("VALOR_DOCUMENTO"), 10), {ComZeros}},
-     {144, 25, DoArquivo("CAMPO_LIVRE"), {Maiusculas, ComBrancos, SemAcentos}},
+     {144, 25, DoArquivo("CAMPO_LIVRE"), {Maiusculas, ComBrancos, SemAcentos}, {TTipoCampo::Digitos}},
      {169, 3, Vazia(), {ComBrancos}},
      {172, 5, Vazia(), {ComBrancos}},
      {177, 20, Vazia(), {ComBrancos}},
@@ -485,7 +485,6 @@ void GeraPagamentoEletronicoUnibanco(TF_Enviar_Pagamento_Banco*& Envio, TF_Envia
     gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.DiretorioEstrito = false;
     gerador.VerificaItem = VerificaItem;
-    gerador.SemItens = [](TGeracaoRemessa&) { return true; };
     gerador.Escreve = [](TGeracaoRemessa& g) { EscreveSemLotes(g, Leiaute); };
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

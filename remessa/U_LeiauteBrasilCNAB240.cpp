@@ -75,7 +75,7 @@ const TTabelaCnab240 BSemZero = {{226, 1, Vazia(), {ComBrancos}}};
 const TTabelaCnab240 BFim = {{227, 14, Vazia(), {ComBrancos}}};
 
 const TTabelaCnab240 JBrasil = {
-    {18, 44, FonteCodigoBarras("data_vencimento_sem_formato"), {SemAcentos, Maiusculas, ComZeros}},
+    {18, 44, FonteCodigoBarras("data_vencimento_sem_formato"), {SemAcentos, Maiusculas, ComZeros}, DigitosCodigoBarras},
     {92, 8, Data(Vencimento), {}, DataDDMMAAAA},
     {183, 20, SeuNumero, PassosSeuNumero},
     {203, 20, DoArquivo("nosso_numero"), {Primeiros(20), ComBrancos}},

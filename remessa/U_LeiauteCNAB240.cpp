@@ -268,7 +268,7 @@ const TTabelaCnab240 APagamento = {
     {94, 8, Data(DataPagamento), {}, DataDDMMAAAA},
     {102, 3, Fixo("BRL"), {ComBrancos}},
     {105, 15, Vazia(), {ComZeros}},
-    {120, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {120, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
     {135, 20, Vazia(), {ComBrancos}},
     {155, 8, Vazia(), {ComZeros}},
     {163, 15, Vazia(), {ComZeros}},
@@ -276,7 +276,7 @@ const TTabelaCnab240 APagamento = {
 
 const TTabelaCnab240 BInscricaoFavorecido = {
     {18, 1, TipoPessoa("tipo_pessoa_favorecido"), {ComZeros}},
-    {19, 14, DoArquivo("cnpj_favorecido"), SoDigitosPrimeiros(14)},
+    {19, 14, DoArquivo("cnpj_favorecido"), SoDigitosPrimeiros(14), CpfCnpj},
 };
 const TTabelaCnab240 BEndereco = {{33, 30, DoArquivo("endereco_fornecedor"), SemAcentosPrimeiros(30)}};
 const TTabelaCnab240 BComplemento = {
@@ -290,7 +290,7 @@ const TTabelaCnab240 BComplemento = {
 };
 const TTabelaCnab240 BValores = {
     {128, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
-    {136, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {136, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
     {151, 15, Centavos(NumeroDoArquivo("ABATIMENTO")), {ComZeros}},
     {166, 15, Centavos(Deducoes), {ComZeros}},
     {181, 15, Centavos(Mora), {ComZeros}},
@@ -300,7 +300,7 @@ const TTabelaCnab240 BValores = {
 };
 
 const TTabelaCnab240 JCodigoBarras = {
-    {18, 44, FonteCodigoBarras(), {SemAcentos, Maiusculas, ComZeros}},
+    {18, 44, FonteCodigoBarras(), {SemAcentos, Maiusculas, ComZeros}, DigitosCodigoBarras},
 };
 const TTabelaCnab240 JFim = {
     {62, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
@@ -309,7 +309,7 @@ const TTabelaCnab240 JFim = {
     {115, 15, Centavos(Deducoes), {ComZeros}},
     {130, 15, Centavos(Acrescimos), {ComZeros}},
     {145, 8, Data(DataPagamento), {}, DataDDMMAAAA},
-    {153, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {153, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
     {168, 15, Vazia(), {ComZeros}},
     {183, 20, SeuNumero(), {ComBrancos}},
     {203, 20, Vazia(), {ComBrancos}},
@@ -328,7 +328,7 @@ const TTabelaCnab240 J52Pessoas = {
     {21, 15, DoArquivo("CNPJ_CPF_PAGADOR"), SoDigitosPrimeiros(15)},
     {36, 40, DoArquivo("RAZAO_SOCIAL_PAGADOR"), SemAcentosPrimeiros(40)},
     {76, 1, TipoPessoa("TIPO_PESSOA_FAVORECIDO"), {ComZeros}},
-    {77, 15, DoArquivo("CNPJ_FAVORECIDO"), SoDigitosPrimeiros(15)},
+    {77, 15, DoArquivo("CNPJ_FAVORECIDO"), SoDigitosPrimeiros(15), CpfCnpj},
     {92, 40, DoArquivo("RAZAO_SOCIAL_FAVORECIDO"), SemAcentosPrimeiros(40)},
 };
 const TTabelaCnab240 J52Sacador = {
@@ -343,7 +343,7 @@ const TTabelaCnab240 NInicio = {
     {38, 20, Vazia(), {ComBrancos}},
     {58, 30, DoArquivo("nome_contribuinte"), TextoCortado30},
     {88, 8, Data(DataPagamento), {}, DataDDMMAAAA},
-    {96, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {96, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
     {111, 6, DoArquivo("codigo_receita_tributo"), {Primeiros(6), ComBrancos}},
     {117, 2, DoArquivo("tipo_contribuinte"), {Primeiros(2), ComZeros}},
     {119, 14, DoArquivo("id_contribuinte"), SoDigitosPrimeiros(14)},
@@ -352,7 +352,7 @@ const TTabelaCnab240 NDarf = {
     {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
     {135, 8, DoArquivo("exercicio"), {Primeiros(8), ComZeros}},
     {143, 17, DoArquivo("numero_referencia_tributo"), {Primeiros(17), ComBrancos}},
-    {160, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {160, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
     {175, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
     {190, 15, Centavos(MoraEOutrasEntidades), {ComZeros}},
     {205, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
@@ -361,7 +361,7 @@ const TTabelaCnab240 NDarf = {
 const TTabelaCnab240 NGps = {
     {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
     {135, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
-    {141, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {141, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
     {156, 15, Centavos(NumeroDoArquivo("valor_outras_entidades")), {ComZeros}},
     {171, 15, Vazia(), {ComZeros}},
     {186, 45, Vazia(), {ComBrancos}},
@@ -371,7 +371,7 @@ const TTabelaCnab240 NDarfSimples = {
     {135, 8, DoArquivo("exercicio"), {Primeiros(8), ComZeros}},
     {143, 15, Centavos(NumeroDoArquivo("valor_receita_bruta_acumulada")), {ComZeros}},
     {158, 7, PercentualReceitaBruta(), {ComZeros}},
-    {165, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {165, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
     {180, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
     {195, 15, Centavos(MoraEOutrasEntidades), {ComZeros}},
     {210, 21, Vazia(), {ComBrancos}},
@@ -383,7 +383,7 @@ const TTabelaCnab240 NGare = {
     {155, 13, DoArquivo("codigo_divida_ativa"), SoDigitosSemAcentosPrimeiros(13)},
     {168, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
     {174, 13, DoArquivo("numero_parcela_notificacao"), SoDigitosSemAcentosPrimeiros(13)},
-    {187, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {187, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
     {202, 14, Centavos(MoraEOutrasEntidades, 14), {ComZeros}},
     {216, 14, Centavos(NumeroDoArquivo("MULTA"), 14), {ComZeros}},
     {230, 1, Vazia(), {ComBrancos}},
@@ -391,7 +391,7 @@ const TTabelaCnab240 NGare = {
 const TTabelaCnab240 NDarj = {
     {133, 8, DoArquivo("inscricao_estadual_tributo"), SoDigitosSemAcentosPrimeiros(8)},
     {141, 16, DoArquivo("numero_titulo"), SoDigitosSemAcentosPrimeiros(16)},
-    {157, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {157, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
     {172, 15, Vazia(), {ComZeros}},
     {187, 15, Centavos(Mora), {ComZeros}},
     {202, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
@@ -409,11 +409,11 @@ const TTabelaCnab240 NVeiculo = {
 const TTabelaCnab240 NFim = {{231, 10, Vazia(), {ComBrancos}}};
 
 const TTabelaCnab240 OCorpo = {
-    {18, 44, DoArquivo("codigo_barra_boleto"), {Primeiros(44), SemAcentos, Maiusculas, ComBrancos}},
+    {18, 44, DoArquivo("codigo_barra_boleto"), {Primeiros(44), SemAcentos, Maiusculas, ComBrancos}, DigitosCodigoBarras},
     {62, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
     {92, 8, Data(NumeroDoArquivo("data_vencimento_boleto")), {}, DataDDMMAAAA},
     {100, 8, Data(NumeroDoArquivo("data_pagamento_boleto")), {}, DataDDMMAAAA},
-    {108, 15, Centavos(ValorPagamento), {ComZeros}, ValorPago},
+    {108, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
     {123, 20, SeuNumero(), {ComBrancos}},
     {143, 20, DoArquivo("nosso_numero"), {Primeiros(20), ComBrancos}},
     {163, 68, Vazia(), {ComBrancos}},
@@ -463,8 +463,9 @@ int NumerosDoItem(const TContextoCnab240& c, const TLeiauteCnab240& leiaute) {
     return std::max<int>(1, int(leiaute.Detalhes(c).size()));
 }
 
-// A detail record's number in its lote has five digits.
+// A detail record's number in its lote has five digits, a lote's number four.
 constexpr int MaiorNumeroNoLote = 99999;
+constexpr int MaiorNumeroDeLotes = 9999;
 
 // Counted on the batch's items as the check pass holds them, each in the
 // lote the writer would give it; the item that passes the last number
@@ -479,6 +480,11 @@ void VerificaLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) {
     };
     QHash<QString, TNumeracao> lotes;
     for (lote.First(); !lote.Eof(); lote.Next()) lotes.insert(ChaveLote(lote), {lote.GetBookmark()});
+    if (lote.RecordCount() > MaiorNumeroDeLotes)
+        GravaLogRemessa(QStringLiteral("O pagamento tem %1 lotes, mais do que os 9.999 que o arquivo numera:"
+                                       " divida o pagamento em pagamentos menores!")
+                            .arg(lote.RecordCount()),
+                        0, 0);
     TQuery& a = c.Arquivo();
     for (a.First(); !a.Eof(); a.Next()) {
         const auto numeracao = lotes.find(ChaveLote(a));

@@ -75,6 +75,8 @@ TFonteCampo PercentualReceitaBruta(TNumeroCampo valor = ValorPagamento, int digi
 // An empty text: blanks or zeros, as the field fills it.
 TFonteCampo Vazia();
 inline const TNumeroCampo DataPagamento = NumeroDoPagamento("data_pagamento");
+// The item's amount as a field's source, named by the column it comes from.
+inline const TNumeroCampo ValorAPagar{ValorPagamento, QStringLiteral("VALOR_BRUTO")};
 
 // ---------------------------------------------------------------- steps
 
@@ -196,5 +198,6 @@ struct TLeiauteCnab240 {
 // counters the file check compares, with the batch's whole total to pay
 // against the sum of the items the file carries, so an item left out of
 // every lote fails the check. Its check pass logs a lote whose detail
-// records would need six digits for their numbers.
+// records would need six digits for their numbers, and a file of more
+// lotes than four digits number.
 void UsaLeiauteCnab240(TGeradorRemessa& gerador, const TLeiauteCnab240& leiaute);

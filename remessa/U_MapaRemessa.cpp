@@ -1,12 +1,15 @@
 #include "remessa/U_MapaRemessa.h"
 
+#include "frame/U_RotinasBD.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 
 #include <QDate>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -25,6 +28,24 @@ struct TMapa {
     QString pendente;
     int leiautePendente = -1;
 } Mapa;
+
+// A bank reads a file of six-digit record numbers.
+constexpr qint64 MaiorNumeroDeRegistros = 999999;
+
+struct TFalhaCampo {
+    TCampoEscrito campo;
+    QString defeito;
+};
+
+// The rehearsal under way: the record built last's faults, the lines so far.
+struct TEnsaio {
+    const TRegistraFalha* registra = nullptr;
+    std::vector<TFalhaCampo> pendentes;
+    qint64 linhas = 0;
+    QString recusa;
+} Ensaio;
+
+struct TEnsaioInterrompido {};
 
 // Computed for every record written: no text is built for it.
 size_t Assinatura(int largura, const std::vector<TCampoEscrito>& campos) {
@@ -66,9 +87,102 @@ bool HoraValida(QStringView valor, const char* mascara) {
     return true;
 }
 
-// Printable Windows-1252: no control character, nor the bytes the code
-// page leaves undefined (they read back as C1 controls).
-bool Imprimivel(QChar ch) { return ch >= u' ' && ch != u'\x7f' && !(ch >= u'\x80' && ch <= u'\x9f'); }
+bool Controle(QChar ch) { return ch < u' ' || (ch >= u'\x7f' && ch <= u'\x9f'); }
+// Banks read text without accents or cedilla.
+bool Imprimivel(QChar ch) { return ch >= u' ' && ch <= u'~'; }
+
+int Digito(QChar ch) { return ch.unicode() - u'0'; }
+
+// Weights 2, 1, 2... from the right, the digits of each product added.
+int Modulo10(QStringView digitos) {
+    int soma = 0, peso = 2;
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        const int p = Digito(digitos[i]) * peso;
+        soma += p / 10 + p % 10;
+        peso = 3 - peso;
+    }
+    return (10 - soma % 10) % 10;
+}
+
+// Weights 2 to 9 from the right; remainders 0 and 1 give 0 (a utility bill's rule).
+int Modulo11Arrecadacao(QStringView digitos) {
+    int soma = 0, peso = 2;
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        soma += Digito(digitos[i]) * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int r = soma % 11;
+    return r <= 1 ? 0 : 11 - r;
+}
+
+// A utility bill's third digit names its modulo: 6 and 7 ten, 8 and 9 eleven.
+std::optional<int> DigitoArrecadacao(QChar identificador, QStringView digitos) {
+    if (identificador == u'6' || identificador == u'7') return Modulo10(digitos);
+    if (identificador == u'8' || identificador == u'9') return Modulo11Arrecadacao(digitos);
+    return std::nullopt;
+}
+
+// The 44 digits' fault, or nothing.
+QString DefeitoCodigoBarras(const QString& codigo) {
+    if (codigo.size() != 44 || !Digitos(codigo)) return QStringLiteral("o código de barras traz \"%1\"").arg(codigo);
+    if (codigo.count(u'0') == codigo.size()) return QStringLiteral("o código de barras está vazio");
+    if (codigo[0] == u'8') {
+        const std::optional<int> dv = DigitoArrecadacao(codigo[2], QString(codigo.left(3) + codigo.mid(4)));
+        if (!dv) return QStringLiteral("o código de barras de arrecadação tem o terceiro dígito %1, que não é 6, 7, 8 nem 9").arg(codigo[2]);
+        if (Digito(codigo[3]) != *dv)
+            return QStringLiteral("o dígito verificador do código de barras \"%1\" deveria ser %2").arg(codigo).arg(*dv);
+        return {};
+    }
+    const int dv = DVCodigoBarras(codigo);
+    if (Digito(codigo[4]) != dv)
+        return QStringLiteral("o dígito verificador do código de barras \"%1\" deveria ser %2").arg(codigo).arg(dv);
+    return {};
+}
+
+// A typed line's digits, the field's fill taken off: blanks on the right,
+// zeros on the left of a field wider than the line.
+QString DigitosDaLinha(QStringView valor) {
+    QString linha = valor.trimmed().toString();
+    while (linha.size() > 47 && linha.startsWith(u'0') && !(linha.size() == 48 && linha[0] == u'8')) linha.remove(0, 1);
+    return linha;
+}
+
+QString DefeitoLinhaDigitavel(QStringView valor) {
+    const QString linha = DigitosDaLinha(valor);
+    // Blanks or zeros: the item pays no bill.
+    if (linha.count(u'0') == linha.size()) return {};
+    const QString traz = QStringLiteral("a linha digitável \"%1\"").arg(linha);
+    if (!Digitos(linha)) return traz + QStringLiteral(" não é uma linha digitável");
+    if (linha.size() == 48 && linha[0] == u'8') {
+        QString codigo;
+        for (int bloco = 0; bloco < 4; ++bloco) {
+            const QStringView parte = QStringView(linha).mid(bloco * 12, 11);
+            const std::optional<int> dv = DigitoArrecadacao(linha[2], parte);
+            if (dv && Digito(linha[bloco * 12 + 11]) != *dv)
+                return traz + QStringLiteral(": o dígito do campo %1 deveria ser %2").arg(bloco + 1).arg(*dv);
+            codigo += parte;
+        }
+        const QString defeito = DefeitoCodigoBarras(codigo);
+        return defeito.isEmpty() ? QString() : traz + QStringLiteral(": ") + defeito;
+    }
+    if (linha.size() != 47) return traz + QStringLiteral(" não tem 47 dígitos (boleto) nem 48 (arrecadação)");
+    static const struct { int de, quantos, dv; } Campos[] = {{0, 9, 9}, {10, 10, 20}, {21, 10, 31}};
+    for (int i = 0; i < 3; ++i) {
+        const int dv = Modulo10(QStringView(linha).mid(Campos[i].de, Campos[i].quantos));
+        if (Digito(linha[Campos[i].dv]) != dv)
+            return traz + QStringLiteral(": o dígito do campo %1 deveria ser %2").arg(i + 1).arg(dv);
+    }
+    const QString codigo = linha.left(4) + linha[32] + linha.mid(33, 14) + linha.mid(4, 5) + linha.mid(10, 10) + linha.mid(21, 10);
+    const int dv = DVCodigoBarras(codigo);
+    if (Digito(linha[32]) != dv) return traz + QStringLiteral(": o dígito geral deveria ser %1").arg(dv);
+    return {};
+}
+
+QString Caractere(QChar ch) {
+    return (Controle(ch) ? QStringLiteral("caractere de controle (código %1)")
+                         : QStringLiteral("caractere fora do ASCII imprimível (código %1)"))
+        .arg(ch.unicode());
+}
 
 QString Onde(qint64 linha, int de, int ate) {
     return de == ate ? QStringLiteral("Linha %1, coluna %2").arg(linha).arg(de)
@@ -93,12 +207,71 @@ QString Defeito(const TCampoEscrito& campo, QStringView valor) {
         if (!HoraValida(valor, campo.Tipo.Mascara))
             return QStringLiteral("a hora \"%1\" não é uma hora válida").arg(valor);
         break;
+    case TTipoCampo::CodigoBarras: return DefeitoCodigoBarras(valor.toString());
+    case TTipoCampo::LinhaDigitavel: return DefeitoLinhaDigitavel(valor);
+    case TTipoCampo::Documento:
+        if (!Digitos(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);
+        if (valor.count(u'0') == valor.size()) return QStringLiteral("o CPF/CNPJ está vazio");
+        break;
     default: break;
     }
     return {};
 }
 
+QString Coluna(const TCampoEscrito& campo) {
+    const int ate = campo.Pos + campo.Len - 1;
+    const QString colunas = campo.Pos == ate ? QStringLiteral("coluna %1").arg(campo.Pos)
+                                             : QStringLiteral("colunas %1-%2").arg(campo.Pos).arg(ate);
+    return campo.Nome.isEmpty() ? colunas : colunas + ", campo " + campo.Nome;
+}
+
+void EnsaiaRegistro(const QString& referencia) {
+    ++Ensaio.linhas;
+    const QString item = referencia.isEmpty() ? QString() : QStringLiteral(" (item %1)").arg(referencia);
+    for (const TFalhaCampo& f : Ensaio.pendentes)
+        (*Ensaio.registra)(QStringLiteral("Linha %1, ").arg(Ensaio.linhas) + Coluna(f.campo) + ": " + f.defeito + item,
+                           referencia);
+    Ensaio.pendentes.clear();
+    if (Ensaio.linhas <= MaiorNumeroDeRegistros) return;
+    (*Ensaio.registra)(QStringLiteral("O arquivo passa de 999.999 registros, mais do que o banco lê:"
+                                      " divida o pagamento em pagamentos menores!"),
+                       referencia);
+    throw TEnsaioInterrompido();
+}
+
+// A value's fault as the bank reads it: its width, its characters, its kind.
+QString DefeitoDoValor(const TCampoEscrito& campo, const QString& valor) {
+    if (valor.isEmpty() && campo.Len > 0) return QStringLiteral("o campo fica sem valor");
+    if (valor.size() != campo.Len)
+        return QStringLiteral("o valor \"%1\" tem %2 caracteres e o campo, %3").arg(valor).arg(valor.size()).arg(campo.Len);
+    for (const QChar ch : valor)
+        if (!Imprimivel(ch)) return QStringLiteral("o valor \"%1\" traz ").arg(valor) + Caractere(ch);
+    return Defeito(campo, valor);
+}
+
 }  // namespace
+
+void Ensaia(const std::function<void()>& escreve, const TRegistraFalha& registra) {
+    Ensaio = TEnsaio();
+    Ensaio.registra = &registra;
+    const auto fim = qScopeGuard([] { Ensaio = TEnsaio(); });
+    try {
+        escreve();
+    } catch (const TEnsaioInterrompido&) {
+    }
+}
+
+bool EmEnsaio() { return Ensaio.registra != nullptr; }
+
+void ConfereCampo(const TCampoEscrito& campo, const QString& valor) {
+    QString defeito = std::exchange(Ensaio.recusa, QString());
+    if (defeito.isEmpty()) defeito = DefeitoDoValor(campo, valor);
+    if (!defeito.isEmpty()) Ensaio.pendentes.push_back({campo, defeito});
+}
+
+void RecusaValor(const QString& motivo) {
+    if (EmEnsaio() && Ensaio.recusa.isEmpty()) Ensaio.recusa = motivo;
+}
 
 void PreparaRegistro(const QString& linha, int largura, const std::vector<TCampoEscrito>& campos) {
     const size_t assinatura = Assinatura(largura, campos);
@@ -115,6 +288,7 @@ void PreparaRegistro(const QString& linha, int largura, const std::vector<TCampo
 }
 
 void GravaRegistro(const QString& linha, const QString& referencia) {
+    if (Ensaio.registra) return EnsaiaRegistro(referencia);
     // The lines of another file are no longer this one's.
     if (Mapa.arquivo != ArqRemessa.FileName()) {
         Mapa.leiauteDaLinha.clear();
@@ -147,8 +321,7 @@ QStringList FalhasDosCampos(const QStringList& linhas) {
                                  ? QStringLiteral(" (item %1)").arg(Mapa.referencias[i]) : QString();
         for (qsizetype c = 0; c < linha.size(); ++c)
             if (!Imprimivel(linha[c]))
-                falhas << Onde(n, int(c + 1), int(c + 1)) + QStringLiteral(": caractere de controle (código %1)")
-                                                              .arg(linha[c].unicode()) + item;
+                falhas << Onde(n, int(c + 1), int(c + 1)) + ": " + Caractere(linha[c]) + item;
         for (const qsizetype c : semCodigo.value(n))
             falhas << Onde(n, int(c), int(c)) + ": caractere que o Windows-1252 não tem, gravado como \"?\"" + item;
         if (leiaute < 0 || linha.size() != Mapa.leiautes[leiaute].largura) continue;

@@ -2,17 +2,29 @@
 // The fields of every record a run writes through its tables, kept by line,
 // so that the file check reads each line back against the table that wrote
 // it: a digit field holds digits, a date a real date, the payment amount is
-// not zero, and every byte is printable Windows-1252. Records of any width.
+// not zero, and every byte is printable ASCII. Records of any width.
+//
+// Before the file is written, the check pass builds every record the same
+// way without writing it (a rehearsal): each field is checked as built, by
+// the same rules and by what its bank checks more (width, check digits,
+// documents), and each fault is told with the field, its columns and the
+// item.
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // What a field holds, for the check. A field that says nothing holds what
 // its fill says, as the layout tables write it: zeros for digits, blanks
 // for text.
 struct TTipoCampo {
-    enum TClasse { PeloPreenchimento, Texto, Digitos, ValorPago, Data, Hora };
+    enum TClasse {
+        PeloPreenchimento, Texto, Digitos, ValorPago, Data, Hora,
+        CodigoBarras,    // 44 digits: a boleto's, or a utility bill's (first digit 8), with their check digit
+        LinhaDigitavel,  // a boleto's 47 digits or a utility bill's 48, with every check digit; blank or zeros for none
+        Documento,       // a CPF or CNPJ: digits, not all zeros
+    };
     TClasse Classe = PeloPreenchimento;
     // A date's: "ddmmyyyy", "yyyymmdd", "ddmmyy" or "yymmdd"; a time's: "hhnnss" or "hhnn".
     const char* Mascara = nullptr;
@@ -24,6 +36,9 @@ inline constexpr TTipoCampo DataDDMMAA{TTipoCampo::Data, "ddmmyy"};
 // The moment of writing.
 inline constexpr TTipoCampo HoraHHMMSS{TTipoCampo::Hora, "hhnnss"};
 inline constexpr TTipoCampo HoraHHMM{TTipoCampo::Hora, "hhnn"};
+inline constexpr TTipoCampo DigitosCodigoBarras{TTipoCampo::CodigoBarras};
+inline constexpr TTipoCampo DigitosLinhaDigitavel{TTipoCampo::LinhaDigitavel};
+inline constexpr TTipoCampo CpfCnpj{TTipoCampo::Documento};
 
 struct TCampoEscrito {
     int Pos;
@@ -34,6 +49,20 @@ struct TCampoEscrito {
 
 // The record the engine built last, waiting for the line it becomes.
 void PreparaRegistro(const QString& linha, int largura, const std::vector<TCampoEscrito>& campos);
+
+// The rehearsal: the writer's records are built and checked, none is
+// written. Each fault goes to the callback with the item's reference
+// (empty for a control record). A file of more records than a bank reads
+// ends it at the first one too many.
+using TRegistraFalha = std::function<void(const QString& falha, const QString& referencia)>;
+void Ensaia(const std::function<void()>& escreve, const TRegistraFalha& registra);
+bool EmEnsaio();
+// What is wrong with a field's value as built, or nothing; a rehearsal
+// keeps it for the record's line.
+void ConfereCampo(const TCampoEscrito& campo, const QString& valor);
+// A source's word, in a rehearsal, that the value it gives is one the bank
+// refuses; the field being built takes it as its fault.
+void RecusaValor(const QString& motivo);
 // Writes the line through ArqRemessa; when it is the record prepared, its
 // fields and the item it carries (its reference) are kept for the check.
 void GravaRegistro(const QString& linha, const QString& referencia = QString());

@@ -36,9 +36,33 @@ QString LetrasEDigitos(const QString& texto) {
     return r;
 }
 
+// A whole number's digits, however large: never a floating text ("1,2E20").
+QString TextoInteiro(double valor) {
+    if (std::fabs(valor) < 1e15) return QString::number(qint64(RoundTo(valor, 0)));
+    return QString::number(valor, 'f', 0);
+}
+
+bool TextoFlutuante(const QString& texto) {
+    return texto.contains(u'E') && std::all_of(texto.begin(), texto.end(), [](QChar ch) {
+               return (ch >= u'0' && ch <= u'9') || ch == u',' || ch == u'E' || ch == u'+' || ch == u'-';
+           });
+}
+
+// A column's text; a whole number stored as a floating one keeps its digits.
+QString TextoDaColuna(const TField& campo) {
+    const QString texto = campo.AsString();
+    if (!TextoFlutuante(texto)) return texto;
+    const double valor = campo.AsFloat();
+    return std::isfinite(valor) && valor == std::floor(valor) ? TextoInteiro(valor) : texto;
+}
+
+bool Ascii(const QString& texto) {
+    return std::all_of(texto.begin(), texto.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+}
+
 TFonteCampo Coluna(TQuery& (TContextoCnab240::*consulta)() const, const QString& coluna) {
     return {[consulta, campo = TFieldRef(coluna)](const TContextoCnab240& c) -> TValorCampo {
-                return campo.In((c.*consulta)()).AsString();
+                return TextoDaColuna(campo.In((c.*consulta)()));
             },
             coluna.toUpper()};
 }
@@ -115,6 +139,16 @@ TTipoCampo TipoResolvido(const TCampoCnab240& campo) {
     return Alfa;
 }
 
+// The field's text; a text field's accents and cedilla go to their plain
+// letters, as banks read text.
+QString ValorDoCampo(const TContextoCnab240& c, const TCampoCnab240& campo, const TTipoCampo& tipo) {
+    const TValorCampo valor = campo.Fonte(c);
+    if (!valor) return {};
+    QString texto = AplicaPassos(*valor, campo.Passos, campo.Len);
+    if (tipo.Classe == TTipoCampo::Texto && !Ascii(texto)) texto = RemoveAcentos(texto);
+    return texto;
+}
+
 }  // namespace
 
 QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const TTabelaCnab240*> tabelas,
@@ -140,13 +174,16 @@ QString Registro(const TContextoCnab240& c, int largura, const std::vector<const
     linha.reserve(largura);
     std::vector<TCampoEscrito> escritos;
     escritos.reserve(campos.size());
+    const bool ensaio = EmEnsaio();
     int coluna = 1;
     for (const TCampoCnab240* campo : campos) {
         if (campo->Pos != coluna)
             throw std::logic_error("Field at column " + std::to_string(campo->Pos) + " where column " +
                                    std::to_string(coluna) + " was due");
-        if (const TValorCampo valor = campo->Fonte(c)) linha += AplicaPassos(*valor, campo->Passos, campo->Len);
         escritos.push_back({campo->Pos, campo->Len, TipoResolvido(*campo), campo->Fonte.Nome()});
+        const QString valor = ValorDoCampo(c, *campo, escritos.back().Tipo);
+        if (ensaio) ConfereCampo(escritos.back(), valor);
+        linha += valor;
         coluna += campo->Len;
     }
     if (coluna != largura + 1)
@@ -223,10 +260,7 @@ TNumeroCampo NumeroDoParametro(const QString& coluna) { return NumeroDe(&TContex
 TFonteCampo Inteiro(TNumeroCampo numero) {
     const QString nome = numero.Nome();
     return {[numero = std::move(numero)](const TContextoCnab240& c) -> TValorCampo {
-                // Below 10^15 the whole number RoundTo gives is what FormatFloat's "0" writes.
-                const double valor = numero(c);
-                if (std::fabs(valor) < 1e15) return QString::number(qint64(RoundTo(valor, 0)));
-                return FormatFloat(QStringLiteral("0"), valor);
+                return TextoInteiro(numero(c));
             },
             nome};
 }
@@ -245,8 +279,16 @@ TFonteCampo SomaEmCentavos(qint64 TContextoCnab240::*soma) {
 
 TFonteCampo Data(TNumeroCampo data, const QString& mascara) {
     const QString nome = data.Nome();
-    return {[data = std::move(data), mascara](const TContextoCnab240& c) -> TValorCampo {
-                return FormatDateTime(mascara, data(c));
+    const bool doisDigitos = mascara.count(u'y') == 2;
+    return {[data = std::move(data), mascara, doisDigitos](const TContextoCnab240& c) -> TValorCampo {
+                const TDateTime dia = data(c);
+                // Two digits read back as a year of 2000 to 2099.
+                if (doisDigitos && EmEnsaio()) {
+                    const int ano = DecodeDate(dia).year;
+                    if (ano < 2000 || ano > 2099)
+                        RecusaValor(QStringLiteral("o ano %1 não cabe em dois dígitos: só vão ao banco os anos de 2000 a 2099").arg(ano));
+                }
+                return FormatDateTime(mascara, dia);
             },
             nome};
 }
@@ -293,7 +335,7 @@ TFonteCampo SeuNumero() {
     return {[tipo = TFieldRef(QStringLiteral("tipo")), item = TFieldRef(QStringLiteral("sequencial_item_pagamento"))](
                 const TContextoCnab240& c) -> TValorCampo {
                 TQuery& a = c.Arquivo();
-                return (tipo.In(a).AsString() + item.In(a).AsString()).trimmed();
+                return (tipo.In(a).AsString() + TextoDaColuna(item.In(a))).trimmed();
             },
             QStringLiteral("TIPO e SEQUENCIAL_ITEM_PAGAMENTO")};
 }
@@ -331,20 +373,31 @@ QString CodigoBarrasCnab240(const TContextoCnab240& c, const char* vencimento) {
     const QString campoLivre = PreencheBrancos(MaiusculasAZ(RemoveAcentos(texto("campo_livre"))), 25);
     const QString mascara = QStringLiteral("0000000000");
     const double documento = a.FieldByName("valor_documento").AsFloat();
-    if (documento != 0)
-        return banco + u'9' + PreencheZeros(texto("DIGITO_CODIGO_BARRA").left(1), 1) +
-               PreencheZeros(texto("fator_vencimento"), 4) + PreencheZeros(FormatFloat(mascara, documento * 100), 10) +
-               campoLivre;
-    const int fator = FatorVencimento(a.FieldByName(QLatin1String(vencimento)).AsDateTime());
-    const QString codigo = banco + QStringLiteral("90") + PreencheZeros(QString::number(fator), 4) +
-                           PreencheZeros(FormatFloat(mascara, a.FieldByName("valor_bruto").AsFloat() * 100), 10) +
-                           campoLivre;
+    const QString fator = documento != 0
+                              ? PreencheZeros(texto("fator_vencimento"), 4)
+                              : PreencheZeros(QString::number(FatorVencimento(a.FieldByName(QLatin1String(vencimento)).AsDateTime())), 4);
+    const double valor = documento != 0 ? documento : a.FieldByName("valor_bruto").AsFloat();
+    const QString codigo = banco + QStringLiteral("90") + fator + PreencheZeros(FormatFloat(mascara, valor * 100), 10) + campoLivre;
+    // The bank checks the digit of the code as assembled, whatever the one stored says.
     return codigo.left(4) + QString::number(DVCodigoBarras(codigo)) + codigo.mid(5);
 }
 
 TFonteCampo FonteCodigoBarras(const char* vencimento) {
     return {[vencimento](const TContextoCnab240& c) -> TValorCampo { return CodigoBarrasCnab240(c, vencimento); },
             QStringLiteral("código de barras")};
+}
+
+TFonteCampo DigitoCodigoBarras() {
+    return {[](const TContextoCnab240& c) -> TValorCampo {
+                TQuery& a = c.Arquivo();
+                const auto texto = [&a](const char* coluna) { return a.FieldByName(QLatin1String(coluna)).AsString(); };
+                const QString valor = FormatFloat(QStringLiteral("0000000000"), a.FieldByName("valor_documento").AsFloat() * 100);
+                const QString codigo = PreencheZeros(texto("codigo_banco_fornecedor"), 3) + QStringLiteral("90") +
+                                       PreencheZeros(texto("fator_vencimento"), 4) + PreencheZeros(valor, 10) +
+                                       PreencheBrancos(MaiusculasAZ(RemoveAcentos(texto("campo_livre"))), 25);
+                return QString::number(DVCodigoBarras(codigo));
+            },
+            QStringLiteral("dígito do código de barras")};
 }
 
 void VerificaReceitaBrutaSimples(const TGeracaoRemessa& g) { VerificaReceitaBruta(g, QStringLiteral("18")); }

@@ -194,13 +194,16 @@ void AcrescimosDeducoesCnab240(TContextoCnab240& c, TDateTime Hoje);
 int FatorVencimento(TDateTime Vencimento);
 
 // The 44 characters of the current bill item's bar code, before the
-// record's own steps. With VALOR_DOCUMENTO the stored check digit and
-// factor are used; without it the factor comes from the due date of the
-// column given, the amount from VALOR_BRUTO and the check digit is
-// computed.
+// record's own steps. With VALOR_DOCUMENTO the stored factor is used;
+// without it the factor comes from the due date of the column given and
+// the amount from VALOR_BRUTO. The check digit is always that of the code
+// as assembled.
 QString CodigoBarrasCnab240(const TContextoCnab240& c, const char* vencimento = "DATA_VENCIMENTO_ORIGINAL");
 // The same as a field's source.
 TFonteCampo FonteCodigoBarras(const char* vencimento = "DATA_VENCIMENTO_ORIGINAL");
+// The check digit of the code a layout writes in parts: the payee's bank,
+// currency 9, the stored factor, VALOR_DOCUMENTO and the free field.
+TFonteCampo DigitoCodigoBarras();
 
 // A tax item of the DARF Simples (modality 18, or the layout's) whose
 // accumulated gross revenue is 0 cannot have its percentage: a problem of

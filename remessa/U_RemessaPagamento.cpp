@@ -3,11 +3,13 @@
 #include "frame/CheckCGC.h"
 #include "frame/CheckCPF.h"
 #include "frame/U_RotinasBD.h"
+#include "frame/U_RotinasTexto.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_MapaRemessa.h"
+#include "remessa/U_RegistroCNAB240.h"
 #include "remessa/U_Relatorio_Log_Remessa_Pagfor.h"
 
 #include <QDir>
@@ -39,7 +41,7 @@ std::unique_ptr<TQuery> ConsultaLiquidado(const TGeradorRemessa& g) {
 void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, bool validaDocumento, TQuery& liquidado) {
     static const TFieldRef tipo(QStringLiteral("tipo")), sequencialTitulo(QStringLiteral("sequencial_titulo_pagar")),
         modalidade(QStringLiteral("modalidade_pagamento")), dataPagamento(QStringLiteral("data_pagamento")),
-        valorBruto(QStringLiteral("VALOR_BRUTO"));
+        valorBruto(QStringLiteral("VALOR_BRUTO")), dataPagamentoBoleto(QStringLiteral("DATA_PAGAMENTO_BOLETO"));
     TQuery& item = geracao.Arquivo();
     const bool titulo = tipo.In(item).AsString() == u"D";
     if (titulo) {
@@ -66,9 +68,63 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, bool valid
     // What no layout can carry: it would be written as a date of 1899 or a payment of nothing.
     if (dataPagamento.In(*geracao.Envio.Q_Pagamento).IsNull())
         geracao.Registra(QStringLiteral("O pagamento não tem data de pagamento: informe a data e envie o arquivo novamente!"));
+    if (const TField& boleto = dataPagamentoBoleto.In(item); !boleto.IsNull() && boleto.AsDateTime() < Date())
+        geracao.Registra("Item " + SeuNumero()(TContextoCnab240(geracao.Envio, geracao.Senha)).value_or(QString()) +
+                         ", campo DATA_PAGAMENTO_BOLETO: a data de pagamento " + DateToStr(boleto.AsDateTime()) +
+                         " já passou: informe uma data de hoje em diante e envie o arquivo novamente!");
     if (EmCentavos(valorBruto.In(item).AsFloat()) <= 0)
         geracao.Registra(QStringLiteral("O valor a pagar não é maior que zero: corrija o valor do item ou tire-o do pagamento!"));
     if (g.VerificaItem) g.VerificaItem(geracao);
+}
+
+void AbreItens(TF_Enviar_Pagamento_Banco& envio) {
+    TQuery& arquivo = *envio.Q_Arquivo;
+    arquivo.Close();
+    arquivo.SQL.Clear();
+    arquivo.SQL.SetText(envio.SQLOriginalArquivo);
+    arquivo.ParamByName("sequencial_pagamento").SetAsFloat(envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat());
+    arquivo.ParamByName("data_pagamento").SetAsDateTime(envio.Q_Pagamento->FieldByName("data_pagamento").AsDateTime());
+    arquivo.Open();
+}
+
+bool HaProblemas(const TGeradorRemessa& g) {
+    auto log = NovaQuery({"Select " + Comentario(g) + " * from torva_fin.log_remessa_pagfor"});
+    log->Open();
+    return !log->IsEmpty();
+}
+
+// A document as the bank reads it: digits and the marks of its typing
+// only, not all zeros, its check digits right.
+bool DocumentoValido(const QString& documento, bool fisica) {
+    const QString digitos = SoNumeros(documento);
+    if (digitos.count(u'0') == digitos.size()) return false;
+    const bool digitado = std::all_of(documento.begin(), documento.end(), [](QChar ch) {
+        return (ch >= u'0' && ch <= u'9') || ch == u'.' || ch == u'/' || ch == u'-' || ch == u' ';
+    });
+    return digitado && (fisica ? TCheckCPF().ValidaNumero(documento) : TCheckCGC().ValidaNumero(documento));
+}
+
+// What the bank refuses the whole file for, checked once for the run: the
+// paying company's documents and a payment day gone by.
+void VerificaPagamento(TGeracaoRemessa& g) {
+    const auto registra = [](const QString& mensagem) { GravaLogRemessa(mensagem, 0, 0); };
+    TQuery& parametro = *g.Envio.Q_Parametro;
+    const bool fisica = parametro.FieldByName("tipo_inscricao_empresa").AsString() == u"01";
+    const QString tipo = fisica ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+    const QString conta = parametro.FieldByName("cnpj_empresa").AsString();
+    // An account of no parameters has no directory either, which the run tells.
+    if (!parametro.IsEmpty() && !DocumentoValido(conta, fisica))
+        registra("Conta corrente, campo CNPJ_EMPRESA: o " + tipo + " \"" + conta +
+                 "\" da empresa está inválido: corrija o cadastro da conta corrente e envie o arquivo novamente!");
+    TQuery& arquivo = g.Arquivo();
+    const QString empresa = arquivo.FieldByName("cgc_empresa").AsString();
+    if (!arquivo.IsEmpty() && !DocumentoValido(empresa, fisica))
+        registra("Empresa, campo CGC: o " + tipo + " \"" + empresa +
+                 "\" da empresa está inválido: corrija o cadastro da empresa e envie o arquivo novamente!");
+    const TField& data = g.Envio.Q_Pagamento->FieldByName("data_pagamento");
+    if (!data.IsNull() && data.AsDateTime() < Date())
+        registra("Pagamento, campo DATA_PAGAMENTO: a data de pagamento " + DateToStr(data.AsDateTime()) +
+                 " já passou: informe uma data de hoje em diante e envie o arquivo novamente!");
 }
 
 void MostraRelatorio(TF_Enviar_Pagamento_Banco& envio) {
@@ -284,6 +340,19 @@ void Restaura(TF_Enviar_Pagamento_Banco_Senha& senha, const TFiguras& f) {
     QtdeDetalhes = f.detalhes;
 }
 
+// The writer's records built and checked without a file; the figures and
+// the items as they were before.
+void EnsaiaArquivo(const TGeradorRemessa& g, TGeracaoRemessa& geracao) {
+    const TFiguras antes = Figuras(geracao.Senha);
+    const auto restaura = qScopeGuard([&] { Restaura(geracao.Senha, antes); });
+    Ensaia([&] { g.Escreve(geracao); },
+           [&](const QString& falha, const QString& referencia) {
+               if (referencia.isEmpty()) GravaLogRemessa(falha, 0, 0);
+               else geracao.Registra(falha);
+           });
+    AbreItens(geracao.Envio);
+}
+
 // The hidden name of the files written for the name, before their random part.
 QString Prefixo(const TArquivoRemessa& arquivo) { return "." + QFileInfo(arquivo.caminho).fileName() + "."; }
 
@@ -335,26 +404,22 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
     ErroArquivoRemessa = 0;
 
     TQuery& arquivo = *Envio.Q_Arquivo;
-    arquivo.Close();
-    arquivo.SQL.Clear();
-    arquivo.SQL.SetText(Envio.SQLOriginalArquivo);
-    arquivo.ParamByName("sequencial_pagamento").SetAsFloat(Envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat());
-    arquivo.ParamByName("data_pagamento").SetAsDateTime(Envio.Q_Pagamento->FieldByName("data_pagamento").AsDateTime());
-    arquivo.Open();
+    AbreItens(Envio);
 
     TGeracaoRemessa geracao(Envio, Senha);
+    VerificaPagamento(geracao);
     const bool validaDocumento = Gerador.VerificaCpfCnpj && !Gerador.CpfCnpjPorTitulo && ValidaCpfCnpj();
     const auto liquidado = ConsultaLiquidado(Gerador);
     for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, validaDocumento, *liquidado);
     if (Gerador.VerificaLotes) Gerador.VerificaLotes(geracao);
+    // The records are built for their fields' check only from items whose own check passed.
+    if (!arquivo.IsEmpty() && !HaProblemas(Gerador)) EnsaiaArquivo(Gerador, geracao);
 
-    auto log = NovaQuery({"Select " + Comentario(Gerador) + " * from torva_fin.log_remessa_pagfor"});
-    log->Open();
-    if (!log->IsEmpty()) {
+    if (HaProblemas(Gerador)) {
         ErroArquivoRemessa = 1;
         RelataECancela(Envio);
     }
-    if (arquivo.IsEmpty() && Gerador.SemItens && Gerador.SemItens(geracao)) return;
+    if (arquivo.IsEmpty()) Cancela(QStringLiteral("O pagamento não tem itens a enviar."), TMsgDlgType::mtWarning);
 
     const TArquivoRemessa calculado = NomeDoArquivo(Gerador, Envio);
     const TFiguras antes = Figuras(Senha);

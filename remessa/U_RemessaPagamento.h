@@ -35,8 +35,6 @@ struct TGeradorRemessa {
     QString FimMensagemGerado = QStringLiteral(" gerado !");  // after "Arquivo " and the path
     std::function<void(TGeracaoRemessa&)> VerificaItem;  // the generator's own checks of the current item
     std::function<void(TGeracaoRemessa&)> VerificaLotes;  // its checks of the whole batch, after the items'
-    // When Q_Arquivo has no row: true ends the run without a file.
-    std::function<bool(TGeracaoRemessa&)> SemItens;
     std::function<void(TGeracaoRemessa&)> Escreve;  // the records, through ArqRemessa
 };
 

@@ -100,6 +100,28 @@ TEST_F(TarveloHostTest, EveryDemoPrintFileIsPlainAsciiAndEachJobEndsWithTheReset
     }
 }
 
+// Banks read their files as text without accents or cedilla, every record
+// ended by CR LF: every file the demo sends holds nothing else.
+TEST_F(TarveloHostTest, EveryRemittanceTheDemoWritesIsPrintableAsciiInLinesOfCrLf) {
+    ASSERT_EQ(demo->codigo, 0) << qPrintable(demo->err);
+    const QDir remessas(pasta->filePath("remessa"));
+    const QStringList nomes = remessas.entryList(QDir::Files);
+    EXPECT_GE(nomes.size(), 12);
+    for (const QString& nome : nomes) {
+        QFile arquivo(remessas.filePath(nome));
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << qPrintable(nome);
+        const QByteArray bytes = arquivo.readAll();
+        EXPECT_TRUE(bytes.endsWith("\r\n")) << qPrintable(nome);
+        qsizetype primeiro = -1;
+        for (qsizetype i = 0; i < bytes.size() && primeiro < 0; ++i) {
+            const char ch = bytes[i];
+            const bool fimDeLinha = ch == '\r' ? bytes.mid(i + 1, 1) == "\n" : ch == '\n' && i > 0 && bytes[i - 1] == '\r';
+            if (!fimDeLinha && (ch < ' ' || ch > '~')) primeiro = i;
+        }
+        EXPECT_EQ(primeiro, -1) << qPrintable(nome) << ": byte " << (primeiro < 0 ? 0 : int(uchar(bytes[primeiro])));
+    }
+}
+
 // The verdict tables the demo printed for a batch, one per answer of the
 // bank: each row's verdict, the amount before it.
 QList<QStringList> Veredictos(const QString& saida, int lote) {

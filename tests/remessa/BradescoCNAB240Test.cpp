@@ -26,11 +26,11 @@ TEST_F(BradescoCnab240Test, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
     EXPECT_DOUBLE_EQ(figuras.SomaValoresPagamento, figuras.ValorTotalPagar);
 }
 
-// Values that fit no field and are not cut lengthen their line, which the
-// file check rejects; the batch stays as it was and the file goes.
+// Values that fit no field and are not cut are refused in the check pass;
+// the batch stays as it was and no file is written.
 using BradescoCnab240ValorLongo = TRemessaValorLongo<BradescoCnab240Test>;
 
-TEST_P(BradescoCnab240ValorLongo, LengthensItsLineAndFailsTheCheck) { Confere(); }
+TEST_P(BradescoCnab240ValorLongo, IsRefusedInTheCheckPass) { Confere(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Campos, BradescoCnab240ValorLongo,
@@ -144,9 +144,8 @@ TEST_F(BradescoCnab240Test, ALoteOfAnotherModalityTakesItsVersionFromTheLastItem
             if (linha.mid(7, 1) == u"1" && linha.mid(9, 4) == u"2212") return linha;
         return QString();
     };
-    Gera();
-    EXPECT_EQ(HeaderDoLote(Conferidas()).size(), 237);  // no version at all
-    EXPECT_TRUE(HeaderDoLote(Conferidas()).startsWith("23700071C2212 212345678000195"));
+    EXPECT_THROW(Gera(), EAbort);  // no version at all
+    EXPECT_EQ(Log(), QStringList{U("0|Linha 33, colunas 14-16, campo versão do leiaute do lote: o campo fica sem valor")});
 
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET PAGAMENTO_FGTS = '1' WHERE ID_TITULO_PAGAR_MODALIDADE = 309");
     Gera();

@@ -27,15 +27,15 @@ TEST_F(BradescoPagforTest, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
 
 // The blocks of agency and account (99-119) and of what the modality adds
 // (374-413) follow the modality; the one beyond the eight writes neither
-// bank nor addition, so its line is short and the check rejects the file.
-TEST_F(BradescoPagforTest, TheModalityChoosesItsBlocksAndAnUnknownOneShortensItsLine) {
+// bank nor addition, which the check pass refuses.
+TEST_F(BradescoPagforTest, TheModalityChoosesItsBlocksAndAnUnknownOneIsRefused) {
     struct Caso {
         const char* modalidade;
         int banco;
         const char* conta;        // columns 96-119
         const char* complemento;  // columns 374-413, trimmed
     } casos[] = {
-        {"08", 1, "00101234300000000987654 ", "00000005CC"},
+        {"08", 1, "00101234300000000987654 ", "0000000501"},
         {"05", 1, "23701234300000000987654 ", ""},
         {"02", 1, "2370123430000000000000  ", ""},
         {"30", 1, "00100000 0000000000000  ", "0"},
@@ -58,9 +58,9 @@ TEST_F(BradescoPagforTest, TheModalityChoosesItsBlocksAndAnUnknownOneShortensIts
 
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '41' WHERE ID_TITULO_PAGAR_MODALIDADE = 403;"
                "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A'");
-    Gera();
-    EXPECT_EQ(ui.Script().Messages().last(), U("Arquivo com erro na linha 4 (Tamanho inválido).\rTente gerá-lo novamente!"));
-    EXPECT_EQ(Conferidas().value(3).size(), 457);
+    EXPECT_THROW(Gera(), EAbort);
+    EXPECT_EQ(Log(), (QStringList{"403|Linha 4, colunas 96-98: o campo fica sem valor (item D403)",
+                                  "403|Linha 4, colunas 374-413: o campo fica sem valor (item D403)"}));
     EXPECT_FALSE(QFile::exists(Arquivo(contador)));
     EXPECT_EQ(Situacao(), "A|PG151204");  // the name of the last file sent
 }
@@ -117,11 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "409|O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!"}}),
     TNomeDoCaso());
 
-TEST_F(BradescoPagforTest, ABatchWithoutItemsEndsWithoutFileOrMessage) {
+TEST_F(BradescoPagforTest, ABatchWithoutItemsEndsWithOneClearMessage) {
     host->Exec("DELETE FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 4;"
                "DELETE FROM TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA WHERE SEQUENCIAL_PAGAMENTO = 4");
-    Gera();
-    EXPECT_TRUE(ui.Script().Messages().isEmpty());
+    EXPECT_THROW(Gera(), EAbort);
+    EXPECT_EQ(ui.Script().Messages(), QStringList{U("O pagamento não tem itens a enviar.")});
     EXPECT_TRUE(PastaVazia());
     EXPECT_EQ(Situacao(), "A|");
 }

@@ -1,95 +1,179 @@
-// What the bank must refuse never leaves as sent: each kind of bad value,
-// fed to the Bradesco and the generic CNAB 240 exports, keeps the batch
-// unmarked with a message naming the line, the field and the item, and no
-// file under the final name.
+// What the bank must refuse never leaves as sent: each bad value, fed to
+// one of the eleven remittance exports, is found in the check pass before
+// any file is written, logged with the item (or the batch, or the
+// company), the field and its columns, and the batch stays unmarked.
 
+#include "remessa/U_GeraPagamentoEletronicoBradesco.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
+#include "remessa/U_GeraPagamentoEletronicoBrasil.h"
 #include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
+#include "remessa/U_GeraPagamentoEletronicoCitiBank.h"
+#include "remessa/U_GeraPagamentoEletronicoHSBC.h"
+#include "remessa/U_GeraPagamentoEletronicoItau.h"
+#include "remessa/U_GeraPagamentoEletronicoReal.h"
+#include "remessa/U_GeraPagamentoEletronicoSafra.h"
+#include "remessa/U_GeraPagamentoEletronicoSantander.h"
+#include "remessa/U_GeraPagamentoEletronicoUnibanco.h"
 #include "support/RemessaTest.h"
 
 namespace {
 
-// A batch of the demo through its export; %1 in a case's SQL is the batch
-// and its account (the demo numbers them alike), %2 and %3 its credit in
-// account and its other bank's boleto.
-struct TLote {
+// An export and the demo batch it sends (the batch's account has its number).
+struct TExportacao {
     const char* nome;
     TGerador exporta;
     int pagamento;
-    int credito, boleto;
 };
 
-const TLote Lotes[] = {
-    {"Bradesco", GeraPagamentoEletronicoBradescoCNAB240, 3, 301, 304},
-    {"Generico", GeraPagamentoEletronicoCNAB240, 12, 1201, 1207},
-};
+const TExportacao Brasil{"Brasil", GeraPagamentoEletronicoBrasil, 1};
+const TExportacao Santander{"Santander", GeraPagamentoEletronicoSantander, 2};
+const TExportacao BradescoCnab240{"BradescoCnab240", GeraPagamentoEletronicoBradescoCNAB240, 3};
+const TExportacao Bradesco{"Bradesco", GeraPagamentoEletronicoBradesco, 4};
+const TExportacao Itau{"Itau", GeraPagamentoEletronicoItau, 5};
+const TExportacao Real{"Real", GeraPagamentoEletronicoReal, 6};
+const TExportacao Hsbc{"Hsbc", GeraPagamentoEletronicoHSBC, 7};
+const TExportacao Unibanco{"Unibanco", GeraPagamentoEletronicoUnibanco, 8};
+const TExportacao Safra{"Safra", GeraPagamentoEletronicoSafra, 9};
+const TExportacao Citibank{"Citibank", GeraPagamentoEletronicoCitiBank, 10};
+const TExportacao Cnab240{"Cnab240", GeraPagamentoEletronicoCNAB240, 12};
+const TExportacao Cnab240Sicoob{"Cnab240Sicoob", GeraPagamentoEletronicoCNAB240, 11};
 
+const TExportacao* const Exportacoes[] = {&Brasil, &Santander, &BradescoCnab240, &Bradesco, &Itau, &Real,
+                                          &Hsbc, &Unibanco, &Safra, &Citibank, &Cnab240};
+
+// A mutation of the demo data and the row it logs ("title|message"; a
+// part of the message, or all of it). %1 is the batch.
 struct TValorRecusado {
-    const char* nome;
+    const char* caso;
+    const TExportacao* exportacao;
     const char* sql;
-    const char* falha;  // what the message says of the field
-    bool doItem;        // the message names the item of the credit (else the boleto's, or none)
+    const char* log;
 };
 
 const TValorRecusado Casos[] = {
-    {"LetraNaConta", "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '12A45' WHERE ID_TITULO_PAGAR_MODALIDADE = %2",
-     "colunas 30-41, campo CONTA_CORRENTE: o campo numérico traz \"000000012A45\"", true},
-    {"LetraNoCodigoDeBarras",
-     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CAMPO_LIVRE = '10912345678123456789ABCDE' WHERE ID_TITULO_PAGAR_MODALIDADE = %3",
-     "colunas 18-61, campo código de barras: o campo numérico traz", false},
-    {"NumeroEmNotacao", "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET NUMERO_PAGAMENTO = 1.2e20 WHERE SEQUENCIAL_PAGAMENTO = %1",
-     "Linha 1, colunas 158-163, campo NUMERO_PAGAMENTO: o campo numérico traz \"1,2E20\"", false},
-    {"VencimentoNulo", "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = %2",
-     "colunas 128-135, campo DATA_VENCIMENTO_SEM_FORMATO: a data \"30121899\" não é uma data válida", true},
-    {"Tabulacao", "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_CONVENIO_PAGFOR = 'AB' || char(9) || 'CD' WHERE SEQUENCIAL_CONTA_CORRENTE = %1",
-     "Linha 1, coluna 35: caractere de controle (código 9)", false},
-    {"Escape", "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_CONVENIO_PAGFOR = 'AB' || char(27) WHERE SEQUENCIAL_CONTA_CORRENTE = %1",
-     "Linha 1, coluna 35: caractere de controle (código 27)", false},
-    {"ByteIndefinido", "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_CONVENIO_PAGFOR = 'AB' || char(129) WHERE SEQUENCIAL_CONTA_CORRENTE = %1",
-     "Linha 1, coluna 35: caractere de controle (código 129)", false},
-    {"ForaDaPaginaDeCodigo", "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_CONVENIO_PAGFOR = 'AB' || char(937) WHERE SEQUENCIAL_CONTA_CORRENTE = %1",
-     "Linha 1, coluna 35: caractere que o Windows-1252 não tem, gravado como \"?\"", false},
+    // Check digits.
+    {"DigitoDoCodigoDeBarras", &Santander,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BARRA_BOLETO = '34190166600001234561091234567812345678901230'"
+     " WHERE ID_TITULO_PAGAR_MODALIDADE = 204",
+     "204|Linha 28, colunas 18-61, campo CODIGO_BARRA_BOLETO: o dígito verificador do código de barras"
+     " \"34190166600001234561091234567812345678901230\" deveria ser 3 (item D204)"},
+    {"DigitoDaContaDeConsumo", &Cnab240,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BARRA_BOLETO = '83680000003124700481000123456789012345678901'"
+     " WHERE ID_TITULO_PAGAR_MODALIDADE = 1209",
+     "campo CODIGO_BARRA_BOLETO: o dígito verificador do código de barras \"83680000003124700481000123456789012345678901\""
+     " deveria ser 9 (item D1209)"},
+    {"DigitoDoCampoDaLinhaDigitavel", &Citibank,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET LINHA_DIGITAVEL_BOLETO = '34191091243456781234156789012301316660000123456'"
+     " WHERE ID_TITULO_PAGAR_MODALIDADE = 1004",
+     "1004|Linha 4, colunas 449-498, campo LINHA_DIGITAVEL_BOLETO: a linha digitável"
+     " \"34191091243456781234156789012301316660000123456\": o dígito do campo 1 deveria ser 3 (item D1004)"},
+    // Dates.
+    {"PagamentoNoPassado", &Brasil, "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET DATA_PAGAMENTO = 46370 WHERE SEQUENCIAL_PAGAMENTO = %1",
+     "0|Pagamento, campo DATA_PAGAMENTO: a data de pagamento 14/12/2026 já passou: informe uma data de hoje em diante e envie o"
+     " arquivo novamente!"},
+    {"AnoDeQuatroDigitosEmDois", &Unibanco,
+     "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = 32874, DATA_VENCIMENTO_INICIAL = 32874 WHERE SEQUENCIAL_TITULO_PAGAR = 802",
+     "o ano 1990 não cabe em dois dígitos: só vão ao banco os anos de 2000 a 2099 (item D802)"},
+    {"VencimentoNulo", &Cnab240, "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 1201",
+     "campo DATA_VENCIMENTO_SEM_FORMATO: a data \"30121899\" não é uma data válida (item D1201)"},
+    // The company's and the payee's documents.
+    {"CnpjDaConta", &Real, "UPDATE TORVA_FIN.CONTA_CORRENTE SET CNPJ_EMPRESA = '12345678000199' WHERE SEQUENCIAL_CONTA_CORRENTE = %1",
+     "0|Conta corrente, campo CNPJ_EMPRESA: o CNPJ \"12345678000199\" da empresa está inválido: corrija o cadastro da conta"
+     " corrente e envie o arquivo novamente!"},
+    {"LetrasNoCnpjDaEmpresa", &Unibanco, "UPDATE TORVA_FIS.EMPRESA SET CGC = '12A45678B00195'",
+     "0|Empresa, campo CGC: o CNPJ \"12A45678B00195\" da empresa está inválido: corrija o cadastro da empresa e envie o"
+     " arquivo novamente!"},
+    {"DocumentoDoFavorecidoVazio", &Hsbc, "UPDATE TORVA_MAT.FORNECEDOR SET CGC = NULL WHERE CODIGO_FORNECEDOR = 10",
+     "campo CNPJ_FAVORECIDO: o CPF/CNPJ está vazio (item D701)"},
+    {"DocumentoDoFornecedorVazio", &Itau, "UPDATE TORVA_MAT.FORNECEDOR SET CGC = NULL WHERE CODIGO_FORNECEDOR = 10",
+     "campo CNPJ_FAVORECIDO: o CPF/CNPJ está vazio (item D501)"},
+    {"DocumentoDoFavorecidoEmZeros", &Santander,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CNPJ_FAVORECIDO = '00.000.000/0000-00' WHERE ID_TITULO_PAGAR_MODALIDADE = 201",
+     "campo CNPJ_FAVORECIDO: o CPF/CNPJ está vazio (item D201)"},
+    // Letters and blanks in fields of digits.
+    {"LetrasNoCampoLivre", &Hsbc,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CAMPO_LIVRE = '10912345678123456789ABCDE' WHERE ID_TITULO_PAGAR_MODALIDADE = 704",
+     "campo CAMPO_LIVRE: o campo numérico traz \"10912345678123456789ABCDE\" (item D704)"},
+    {"LetraNaConta", &Cnab240,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '12A45' WHERE ID_TITULO_PAGAR_MODALIDADE = 1201",
+     "colunas 30-41, campo CONTA_CORRENTE: o campo numérico traz \"000000012A45\" (item D1201)"},
+    {"CodigoDeBarrasNulo", &Safra,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BARRA_BOLETO = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 904",
+     "campo CODIGO_BARRA_BOLETO: o código de barras está vazio (item D904)"},
+    {"TipoDeContaEmLetras", &Bradesco,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_CONTA = 'CC' WHERE ID_TITULO_PAGAR_MODALIDADE = 402",
+     "402|Linha 3, colunas 383-384, campo TIPO_CONTA_TITULO_PAGAR: o campo numérico traz \"CC\" (item D402)"},
+    // Whole numbers, and values longer than their fields.
+    {"NumeroDoItemEmNotacao", &Cnab240,
+     "UPDATE TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO SET SEQUENCIAL_ITEM_PAGAMENTO = 123456789012345678901"
+     " WHERE SEQUENCIAL_ITEM_PAGAMENTO = 1201",
+     "campo TIPO e SEQUENCIAL_ITEM_PAGAMENTO: o valor \"D123456789012345683968\" tem 22 caracteres e o campo, 20"
+     " (item D123456789012345683968)"},
+    {"NumeroDoPagamentoEmNotacao", &BradescoCnab240,
+     "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET NUMERO_PAGAMENTO = 1.2e20 WHERE SEQUENCIAL_PAGAMENTO = %1",
+     "0|Linha 1, colunas 158-163, campo NUMERO_PAGAMENTO: o valor \"120000000000000000000\" tem 21 caracteres e o campo, 6"},
+    {"ConvenioDe21", &Cnab240Sicoob,
+     "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_CONVENIO_PAGFOR = '000000000000000778899' WHERE SEQUENCIAL_CONTA_CORRENTE = %1",
+     "0|Linha 1, colunas 33-52, campo CODIGO_CONVENIO_PAGAMENTO: o valor \"000000000000000778899\" tem 21 caracteres e o campo, 20"},
+    {"AgenciaDeSeteDigitos", &Cnab240,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_AGENCIA_FORNECEDOR = 1234567 WHERE ID_TITULO_PAGAR_MODALIDADE = 1202",
+     "colunas 24-28, campo CODIGO_AGENCIA_FORNECEDOR: o valor \"1234567\" tem 7 caracteres e o campo, 5 (item D1202)"},
+    {"ValorDeTrezeDigitos", &Bradesco,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_PAGAR = 10000000000000 WHERE ID_TITULO_PAGAR_MODALIDADE = 401",
+     "campo VALOR_BRUTO: o valor \"1000000000000000\" tem 16 caracteres e o campo, 15 (item D401)"},
+    // Bytes a bank does not read.
+    {"Tabulacao", &Cnab240,
+     "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_CONVENIO_PAGFOR = 'AB' || char(9) || 'CD' WHERE SEQUENCIAL_CONTA_CORRENTE = %1",
+     "0|Linha 1, colunas 33-52, campo CODIGO_CONVENIO_PAGAMENTO: o valor \"AB\tCD               \" traz caractere de"
+     " controle (código 9)"},
+    {"ForaDoAscii", &BradescoCnab240,
+     "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_CONVENIO_PAGFOR = 'AB' || char(937) WHERE SEQUENCIAL_CONTA_CORRENTE = %1",
+     "campo CODIGO_CONVENIO_PAGAMENTO: o valor \"ABΩ                 \" traz caractere fora do ASCII imprimível (código 937)"},
 };
 
-struct TCaso {
-    const TLote* lote;
-    const TValorRecusado* valor;
-};
+void PrintTo(const TValorRecusado& caso, std::ostream* os) { *os << caso.exportacao->nome << "/" << caso.caso; }
 
-void PrintTo(const TCaso& caso, std::ostream* os) { *os << caso.lote->nome << "/" << caso.valor->nome; }
-
-std::vector<TCaso> TodosOsCasos() {
-    std::vector<TCaso> casos;
-    for (const TLote& lote : Lotes)
-        for (const TValorRecusado& valor : Casos) casos.push_back({&lote, &valor});
-    return casos;
-}
-
-class ValorRecusadoTest : public ::testing::WithParamInterface<TCaso>, public RemessaTest {
+class ValorRecusadoTest : public ::testing::WithParamInterface<TValorRecusado>, public RemessaTest {
 protected:
-    ValorRecusadoTest() : RemessaTest(GetParam().lote->exporta, GetParam().lote->pagamento) {}
+    ValorRecusadoTest() : RemessaTest(GetParam().exportacao->exporta, GetParam().exportacao->pagamento) {}
 };
 
-TEST_P(ValorRecusadoTest, KeepsTheBatchUnmarkedAndNamesTheField) {
-    const TLote& lote = *GetParam().lote;
-    const TValorRecusado& valor = *GetParam().valor;
-    host->Exec(QString::fromUtf8(valor.sql)
-                   .replace("%1", QString::number(lote.pagamento))
-                   .replace("%2", QString::number(lote.credito))
-                   .replace("%3", QString::number(lote.boleto)));
-    Gera();
-    const QStringList mensagens = ui.Script().Messages();
-    ASSERT_FALSE(mensagens.isEmpty());
-    const QString ultima = mensagens.last();
-    EXPECT_TRUE(ultima.startsWith("O arquivo tem valores que o banco recusa:")) << ultima.toStdString();
-    EXPECT_TRUE(ultima.contains(QString::fromUtf8(valor.falha))) << ultima.toStdString();
-    if (valor.doItem) EXPECT_TRUE(ultima.contains(QStringLiteral("(item D%1)").arg(lote.credito))) << ultima.toStdString();
+TEST_P(ValorRecusadoTest, IsLoggedInTheCheckPassAndNothingIsWritten) {
+    const TValorRecusado& caso = GetParam();
+    host->Exec(QString::fromUtf8(caso.sql).replace("%1", QString::number(caso.exportacao->pagamento)));
+    EXPECT_THROW(Gera(), EAbort);
+    const QString esperado = QString::fromUtf8(caso.log);
+    const QStringList log = Log();
+    const bool inteiro = esperado.contains(u'|');
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString& linha) {
+        return inteiro ? linha.startsWith(esperado) : linha.contains(esperado);
+    })) << log.join(u'\n').toStdString();
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
     EXPECT_EQ(Situacao(), "A|");
     EXPECT_TRUE(PastaVazia());
 }
 
-INSTANTIATE_TEST_SUITE_P(Valores, ValorRecusadoTest, ::testing::ValuesIn(TodosOsCasos()), [](const auto& info) {
-    return std::string(info.param.lote->nome) + "_" + info.param.valor->nome;
+INSTANTIATE_TEST_SUITE_P(Valores, ValorRecusadoTest, ::testing::ValuesIn(Casos), [](const auto& info) {
+    return std::string(info.param.exportacao->nome) + "_" + info.param.caso;
 });
+
+// A batch of no item is told so by every export, with nothing written.
+class PagamentoSemItensTest : public ::testing::WithParamInterface<const TExportacao*>, public RemessaTest {
+protected:
+    PagamentoSemItensTest() : RemessaTest(GetParam()->exporta, GetParam()->pagamento) {}
+};
+
+TEST_P(PagamentoSemItensTest, EndsWithOneClearMessage) {
+    const QString lote = QString::number(GetParam()->pagamento);
+    host->Exec("DELETE FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = " + lote);
+    host->Exec("DELETE FROM TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA WHERE SEQUENCIAL_PAGAMENTO = " + lote);
+    EXPECT_THROW(Gera(), EAbort);
+    EXPECT_EQ(ui.Script().Messages(), QStringList{QStringLiteral("O pagamento não tem itens a enviar.")});
+    EXPECT_EQ(Situacao(), "A|");
+    EXPECT_TRUE(PastaVazia());
+}
+
+INSTANTIATE_TEST_SUITE_P(Exportacoes, PagamentoSemItensTest, ::testing::ValuesIn(Exportacoes),
+                         [](const auto& info) { return std::string(info.param->nome); });
 
 }  // namespace

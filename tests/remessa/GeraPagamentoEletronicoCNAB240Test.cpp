@@ -258,14 +258,11 @@ TEST_P(Cnab240SicoobTest, TheFileCheckJudgesTheLengthAndTheTotal) {
     EXPECT_EQ(Situacao(11), sound ? "E|PG151200" : "A|");
 }
 
-#define CONVENIO_21 "UPDATE TORVA_FIN.CONTA_CORRENTE SET CODIGO_CONVENIO_PAGFOR = '000000000000000778899' WHERE SEQUENCIAL_CONTA_CORRENTE = 11;"
 const char* const TotalNaoConfere = "O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!";
 
 INSTANTIATE_TEST_SUITE_P(
     Sicoob, Cnab240SicoobTest,
     ::testing::Values(
-        // An agreement code of 21 characters makes a file header of 241.
-        TCasoSicoob{"Convenio21", CONVENIO_21, "Arquivo com erro na linha 1 (Tamanho inválido).\rTente gerá-lo novamente!", 20, 241},
         TCasoSicoob{"Convenio20", "", nullptr, 20, 240},
         // An item without purpose belongs to no lote and is missing from the file.
         TCasoSicoob{"ItemSemFinalidade",

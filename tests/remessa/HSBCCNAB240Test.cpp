@@ -3,6 +3,7 @@
 // segment D, and boletos of HSBC and of another bank in segment J.
 
 #include "remessa/U_GeraPagamentoEletronicoHSBC.h"
+#include "frame/U_RotinasBD.h"
 #include "support/RemessaTest.h"
 
 namespace {
@@ -77,22 +78,26 @@ TEST_F(HsbcCnab240Test, ABatchWithoutLotesIsItsHeaderAndTrailerAndNotSent) {
     EXPECT_TRUE(PastaVazia());
 }
 
-// A boleto without its bar code's check digit writes nothing in its place:
-// the line is one short and the check refuses the file.
-TEST_F(HsbcCnab240Test, ABoletoWithoutCheckDigitShortensItsLineAndFailsTheCheck) {
-    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET DIGITO_CODIGO_BARRA = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 709");
+// A boleto's check digit is the one of the code its parts make, whatever
+// the one stored, or none.
+TEST_F(HsbcCnab240Test, ABoletoCarriesTheCheckDigitOfItsCodeAsWritten) {
+    const QString codigo = [this] {
+        Gera();
+        return Linhas().value(14).mid(17, 44);
+    }();
+    EXPECT_EQ(codigo.mid(4, 1), QString::number(DVCodigoBarras(codigo)));
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET DIGITO_CODIGO_BARRA = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 709;"
+               "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A'");
     Gera();
-    EXPECT_EQ(ui.Script().Messages().value(0), "Arquivo com erro na linha 15 (Tamanho inválido).\rTente gerá-lo novamente!");
-    EXPECT_EQ(Conferidas().value(14).size(), 239);
-    EXPECT_EQ(Conferidas().value(14).mid(17, 8), "39991660");  // the factor right after the "9"
-    EXPECT_EQ(Situacao(), "A|");
+    EXPECT_EQ(Linhas(1).value(14).mid(17, 44), codigo);
+    EXPECT_EQ(Situacao(), "E|PG151201");
 }
 
-// Values the layout does not cut lengthen their line, which the file check
-// rejects; the batch stays as it was.
+// Values the layout does not cut are refused in the check pass; the batch
+// stays as it was.
 using HsbcCnab240ValorLongo = TRemessaValorLongo<HsbcCnab240Test>;
 
-TEST_P(HsbcCnab240ValorLongo, LengthensItsLineAndFailsTheCheck) { Confere(); }
+TEST_P(HsbcCnab240ValorLongo, IsRefusedInTheCheckPass) { Confere(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Campos, HsbcCnab240ValorLongo,

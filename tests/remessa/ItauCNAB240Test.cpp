@@ -80,11 +80,11 @@ TEST_F(ItauCnab240Test, ATaxLoteTrailerCarriesItsSecondTotalAndAdditions) {
     EXPECT_EQ(Totais("16"), "00000000234567" "00000000000000" "00000000001334" "00000000234567");
 }
 
-// Values the layout does not cut lengthen their line, which the file check
-// rejects; the batch stays as it was.
+// Values the layout does not cut are refused in the check pass; the batch
+// stays as it was.
 using ItauCnab240ValorLongo = TRemessaValorLongo<ItauCnab240Test>;
 
-TEST_P(ItauCnab240ValorLongo, LengthensItsLineAndFailsTheCheck) { Confere(); }
+TEST_P(ItauCnab240ValorLongo, IsRefusedInTheCheckPass) { Confere(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Campos, ItauCnab240ValorLongo,
@@ -115,9 +115,9 @@ TEST_F(ItauCnab240Test, FourteenDigitsOfAnAmountFitTheTaxSegment) {
 // "-" in a digit field, which the field check refuses.
 TEST_F(ItauCnab240Test, ANegativeFineKeepsTheBatchUnsent) {
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET MULTA = -1.5 WHERE SEQUENCIAL_TITULO_PAGAR = 520");
-    Gera();
-    const QString mensagem = ui.Script().Messages().value(0);
-    EXPECT_TRUE(mensagem.contains("colunas 78-91, campo MULTA: o campo numérico traz \"0000000000-150\"")) << mensagem.toStdString();
+    EXPECT_THROW(Gera(), EAbort);
+    const QString log = Log().join(u'\n');
+    EXPECT_TRUE(log.contains("colunas 78-91, campo MULTA: o campo numérico traz \"0000000000-150\" (item D520)")) << log.toStdString();
     EXPECT_EQ(Situacao(), "A|");
     EXPECT_TRUE(PastaVazia());
 }

@@ -131,3 +131,82 @@ TEST(RegistroCnab240, TheDueDateFactorStartsAgainAt1000On22February2025) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a rehearsal logs of one field of the value given, or "" for none.
+QString FalhaDoCampo(const TTipoCampo& tipo, int largura, const QString& valor) {
+    QString falha;
+    Ensaia([&] {
+        ConfereCampo({1, largura, tipo, QStringLiteral("X")}, valor);
+        GravaRegistro(valor, QStringLiteral("D1"));
+    },
+           [&](const QString& f, const QString&) { falha = f; });
+    return falha;
+}
+
+TEST(EnsaioRemessa, ChecksTheDigitsABankChecks) {
+    struct Caso {
+        TTipoCampo tipo;
+        const char* valor;
+        const char* falha;  // after "Linha 1, colunas 1-N, campo X: "
+    };
+    const Caso casos[] = {
+        {DigitosCodigoBarras, "34193166600001234561091234567812345678901230", ""},
+        {DigitosCodigoBarras, "34198166600001234561091234567812345678901230",
+         "o dígito verificador do código de barras \"34198166600001234561091234567812345678901230\" deveria ser 3"},
+        // A utility bill's modulo is told by its third digit: 6 ten, 8 eleven.
+        {DigitosCodigoBarras, "83610000000312470048100831247000000000012345", ""},
+        {DigitosCodigoBarras, "83620000000312470048100831247000000000012345",
+         "o dígito verificador do código de barras \"83620000000312470048100831247000000000012345\" deveria ser 1"},
+        {DigitosCodigoBarras, "83870000000312470048100831247000000000012345", ""},
+        {DigitosCodigoBarras, "83810000000312470048100831247000000000012345",
+         "o dígito verificador do código de barras \"83810000000312470048100831247000000000012345\" deveria ser 7"},
+        {DigitosCodigoBarras, "                                            ",
+         "o código de barras traz \"                                            \""},
+        {DigitosCodigoBarras, "00000000000000000000000000000000000000000000", "o código de barras está vazio"},
+        {DigitosLinhaDigitavel, "34191091233456781234156789012301316660000123456 ", ""},
+        {DigitosLinhaDigitavel, "34191091233456781234156789012301316660000123456", ""},
+        {DigitosLinhaDigitavel, "34191091243456781234156789012301316660000123456",
+         "a linha digitável \"34191091243456781234156789012301316660000123456\": o dígito do campo 1 deveria ser 3"},
+        {DigitosLinhaDigitavel, "34191091233456781234156789012301216660000123456",
+         "a linha digitável \"34191091233456781234156789012301216660000123456\": o dígito geral deveria ser 3"},
+        {DigitosLinhaDigitavel, "00034191091233456781234156789012301316660000123456", ""},
+        {DigitosLinhaDigitavel, "836100000006312470048108083124700002000000123455", ""},
+        {DigitosLinhaDigitavel, "836100000007312470048108083124700002000000123455",
+         "a linha digitável \"836100000007312470048108083124700002000000123455\": o dígito do campo 1 deveria ser 6"},
+        {CpfCnpj, "00000000000000", "o CPF/CNPJ está vazio"},
+        {CpfCnpj, "12345678000195", ""},
+        {Alfa, "Ação", "o valor \"Ação\" traz caractere fora do ASCII imprimível (código 231)"},
+        {Alfa, "A\tB", "o valor \"A\tB\" traz caractere de controle (código 9)"},
+    };
+    for (const Caso& c : casos) {
+        const QString valor = U(c.valor);
+        const QString falha = FalhaDoCampo(c.tipo, int(valor.size()), valor);
+        const QString esperado = *c.falha ? QStringLiteral("Linha 1, colunas 1-%1, campo X: ").arg(valor.size()) + U(c.falha) +
+                                                QStringLiteral(" (item D1)")
+                                          : QString();
+        EXPECT_EQ(falha, esperado) << c.valor;
+    }
+    EXPECT_EQ(FalhaDoCampo(Alfa, 5, QStringLiteral("1234567")),
+              QStringLiteral("Linha 1, colunas 1-5, campo X: o valor \"1234567\" tem 7 caracteres e o campo, 5 (item D1)"));
+}
+
+// Six digits number a file's records: the rehearsal ends at the first one too many.
+TEST(EnsaioRemessa, AFileOfMoreRecordsThanABankReadsEndsAtTheFirstOneTooMany) {
+    QStringList falhas;
+    qint64 gravados = 0;
+    Ensaia([&] {
+        for (;;) {
+            GravaRegistro(QStringLiteral("X"));
+            ++gravados;
+        }
+    },
+           [&](const QString& falha, const QString&) { falhas << falha; });
+    EXPECT_EQ(gravados, 999999);
+    EXPECT_EQ(falhas, QStringList{U("O arquivo passa de 999.999 registros, mais do que o banco lê:"
+                                    " divida o pagamento em pagamentos menores!")});
+    EXPECT_FALSE(EmEnsaio());
+}
+
+}  // namespace

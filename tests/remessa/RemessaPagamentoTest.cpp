@@ -8,6 +8,7 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/report/QuickRep.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
+#include "remessa/U_MapaRemessa.h"
 #include "remessa/U_RemessaPagamento.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
@@ -38,15 +39,15 @@ protected:
         gerador.Escreve = [](TGeracaoRemessa& g) {
             TQuery& a = g.Arquivo();
             g.Senha.ValorTotalPagar = a.FieldByName("VALOR_TOTAL").AsFloat();
-            ArqRemessa.WriteLn(PreencheBrancos("0REMESSA AÇÃO", 400));
+            GravaRegistro(PreencheBrancos("0REMESSA ACAO", 400));
             for (a.First(); !a.Eof(); a.Next()) {
                 const double valor = a.FieldByName("VALOR_BRUTO").AsFloat();
-                ArqRemessa.WriteLn(PreencheBrancos("1" + a.FieldByName("CGC_FORNECEDOR").AsString(), 385) +
+                GravaRegistro(PreencheBrancos("1" + a.FieldByName("CGC_FORNECEDOR").AsString(), 385) +
                                    PreencheZeros(FormatFloat("0", valor * 100), 15));
                 g.Senha.SomaValoresPagamento += valor;
                 ++QtdeDetalhes;
             }
-            ArqRemessa.WriteLn(PreencheBrancos("9", 400));
+            GravaRegistro(PreencheBrancos("9", 400));
         };
     }
     ~RemessaPagamentoTest() override {
@@ -104,7 +105,7 @@ TEST_F(RemessaPagamentoTest, ASoundBatchIsWrittenCheckedAndMarkedSent) {
     QFile file(Nome(0));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith(QByteArray("0REMESSA A\xC7\xC3O")));  // Windows-1252
+    EXPECT_TRUE(bytes.startsWith("0REMESSA ACAO"));
     EXPECT_EQ(bytes.count("\r\n"), 8);
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     EXPECT_TRUE(bytes.contains("000000000150900\r\n"));
@@ -417,7 +418,7 @@ TEST_F(RemessaPagamentoTest, ARunBrokenAtAnyStepLeavesNothingHalfDone) {
     // The generator's own error in the middle of its records.
     auto escreve = gerador.Escreve;
     gerador.Escreve = [escreve](TGeracaoRemessa& g) {
-        ArqRemessa.WriteLn(PreencheBrancos("0", 400));
+        GravaRegistro(PreencheBrancos("0", 400));
         g.Arquivo().FieldByName("QTDE_LOTES");
     };
     EXPECT_THROW(Executa(), EDatabaseError);

@@ -44,8 +44,11 @@ TEST_F(SafraTest, TheModalityChoosesTheFormOfItsDetail) {
         {"CAB", " ", "341", "        ", "0000000033445"},
         {"", " ", "341", "        ", "0000000033445"},
     };
-    // The DOC carries a rebate of 5,00, which only a boleto's document value shows.
-    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET ABATIMENTO = 5 WHERE SEQUENCIAL_TITULO_PAGAR = 902");
+    // The DOC carries a rebate of 5,00, which only a boleto's document value
+    // shows, and the boleto's bar code for the forms that write one.
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET ABATIMENTO = 5 WHERE SEQUENCIAL_TITULO_PAGAR = 902;"
+               "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BARRA_BOLETO = (SELECT CODIGO_BARRA_BOLETO"
+               " FROM TORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = 904) WHERE ID_TITULO_PAGAR_MODALIDADE = 902");
     int contador = 0;
     for (const Caso& caso : casos) {
         host->Exec(QStringLiteral("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '%1'"
@@ -53,14 +56,15 @@ TEST_F(SafraTest, TheModalityChoosesTheFormOfItsDetail) {
                                   "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A'")
                        .arg(caso.modalidade));
         if (QString(caso.modalidade).isEmpty()) {
-            // A title without modality is a problem of the check pass; a transfer goes as it is.
+            // A title without modality is a problem of the check pass; a
+            // transfer takes the boleto's form, which without a bar code is refused.
             EXPECT_THROW(Gera(), EAbort);
             EXPECT_EQ(Log(), QStringList{"902|" + U("Modalidade de pagamento inválida ou não preenchida!")});
             host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = 'COB' WHERE ID_TITULO_PAGAR_MODALIDADE = 902;"
                        "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET MODALIDADE_PAGAMENTO = NULL WHERE SEQUENCIAL_PAGAMENTO = 9");
-            Gera();
-            EXPECT_EQ(Linhas(contador).value(6).mid(142, 3), "422") << "the transfer as a boleto";
-            EXPECT_EQ(Linhas(contador).value(6).mid(106, 1), " ");
+            EXPECT_THROW(Gera(), EAbort);
+            EXPECT_EQ(Log(), QStringList{"0|" + U("Linha 7, colunas 304-347, campo CODIGO_BARRA_BOLETO: o código de barras está"
+                                                   " vazio (item T950)")});
             continue;
         }
         Gera();
@@ -74,13 +78,11 @@ TEST_F(SafraTest, TheModalityChoosesTheFormOfItsDetail) {
     }
 }
 
-// A field only zero-filled lengthens its line when over-long, and the file
-// check rejects the file.
-TEST_F(SafraTest, AnOverLongBankLengthensItsLineAndFailsTheCheck) {
+// A field only zero-filled is not cut: an over-long value is refused.
+TEST_F(SafraTest, AnOverLongBankIsRefusedInTheCheckPass) {
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = 1234 WHERE ID_TITULO_PAGAR_MODALIDADE = 903");
-    Gera();
-    ConfereLinhaLonga(4);
-    EXPECT_EQ(Conferidas().value(3).size(), 401);
+    EXPECT_THROW(Gera(), EAbort);
+    ConfereValorLongo(4);
 }
 
 TEST_F(SafraTest, ASettledTitleCancelsTheRun) {

@@ -115,13 +115,10 @@ TEST_F(SantanderCnab240Test, EmptyAccountDigitsAreZerosInTheHeaders) {
 }
 
 // The batch number is not cut: a longer one lengthens the file header, which the file check refuses.
-TEST_F(SantanderCnab240Test, ALongerBatchNumberFailsTheCheck) {
+TEST_F(SantanderCnab240Test, ALongerBatchNumberIsRefusedInTheCheckPass) {
     host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET NUMERO_PAGAMENTO = 1234567 WHERE SEQUENCIAL_PAGAMENTO = 2");
-    Gera();
-    EXPECT_EQ(ui.Script().Messages().value(0), "Arquivo com erro na linha 1 (Tamanho inválido).\rTente gerá-lo novamente!");
-    EXPECT_EQ(Conferidas().value(0).mid(157, 7), "1234567");
-    EXPECT_TRUE(PastaVazia());
-    EXPECT_EQ(Situacao(), "A|");
+    EXPECT_THROW(Gera(), EAbort);
+    ConfereValorLongo(1);
 }
 
 // Without a service type no item forms a lote: the file is its trailer

@@ -170,14 +170,11 @@ TEST_F(UnibancoTest, AModalityWithoutALayoutWritesNoLine) {
     }
 }
 
-// A field that is not cut lengthens its line past the 320 columns.
-TEST_F(UnibancoTest, AnOverLongBankLengthensItsLineAndFailsTheCheck) {
+// A field that is not cut would take its line past the 320 columns.
+TEST_F(UnibancoTest, AnOverLongBankIsRefusedInTheCheckPass) {
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = 34100 WHERE ID_TITULO_PAGAR_MODALIDADE = 804");
-    Gera();
-    EXPECT_EQ(ui.Script().Messages().value(0), U("Arquivo com erro na linha 5 (Tamanho inválido).\rTente gerá-lo novamente!"));
-    EXPECT_EQ(Conferidas().value(4).size(), 323);
-    EXPECT_TRUE(PastaVazia());
-    EXPECT_EQ(Situacao(), "A|");
+    EXPECT_THROW(Gera(), EAbort);
+    ConfereValorLongo(5);
 }
 
 TEST_F(UnibancoTest, TheBanksChecksLogEachProblemOfItsTitles) {

@@ -75,12 +75,16 @@ protected:
         GeraCancelada(gerador_, lote_, problemas, ordem);
     }
 
-    // The file check stopped the run at the line (from 1), longer than the
-    // layout's width: nothing is kept and the batch is as it was.
-    void ConfereLinhaLonga(int linha) {
-        EXPECT_EQ(ui.Script().Messages().value(0),
-                  QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(linha));
-        EXPECT_GT(Conferidas().value(linha - 1).size(), Largura);
+    // The check pass refused a value longer than its field, naming the
+    // line (from 1) it would be on, its columns and its field: the run is
+    // cancelled with nothing written and the batch as it was.
+    void ConfereValorLongo(int linha) {
+        const QStringList log = Log();
+        const QString inicio = QStringLiteral("|Linha %1, ").arg(linha);
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString& row) {
+            return row.contains(inicio) && row.contains(QStringLiteral(" caracteres e o campo, "));
+        })) << log.join(u'\n').toStdString();
+        EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
         EXPECT_TRUE(PastaVazia());
         EXPECT_EQ(Situacao(), "A|");
     }
@@ -188,8 +192,8 @@ protected:
     }
 };
 
-// A value the layout does not cut: it lengthens its line (of the golden
-// file), which the file check rejects.
+// A value the layout does not cut, longer than its field on a line (of
+// the golden file): the check pass refuses it.
 struct TValorLongo {
     const char* caso;
     const char* sql;
@@ -201,7 +205,7 @@ class TRemessaValorLongo : public TBanco, public ::testing::WithParamInterface<T
 protected:
     void Confere() {
         this->host->Exec(QString::fromUtf8(GetParam().sql));
-        this->Gera();
-        this->ConfereLinhaLonga(GetParam().linha);
+        EXPECT_THROW(this->Gera(), EAbort);
+        this->ConfereValorLongo(GetParam().linha);
     }
 };
