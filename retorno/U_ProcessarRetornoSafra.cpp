@@ -21,7 +21,7 @@ TReferencia ReferenciaSafra(const TLinhaRetorno& linha) {
     const TNumeroItem n = LeNumeroItem(linha, "SEU_NUMERO", {38, 62}, u"DT", TFormaNumero::Digitos, true);
     if (n.Letra.isNull()) RecusaCampo(linha, "TIPO", {38, 38}, QStringLiteral("a letra D ou T"));
     const double referencia = n.Numero.isEmpty() ? 0 : StrToFloat(n.Numero);
-    TReferencia r{std::nullopt, FloatToStr(referencia)};
+    TReferencia r{std::nullopt, n.SemZeros()};
     if (n.Letra == u'T') {
         r.Tipo = TTipoItem::Transferencia;
         r.Marca = QStringLiteral("X");  // a transfer has no modality

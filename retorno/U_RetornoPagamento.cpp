@@ -298,7 +298,7 @@ TReferencia LeReferencia(const TLeitorRetorno& leitor, const TSegmentoRetorno& s
     // A transfer lote's details carry their number alone.
     const TNumeroItem n = LeNumeroItem(linha, "SEU_NUMERO", colunas, lote.transferencias ? QString() : leitor.LetrasDoTipo);
     const double numero = StrToFloat(n.Numero);
-    TReferencia r{numero, leitor.NumeroSemZeros ? FloatToStr(numero) : n.Numero};
+    TReferencia r{numero, leitor.NumeroSemZeros ? n.SemZeros() : n.Numero};
     if (lote.transferencias || n.Letra == u'T') r.Tipo = TTipoItem::Transferencia;
     else if (n.Letra.isNull()) r.Tipo = TTipoItem::Numero;
     return r;
@@ -569,6 +569,11 @@ bool DigitoOuMaiuscula(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' 
 
 void RecusaCampo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, const QString& Esperado) {
     CampoInvalido(Linha, NomeCampo, Colunas, Vista(Linha.Texto, Colunas), Esperado);
+}
+
+QString TNumeroItem::SemZeros() const {
+    const qsizetype zeros = std::find_if(Numero.begin(), Numero.end(), [](QChar c) { return c != u'0'; }) - Numero.begin();
+    return zeros == Numero.size() ? QStringLiteral("0") : Numero.mid(zeros);
 }
 
 QString LeCodigo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, int Minimo) {

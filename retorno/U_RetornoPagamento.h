@@ -55,6 +55,8 @@ QString LeCodigo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Col
 struct TNumeroItem {
     QChar Letra;
     QString Numero;
+    // The number as a number shows it, without its leading zeros, whatever its length.
+    QString SemZeros() const;
 };
 enum class TFormaNumero { Digitos, Codigo };
 // The field is not what its layout writes there: EConvertError naming the

@@ -40,6 +40,12 @@ bool Digitos(const QString& t) { return !t.isEmpty() && std::all_of(t.begin(), t
 bool Brancos(const QString& t) { return std::all_of(t.begin(), t.end(), [](QChar c) { return c == u' '; }); }
 bool DoCodigo(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'); }
 
+QString SemZeros(const QString& digitos) {
+    int i = 0;
+    while (i < digitos.size() && digitos[i] == u'0') ++i;
+    return i == digitos.size() ? QStringLiteral("0") : digitos.mid(i);
+}
+
 // A field that is not what its layout writes there.
 struct TMalformado {};
 
@@ -235,16 +241,16 @@ private:
     }
 
     std::optional<TAchado> Pagamento(const QString& numero, bool podeSerTransferencia) const {
-        const QString chave = banco_ + u'/' + QString::number(numero.toLongLong());
+        const QString chave = banco_ + u'/' + SemZeros(numero);
         const auto item = enviados_.pagamentos.find(chave);
         if (item == enviados_.pagamentos.end()) return std::nullopt;
         if (podeSerTransferencia && enviados_.transferencias.contains(chave)) return TAchado{.ambiguo = true};
         return TAchado{{}, item->titulo, item->modalidade};
     }
     std::optional<TAchado> Transferencia(const QString& numero) const {
-        const QString chave = banco_ + u'/' + QString::number(numero.toLongLong());
+        const QString chave = banco_ + u'/' + SemZeros(numero);
         if (!l_.LocalizaTransferencias || !enviados_.transferencias.contains(chave)) return std::nullopt;
-        return TAchado{{}, QString::number(numero.toLongLong()), QStringLiteral("0")};
+        return TAchado{{}, SemZeros(numero), QStringLiteral("0")};
     }
 
     // The item of the detail's reference, its NUMERO_PAGAMENTO set.
@@ -264,19 +270,19 @@ private:
         } else if (&l_ == &LeitorSafra()) {
             const auto [letra, referencia] = Numero(Col(linha, {38, 62}), QStringLiteral("DT"), false, true);
             if (letra.isNull()) throw TMalformado{};
-            mostrado = QString::number(referencia.toLongLong());
+            mostrado = SemZeros(referencia);
             if (letra == u'T') {
                 const QString transferencia = Numero(Col(linha, {121, 135}), {}, false, true).second;
-                if (transferencia.toLongLong() > 0) achado = Transferencia(transferencia);
+                if (SemZeros(transferencia) != u"0") achado = Transferencia(transferencia);
             } else {
                 const QString tipo = Col(linha, {108, 108});
-                if (referencia.toLongLong() > 0 && tipo != u"A" && !(tipo == u"K" && Col(linha, {109, 110}) == u"11"))
+                if (SemZeros(referencia) != u"0" && tipo != u"A" && !(tipo == u"K" && Col(linha, {109, 110}) == u"11"))
                     achado = Pagamento(referencia, false);
             }
         } else {
             const TColunas c = transferencias && s.SeuNumeroTransferencia.De > 0 ? s.SeuNumeroTransferencia : s.SeuNumero;
             const auto [letra, numero] = Numero(Col(linha, c), transferencias ? QString() : l_.LetrasDoTipo);
-            mostrado = l_.NumeroSemZeros ? QString::number(numero.toLongLong()) : numero;
+            mostrado = l_.NumeroSemZeros ? SemZeros(numero) : numero;
             if (transferencias || letra == u'T') achado = Transferencia(numero);
             else achado = Pagamento(numero, letra.isNull());
         }
