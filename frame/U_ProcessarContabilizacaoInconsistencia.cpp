@@ -132,7 +132,6 @@ void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint() {
 }
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() {
-    cxGrid1->SetDataSet(nullptr);
     delete Q_Inconsistencia;
 }
 

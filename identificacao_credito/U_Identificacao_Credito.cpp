@@ -234,11 +234,6 @@ TF_Identificacao_Credito::TF_Identificacao_Credito(QWidget* owner) : TF_EntryGri
     OnDestroy = [this] { FormDestroy(); };
 }
 
-TF_Identificacao_Credito::~TF_Identificacao_Credito() {
-    DBGrid1->SetDataSet(nullptr);
-    DBLookupComboBox1->SetList(nullptr, {}, {});
-}
-
 void TF_Identificacao_Credito::FormCreate() {
     F_Identificacao_Credito = this;  // the credit form reads the company box through it
     TF_EntryGrid2::FormCreate();
@@ -254,7 +249,6 @@ void TF_Identificacao_Credito::FormCreate() {
 void TF_Identificacao_Credito::FormDestroy() {
     TF_EntryGrid2::FormDestroy();
     if (F_Identificacao_Credito_Detalhe && F_Identificacao_Credito_Detalhe->parent() == this) {
-        F_Identificacao_Credito_Detalhe->Liga(nullptr);
         F_Identificacao_Credito_Detalhe->Free();
         F_Identificacao_Credito_Detalhe = nullptr;
     }

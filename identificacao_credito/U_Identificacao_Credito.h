@@ -14,7 +14,6 @@ class TRelatorios_Identificacao_Credito;
 class TF_Identificacao_Credito : public TF_EntryGrid2 {
 public:
     explicit TF_Identificacao_Credito(QWidget* owner = nullptr);
-    ~TF_Identificacao_Credito() override;
 
     TQuery Q_Identificao_Credito;
     TQuery* DataSource1 = &Q_Identificao_Credito;

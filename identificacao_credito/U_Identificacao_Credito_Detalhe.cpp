@@ -168,8 +168,6 @@ TF_Identificacao_Credito_Detalhe::~TF_Identificacao_Credito_Detalhe() {
     F_Identificacao_Credito_Titulo = nullptr;
     F_Identificacao_Credito_Cheque = nullptr;
     F_Identificacao_Credito_Detalhe_Devolucao = nullptr;
-    for (TDBGrid* grade : {DBGrid1, gCheque, DBGrid2}) grade->SetDataSet(nullptr);
-    Liga(nullptr);
 }
 
 void TF_Identificacao_Credito_Detalhe::Liga(TQuery* credito) {

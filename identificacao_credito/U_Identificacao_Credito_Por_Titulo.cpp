@@ -407,12 +407,6 @@ TF_Identificacao_Credito_Por_Titulo::TF_Identificacao_Credito_Por_Titulo(QWidget
     OnClose = [this](TCloseAction& a) { FormClose(a); };
 }
 
-TF_Identificacao_Credito_Por_Titulo::~TF_Identificacao_Credito_Por_Titulo() {
-    DBGrid1->SetDataSet(nullptr);
-    DBGrid2->SetDataSet(nullptr);
-    DBLookupComboBox2->SetList(nullptr, {}, {});
-}
-
 void TF_Identificacao_Credito_Por_Titulo::FormCreate() {
     TF_Single_Form::FormCreate();
     Q_Empresa.Open();

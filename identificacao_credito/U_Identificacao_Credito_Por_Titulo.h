@@ -14,7 +14,6 @@
 class TF_Identificacao_Credito_Por_Titulo : public TF_Single_Form {
 public:
     explicit TF_Identificacao_Credito_Por_Titulo(QWidget* owner = nullptr);
-    ~TF_Identificacao_Credito_Por_Titulo() override;
 
     TSpeedButton* SpeedButton3;
     TPageControl* PageControl1;

@@ -30,7 +30,6 @@ TDialogoPesquisa::TDialogoPesquisa(QWidget* owner, const QString& legendaPesquis
 }
 
 TDialogoPesquisa::~TDialogoPesquisa() {
-    if (grade_) grade_->SetDataSet(nullptr);
     delete Query;
 }
 

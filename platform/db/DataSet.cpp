@@ -333,7 +333,10 @@ void TField::Clear() { Store(TDataCell()); }
 // ---------------------------------------------------------------- dataset
 
 TDataSet::TDataSet() = default;
-TDataSet::~TDataSet() = default;
+TDataSet::~TDataSet() {
+    for (const TObserver& o : observers_)
+        if (o.link) o.link->dataSet_ = nullptr;
+}
 
 void TDataSet::Open() {
     if (Active()) return;
@@ -579,14 +582,22 @@ void TDataSet::SetRecNo(int recNo) {
     SetCurrent(visible[size_t(recNo - 1)], true);
 }
 
-int TDataSet::AddObserver(std::function<void(TDataEvent)> observer) {
-    observers_.emplace_back(nextObserver_, std::move(observer));
+int TDataSet::AddObserver(std::function<void(TDataEvent)> observer, TDataLink* link) {
+    observers_.push_back({nextObserver_, std::move(observer), link});
     return nextObserver_++;
 }
 
 void TDataSet::RemoveObserver(int id) {
-    std::erase_if(observers_, [id](const auto& o) { return o.first == id; });
+    std::erase_if(observers_, [id](const TObserver& o) { return o.id == id; });
 }
+
+void TDataLink::Bind(TDataSet* dataSet, std::function<void(TDataEvent)> heard) {
+    if (dataSet_) dataSet_->RemoveObserver(id_);
+    dataSet_ = dataSet;
+    if (dataSet_) id_ = dataSet_->AddObserver(std::move(heard), this);
+}
+
+TDataSet* TDataLink::ActiveDataSet() const { return dataSet_ && dataSet_->Active() ? dataSet_ : nullptr; }
 
 void TDataSet::EnableControls() {
     if (--controlsDisabled_ == 0) Notify(TDataEvent::Reset);
@@ -596,7 +607,7 @@ void TDataSet::Notify(TDataEvent event) {
     if (controlsDisabled_ > 0 || observers_.empty()) return;
     // An observer may remove itself while it is told.
     const auto observers = observers_;
-    for (const auto& [id, observer] : observers) observer(event);
+    for (const TObserver& o : observers) o.heard(event);
 }
 
 void TDataSet::First() {

@@ -150,6 +150,27 @@ using TDataSetEvent = std::function<void(TDataSet&)>;
 // current row moved, or the current row's values changed.
 enum class TDataEvent { Reset, Scroll, RowChanged };
 
+class TDataSet;
+
+// A control's binding to a dataset: the control hears the dataset's events
+// until one of the two goes. A dataset freed first lets go of its links, so
+// a form may free its controls and its queries in any order.
+class TDataLink {
+public:
+    TDataLink() = default;
+    TDataLink(const TDataLink&) = delete;
+    TDataLink& operator=(const TDataLink&) = delete;
+    ~TDataLink() { Bind(nullptr, {}); }
+    void Bind(TDataSet* dataSet, std::function<void(TDataEvent)> heard);
+    TDataSet* DataSet() const { return dataSet_; }
+    TDataSet* ActiveDataSet() const;  // nullptr unless bound and open
+
+private:
+    friend class TDataSet;
+    TDataSet* dataSet_ = nullptr;
+    int id_ = 0;
+};
+
 class TDataSet {
 public:
     TDataSet();
@@ -210,7 +231,7 @@ public:
 
     // Bound controls; while controls are disabled they hear nothing, and a
     // reset when they are enabled again.
-    int AddObserver(std::function<void(TDataEvent)> observer);
+    int AddObserver(std::function<void(TDataEvent)> observer) { return AddObserver(std::move(observer), nullptr); }
     void RemoveObserver(int id);
     // While observers hear of a stored value: the field it went into.
     const TField* ChangedField() const { return changedField_ < 0 ? nullptr : fields_[changedField_].get(); }
@@ -329,7 +350,14 @@ private:
     TBookmark nextId_ = 1;
     bool eof_ = true, bof_ = true;
     bool modified_ = false;
-    std::vector<std::pair<int, std::function<void(TDataEvent)>>> observers_;
+    friend class TDataLink;
+    int AddObserver(std::function<void(TDataEvent)> observer, TDataLink* link);
+    struct TObserver {
+        int id;
+        std::function<void(TDataEvent)> heard;
+        TDataLink* link;  // told when the dataset goes first
+    };
+    std::vector<TObserver> observers_;
     int nextObserver_ = 1;
     mutable std::vector<int> visible_;  // rows_ indices of the rows not deleted
     mutable bool visibleDirty_ = true;

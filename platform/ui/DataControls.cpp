@@ -45,20 +45,20 @@ bool TMaskDateEdit::IsEmpty() const { return date() == minimumDate(); }
 void TMaskDateEdit::Clear() { setDate(minimumDate()); }
 
 void TFieldLink::Bind(TDataSet* dataSet, const QString& fieldName, std::function<void()> refresh) {
-    if (dataSet_) dataSet_->RemoveObserver(observer_);
-    dataSet_ = dataSet;
     fieldName_ = fieldName;
-    if (!dataSet_) return;
-    observer_ = dataSet_->AddObserver([refresh](TDataEvent) { refresh(); });
-    refresh();
+    link_.Bind(dataSet, [refresh](TDataEvent) { refresh(); });
+    if (dataSet) refresh();
 }
 
-TField* TFieldLink::Field() const { return dataSet_ && dataSet_->Active() ? dataSet_->FindField(fieldName_) : nullptr; }
+TField* TFieldLink::Field() const {
+    TDataSet* d = link_.ActiveDataSet();
+    return d ? d->FindField(fieldName_) : nullptr;
+}
 
 void TFieldLink::Write(const QVariant& value) {
     TField* f = Field();
     if (!f) return;
-    if (dataSet_->State() == TDataSetState::dsBrowse) dataSet_->Edit();
+    if (DataSet()->State() == TDataSetState::dsBrowse) DataSet()->Edit();
     f->SetValue(value);
 }
 
@@ -131,11 +131,9 @@ void TDBRadioGroup::SetValue(const QString& value) {
 }
 
 void TDBLookupComboBox::SetList(TDataSet* listSource, const QString& keyField, const QString& listField) {
-    if (list_) list_->RemoveObserver(observer_);
-    list_ = listSource;
     keyField_ = keyField;
     listField_ = listField;
-    if (list_) observer_ = list_->AddObserver([this](TDataEvent e) {
+    list_.Bind(listSource, [this](TDataEvent e) {
         if (e == TDataEvent::Reset) Fill();
     });
     Fill();
@@ -145,11 +143,12 @@ void TDBLookupComboBox::Fill() {
     const QVariant key = KeyValue();
     clear();
     keys_.clear();
-    if (!list_ || !list_->Active()) return;
-    for (int row = 1; row <= list_->RecordCount(); ++row)
-        list_->PeekRow(row, [&] {
-            keys_ << list_->FieldByName(keyField_).Value();
-            addItem(list_->FieldByName(listField_).AsString());
+    TDataSet* list = list_.ActiveDataSet();
+    if (!list) return;
+    for (int row = 1; row <= list->RecordCount(); ++row)
+        list->PeekRow(row, [&] {
+            keys_ << list->FieldByName(keyField_).Value();
+            addItem(list->FieldByName(listField_).AsString());
         });
     SetKeyValue(key);
 }

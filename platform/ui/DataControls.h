@@ -40,17 +40,15 @@ public:
     TFieldLink() = default;
     TFieldLink(const TFieldLink&) = delete;
     TFieldLink& operator=(const TFieldLink&) = delete;
-    ~TFieldLink() { Bind(nullptr, {}, {}); }
     void Bind(TDataSet* dataSet, const QString& fieldName, std::function<void()> refresh);
     TField* Field() const;
-    TDataSet* DataSet() const { return dataSet_; }
+    TDataSet* DataSet() const { return link_.DataSet(); }
     // Puts the dataset into edit when it browses, then writes the value.
     void Write(const QVariant& value);
 
 private:
-    TDataSet* dataSet_ = nullptr;
+    TDataLink link_;
     QString fieldName_;
-    int observer_ = 0;
 };
 
 class TDBDateTimeEdit : public TDateTimeEdit {
@@ -99,10 +97,9 @@ public:
 
 private:
     void Fill();
-    TDataSet* list_ = nullptr;
+    TDataLink list_;
     QString keyField_, listField_;
     QVariantList keys_;
-    int observer_ = 0;
 };
 
 class TTabSheet : public QWidget {

@@ -48,7 +48,7 @@ private:
 // ---------------------------------------------------------------- model
 
 int TDataSetModel::rowCount(const QModelIndex& parent) const {
-    TDataSet* d = grid_.dataSet_;
+    TDataSet* d = grid_.DataSet();
     return parent.isValid() || !d || !d->Active() ? 0 : d->RecordCount();
 }
 
@@ -60,17 +60,17 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     const TGridColumn& column = grid_.Column(index.column());
     const int recNo = index.row() + 1;
     switch (role) {
-    case Qt::EditRole: return grid_.dataSet_->PeekRow(recNo, [&] { return field->AsString(); });
+    case Qt::EditRole: return grid_.DataSet()->PeekRow(recNo, [&] { return field->AsString(); });
     case Qt::DisplayRole:
         if (column.CheckBox) return {};
-        return grid_.dataSet_->PeekRow(recNo, [&] {
+        return grid_.DataSet()->PeekRow(recNo, [&] {
             if (column.DisplayFormat.isEmpty() || field->IsNull()) return field->DisplayText();
             return IsNumber(field->DataType()) ? FormatFloat(column.DisplayFormat, field->AsFloat())
                                                : FormatDateTime(column.DisplayFormat, field->AsDateTime());
         });
     case Qt::CheckStateRole:
         if (!column.CheckBox) return {};
-        return grid_.dataSet_->PeekRow(recNo, [&] {
+        return grid_.DataSet()->PeekRow(recNo, [&] {
             return field->Value() == column.ValueChecked ? Qt::Checked : Qt::Unchecked;
         });
     case Qt::TextAlignmentRole:
@@ -107,7 +107,7 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     if (!check && !(role == Qt::EditRole && column.Editable)) return false;
     bool done = false;
     Guarded([&] {
-        TDataSet& d = *grid_.dataSet_;
+        TDataSet& d = *grid_.DataSet();
         if (d.RecNo() != index.row() + 1) d.SetRecNo(index.row() + 1);
         d.Edit();
         TField& field = d.FieldByName(column.FieldName);
@@ -145,20 +145,15 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent), view_(new QTableView(th
         if (OnDblClick) Guarded([this] { OnDblClick(this); });
     });
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (following_ || !dataSet_ || !dataSet_->Active() || !current.isValid()) return;
-        Guarded([&] { dataSet_->SetRecNo(current.row() + 1); });
+        TDataSet* d = link_.ActiveDataSet();
+        if (following_ || !d || !current.isValid()) return;
+        Guarded([&] { d->SetRecNo(current.row() + 1); });
     });
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, footer_, [this] { footer_->update(); });
 }
 
-TDataGrid::~TDataGrid() {
-    if (dataSet_) dataSet_->RemoveObserver(observer_);
-}
-
 void TDataGrid::SetDataSet(TDataSet* dataSet) {
-    if (dataSet_) dataSet_->RemoveObserver(observer_);
-    dataSet_ = dataSet;
-    if (dataSet_) observer_ = dataSet_->AddObserver([this](TDataEvent e) { DataEvent(e); });
+    link_.Bind(dataSet, [this](TDataEvent e) { DataEvent(e); });
     DataEvent(TDataEvent::Reset);
 }
 
@@ -169,9 +164,10 @@ std::vector<TGridColumn> TDataGrid::ShownColumns() const {
             if (c.Visible) shown.push_back(c);
         return shown;
     }
-    if (!dataSet_ || !dataSet_->Active()) return shown;
-    for (int i = 0; i < dataSet_->FieldCount(); ++i) {
-        TField& f = dataSet_->Fields(i);
+    TDataSet* d = link_.ActiveDataSet();
+    if (!d) return shown;
+    for (int i = 0; i < d->FieldCount(); ++i) {
+        TField& f = d->Fields(i);
         if (!f.Visible) continue;
         TGridColumn column;
         column.FieldName = f.FieldName();
@@ -186,8 +182,9 @@ int TDataGrid::ColumnCount() const { return int(shown_.size()); }
 const TGridColumn& TDataGrid::Column(int i) const { return shown_.at(size_t(i)); }
 
 TField* TDataGrid::ColumnField(int i) const {
-    if (!dataSet_ || !dataSet_->Active() || i < 0 || i >= ColumnCount()) return nullptr;
-    return dataSet_->FindField(shown_[size_t(i)].FieldName);
+    TDataSet* d = link_.ActiveDataSet();
+    if (!d || i < 0 || i >= ColumnCount()) return nullptr;
+    return d->FindField(shown_[size_t(i)].FieldName);
 }
 
 int TDataGrid::SelectedIndex() const { return std::max(0, view_->currentIndex().column()); }
@@ -213,17 +210,18 @@ void TDataGrid::DataEvent(TDataEvent event) {
         break;
     case TDataEvent::Scroll: FollowCursor(); break;
     case TDataEvent::RowChanged:
-        if (dataSet_ && dataSet_->RecNo() > 0) model_->RowChanged(dataSet_->RecNo() - 1);
+        if (DataSet() && DataSet()->RecNo() > 0) model_->RowChanged(DataSet()->RecNo() - 1);
         RefreshFooter();
         break;
     }
 }
 
 void TDataGrid::FollowCursor() {
-    if (!dataSet_ || !dataSet_->Active() || dataSet_->RecNo() == 0) return;
+    TDataSet* d = link_.ActiveDataSet();
+    if (!d || d->RecNo() == 0) return;
     following_ = true;
     const int column = std::clamp(view_->currentIndex().column(), 0, std::max(0, ColumnCount() - 1));
-    const QModelIndex current = model_->index(dataSet_->RecNo() - 1, column);
+    const QModelIndex current = model_->index(d->RecNo() - 1, column);
     // A grid of several selected rows keeps the user's selection while the cursor moves.
     if (view_->selectionMode() == QAbstractItemView::ExtendedSelection)
         view_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
@@ -238,16 +236,16 @@ void TDataGrid::SetFooterVisible(bool visible) {
 }
 
 QString TDataGrid::FooterText(int column) const {
-    if (!dataSet_ || !dataSet_->Active() || column >= ColumnCount()) return {};
+    TDataSet* d = link_.ActiveDataSet();
+    if (!d || column >= ColumnCount()) return {};
     const TGridColumn& c = Column(column);
     switch (c.Summary) {
     case TSummaryKind::Count:
-        return c.SummaryFormat.isEmpty() ? QString::number(dataSet_->RecordCount())
-                                         : FormatFloat(c.SummaryFormat, dataSet_->RecordCount());
+        return c.SummaryFormat.isEmpty() ? QString::number(d->RecordCount()) : FormatFloat(c.SummaryFormat, d->RecordCount());
     case TSummaryKind::Sum: {
         TField* field = ColumnField(column);
         double sum = 0;
-        for (int r = 1; field && r <= dataSet_->RecordCount(); ++r) sum += dataSet_->PeekRow(r, [&] { return field->AsFloat(); });
+        for (int r = 1; field && r <= d->RecordCount(); ++r) sum += d->PeekRow(r, [&] { return field->AsFloat(); });
         return FormatFloat(c.SummaryFormat.isEmpty() ? QStringLiteral("#,##0.00") : c.SummaryFormat, sum);
     }
     default: return {};
@@ -260,26 +258,23 @@ void TDataGrid::RefreshFooter() { footer_->update(); }
 
 TDBEdit::TDBEdit(QWidget* parent) : TEdit(parent) {}
 
-TDBEdit::~TDBEdit() {
-    if (dataSet_) dataSet_->RemoveObserver(observer_);
-}
-
 void TDBEdit::SetField(TDataSet* dataSet, const QString& fieldName) {
-    if (dataSet_) dataSet_->RemoveObserver(observer_);
-    dataSet_ = dataSet;
     fieldName_ = fieldName;
-    if (dataSet_) observer_ = dataSet_->AddObserver([this](TDataEvent) { Refresh(); });
+    link_.Bind(dataSet, [this](TDataEvent) { Refresh(); });
     // Under the focus too: what the edit held was no typing into this field.
     ShowField();
 }
 
-TField* TDBEdit::Field() const { return dataSet_ && dataSet_->Active() ? dataSet_->FindField(fieldName_) : nullptr; }
+TField* TDBEdit::Field() const {
+    TDataSet* d = link_.ActiveDataSet();
+    return d ? d->FindField(fieldName_) : nullptr;
+}
 
 void TDBEdit::Refresh() {
     TField* f = Field();
     // The user's typing stays unless something else writes this field.
-    const bool written = f && dataSet_->ChangedField() == f && !writing_;
-    if (hasFocus() && dataSet_ && dataSet_->State() != TDataSetState::dsBrowse && !written) return;
+    const bool written = f && link_.DataSet()->ChangedField() == f && !writing_;
+    if (hasFocus() && link_.DataSet() && link_.DataSet()->State() != TDataSetState::dsBrowse && !written) return;
     ShowField();
 }
 
@@ -292,7 +287,7 @@ void TDBEdit::WriteField() {
     TField* f = Field();
     // The text as shown (its display format) is no change either.
     if (!f || isReadOnly() || text() == f->AsString() || text() == f->DisplayText()) return;
-    if (dataSet_->State() == TDataSetState::dsBrowse) dataSet_->Edit();
+    if (link_.DataSet()->State() == TDataSetState::dsBrowse) link_.DataSet()->Edit();
     writing_ = true;
     const auto done = qScopeGuard([this] { writing_ = false; });
     f->SetAsString(text());

@@ -54,10 +54,9 @@ private:
 class TDataGrid : public QWidget {
 public:
     explicit TDataGrid(QWidget* parent = nullptr);
-    ~TDataGrid() override;
 
     void SetDataSet(TDataSet* dataSet);
-    TDataSet* DataSet() const { return dataSet_; }
+    TDataSet* DataSet() const { return link_.DataSet(); }
 
     // Without columns of its own the grid shows the dataset's visible fields.
     std::vector<TGridColumn> Columns;
@@ -89,8 +88,7 @@ private:
     void RefreshFooter();
     std::vector<TGridColumn> ShownColumns() const;
 
-    TDataSet* dataSet_ = nullptr;
-    int observer_ = 0;
+    TDataLink link_;
     QTableView* view_;
     TDataSetModel* model_;
     QWidget* footer_;
@@ -119,7 +117,6 @@ public:
 class TDBEdit : public TEdit {
 public:
     explicit TDBEdit(QWidget* parent = nullptr);
-    ~TDBEdit() override;
     void SetField(TDataSet* dataSet, const QString& fieldName);
     TField* Field() const;
 
@@ -131,8 +128,7 @@ private:
     void ShowField();
     void WriteField();
 
-    TDataSet* dataSet_ = nullptr;
+    TDataLink link_;
     QString fieldName_;
     bool writing_ = false;
-    int observer_ = 0;
 };

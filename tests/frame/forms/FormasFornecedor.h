@@ -49,7 +49,6 @@ public:
             B_Print->setEnabled(true);
         };
     }
-    ~TF_Fornecedores() override { DBGrid1->SetDataSet(nullptr); }
 
     TQuery& Q_Fornecedor() { return consulta.Q_Fornecedor; }
     TDBGrid* DBGrid1;
@@ -83,7 +82,6 @@ public:
             FormShow();
         };
     }
-    ~TF_Fornecedor() override { Liga(nullptr); }
 
     void Liga(TQuery* q) {
         E_Codigo->SetField(q, "CODIGO_FORNECEDOR");

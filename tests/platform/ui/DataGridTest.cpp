@@ -1,3 +1,4 @@
+#include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Form.h"
 #include "support/HostDb.h"
@@ -131,6 +132,40 @@ TEST_F(DataGridTest, ADataEditWritesItsTextWhenTheFocusLeaves) {
     edit->SetField(contas.get(), "NOME");
     EXPECT_EQ(edit->text(), "dois");
     contas->Cancel();
+}
+
+// A form frees its queries before its child controls, or the other way
+// round: a control bound to a query freed first must not reach back to it.
+TEST_F(DataGridTest, EveryDataControlLetsGoOfADataSetFreedFirst) {
+    auto window = std::make_unique<QWidget>();
+    auto* edit = new TDBEdit(window.get());
+    auto* text = new TDBText(window.get());
+    auto* date = new TDBDateTimeEdit(window.get());
+    auto* radio = new TDBRadioGroup(window.get(), {"Um", "Dois"}, {"1", "2"}, 2);
+    auto* lookup = new TDBLookupComboBox(window.get());
+    auto* other = new TDBGrid(window.get());
+    edit->SetField(contas.get(), "NOME");
+    text->SetField(contas.get(), "NOME");
+    date->SetField(contas.get(), "ID");
+    radio->SetField(contas.get(), "ATIVA");
+    lookup->SetList(contas.get(), "ID", "NOME");
+    other->SetDataSet(contas.get());
+    EXPECT_EQ(text->text(), "um");
+    EXPECT_EQ(lookup->count(), 3);
+
+    contas.reset();
+    EXPECT_EQ(grid.DataSet(), nullptr);
+    EXPECT_EQ(other->DataSet(), nullptr);
+    EXPECT_EQ(edit->Field(), nullptr);
+    EXPECT_EQ(grid.View()->model()->rowCount(), 0);
+    EXPECT_EQ(lookup->count(), 0);
+    window.reset();  // under AddressSanitizer a control that kept the query fails here
+
+    // Bound again, the grid hears its new query.
+    contas = Query({"SELECT ID FROM TORVA.CONTA"});
+    grid.SetDataSet(contas.get());
+    contas->Open();
+    EXPECT_EQ(grid.View()->model()->rowCount(), 3);
 }
 
 }  // namespace
