@@ -76,24 +76,31 @@ void ResultOf(sqlite3_context* ctx, const QVariant& value) {
 
 // A routine written in SQL: its statements run in order with the
 // routine's arguments as ?1, ?2, ...; the result is the first column of
-// the last statement's first row.
+// the last statement's first row. As an Oracle procedure, it is atomic:
+// when one statement fails, none of the routine's statements is left.
 void RunSqlRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv, const char* statements) {
     sqlite3* db = sqlite3_context_db_handle(ctx);
+    const auto fail = [&] {
+        Fail(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_exec(db, "ROLLBACK TO host_routine; RELEASE host_routine", nullptr, nullptr, nullptr);
+    };
+    if (sqlite3_exec(db, "SAVEPOINT host_routine", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Fail(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
     const QByteArray all(statements);
     const char* tail = all.constData();
     sqlite3_result_null(ctx);
     while (tail && *tail) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, tail, -1, &stmt, &tail) != SQLITE_OK)
-            return Fail(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+        if (sqlite3_prepare_v2(db, tail, -1, &stmt, &tail) != SQLITE_OK) return fail();
         if (!stmt) continue;
         for (int i = 0; i < argc && i < sqlite3_bind_parameter_count(stmt); ++i) sqlite3_bind_value(stmt, i + 1, argv[i]);
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) sqlite3_result_value(ctx, sqlite3_column_value(stmt, 0));
         else sqlite3_result_null(ctx);
         sqlite3_finalize(stmt);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail();
     }
+    if (sqlite3_exec(db, "RELEASE host_routine", nullptr, nullptr, nullptr) != SQLITE_OK) fail();
 }
 
 // Open value of a receivable title at a date (?1 title, ?2 date): what the

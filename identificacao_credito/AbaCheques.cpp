@@ -60,7 +60,7 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaCheques() {
     PopupMenu4 = Named(new TPopupMenu(this, false), "PopupMenu4");
     MenuItem1 = PopupMenu4->Add("MenuItem1", QStringLiteral("&Modifica"), QKeySequence(Qt::Key_Return));
     MenuItem4 = PopupMenu4->Add("MenuItem4", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    MenuItem4->OnClick = [this](QObject* s) { b_excluiChClick(s); };
+    MenuItem4->OnClick = [this](QObject*) { b_ExcluiCh->Click(); };
     PopupMenu4->AttachTo(gCheque);
     DBText9 = MontaAba(TabSheet2,
                        Fileira({NewLabel(QStringLiteral("&Critério")), ComboBox2, ePesqCheque, Label10, edBanco, Label11,

@@ -89,9 +89,9 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaTitulos() {
     DBGrid1->OnDblClick = [this](QObject*) { b_modifica->Click(); };
     PopupMenu3 = Named(new TPopupMenu(this, false), "PopupMenu3");
     MenuItem2 = PopupMenu3->Add("MenuItem2", QStringLiteral("&Modifica"), QKeySequence(Qt::Key_Return));
-    MenuItem2->OnClick = [this](QObject* s) { b_modificaClick(s); };
+    MenuItem2->OnClick = [this](QObject*) { b_modifica->Click(); };
     MenuItem3 = PopupMenu3->Add("MenuItem3", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    MenuItem3->OnClick = [this](QObject* s) { b_excluiClick(s); };
+    MenuItem3->OnClick = [this](QObject*) { b_exclui->Click(); };
     PopupMenu3->AttachTo(DBGrid1);
     DBText2 = MontaAba(TabSheet1,
                        Fileira({NewLabel(QStringLiteral("&Critério")), ComboBox1, edPesquisa, b_titulos,
@@ -462,20 +462,19 @@ void TF_Identificacao_Credito_Detalhe::RecalculaIdentificacao() {
 }
 
 // What the new row's insert writes (the currency, the local company) goes
-// with the receipt and its link: committed together, or rolled back.
-bool TF_Identificacao_Credito_Detalhe::NaTransacaoDaBaixa(const std::function<void()>& Baixa) {
+// with the receipt, its link and the withdrawal instruction: committed
+// together, or rolled back.
+void TF_Identificacao_Credito_Detalhe::NaTransacao(const std::function<void()>& Passos) {
     TDatabase& db = Q_Titulo.Database();
     if (!db.InTransaction()) db.StartTransaction();
     try {
-        Baixa();
+        Passos();
     } catch (...) {
         if (db.InTransaction()) db.Rollback();
         AbreTitulos();
         throw;
     }
-    if (!db.InTransaction()) return true;
-    db.Rollback();
-    return false;
+    if (db.InTransaction()) db.Rollback();
 }
 
 // The receipt is written at the computed amounts: post, its insert and
@@ -498,15 +497,15 @@ void TF_Identificacao_Credito_Detalhe::b_baixarClick(QObject*) {
         Recusa(QStringLiteral("Erro! Não foi possível efetuar a baixa!"));
     }
     if (SituacaoAprovacaoTitulo() != u"A") Recusa(NaoAutorizado, edPesquisa);
-    NaTransacaoDaBaixa([this] {
+    NaTransacao([this] {
         Q_Titulo.Insert();
         Q_Titulo.Post();
         Q_Titulo.ApplyUpdates();
         GravaCreditoIdentificado(false);
+        InstrucaoRetirada(Q_Titulo.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat());
         Q_Titulo.Database().Commit();
     });
     Q_Titulo.CommitUpdates();
-    InstrucaoRetirada(Q_Titulo.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat());
     AbreTitulos();
     RecalculaIdentificacao();
     edPesquisa->clear();
@@ -525,8 +524,7 @@ void TF_Identificacao_Credito_Detalhe::b_baixardetalheClick(QObject*) {
     }
     if (SituacaoAprovacaoTitulo() != u"A") Recusa(NaoAutorizadoDetalhes, edPesquisa);
     VerificaClienteDaPesquisa();
-    if (NaTransacaoDaBaixa([this] { F_Identificacao_Credito_Titulo->NovaBaixa(Q_Titulo); }))
-        InstrucaoRetirada(Q_Titulo.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat());
+    NaTransacao([this] { F_Identificacao_Credito_Titulo->NovaBaixa(Q_Titulo); });
     AbreTitulos();
     RecalculaIdentificacao();
     edPesquisa->clear();
@@ -552,7 +550,10 @@ void TF_Identificacao_Credito_Detalhe::excluirCreditoIdentificado(double IdCredi
                         "end;  "});
     q->ParamByName("id_recebimento_titulo").SetAsFloat(IdRecebimentoTitulo);
     q->ParamByName("id_credito_identificado").SetAsFloat(IdCreditoIdentificado);
-    q->ExecSQL();
+    NaTransacao([&] {
+        q->ExecSQL();
+        Q_Titulo.Database().Commit();
+    });
     AbreTitulos();
     HabilitaCabecalho();
 }

@@ -116,6 +116,8 @@ public:
     // The bank title number inside a bar code, when its bank says where it is.
     bool NumeroTituloCodigoBarras(const QString& CodigoBarras, QString& Resultado);
     double InstrucaoRemessaTitulo(double Titulo);
+    // Its withdrawal, for a title whose collection instruction went to the bank.
+    void InstrucaoRetirada(double Titulo);
     void AtualizaMoeda(double Titulo, double Indice);
     void GravaCreditoIdentificado(bool Exclusao);
     void LocalizaCheque();
@@ -182,11 +184,10 @@ private:
     void ValidaContas(TDataSet& Baixa);
     // The settlements' checks before a post: the surcharge and discount sums, then the excess.
     void SomaEVerificaTotal(TDataSet& Baixa);
-    void InstrucaoRetirada(double Titulo);
-    // Runs a title settlement in a transaction (started when none is open)
-    // and rolls back what it leaves uncommitted; on error the grid is
-    // reopened too. True when the settlement committed.
-    bool NaTransacaoDaBaixa(const std::function<void()>& Baixa);
+    // Runs a change of the titles in a transaction (started when none is
+    // open) and rolls back what it leaves uncommitted; on error the grid is
+    // reopened too.
+    void NaTransacao(const std::function<void()>& Passos);
     // The message with the OK button, the focus to the control, the silent abort.
     [[noreturn]] void Recusa(const QString& Mensagem, QWidget* Foco = nullptr, TMsgDlgType Tipo = TMsgDlgType::mtError);
     // After a settlement, change or delete: the pending value and the identification date.

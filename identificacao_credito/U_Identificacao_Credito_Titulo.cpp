@@ -2,6 +2,7 @@
 
 #include "frame/U_RotinasBD.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
+#include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
 
 #include <QGridLayout>
 
@@ -43,4 +44,5 @@ void TF_Identificacao_Credito_Titulo::GravaCreditoIdentificado(bool Exclusao) {
         .SetAsFloat(F_Identificacao_Credito->Q_Identificao_Credito.FieldByName("ID_CREDITO_INDEFINIDO").AsFloat());
     q->ParamByName("id_recebimento_titulo").SetAsFloat(Campo("ID_RECEBIMENTO_TITULO").AsFloat());
     q->ExecSQL();
+    F_Identificacao_Credito_Detalhe->InstrucaoRetirada(Campo("SEQUENCIAL_TITULO_RECEBER").AsFloat());
 }

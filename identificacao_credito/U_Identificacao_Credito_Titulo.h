@@ -26,8 +26,8 @@ public:
     double Old_ValorBruto = 0;
 
     void Atualiza_Valor() override;
-    // Writes the link of the receipt just applied; nothing after a delete
-    // or outside entry mode.
+    // Writes the link of the receipt just applied and the title's
+    // withdrawal instruction; nothing after a delete or outside entry mode.
     void GravaCreditoIdentificado(bool Exclusao);
 
 protected:

@@ -84,4 +84,19 @@ TEST_F(CreditoRotinasTest, IdentificationUndoWithdrawalAndLedgerGroups) {
     EXPECT_EQ(Scalar("SELECT TORVA.PERMISSAO_EMPRESA(1) FROM DUAL"), "1");
 }
 
+// A routine of the host is atomic, called in a block or in a select: the
+// receipt's delete refused, the link deleted before it is back.
+TEST_F(CreditoRotinasTest, ARoutineThatFailsLeavesNoneOfItsStatements) {
+    host->Exec("CREATE TRIGGER TORVA_FIN.RECEBIMENTO_PRESO BEFORE DELETE ON RECEBIMENTO_TITULO "
+               "BEGIN SELECT RAISE(ABORT, 'ORA-02292: integrity constraint violated - child record found'); END");
+    const QString antes = Linha("SELECT COUNT(*) FROM TORVA_FIN.CREDITO_IDENTIFICADO");
+    EXPECT_THROW(Executa({"begin", " TORVA_FIN.pkg_credito_identificado.EXCLUI_IDENTIFICACAO(:id_recebimento_titulo,"
+                          ":id_credito_identificado); ", "end;  "},
+                         {1.0, 1.0}),
+                 EDatabaseError);
+    EXPECT_THROW(Scalar("SELECT TORVA_FIN.PKG_CREDITO_IDENTIFICADO.EXCLUI_IDENTIFICACAO(1, 1) FROM DUAL"), EDatabaseError);
+    EXPECT_EQ(Linha("SELECT COUNT(*) FROM TORVA_FIN.CREDITO_IDENTIFICADO"), antes);
+    EXPECT_EQ(Linha("SELECT COUNT(*) FROM TORVA_FIN.RECEBIMENTO_TITULO WHERE ID_RECEBIMENTO_TITULO = 1"), "1");
+}
+
 }  // namespace

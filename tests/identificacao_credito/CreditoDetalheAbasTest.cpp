@@ -241,6 +241,81 @@ TEST_F(CreditoDetalheAbasTest, ADetailedSettlementIsWrittenWhole) {
     EXPECT_EQ(ui.Script().Messages().filter("ORA-02291").size(), 2);
 }
 
+// Undoing a title's identification is one piece: the receipt's delete
+// refused, the link and the receipt stay and the grid still shows the title.
+TEST_F(CreditoDetalheAbasTest, ExcluiWithTheReceiptRefusedLeavesTheLinkAndTheReceipt) {
+    Vincula({{1001, 1500}});
+    host->Exec("CREATE TRIGGER TORVA_FIN.RECEBIMENTO_PRESO BEFORE DELETE ON RECEBIMENTO_TITULO "
+               "BEGIN SELECT RAISE(ABORT, 'ORA-02292: integrity constraint violated - child record found'); END");
+    const QString recebimentos = Recebimentos();
+    Altera(1, [&] {
+        ui.Script().Answer(mrYes);
+        EXPECT_THROW(Detalhe().b_exclui->Click(), EDatabaseError);
+        EXPECT_EQ(Vinculos(), "201|1|201");
+        EXPECT_EQ(Recebimentos(), recebimentos);
+        EXPECT_EQ(Detalhe().Q_Titulo.RecordCount(), 1);
+        EXPECT_FALSE(Detalhe().Q_Titulo.Database().InTransaction());
+        host->Exec("DROP TRIGGER TORVA_FIN.RECEBIMENTO_PRESO");
+        ui.Script().Answer(mrYes);
+        Detalhe().b_exclui->Click();
+        EXPECT_EQ(Vinculos() + Recebimentos(), "");
+        Sai();
+    });
+}
+
+// The withdrawal instruction goes with the settlement it follows: refused,
+// it leaves nothing of the settlement, quick or in detail.
+TEST_F(CreditoDetalheAbasTest, ASettlementWhoseWithdrawalFailsLeavesNothing) {
+    MoedaEEmpresaDoTitulo1003();
+    host->Exec("INSERT INTO TORVA_FIN.INSTRUCAO_TITULO VALUES (1003, 1, 77, 46360)");  // registered at the bank
+    host->Exec("CREATE TRIGGER TORVA_FIN.RETIRADA_RECUSADA BEFORE INSERT ON INSTRUCAO_TITULO "
+               "BEGIN SELECT RAISE(ABORT, 'ORA-20001: remessa de instrucoes fechada'); END");
+    TF_Identificacao_Credito_Titulo& titulo = *F_Identificacao_Credito_Titulo;
+    Altera(1, [&] {
+        ui.Script().Answer(mrYes);
+        EXPECT_THROW(Baixa(0, "1003"), EDatabaseError);
+        EXPECT_EQ(Escritos(), "0|1|-|2");
+        EXPECT_EQ(Detalhe().Q_Titulo.RecordCount(), 0);
+
+        Detalhe().edPesquisa->SetText("1003");
+        ui.Script().Answer(mrYes);
+        WhileShown(titulo, [&] { Detalhe().b_baixardetalhe->Click(); return 0; }, [&] {
+            titulo.B_Grava->click();
+            EXPECT_TRUE(titulo.isVisible());  // the save failed
+            ui.Script().Answer(mrNo);
+            titulo.B_Sair->click();
+        });
+        EXPECT_EQ(Escritos(), "0|1|-|2");
+        Sai();
+    });
+    EXPECT_EQ(Credito(1, "IFNULL(DATA_IDENTIFICACAO, 'NULL')"), "NULL");
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM TORVA_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = 1003"), "1");
+}
+
+// Without the right to change, the grids change nothing: their
+// double-click and their menus obey the disabled buttons.
+TEST_F(CreditoDetalheAbasTest, AReadOnlyFormsGridsOpenNoSettlement) {
+    Vincula({{1001, 1500}}, 180);
+    host->Session().noUpdate = 1;
+    bool aberto = false;
+    const auto tenta = [&](TForm& baixa, const std::function<void()>& acao) {
+        WhileShown(baixa, [&] { acao(); return 0; }, [&] { aberto = true; });
+    };
+    Altera(1, [&] {
+        Detalhe().AbreCheques();
+        for (auto [grade, baixa, item] : {std::tuple<TDBGrid*, TForm*, TMenuItem*>{Detalhe().DBGrid1, F_Identificacao_Credito_Titulo,
+                                                                                 Detalhe().MenuItem2},
+                                          {Detalhe().gCheque, F_Identificacao_Credito_Cheque, Detalhe().MenuItem1}}) {
+            ASSERT_EQ(grade->DataSet()->RecordCount(), 1);
+            tenta(*baixa, [&] { Q_EMIT grade->View()->doubleClicked(grade->View()->model()->index(0, 0)); });
+            tenta(*baixa, [&] { item->trigger(); });
+        }
+        Detalhe().B_Sair->click();
+    });
+    EXPECT_FALSE(aberto);
+    EXPECT_TRUE(ui.Script().Messages().isEmpty());
+}
+
 }  // namespace
 
 // Cheque 502 (000102 of bank 1, agency 1234, account 77889, 180,00) is

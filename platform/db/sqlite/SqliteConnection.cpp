@@ -51,7 +51,22 @@ public:
         }
     }
 
+    // A block is atomic, as on Oracle: when it fails, none of its
+    // statements is left; what its COMMIT committed stays.
     bool Step() override {
+        if (!block_) return StepParts();
+        Exec("SAVEPOINT oracle_block");
+        try {
+            StepParts();
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK TO oracle_block; RELEASE oracle_block", nullptr, nullptr, nullptr);
+            throw;
+        }
+        Exec("RELEASE oracle_block");
+        return false;
+    }
+
+    bool StepParts() {
         while (next_ < parts_.size()) {
             Part& part = parts_[next_];
             if (part.kind == TTranslatedStatement::Kind::Jump) {
@@ -70,6 +85,7 @@ public:
                 // A block's COMMIT or ROLLBACK ends the transaction that is open.
                 if (!sqlite3_get_autocommit(db_))
                     Exec(part.kind == TTranslatedStatement::Kind::Commit ? "COMMIT" : "ROLLBACK");
+                Exec("SAVEPOINT oracle_block");  // for the statements after it
                 ++next_;
                 continue;
             }

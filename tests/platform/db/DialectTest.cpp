@@ -239,4 +239,28 @@ TEST_F(DialectTest, UnknownConstructsFailNamingThem) {
     for (const auto& [sql, construct] : cases) EXPECT_TRUE(Error(sql).contains(construct)) << sql << ": " << Error(sql).toStdString();
 }
 
+// As on Oracle, a block is atomic: when one of its statements fails, none
+// of them stays, in the caller's transaction or out of one; what the
+// block's COMMIT committed stays.
+TEST_F(DialectTest, ABlockThatFailsLeavesNoneOfItsStatements) {
+    const QString falha = "BEGIN DELETE TORVA_FIN.TITULO WHERE SEQUENCIAL = 10; "
+                          "INSERT INTO TORVA_FIN.TITULO (SEQUENCIAL) VALUES (20); END;";
+    const auto sequenciais = [&] { return Column("SELECT sequencial FROM torva_fin.titulo ORDER BY 1").join(u','); };
+    EXPECT_NE(Error(falha), "no error");
+    EXPECT_EQ(sequenciais(), "10,20,30");
+
+    database.StartTransaction();
+    Query({"DELETE TORVA_FIN.TITULO WHERE SEQUENCIAL = 30"})->ExecSQL();
+    EXPECT_NE(Error(falha), "no error");
+    EXPECT_TRUE(database.InTransaction());
+    EXPECT_EQ(sequenciais(), "10,20");
+    database.Rollback();
+
+    EXPECT_NE(Error("BEGIN DELETE TORVA_FIN.TITULO WHERE SEQUENCIAL = 10; COMMIT; "
+                    "DELETE TORVA_FIN.TITULO WHERE SEQUENCIAL = 30; INSERT INTO TORVA_FIN.TITULO (SEQUENCIAL) VALUES (20); END;"),
+              "no error");
+    EXPECT_EQ(sequenciais(), "20,30");
+    EXPECT_FALSE(database.InTransaction());
+}
+
 }  // namespace
