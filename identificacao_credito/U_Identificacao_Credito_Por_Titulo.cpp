@@ -520,8 +520,11 @@ void TF_Identificacao_Credito_Por_Titulo::btnRemoveClick(QObject*) {
     SpeedButton3->setEnabled(!qryCredito.IsEmpty());
     AtualizaTotalCreditos();
 }
+    usado.SetAsFloat(RoundTo(usado.AsFloat(), 2));
 
-// Neither more than the credit still has, nor less than nothing.
+// Neither more than the credit still has, nor less than nothing. The
+// amount typed is kept to the cent, so that the total shown, the sum
+// checked and the receipts saved are one figure.
 void TF_Identificacao_Credito_Por_Titulo::qryCreditoBeforePost(TDataSet& d) {
     TField& usado = d.FieldByName("VALOR_ABERTO");
     if (Centavos(usado.AsFloat()) > Centavos(usado.OldValue().toDouble()))

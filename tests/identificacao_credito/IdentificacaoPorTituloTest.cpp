@@ -147,7 +147,10 @@ TEST_F(IdentificacaoPorTituloTest, ATitleIsSettledWithTwoCreditsInOneTransaction
         EXPECT_THROW(f.SpeedButton3Click(nullptr), EAbort);
         EXPECT_EQ(ui.Script().Messages().last(),
                   QString::fromUtf8("A soma dos créditos excede ou é inferior ao valor líquido do título. Verifique!"));
-        ASSERT_TRUE(Digita(f, 2, "1380,99"));
+        // Typed beyond the cent, each amount is kept to the cent: 150,00 + 1.380,99.
+        ASSERT_TRUE(Digita(f, 1, "149,995"));
+        ASSERT_TRUE(Digita(f, 2, "1380,985"));
+        EXPECT_EQ(f.lblTotalCreditos->Caption(), "1.530,99");
 
         // A failing link takes the whole save back; the form keeps what it had.
         host->Exec("CREATE TRIGGER TORVA_FIN.FALHA BEFORE INSERT ON CREDITO_IDENTIFICADO WHEN NEW.ID_CREDITO_INDEFINIDO = 1 "
