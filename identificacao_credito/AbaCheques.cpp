@@ -63,8 +63,8 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaCheques() {
     MenuItem4->OnClick = [this](QObject*) { b_ExcluiCh->Click(); };
     PopupMenu4->AttachTo(gCheque);
     DBText9 = MontaAba(TabSheet2,
-                       Fileira({NewLabel(QStringLiteral("&Critério")), ComboBox2, ePesqCheque, Label10, edBanco, Label11,
-                                edAgencia, Label12, edConta, b_Cheque, NewLabel(QStringLiteral("&Data Identificação")),
+                       Fileira({Rotulo(QStringLiteral("&Critério"), ComboBox2), ComboBox2, ePesqCheque, Label10, edBanco, Label11,
+                                edAgencia, Label12, edConta, b_Cheque, Rotulo(QStringLiteral("&Data Identificação"), cxDateEdit2),
                                 cxDateEdit2, b_baixarCh, b_baixardetalheCh}),
                        gCheque, {b_ModificaCh, b_ExcluiCh}, "DBText9");
 

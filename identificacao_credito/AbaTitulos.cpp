@@ -94,8 +94,8 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaTitulos() {
     MenuItem3->OnClick = [this](QObject*) { b_exclui->Click(); };
     PopupMenu3->AttachTo(DBGrid1);
     DBText2 = MontaAba(TabSheet1,
-                       Fileira({NewLabel(QStringLiteral("&Critério")), ComboBox1, edPesquisa, b_titulos,
-                                NewLabel(QStringLiteral("&Data Identificação")), cxDateEdit1, b_baixar, b_baixardetalhe}),
+                       Fileira({Rotulo(QStringLiteral("&Critério"), ComboBox1), ComboBox1, edPesquisa, b_titulos,
+                                Rotulo(QStringLiteral("&Data Identificação"), cxDateEdit1), cxDateEdit1, b_baixar, b_baixardetalhe}),
                        DBGrid1, {b_modifica, b_exclui}, "DBText2");
 
     Q_Titulo.Name = "Q_Titulo";

@@ -44,6 +44,16 @@ const TFlag Flags[] = {
     {"REC_DESCONTO1_PERMITE_VALOR", &TLinhaBaixa::Valor, false, 2},  {"REC_DESCONTO2_PERMITE_VALOR", &TLinhaBaixa::Valor, false, 3},
 };
 
+// The amounts and dates the form shows, in its own formats whatever query
+// it is handed.
+void Formata(TDataSet& Q) {
+    for (const char* campo : {"VALOR", "VALOR_ABERTO", "VALOR_ABERTO_DIA", "VALOR_BRUTO", "VALOR_LIQUIDO", "ACRESCIMO1",
+                              "ACRESCIMO2", "DESCONTO1", "DESCONTO2"})
+        if (TField* f = Q.FindField(campo)) f->DisplayFormat = QStringLiteral(",0.00");
+    for (const char* campo : {"DATA_VENCIMENTO", "VENCIMENTO", "DATA_BASE", "DATA", "DATA_DIA"})
+        if (TField* f = Q.FindField(campo)) f->DisplayFormat = QStringLiteral("dd/mm/yyyy");
+}
+
 const char* const FaltaConta[] = {"Falta Conta Acréscimo 1 !", "Falta Conta Acréscimo 2 !", "Falta Conta Desconto 1 !",
                                   "Falta Conta Desconto 2 !"};
 
@@ -129,8 +139,8 @@ TF_Baixa_Credito::TF_Baixa_Credito(QWidget* owner, const TMembro& membro) : TF_D
     valores->addWidget(DBEdit6, 2, 2);
     for (int i = 0; i < 4; ++i) {
         const TLinhaBaixa& l = Linhas[i];
-        if (i == 0) valores->addWidget(NewLabel(QStringLiteral("Acréscimo")), 3 + i, 1, Qt::AlignRight);
-        if (i == 2) valores->addWidget(NewLabel(QStringLiteral("Desconto")), 3 + i, 1, Qt::AlignRight);
+        valores->addWidget(NewLabel(QStringLiteral("%1 %2").arg(i < 2 ? QStringLiteral("Acréscimo") : QStringLiteral("Desconto")).arg(i % 2 + 1)),
+                           3 + i, 1, Qt::AlignRight);
         valores->addWidget(l.Valor, 3 + i, 2);
         auto* conta = new QHBoxLayout;
         conta->addWidget(l.Conta);
@@ -201,6 +211,7 @@ void TF_Baixa_Credito::MontaBloco(const TBloco& b) {
 }
 
 void TF_Baixa_Credito::Liga(TQuery* Q) {
+    if (Q && Q->Active()) Formata(*Q);
     DBEdit1->SetField(Q, "VALOR_BRUTO");
     DBEdit6->SetField(Q, "VALOR_LIQUIDO");
     for (TLinhaBaixa& l : Linhas) {

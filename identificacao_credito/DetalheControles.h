@@ -19,6 +19,13 @@ inline TSpeedButton* Botao(QWidget* pai, const char* nome, const QString& legend
     return b;
 }
 
+// A caption whose "&" marks the key that takes the focus to the control.
+inline TLabel* Rotulo(const QString& legenda, QWidget* controle) {
+    TLabel* l = NewLabel(legenda, controle->parentWidget());
+    l->setBuddy(controle);
+    return l;
+}
+
 // The controls in a row, left to right, pushed to the left.
 inline QHBoxLayout* Fileira(std::initializer_list<QWidget*> controles) {
     auto* linha = new QHBoxLayout;

@@ -102,7 +102,7 @@ TLabel* Rotulo(QWidget* pai, const char* nome, const QString& texto) {
 TF_Identificacao_Credito::TF_Identificacao_Credito(QWidget* owner) : TF_EntryGrid2(owner) {
     setObjectName(QStringLiteral("F_Identificacao_Credito"));
     SetCaption(QStringLiteral("Identificação de Créditos"));
-    resize(989, 490 + 60);
+    resize(1160, 490 + 60);  // every column of the list whole
     btnPorTitulo = AddToolButton(ToolBar1, "btnPorTitulo", QStringLiteral("Por &Título / Cheque"),
                                  [this](QObject* s) { btnPorTituloClick(s); });
     btnPorTitulo->setFixedWidth(159);
@@ -205,7 +205,8 @@ TF_Identificacao_Credito::TF_Identificacao_Credito(QWidget* owner) : TF_EntryGri
     UpdateSQL1.DeleteSQL.Assign({"DELETE FROM TORVA_FIN.CREDITO_INDEFINIDO WHERE ID_CREDITO_INDEFINIDO = :OLD_ID_CREDITO_INDEFINIDO"});
     Q_Identificao_Credito.BeforeOpen = [this](TDataSet& d) { Q_Identificao_CreditoBeforeOpen(d); };
     Q_Identificao_Credito.AfterOpen = [this](TDataSet& d) {
-        for (const char* campo : {"VALOR", "VL_PENDENTE"}) d.FieldByName(campo).DisplayFormat = QStringLiteral(",0.00");
+        for (const char* campo : {"VALOR", "VL_TOTAL_REC_TITULO", "VL_PENDENTE"})
+            d.FieldByName(campo).DisplayFormat = QStringLiteral(",0.00");
         if (!d.IsEmpty()) Q_Identificao_CreditoAfterScroll(d);
     };
     Q_Identificao_Credito.AfterScroll = [this](TDataSet& d) { Q_Identificao_CreditoAfterScroll(d); };

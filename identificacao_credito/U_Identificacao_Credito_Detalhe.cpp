@@ -39,7 +39,12 @@ const QString CriteriosTitulo[] = {"NUMERO = T.SEQUENCIAL_TITULO_RECEBER", "CARA
 
 void Total(TQuery& q, const QStringList& sql) {
     q.SQL.Assign(sql);
-    q.AfterOpen = [](TDataSet& d) { d.FieldByName("VALOR_TOTAL").DisplayFormat = QStringLiteral("##,###,##0.00"); };
+    // The format comes after the footer heard of the open: it hears again.
+    q.AfterOpen = [](TDataSet& d) {
+        d.FieldByName("VALOR_TOTAL").DisplayFormat = QStringLiteral(",0.00");
+        d.DisableControls();
+        d.EnableControls();
+    };
 }
 
 // A caption on the left of a control.
@@ -140,7 +145,6 @@ TF_Identificacao_Credito_Detalhe::TF_Identificacao_Credito_Detalhe(QWidget* owne
                               "  from TORVA_FIN.MOVIMENTO_BANCARIO M, TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO C",
                               " where M.SEQUENCIAL_MOVIMENTO_BANCARIO = C.SEQUENCIAL_MOVIMENTO_BANCARIO",
                               "   and C.id_credito_indefinido = :id_credito_indefinido"});
-    Q_Total_Devolucao.AfterOpen = [](TDataSet& d) { d.FieldByName("VALOR_TOTAL").DisplayFormat = QStringLiteral(",0.00"); };
     DBText2->SetField(&Q_Total, "VALOR_TOTAL");
     DBText9->SetField(&Q_Total_Cheque, "VALOR_TOTAL");
     DBText14->SetField(&Q_Total_Devolucao, "VALOR_TOTAL");

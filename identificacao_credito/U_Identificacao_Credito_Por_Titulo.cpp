@@ -5,6 +5,7 @@
 #include "frame/forms/C_PesquisaGlobal2.h"
 #include "identificacao_credito/C_Baixa_Credito.h"
 #include "identificacao_credito/CalculoBaixa.h"
+#include "identificacao_credito/DetalheControles.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
 #include "identificacao_credito/U_Identificacao_Credito_Por_Cheque_Detalhe.h"
@@ -108,13 +109,6 @@ TLabel* Valor(QWidget* pai, const char* nome) {
     return l;
 }
 
-TSpeedButton* Botao(QWidget* pai, const char* nome, const QString& legenda, TNotifyEvent clique) {
-    auto* b = Named(new TSpeedButton(pai), nome);
-    b->SetCaption(legenda);
-    b->OnClick = std::move(clique);
-    return b;
-}
-
 // The seven figures of a tab under their captions.
 std::array<TLabel*, 7> Figuras(QWidget* pai, QGridLayout* grade, int linha, const std::array<const char*, 7>& nomes) {
     static const char* const legendas[] = {"Número", "Vencimento", "Valor Aberto", "Valor Bruto", "Acréscimo", "Desconto",
@@ -183,7 +177,7 @@ TF_Identificacao_Credito_Por_Titulo::TF_Identificacao_Credito_Por_Titulo(QWidget
     b_baixardetalhe = Botao(TabSheet1, "b_baixardetalhe", QStringLiteral("Baixar(&Detalhes)"),
                             [this](QObject* s) { b_baixardetalheClick(s); });
     auto* buscaTitulo = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{NewLabel(QStringLiteral("&Critério"), TabSheet1), ComboBox1, edPesquisa,
+    for (QWidget* w : std::initializer_list<QWidget*>{Rotulo(QStringLiteral("&Critério"), ComboBox1), ComboBox1, edPesquisa,
                                                       b_titulos, b_baixar, b_baixardetalhe})
         buscaTitulo->addWidget(w);
     buscaTitulo->addStretch();
@@ -213,7 +207,7 @@ TF_Identificacao_Credito_Por_Titulo::TF_Identificacao_Credito_Por_Titulo(QWidget
     b_baixardetalheCh = Botao(TabSheet2, "b_baixardetalheCh", QStringLiteral("Baixar(&Detalhes)"),
                               [this](QObject* s) { b_baixardetalheChClick(s); });
     auto* buscaCheque = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{NewLabel(QStringLiteral("&Critério"), TabSheet2), ComboBox2, Label35, edBanco,
+    for (QWidget* w : std::initializer_list<QWidget*>{Rotulo(QStringLiteral("&Critério"), ComboBox2), ComboBox2, Label35, edBanco,
                                                       Label36, edAgencia, Label37, edConta, ePesqCheque, b_Cheque, b_baixarCh,
                                                       b_baixardetalheCh})
         buscaCheque->addWidget(w);
@@ -520,13 +514,13 @@ void TF_Identificacao_Credito_Por_Titulo::btnRemoveClick(QObject*) {
     SpeedButton3->setEnabled(!qryCredito.IsEmpty());
     AtualizaTotalCreditos();
 }
-    usado.SetAsFloat(RoundTo(usado.AsFloat(), 2));
 
 // Neither more than the credit still has, nor less than nothing. The
 // amount typed is kept to the cent, so that the total shown, the sum
 // checked and the receipts saved are one figure.
 void TF_Identificacao_Credito_Por_Titulo::qryCreditoBeforePost(TDataSet& d) {
     TField& usado = d.FieldByName("VALOR_ABERTO");
+    usado.SetAsFloat(RoundTo(usado.AsFloat(), 2));
     if (Centavos(usado.AsFloat()) > Centavos(usado.OldValue().toDouble()))
         Falha(QStringLiteral("O valor digitado é maior que o valor em aberto do crédito, favor corrigir."));
     if (usado.AsFloat() < 0) Falha(QStringLiteral("O valor digitado não pode ser negativo, favor corrigir."));

@@ -24,36 +24,37 @@ TQRColumn Coluna(const char* titulo, const char* campo, double left, double widt
             mascara.isEmpty() ? TAlignment::taLeftJustify : TAlignment::taRightJustify, mascara};
 }
 
+// Every heading and every origin whole: the history gives up what they need.
 const TQRColumn ColunasCredito[] = {
-    Coluna("Origem", "DESCRICAO_ORIGEM", 0.3, 16.4),
-    Coluna("Conta", "NUMERO_CONTA", 17.2, 13.8),
-    Coluna("Data", "DATA", 31.8, 17.2),
-    Coluna("Histórico", "DESCRICAO_HISTORICO", 49.5, 42.6),
-    Coluna("Documento", "DOCUMENTO", 92.6, 17.2),
-    Coluna("Data Identificação", "DATA_IDENTIFICACAO", 110.3, 25.4),
+    Coluna("Origem", "DESCRICAO_ORIGEM", 0.3, 20.5),
+    Coluna("Conta", "NUMERO_CONTA", 21.3, 12),
+    Coluna("Data", "DATA", 33.8, 17.2),
+    Coluna("Histórico", "DESCRICAO_HISTORICO", 51.5, 35),
+    Coluna("Documento", "DOCUMENTO", 87, 19),
+    Coluna("Data Identificação", "DATA_IDENTIFICACAO", 106.5, 29),
     Coluna("Valor", "VALOR", 136.3, 20.6, MascaraCredito),
     Coluna("Pendente", "VL_PENDENTE", 157.4, 18.3, MascaraCredito),
     Coluna("Situação", "SITUACAO", 176.5, 21.2),
 };
 
 // A settlement's columns: its key and number, then the seven that titles
-// and cheques share.
+// and cheques share; the money columns as wide as their headings.
 std::vector<TQRColumn> ColunasLiquidacao(TQRColumn chave, TQRColumn numero) {
     return {chave,
             numero,
-            Coluna("Esp.", "CODIGO_ESPECIE", 50, 9),
-            Coluna("Cliente", "RAZAO_SOCIAL_CLIENTE", 60, 45),
-            Coluna("Usuário Criação", "USUARIO_CRIACAO", 106, 40),
-            Coluna("Valor Bruto", "VALOR_BRUTO", 147, 13, MascaraDetalhe),
-            Coluna("Acrésc.", "ACRESCIMOS", 161, 12, MascaraDetalhe),
-            Coluna("Desc.", "DESCONTOS", 174, 11, MascaraDetalhe),
-            Coluna("Valor Líquido", "VALOR_LIQUIDO", 186, 11.5, MascaraDetalhe)};
+            Coluna("Esp.", "CODIGO_ESPECIE", 39, 9),
+            Coluna("Cliente", "RAZAO_SOCIAL_CLIENTE", 48.5, 42),
+            Coluna("Usuário Criação", "USUARIO_CRIACAO", 91, 37),
+            Coluna("Valor Bruto", "VALOR_BRUTO", 128.5, 17, MascaraDetalhe),
+            Coluna("Acrésc.", "ACRESCIMOS", 146, 15, MascaraDetalhe),
+            Coluna("Desc.", "DESCONTOS", 161.5, 15, MascaraDetalhe),
+            Coluna("Valor Líquido", "VALOR_LIQUIDO", 177, 20.4, MascaraDetalhe)};
 }
 
-const std::vector<TQRColumn> ColunasTitulo = ColunasLiquidacao(Coluna("Chave", "SEQUENCIAL_TITULO_RECEBER", 10, 13),
-                                                               Coluna("Título", "NUMERO_TITULO", 24, 25));
-const std::vector<TQRColumn> ColunasCheque = ColunasLiquidacao(Coluna("Chave", "SEQUENCIAL_CHEQUE_PRE", 10, 13),
-                                                               Coluna("Cheque", "NUMERO_CHEQUE", 24, 25));
+const std::vector<TQRColumn> ColunasTitulo = ColunasLiquidacao(Coluna("Chave", "SEQUENCIAL_TITULO_RECEBER", 10, 12),
+                                                               Coluna("Título", "NUMERO_TITULO", 22.5, 16));
+const std::vector<TQRColumn> ColunasCheque = ColunasLiquidacao(Coluna("Chave", "SEQUENCIAL_CHEQUE_PRE", 10, 12),
+                                                               Coluna("Cheque", "NUMERO_CHEQUE", 22.5, 16));
 const TQRColumn ColunasDevolucao[] = {
     Coluna("Data", "DATA", 10, 18),
     Coluna("Conta", "NUMERO_CONTA", 29, 18),

@@ -14,6 +14,15 @@ namespace {
 
 bool IsNumber(TFieldType t) { return t == TFieldType::ftInteger || t == TFieldType::ftFloat; }
 
+// A column is never narrower than its title, nor than the figures and dates
+// it shows (texts may be cut, a number or a date never).
+int WholeWidth(const QTableView& view, const TField* field, int column) {
+    const int title = view.horizontalHeader()->sectionSizeHint(column);
+    const bool fixed = field && (IsNumber(field->DataType()) || field->DataType() == TFieldType::ftDate ||
+                                 field->DataType() == TFieldType::ftDateTime);
+    return fixed ? std::max(title, static_cast<const QAbstractItemView&>(view).sizeHintForColumn(column)) : title;
+}
+
 QVariant CellColor(const std::function<QColor(int, const TGridColumn&)>& hook, int recNo, const TGridColumn& column) {
     if (!hook) return {};
     const QColor color = hook(recNo, column);
@@ -203,8 +212,11 @@ void TDataGrid::DataEvent(TDataEvent event) {
                                          QAbstractItemView::AnyKeyPressed
                                    : QAbstractItemView::NoEditTriggers);
         model_->Reset();
-        for (int c = 0; c < ColumnCount(); ++c)
-            if (shown_[size_t(c)].Width > 0) view_->setColumnWidth(c, shown_[size_t(c)].Width);
+        for (int c = 0; c < ColumnCount(); ++c) {
+            const int declared = shown_[size_t(c)].Width;
+            view_->setColumnWidth(c, std::max(declared > 0 ? declared : view_->horizontalHeader()->defaultSectionSize(),
+                                              WholeWidth(*view_, ColumnField(c), c)));
+        }
         FollowCursor();
         RefreshFooter();
         break;

@@ -65,7 +65,7 @@ protected:
     }
 
     // The receipts of credit 1 as the credit form's title query holds them;
-    // a new one is title 1001 at 1.500,00 open 1.530,00 (its fine), and the
+    // a new one is title 1001 (due 14/12) at 1.500,00 open 1.530,00 (its fine), and the
     // post turns the account numbers into account keys.
     void AbreTitulos() {
         titulos.SQL.Assign(F_Identificacao_Credito_Detalhe->Q_Titulo.SQL.Lines());
@@ -89,6 +89,8 @@ protected:
                 {"ID_RECEBIMENTO_TITULO", ProximoSequencial("TORVA_FIN.sq_receb_titulo")},
                 {"SEQUENCIAL_TITULO_RECEBER", 1001}, {"SEQUENCIAL_MOVIMENTO_BANCARIO", 1}, {"CODIGO_TIPO_BAIXA", 2},
                 {"DATA", EncodeDate(2026, 12, 16)}, {"NUMERO_TITULO", "DP-1001"}, {"CODIGO_ESPECIE", "DP"},
+                {"DATA_VENCIMENTO", EncodeDate(2026, 12, 14)}, {"DATA_BASE", EncodeDate(2026, 12, 16)},
+                {"DATA_DIA", EncodeDate(2026, 12, 16)},
                 {"CLIENTE", "20 - Supermercados Bom Preço Ltda"}, {"CODIGO_INDICE", 1}, {"VALOR", 1500},
                 {"VALOR_ABERTO", 1530}, {"VALOR_ABERTO_DIA", 1530}, {"VALOR_BRUTO", 1500}, {"ACRESCIMO1", 30},
                 {"ACRESCIMO2", 0}, {"DESCONTO1", 0}, {"DESCONTO2", 0}, {"VALOR_LIQUIDO", 1530}, {"CONTA_CA1", 3102}};
@@ -101,7 +103,7 @@ protected:
     }
 
     // The cheque settlements of credit 1 as the credit form's cheque query
-    // holds them; a new one settles cheque 501 (250,00, last moved on
+    // holds them; a new one settles cheque 501 (250,00, due 15/12, last moved on
     // 16/12/2026 by credit 4) on that day.
     void AbreCheques() {
         cheques.SQL.Assign(
@@ -132,7 +134,8 @@ protected:
             const std::pair<const char*, QVariant> valores[] = {
                 {"SEQUENCIAL_MOVIMENTO_BANCARIO", 1}, {"SEQUENCIAL_CHEQUE_PRE", 501}, {"CODIGO_TIPO_BAIXA", 2},
                 {"NUMERO_CHEQUE", "000101"}, {"CODIGO_ESPECIE", "CH"}, {"CLIENTE", "22 - Padaria Pão Dourado ME"},
-                {"VALOR", 250}, {"VALOR_ABERTO", 250}, {"VALOR_ABERTO_DIA", 250}, {"VALOR_BRUTO", 250},
+                {"VALOR", 250}, {"VENCIMENTO", EncodeDate(2026, 12, 15)}, {"DATA_DIA", EncodeDate(2026, 12, 16)},
+                {"VALOR_ABERTO", 250}, {"VALOR_ABERTO_DIA", 250}, {"VALOR_BRUTO", 250},
                 {"ACRESCIMO1", 0}, {"ACRESCIMO2", 0}, {"DESCONTO1", 0}, {"DESCONTO2", 0}, {"VALOR_LIQUIDO", 250}};
             for (const auto& [campo, valor] : valores) d.FieldByName(campo).SetValue(valor);
             d.FieldByName("DATA").SetAsDateTime(EncodeDate(2026, 12, 16));

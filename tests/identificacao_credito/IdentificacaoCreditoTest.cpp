@@ -312,6 +312,7 @@ TEST_F(IdentificacaoCreditoTest, ExcluiUndoesALinkedTitleAfterItsQuestion) {
 TEST_F(IdentificacaoCreditoTest, EachFormIsGrabbedToPng) {
     Abre(true, true, true);
     const QString lista = TestImagePath("F_Identificacao_Credito.png");
+    QCoreApplication::sendPostedEvents();  // laid out as shown: the account's names in full
     ASSERT_TRUE(form->grab().save(lista));
     const QString detalhe = TestImagePath("F_Identificacao_Credito_Detalhe.png");
     Altera(2, [&] { ASSERT_TRUE(Detalhe().grab().save(detalhe)); });
