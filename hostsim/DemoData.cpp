@@ -37,7 +37,29 @@ void RunDemoScript(THostDatabase& db, const QString& resource) {
     db.Exec(QString::fromUtf8(script.readAll()));
 }
 
+// Moves every DATE column of every table in every schema by the days.
+void MoveDates(THostDatabase& db, int days) {
+    if (days == 0) return;
+    QList<QStringList> tables;  // schema and name
+    db.Query("SELECT SCHEMA, NAME FROM PRAGMA_TABLE_LIST WHERE TYPE = 'table' AND SCHEMA <> 'temp' AND NAME NOT LIKE 'sqlite%'",
+             [&](const QStringList& row) { tables << row; });
+    QStringList updates;
+    for (const QStringList& table : tables) {
+        QStringList moves;
+        db.Query(QStringLiteral("SELECT NAME FROM PRAGMA_TABLE_INFO('%1', '%2') WHERE UPPER(TYPE) = 'DATE'").arg(table[1], table[0]),
+                 [&](const QStringList& row) { moves << QStringLiteral("%1 = %1 + %2").arg(row[0]).arg(days); });
+        if (!moves.isEmpty()) updates << QStringLiteral("UPDATE %1.%2 SET %3;").arg(table[0], table[1], moves.join(u", "));
+    }
+    db.Exec(updates.join(u'\n'));
+}
+
+int DemoDays() { return int(Date() - DemoDataDay()); }
+
 }  // namespace
+
+TDateTime DemoDataDay() { return EncodeDate(2026, 12, 15); }
+
+TDateTime DemoDate(int year, int month, int day) { return EncodeDate(year, month, day) + DemoDays(); }
 
 QString DemoRemittanceFolder(const QString& bankFilesFolder) { return bankFilesFolder + QStringLiteral("/remessa/"); }
 
@@ -57,6 +79,7 @@ void FillDemoData(THostDatabase& db, const QString& bankFilesFolder) {
     RunDemoScript(db, QStringLiteral(":/hostsim/demo/creditos.sql"));
     RunDemoScript(db, QStringLiteral(":/hostsim/demo/cheques.sql"));
     RunDemoScript(db, QStringLiteral(":/hostsim/demo/impressos.sql"));
+    MoveDates(db, DemoDays());
 
     const QString remessa = DemoRemittanceFolder(bankFilesFolder);
     const QString retorno = bankFilesFolder + QStringLiteral("/retorno/");

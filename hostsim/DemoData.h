@@ -5,11 +5,20 @@
 // bank credits still to identify, and cheques waiting to be printed. The
 // accounts' remittance and return files go below the folder.
 
+#include "platform/core/DateTime.h"
+
 #include <QString>
 
 class THostDatabase;
 
 void FillDemoData(THostDatabase& db, const QString& bankFilesFolder);
+
+// The demo's data is written as on 15/12/2026, its payment day the next day.
+// Built on another day of the clock, every date in it moves by the days
+// between, so the demo runs alike on any day.
+TDateTime DemoDataDay();
+// A date as the demo's data is written, moved as a database built today moves it.
+TDateTime DemoDate(int year, int month, int day);
 
 // The folder of an account's remittance files below the bank files' folder.
 QString DemoRemittanceFolder(const QString& bankFilesFolder);

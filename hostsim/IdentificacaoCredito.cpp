@@ -1,5 +1,6 @@
 #include "hostsim/IdentificacaoCredito.h"
 
+#include "hostsim/DemoData.h"
 #include "hostsim/HostDatabase.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumberFormat.h"
@@ -107,16 +108,16 @@ void WorkTheReturnForm(QWidget* form) {
     Digita(form, "DBEdit7", QStringLiteral("DEV-1"), "DBEdit2");
     Digita(form, "DBEdit2", QStringLiteral("PADARIA PAO DOURADO"), "DBEdtEmpenho");
     Digita(form, "DBEdtEmpenho", QStringLiteral("1"), "DBEdit1");
-    Control<QDateEdit>(form, "cxDBDateEdit1")->setDate(QDate(2026, 12, 16));
+    Control<QDateEdit>(form, "cxDBDateEdit1")->setDate(ToQDate(DemoDate(2026, 12, 16)));
     Digita(form, "DBEdit1", QStringLiteral("19,01"), "DBEdit3");
     Click(form, "B_Grava");
 }
 
-// Credit 1, identified on 16/12/2026: title 1002 settled at once by its
+// Credit 1, identified on the payment day: title 1002 settled at once by its
 // key, cheque 502 in part through the cheque form, the rest returned;
 // the save then finds the credit identified.
 void WorkTheCreditTabs(QWidget* form) {
-    for (const char* data : {"cxDateEdit1", "cxDateEdit2"}) Control<QDateEdit>(form, data)->setDate(QDate(2026, 12, 16));
+    for (const char* data : {"cxDateEdit1", "cxDateEdit2"}) Control<QDateEdit>(form, data)->setDate(ToQDate(DemoDate(2026, 12, 16)));
     Control<QLineEdit>(form, "edPesquisa")->setText(QStringLiteral("1002"));
     Click(form, "b_baixar");
     ShowTab(form, "TabSheet2");
@@ -141,9 +142,9 @@ void WorkTheList(QWidget* form) {
     conta->setText(QStringLiteral("98765"));
     auto* inicio = Control<QDateEdit>(form, "QuorvelDateTimeEdit1");
     inicio->setDate(inicio->date().addMonths(-1));
-    // The demo's credits come in up to 16/12/2026, whatever the day.
+    // The demo's credits come in up to its payment day, after today.
     auto* fim = Control<QDateEdit>(form, "QuorvelDateTimeEdit2");
-    fim->setDate(std::max(fim->date(), QDate(2026, 12, 16)));
+    fim->setDate(std::max(fim->date(), ToQDate(DemoDate(2026, 12, 16))));
     for (const char* caixa : {"CheckBox1", "CheckBox2", "CheckBox3"}) Control<QCheckBox>(form, caixa)->setChecked(true);
     Click(form, "b_executa");
     WhenModal("F_Identificacao_Credito_Detalhe", WorkTheCreditForm);

@@ -1,6 +1,8 @@
 -- The demo's electronic payments: the company's accounts at every bank
 -- with a remittance layout, and for each an approved batch of titles and
--- a transfer, paid on 16/12/2026 (46372). Dates are day numbers.
+-- a transfer, paid on 16/12/2026 (46372). Dates are day numbers, written
+-- as on 15/12/2026; a demo built on another day moves them all by the days
+-- between.
 
 UPDATE TORVA_FIS.EMPRESA
    SET CGC = '12.345.678/0001-95', INSCRICAO_ESTADUAL = '110042490114', TIPO_PESSOA = 'J',

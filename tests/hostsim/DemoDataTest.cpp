@@ -203,6 +203,33 @@ TEST_F(DemoDataTest, EveryTitleAndChequeIsClosedOnTheDayItsSettlementsCoverIt) {
     EXPECT_GE(fechados, 2);
 }
 
+// Built on a later day, the demo has every date moved by the days between,
+// the time of day kept and no date where there was none: its batches are
+// paid the next day.
+TEST_F(DemoDataTest, ADemoBuiltOnALaterDayHasItsDatesMovedByTheDaysBetween) {
+    const QString datas =
+        "SELECT 'batch ' || SEQUENCIAL_PAGAMENTO, DATA_PAGAMENTO FROM TORVA_FIN.PAGAMENTO_ELETRONICO"
+        " UNION ALL SELECT 'payable ' || SEQUENCIAL_TITULO_PAGAR, DATA_VENCIMENTO FROM TORVA_FIN.TITULO_PAGAR"
+        " UNION ALL SELECT 'credit ' || ID_CREDITO_INDEFINIDO, DATA_ESTORNO FROM TORVA_FIN.CREDITO_INDEFINIDO"
+        " UNION ALL SELECT 'receivable ' || SEQUENCIAL_TITULO_RECEBER, DATA_BAIXA FROM TORVA_FIN.TITULO_RECEBER";
+    const QList<QStringList> escritas = Linhas(datas);
+    for (const int dias : {20, 200}) {
+        SetClock([=] { return DemoDataDay() + dias + 0.9; });
+        const auto depois = THostDatabase::Create();
+        FillDemoData(*depois, pasta.path());
+        QList<QStringList> movidas;
+        depois->Query(datas, [&](const QStringList& linha) { movidas << linha; });
+        ASSERT_EQ(movidas.size(), escritas.size());
+        for (qsizetype i = 0; i < escritas.size(); ++i) {
+            const QStringList &e = escritas[i], &m = movidas[i];
+            ASSERT_EQ(m[0], e[0]);
+            EXPECT_EQ(m[1].isEmpty(), e[1].isEmpty()) << qPrintable(e[0]);
+            if (!e[1].isEmpty()) EXPECT_NEAR(m[1].toDouble(), e[1].toDouble() + dias, 1e-6) << qPrintable(e[0]) << ", " << dias << " days later";
+            if (e[0].startsWith(u"batch")) EXPECT_EQ(m[1].toDouble(), Date() + 1) << qPrintable(e[0]);
+        }
+    }
+}
+
 // The checks themselves, on numbers worked out by hand.
 TEST_F(DemoDataTest, TheChecksKnowASoundCodeFromAWrongOne) {
     EXPECT_EQ(FalhaCodigoBarras("00193373700000001000500940144816060680935031"), "");

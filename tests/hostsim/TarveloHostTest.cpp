@@ -1,6 +1,7 @@
 // tarvelo-host as a user runs it: the demo into a folder, then a return
 // file and a batch of that folder's database through named exports.
 
+#include "hostsim/DemoData.h"
 #include "hostsim/HostDatabase.h"
 #include "retorno/U_RetornoPagamento.h"
 #include "support/EscPBytes.h"
@@ -29,6 +30,9 @@ TSaida Executa(const QStringList& argumentos) {
     if (host.exitStatus() == QProcess::CrashExit) return {-2, {}, {}};
     return {host.exitCode(), QString::fromLocal8Bit(host.readAllStandardOutput()), QString::fromLocal8Bit(host.readAllStandardError())};
 }
+
+// The demo's payment day, after the day it runs: "OK dd/mm/yyyy".
+QString PagoNoDia() { return QStringLiteral("OK ") + DateToStr(DemoDate(2026, 12, 16)); }
 
 class TarveloHostTest : public ::testing::Test {
 protected:
@@ -77,7 +81,7 @@ TEST_F(TarveloHostTest, TheDemoShowsPaidScheduledAndRefusedItemsOfEverySegmentKi
     EXPECT_TRUE(demo->out.contains(QRegularExpression(QStringLiteral("\n +1 ACO FORTE DISTRIBUIDORA LT 356/03456-7/12345-6 +[\\d.,]+ AP +"
                                                                      "REJEITADO - AP Data Lançamento Inválido\n"))))
         << qPrintable(demo->out);
-    EXPECT_TRUE(demo->out.contains(QStringLiteral("OK 16/12/2026 - 00 Crédito ou Débito Efetivado")));
+    EXPECT_TRUE(demo->out.contains(PagoNoDia() + QStringLiteral(" - 00 Crédito ou Débito Efetivado")));
 }
 
 // What the demo's printers were sent: printable ASCII between the printer's
@@ -148,18 +152,19 @@ TEST_F(TarveloHostTest, TheDemoReadsTheBanksOwnLayoutsBackItemByItem) {
     const QStringList bradesco{"1.504,00", "324,45", "10.254,10", "1.234,56", "730,00", "215,30", "4.100,00", "980,25", "650,00", "5.004,00"};
     const QStringList unibanco{"1.508,00", "328,45", "10.258,10", "1.234,56", "730,00", "262,50", "2.345,67", "1.800,00"};
     const QStringList safra{"1.509,00", "0,00", "10.259,10", "1.234,56", "870,00", "5.009,00"};
-    const auto tabela = [](const QStringList& valores, const char* veredito, int recusado = -1) {
+    const QString pago = PagoNoDia();
+    const auto tabela = [](const QStringList& valores, const QString& veredito, int recusado = -1) {
         QStringList linhas;
         for (int i = 0; i < valores.size(); ++i) linhas << valores[i] + u' ' + (i == recusado ? "REJEITADO" : veredito);
         return linhas;
     };
-    EXPECT_EQ(Veredictos(demo->out, 4), (QList<QStringList>{tabela(bradesco, "OK 16/12/2026", 1), tabela(bradesco, "OK 16/12/2026", 1)}));
+    EXPECT_EQ(Veredictos(demo->out, 4), (QList<QStringList>{tabela(bradesco, pago, 1), tabela(bradesco, pago, 1)}));
     // Unibanco's own boleto states the amount paid apart, only once paid.
     EXPECT_EQ(Veredictos(demo->out, 8), (QList<QStringList>{tabela(unibanco + QStringList{"0,00"}, "sem situação"),
-                                                            tabela(unibanco + QStringList{"500,00"}, "OK 16/12/2026")}));
+                                                            tabela(unibanco + QStringList{"500,00"}, pago)}));
     QStringList agendados = tabela(safra, "sem situação", 1);
     agendados[3] = "1.235,56 sem situação";  // a scheduled boleto shows its document's amount
-    EXPECT_EQ(Veredictos(demo->out, 9), (QList<QStringList>{agendados, tabela(safra, "OK 16/12/2026", 1)}));
+    EXPECT_EQ(Veredictos(demo->out, 9), (QList<QStringList>{agendados, tabela(safra, pago, 1)}));
 }
 
 // Credit 1, part of it settled by title, is identified in the credit form

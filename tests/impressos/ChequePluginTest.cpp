@@ -22,6 +22,9 @@ QWidget* ChequeForm() {
 // Only the flag's lowest byte asks for a modal form: shown and freed once
 // closed. Otherwise the form stays open when the call returns.
 TEST_F(HostDbTest, TheChequeFormIsModalByTheFlagsLowestByteOnly) {
+    // The plug-in reads the machine's clock, which the host's server time
+    // must agree with.
+    SetClock({});
     QTemporaryDir pasta;
     FillDemoData(*host, pasta.path());
     void* plugin = dlopen(TARVELO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);

@@ -1,6 +1,9 @@
 #pragma once
-// A fresh host database in memory with "Data_Base" bound to it.
+// A fresh host database in memory with "Data_Base" bound to it, the clock
+// at 10:30 of the day the demo's data is written for, so that a demo built
+// on it has the dates the tests and their golden files expect.
 
+#include "hostsim/DemoData.h"
 #include "hostsim/HostDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -11,9 +14,11 @@
 class HostDbTest : public ::testing::Test {
 protected:
     HostDbTest() {
+        SetClock([] { return DemoDataDay() + EncodeTime(10, 30, 0, 0); });
         const TarveloHostConnection connection = host->Connection();
         database.AdoptHandle(&connection);
     }
+    ~HostDbTest() override { SetClock({}); }
 
     // A query on "Data_Base" with the statement's lines.
     std::unique_ptr<TQuery> Query(const QStringList& lines) {
