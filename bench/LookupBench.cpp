@@ -1,11 +1,12 @@
 // One-row lookups by key, the way the return readers look up each item:
 // a fresh query of three lines with a bound parameter, against the same
-// statement prepared once with SQLite's own calls.
+// lookup written for SQLite and prepared once with its own calls, the row
+// number counted as the rows come.
 
+#include "bench/Rounds.h"
 #include "hostsim/HostDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/db/sqlite/OracleDialect.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -56,20 +57,18 @@ void BM_DatasetLookup(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 
-// The statement as the dialect translates it, prepared once and rebound.
 void BM_RawSqliteLookup(benchmark::State& state) {
     sqlite3* db = Shared().host->Handle();
-    QStringList lines;
-    for (const char* line : LookupLines) lines << line;
-    const QByteArray sql =
-        TranslateOracle(ParseSqlParams(lines.join(u'\n')).text, {}).statements.front().sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+    sqlite3_prepare_v3(db,
+                       "SELECT sequencial_titulo_pagar, id_titulo_pagar_modalidade FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
+                       " WHERE sequencial_item_pagamento = ?1 AND (retorno <> 'O' OR retorno IS NULL)",
+                       -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     double sum = 0;
     for (auto _ : state) {
         for (int i = 1; i <= Lookups; ++i) {
             sqlite3_bind_double(stmt, 1, double(i * 5 % Rows + 1));
-            while (sqlite3_step(stmt) == SQLITE_ROW) sum += sqlite3_column_double(stmt, 2);
+            for (qint64 rownum = 1; sqlite3_step(stmt) == SQLITE_ROW; ++rownum) sum += sqlite3_column_double(stmt, 1) + double(rownum);
             sqlite3_reset(stmt);
         }
     }
@@ -77,36 +76,23 @@ void BM_RawSqliteLookup(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 
-BENCHMARK(BM_DatasetLookup)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_RawSqliteLookup)->Unit(benchmark::kMillisecond)->MinTime(2);
-
 // Prints the two times per 10,000 lookups and their ratio after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
+class LookupReporter : public RoundsReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            const double ms = run.GetAdjustedRealTime();
-            if (run.benchmark_name().find("Dataset") != std::string::npos) dataset_ = ms;
-            else raw_ = ms;
-        }
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (dataset_ > 0 && raw_ > 0)
-            std::printf("10,000 lookups: dataset %.1f ms, raw SQLite %.1f ms, ratio %.2f\n", dataset_, raw_,
-                        dataset_ / raw_);
+        PrintRatio("BM_DatasetLookup", "BM_RawSqliteLookup", Lookups, "lookups", 2.5);
+        PrintLoad();
     }
-
-private:
-    double dataset_ = 0, raw_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegisterRounds("BM_DatasetLookup", BM_DatasetLookup, "BM_RawSqliteLookup", BM_RawSqliteLookup, {Lookups},
+                   [](benchmark::internal::Benchmark* b, int) { b->MinTime(0.5); });
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    LookupReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 }

@@ -1,10 +1,14 @@
 // A CNAB 240 payment return read into the host's return form, against a
 // host database holding every item sent: details per second, the file pass
 // alone (seu números without digits, so no lookup and no row) beside it,
-// the floor of the same reading, and the resident memory over repeated
-// readings on the same form.
+// and its floor: what a careful program written by hand would do for the
+// same rows, each detail's fields read strictly, its item looked up with
+// one prepared statement and its row kept, field by field; the floor's
+// rows must be the run's. A return of a million details is read once for
+// the resident memory at its peak.
 
 #include "bench/QtBenchmark.h"
+#include "bench/Rounds.h"
 #include "hostsim/HostDatabase.h"
 #include "hostsim/ProcessarRetorno.h"
 #include "platform/core/TextFile.h"
@@ -12,25 +16,21 @@
 #include "retorno/U_ProcessarRetornoCNAB240.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
 #include <cstdio>
 #include <map>
 
 namespace {
 
 constexpr int MostDetails = 100000;
-
-double ResidentMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    const auto m = QRegularExpression(QStringLiteral(R"(VmRSS:\s+(\d+) kB)")).match(QString::fromLatin1(status.readAll()));
-    return m.captured(1).toDouble() / 1024;
-}
+constexpr int Million = 1000000;
 
 QString Record(std::initializer_list<std::pair<int, QString>> fields) {
     QString line(240, u' ');
@@ -72,7 +72,7 @@ struct Fixture {
     Fixture() {
         host->Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                   "INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO SELECT i, 1, i * 3, i * 7, NULL FROM n")
-                       .arg(MostDetails));
+                       .arg(Million));
         const TarveloHostConnection connection = host->Connection();
         database.AdoptHandle(&connection);
     }
@@ -93,6 +93,28 @@ struct TMemory {
     double first = 0, second = 0, last = 0;
 };
 std::map<std::string, TMemory> Memory;
+// The million details' reading: resident before it and at its peak.
+double MillionBefore = 0, MillionPeak = 0;
+
+// The rows of the last reading, as the run and the floor keep them: each
+// row's ID, verdict, name, summary, amounts and dates.
+std::map<int, std::string> RunRows;
+
+std::string Digest(int id, const std::string& situacao, const std::string& fornecedor, const std::string& resumo,
+                   double pago, double pagamento) {
+    return std::to_string(id) + '|' + situacao + '|' + fornecedor + '|' + resumo + '|' + std::to_string(qint64(pago * 100)) +
+           '|' + std::to_string(qint64(pagamento)) + '\n';
+}
+
+std::string RowsOf(TQuery& retorno) {
+    std::string rows;
+    for (retorno.First(); !retorno.Eof(); retorno.Next())
+        rows += Digest(int(retorno.FieldByName("ID").AsInteger()), retorno.FieldByName("SITUACAO").AsString().toStdString(),
+                       retorno.FieldByName("FORNECEDOR").AsString().toStdString(),
+                       retorno.FieldByName("CAMPO_TOTAL").AsString().toStdString(), retorno.FieldByName("VALOR_PAGAMENTO").AsFloat(),
+                       retorno.FieldByName("DATA_PAGAMENTO").AsFloat());
+    return rows;
+}
 
 void Read(benchmark::State& state, bool withNumbers) {
     const int details = int(state.range(0));
@@ -102,10 +124,13 @@ void Read(benchmark::State& state, bool withNumbers) {
     TF_Processar_Retorno* form = &retorno.Form;
     TMemory memory;
     for (auto _ : state) {
+        if (details == Million) MillionBefore = ResidentMb(), ResetPeak();
         ProcessarRetornoCNAB240(form);
+        if (details == Million) MillionPeak = PeakResidentMb();
         (memory.first == 0 ? memory.first : memory.second == 0 ? memory.second : memory.last) = ResidentMb();
     }
     if (withNumbers && retorno.Form.Q_Retorno->RecordCount() != details) state.SkipWithError("not every item was found");
+    if (withNumbers && details != Million) RunRows[details] = RowsOf(*retorno.Form.Q_Retorno);
     Memory[std::string(withNumbers ? "BM_Return/" : "BM_FilePass/") + std::to_string(details)] = memory;
     state.counters["details/s"] = benchmark::Counter(double(details), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -113,98 +138,185 @@ void Read(benchmark::State& state, bool withNumbers) {
 void BM_Return(benchmark::State& state) { Read(state, true); }
 void BM_FilePass(benchmark::State& state) { Read(state, false); }
 
-// The floor of a reading: the file's lines parsed with plain code and each
-// segment A detail looked up with one prepared statement.
+// A row of the result, as the floor keeps it.
+struct Row {
+    int id;
+    std::string situacao, fornecedor, agencia, digitoAgencia, digitoConta, resumo, numeroPagamento, tipo, numeroTitulo;
+    qint64 banco, conta, codigoBanco;
+    double valorDocumento, valorPagamento, vencimento, pagamento, idModalidade, titulo;
+    std::array<std::string, 5> ocorrencias;
+    std::string tipoDocumento, formaPagamento;
+};
+
+std::string_view Field(const char* line, int from, int to) { return {line + from - 1, size_t(to - from + 1)}; }
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+bool AllDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Digits over the field's whole width, or blanks for none; anything else is a fault.
+bool Digits(std::string_view s, qint64& value, bool& none) {
+    none = Trimmed(s).empty();
+    if (none) return true;
+    if (!AllDigits(s)) return false;
+    value = 0;
+    for (char c : s) value = value * 10 + (c - '0');
+    return true;
+}
+
+// A real ddmmyyyy day of 1900 to 2099 as days since 30/12/1899.
+bool Date(std::string_view s, double& days) {
+    if (!AllDigits(s)) return false;
+    const auto n = [&](int at, int count) {
+        int v = 0;
+        for (int i = at; i < at + count; ++i) v = v * 10 + (s[size_t(i)] - '0');
+        return v;
+    };
+    const int d = n(0, 2), m = n(2, 2), y = n(4, 4);
+    static constexpr int Month[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y < 1900 || y > 2099 || m < 1 || m > 12 || d < 1 || d > Month[m - 1] + (m == 2 && leap)) return false;
+    const int yy = y - (m <= 2), era = yy / 400, yoe = yy - era * 400;
+    const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    days = double(era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 693899);
+    return true;
+}
+
+// The floor of a reading: the file's lines parsed with plain code, each
+// segment A detail's fields read strictly, its item looked up with one
+// prepared statement and its row kept.
 void BM_Floor(benchmark::State& state) {
     const int details = int(state.range(0));
     QFile file(Shared().File(details, true));
     sqlite3* db = Shared().host->Handle();
     sqlite3_stmt* lookup = nullptr;
-    sqlite3_prepare_v2(db,
+    sqlite3_prepare_v3(db,
                        "SELECT SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE"
                        " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
                        " WHERE SEQUENCIAL_ITEM_PAGAMENTO = ?1 AND (RETORNO <> 'O' OR RETORNO IS NULL)",
-                       -1, &lookup, nullptr);
-    int found = 0;
+                       -1, SQLITE_PREPARE_PERSISTENT, &lookup, nullptr);
+    // The rows and the file's bytes stay from one reading to the next.
+    std::vector<Row> rows;
+    rows.reserve(size_t(file.size() / 242));
+    size_t kept = 0;
+    QByteArray text;
+    int faults = 0;
     for (auto _ : state) {
-        found = 0;
+        kept = 0;
         file.open(QIODevice::ReadOnly);
-        const QByteArray text = file.readAll();
+        text.resize(file.size());
+        file.read(text.data(), text.size());
         file.close();
-        double sum = 0;
+        std::string forma;
+        int treated = 0;
         for (qsizetype at = 0; at + 240 <= text.size(); at = text.indexOf('\n', at) + 1) {
             const char* line = text.constData() + at;
+            if (line[7] == '1') forma = Field(line, 12, 13);
             if (line[7] != '3' || line[13] != 'A') continue;
-            double number = 0;
-            for (int c = 73; c < 93; ++c)
-                if (line[c] >= '0' && line[c] <= '9') number = number * 10 + (line[c] - '0');
-            sqlite3_bind_double(lookup, 1, number);
-            while (sqlite3_step(lookup) == SQLITE_ROW) {
-                sum += sqlite3_column_double(lookup, 0) + sqlite3_column_double(lookup, 1);
-                ++found;
+            ++treated;
+            std::string_view reference = Trimmed(Field(line, 74, 93));
+            if (!reference.empty() && (reference.front() == 'D' || reference.front() == 'T')) reference.remove_prefix(1);
+            qint64 number = 0;
+            bool any = false;
+            for (char c : reference)
+                if (c >= '0' && c <= '9') number = number * 10 + (c - '0'), any = true;
+            if (!any) continue;
+            sqlite3_bind_int64(lookup, 1, number);
+            if (sqlite3_step(lookup) != SQLITE_ROW) {
+                sqlite3_reset(lookup);
+                continue;
             }
+            if (kept == rows.size()) rows.emplace_back();
+            Row& r = rows[kept++];
+            r.titulo = sqlite3_column_double(lookup, 0);
+            r.idModalidade = sqlite3_column_double(lookup, 1);
             sqlite3_reset(lookup);
+            r.id = treated;
+            bool none = false;
+            qint64 cents = 0;
+            r.fornecedor = Trimmed(Field(line, 44, 73));
+            if (!Digits(Field(line, 21, 23), r.banco, none)) ++faults;
+            r.agencia = Trimmed(Field(line, 24, 28));
+            r.digitoAgencia = Trimmed(Field(line, 29, 29));
+            if (!Digits(Field(line, 30, 41), r.conta, none)) ++faults;
+            r.digitoConta = Trimmed(Field(line, 42, 42));
+            // The summary of what the columns kept: numbers lose their leading zeros.
+            r.resumo = std::to_string(r.banco) + '/' + r.agencia + '-' + r.digitoAgencia + '/' + std::to_string(r.conta) + '-' +
+                       r.digitoConta;
+            r.numeroPagamento = std::to_string(number);
+            r.tipo = "D";
+            if (!Digits(Field(line, 163, 177), cents, none) || none) ++faults;
+            r.valorDocumento = r.valorPagamento = double(cents) / 100;
+            r.tipoDocumento = "00";
+            r.formaPagamento = forma;
+            for (int i = 0; i < 5; ++i) r.ocorrencias[size_t(i)] = Trimmed(Field(line, 231 + 2 * i, 232 + 2 * i));
+            r.numeroTitulo = std::to_string(qint64(r.titulo));
+            if (!Date(Field(line, 94, 101), r.vencimento)) r.vencimento = 0;
+            if (!Digits(Field(line, 1, 3), r.codigoBanco, none) || none) ++faults;
+            // IR1 judges; a payment without its date has no verdict, a rejection stands without one.
+            const std::string& first = r.ocorrencias[0];
+            const std::string_view paidOn = Trimmed(Field(line, 155, 162));
+            const bool undated = paidOn.empty() || paidOn == "00000000";
+            r.situacao.clear();  // no verdict, no payment date
+            r.pagamento = 0;
+            if (first.empty() || (undated && (first == "00" || first == "BD"))) continue;
+            r.situacao = first == "00" || first == "BD" ? "OK" : "REJEITADO";
+            if (r.situacao == "OK" && !Date(Field(line, 155, 162), r.pagamento)) ++faults;
         }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(rows.data());
     }
     sqlite3_finalize(lookup);
-    if (found != details) state.SkipWithError("not every item was found");
+    std::string digest;
+    for (size_t i = 0; i < kept; ++i)
+        digest += Digest(rows[i].id, rows[i].situacao, rows[i].fornecedor, rows[i].resumo, rows[i].valorPagamento, rows[i].pagamento);
+    const auto run = RunRows.find(details);
+    if (faults || int(kept) != details) state.SkipWithError("the floor did not read every detail");
+    else if (run == RunRows.end() || run->second != digest) state.SkipWithError("the floor's rows are not the run's");
     state.counters["details/s"] = benchmark::Counter(double(details), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The machine is shared: each figure is the fastest of five repetitions,
-// the one least disturbed.
-double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
-
-void Configure(benchmark::internal::Benchmark* b, int details) {
-    b->Arg(details)->Unit(benchmark::kMillisecond)->Iterations(details == MostDetails ? 3 : 100)->Repetitions(5);
-    b->ComputeStatistics("min", Fastest)->ReportAggregatesOnly();
-}
-BENCHMARK(BM_Return)->Apply([](auto* b) { Configure(b, 1000); });
-BENCHMARK(BM_Return)->Apply([](auto* b) { Configure(b, MostDetails); });
-BENCHMARK(BM_FilePass)->Apply([](auto* b) { Configure(b, 1000); });
-BENCHMARK(BM_FilePass)->Apply([](auto* b) { Configure(b, MostDetails); });
-BENCHMARK(BM_Floor)->Apply([](auto* b) { Configure(b, MostDetails); });
-
-// Prints, after the run, each reading beside its file pass, the cost of
-// 100,000 details against 1,000, and the memory of the repeated readings.
-class ReturnReporter : public benchmark::ConsoleReporter {
+// Prints, after the run, the reading beside its floor, the cost of 100,000
+// details against 1,000 and the memory of the repeated readings and of a
+// million details.
+class ReturnReporter : public RoundsReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            if (run.aggregate_name == "min") times_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (const int details : {1000, MostDetails}) {
-            const double read = Time("BM_Return", details), pass = Time("BM_FilePass", details);
-            std::printf("%6d details: %.1f ms, %.0f details/s; file pass alone %.1f ms\n", details, read,
-                        read > 0 ? details / (read / 1000) : 0, pass);
-        }
-        const double floor = Time("BM_Floor", MostDetails);
-        if (floor > 0)
-            std::printf("100,000 details: %.1f ms against the floor's %.1f ms (parse and one prepared lookup), "
-                        "ratio %.2f (at most 2)\n",
-                        Time("BM_Return", MostDetails), floor, Time("BM_Return", MostDetails) / floor);
-        const double small = Time("BM_Return", 1000), large = Time("BM_Return", MostDetails);
-        if (small > 0) std::printf("100,000 details cost %.1f times 1,000 details (at most 110)\n", large / small);
+        PrintRatio("BM_Return", "BM_Floor", MostDetails, "details", 2);
+        PrintGrowth("BM_Return", 1000, MostDetails, 110);
         for (const auto& [name, memory] : Memory)
             std::printf("%s: resident %.1f MB after the first reading, %.1f MB after the second, %.1f MB after the last\n",
                         name.c_str(), memory.first, memory.second, memory.last);
+        if (MillionPeak > 0)
+            std::printf("%d details: resident %.0f MB at the peak (at most 300), %.0f MB before; %.0f bytes a detail\n", Million,
+                        MillionPeak, MillionBefore, (MillionPeak - MillionBefore) * 1024 * 1024 / Million);
+        PrintLoad();
     }
-
-private:
-    double Time(const char* name, int details) const {
-        const auto it = times_.find(std::string(name) + "/" + std::to_string(details));
-        return it == times_.end() ? 0 : it->second;
-    }
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegisterRounds("BM_Return", BM_Return, "BM_Floor", BM_Floor, {1000, MostDetails},
+                   [](benchmark::internal::Benchmark* b, int details) { b->Iterations(details == MostDetails ? 3 : 100); });
+    for (const char* name : {"BM_FilePass"})
+        for (int details : {1000, MostDetails})
+            benchmark::RegisterBenchmark(name, BM_FilePass)
+                ->Args({details, 1})
+                ->ArgNames({"n", "round"})
+                ->Iterations(details == MostDetails ? 3 : 100)
+                ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Return", BM_Return)
+        ->Args({Million, 1})
+        ->ArgNames({"n", "round"})
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     ReturnReporter reporter;
     return RunQtBenchmarks(argc, argv, reporter);
 }
