@@ -4,6 +4,10 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
 TQuery::TQuery() { SQL.OnChange = [this] { SqlChanged(); }; }
 
 TQuery::TQuery(const QString& databaseName) : TQuery() { DatabaseName = databaseName; }
@@ -17,12 +21,37 @@ void TQuery::SqlChanged() {
 
 namespace {
 
-// Queries are built again for each lookup; their texts are read once.
+struct TextHash {
+    size_t operator()(const QString& s) const { return qHash(s); }
+};
+
+// Queries are built again for each lookup; their texts are read once. The
+// texts met last are compared before any is hashed, and every query of a
+// text is handed the same characters, by which the connection knows it.
 const TParsedSql& ParsedText(const QString& text) {
-    static QHash<QString, TParsedSql> parsed;
-    if (const auto it = parsed.constFind(text); it != parsed.cend()) return *it;
-    if (parsed.size() >= 1024) parsed.clear();
-    return *parsed.insert(text, ParseSqlParams(text));
+    using TTexts = std::unordered_map<QString, TParsedSql, TextHash>;
+    static TTexts parsed;
+    static std::array<const TTexts::value_type*, 8> recent{};
+    for (size_t i = 0; i < recent.size() && recent[i]; ++i) {
+        if (recent[i]->first.size() != text.size() || recent[i]->first != text) continue;
+        std::rotate(recent.begin(), recent.begin() + i, recent.begin() + i + 1);
+        return recent.front()->second;
+    }
+    auto it = parsed.find(text);
+    if (it == parsed.end()) {
+        if (parsed.size() >= 1024) {
+            parsed.clear();
+            recent.fill(nullptr);
+        }
+        it = parsed.emplace(text, ParseSqlParams(text)).first;
+    }
+    std::rotate(recent.begin(), recent.end() - 1, recent.end());
+    recent.front() = &*it;
+    return it->second;
+}
+
+bool Blank(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
 }  // namespace
@@ -77,7 +106,7 @@ qint64 ExecuteWithParams(TDatabase& database, const TParsedSql& sql, const TPara
 
 std::unique_ptr<TDbStatement> TQuery::PrepareAndBind() {
     const TParams& params = Params();
-    if (parsed_.text.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("%1: comando SQL vazio").arg(Name));
+    if (Blank(parsed_.text)) throw EDatabaseError(QStringLiteral("%1: comando SQL vazio").arg(Name));
     return Prepared(Database(), parsed_, params);
 }
 

@@ -422,12 +422,22 @@ public:
     // The text as SQLite holds it; a number written as Oracle writes it.
     // Valid until the call returns.
     std::string_view Utf8(int i) const {
-        if (!IsText(i) && !IsNull(i)) {
-            const Number number = Num(i);
-            return numbers_.emplace_front(number.whole ? std::to_string(number.integer) : PlainText(number).toStdString());
+        switch (sqlite3_value_type(values_[i])) {
+        case SQLITE_INTEGER: {
+            // A whole number's digits go in a place of the call's own, up to a few of them.
+            if (size_t(i) < std::size(digits_)) {
+                char* const begin = digits_[size_t(i)];
+                return {begin, size_t(std::to_chars(begin, begin + 24, sqlite3_value_int64(values_[i])).ptr - begin)};
+            }
+            return numbers_.emplace_front(std::to_string(sqlite3_value_int64(values_[i])));
         }
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values_[i]));
-        return {text, size_t(sqlite3_value_bytes(values_[i]))};
+        case SQLITE_FLOAT: return numbers_.emplace_front(PlainText(Num(i)).toStdString());
+        case SQLITE_NULL: return {};
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values_[i]));
+            return {text, size_t(sqlite3_value_bytes(values_[i]))};
+        }
+        }
     }
 
     QString Text(int i) const {
@@ -467,7 +477,16 @@ private:
     int count_;
     sqlite3_value** values_;
     mutable std::forward_list<std::string> numbers_;  // the texts Utf8 wrote
+    mutable char digits_[4][24];
 };
+
+// The text a function builds, in one buffer kept for every call: SQLite
+// copies it before the next call can start.
+std::string& Scratch() {
+    thread_local std::string text;
+    text.clear();
+    return text;
+}
 
 // What a function gives back: UTF-8 texts of its own or of its arguments,
 // numbers or an argument as it is. An empty text goes back as NULL.
@@ -620,11 +639,11 @@ Result Pad(const Args& a, bool left) {
     if (size >= width) return Left(text, width);
     const std::string_view pad = a.Count() == 3 ? a.Utf8(2) : std::string_view(" ");
     const qint64 padSize = CharCount(pad);
-    std::string padded;
+    std::string& padded = Scratch();
     if (!left) padded += text;
     for (qint64 missing = width - size; missing > 0; missing -= padSize) padded += Left(pad, missing);
     if (left) padded += text;
-    return padded;
+    return std::string_view(padded);
 }
 
 Result Lpad(const Args& a) { return Pad(a, true); }
@@ -659,12 +678,13 @@ Result ChangeCase(const Args& a, bool upper) {
     if (a.AnyNull()) return {};
     const std::string_view text = a.Utf8(0);
     if (!IsAscii(text)) return upper ? a.Text(0).toUpper() : a.Text(0).toLower();
-    std::string changed(text);
+    std::string& changed = Scratch();
+    changed = text;
     for (char& c : changed) {
         if (upper && c >= 'a' && c <= 'z') c = char(c - 32);
         else if (!upper && c >= 'A' && c <= 'Z') c = char(c + 32);
     }
-    return changed;
+    return std::string_view(changed);
 }
 
 Result Upper(const Args& a) { return ChangeCase(a, true); }
@@ -708,25 +728,25 @@ Result Replace(const Args& a) {
     const std::string_view sought = a.Utf8(1);
     const std::string_view by = a.Count() == 3 ? a.Utf8(2) : std::string_view();
     size_t found = text.find(sought);
-    if (found == text.npos) return text;
-    std::string replaced;
-    replaced.reserve(text.size());
+    // A text found without the search goes back as it came, with no copy of ours.
+    if (found == text.npos) return sqlite3_value_type(a.Value(0)) == SQLITE_TEXT ? Result(a.Value(0)) : Result(text);
+    std::string& replaced = Scratch();
     size_t copied = 0;
     for (; found != text.npos; found = text.find(sought, copied)) {
         replaced.append(text.substr(copied, found - copied)).append(by);
         copied = found + sought.size();
     }
     replaced.append(text.substr(copied));
-    return replaced;
+    return std::string_view(replaced);
 }
 
 // The || operator: NULL operands count as the empty text, numbers are
 // written as Oracle writes them.
 Result Concat(const Args& a) {
-    std::string text;
+    std::string& text = Scratch();
     for (int i = 0; i < a.Count(); ++i)
         if (!a.IsNull(i)) text += a.Utf8(i);
-    return text;
+    return std::string_view(text);
 }
 
 struct Registration {

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 void RaiseSqliteError(sqlite3* db, const QString& context) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     throw EDatabaseError(context.isEmpty() ? message : message + u'\n' + StatementHeading(context));
@@ -20,6 +22,7 @@ public:
         TTranslatedStatement::Kind kind;
         size_t target;
         QByteArray sql;
+        size_t hash;
     };
 
     TSqliteStatement(sqlite3* db, std::weak_ptr<TStatementCache> cache, std::vector<Part> parts, bool block,
@@ -38,7 +41,7 @@ public:
         const auto kept = reusable ? cache.lock() : nullptr;
         for (const Part& p : parts) {
             if (!p.kept.stmt) continue;
-            if (kept) kept->Give(p.sql, p.kept);
+            if (kept) kept->Give(p.sql, p.hash, p.kept);
             else sqlite3_finalize(p.kept.stmt);
         }
     }
@@ -235,8 +238,7 @@ TStatementCache::~TStatementCache() {
     for (const Idle& i : idle_) sqlite3_finalize(i.kept.stmt);
 }
 
-TKeptStatement TStatementCache::Take(const QByteArray& sql, const QString& shown) {
-    const size_t hash = qHash(sql);
+TKeptStatement TStatementCache::Take(const QByteArray& sql, size_t hash, const QString& shown) {
     for (auto it = idle_.end(); it != idle_.begin();) {
         if (--it; it->hash != hash || it->sql != sql) continue;
         TKeptStatement kept = std::move(it->kept);
@@ -249,10 +251,10 @@ TKeptStatement TStatementCache::Take(const QByteArray& sql, const QString& shown
     return fresh;
 }
 
-void TStatementCache::Give(const QByteArray& sql, TKeptStatement kept) {
+void TStatementCache::Give(const QByteArray& sql, size_t hash, TKeptStatement kept) {
     sqlite3_reset(kept.stmt);
     sqlite3_clear_bindings(kept.stmt);
-    idle_.push_back({qHash(sql), sql, std::move(kept)});
+    idle_.push_back({hash, sql, std::move(kept)});
     if (idle_.size() <= Capacity) return;
     sqlite3_finalize(idle_.front().kept.stmt);
     idle_.erase(idle_.begin());
@@ -282,15 +284,28 @@ TSqliteConnection::~TSqliteConnection() {
 }
 
 const TSqliteConnection::TPrepared& TSqliteConnection::Translated(const QString& sql) {
-    const auto it = translations_.constFind(sql);
-    if (it != translations_.cend()) return *it;
-    if (!catalogLoaded_) {
-        catalog_.functions = RegisteredPackageFunctions(db_);
-        catalogLoaded_ = true;
+    for (size_t i = 0; i < recent_.size() && recent_[i]; ++i) {
+        const auto* known = recent_[i];
+        if (known->first.constData() != sql.constData() || known->first.size() != sql.size()) continue;
+        std::rotate(recent_.begin(), recent_.begin() + i, recent_.begin() + i + 1);
+        return known->second;
     }
-    TPrepared prepared{TranslateOracle(sql, catalog_), {}};
-    for (const auto& s : prepared.translation.statements) prepared.utf8.push_back(s.sql.toUtf8());
-    return *translations_.insert(sql, std::move(prepared));
+    auto it = translations_.find(sql);
+    if (it == translations_.end()) {
+        if (!catalogLoaded_) {
+            catalog_.functions = RegisteredPackageFunctions(db_);
+            catalogLoaded_ = true;
+        }
+        TPrepared prepared{TranslateOracle(sql, catalog_), {}, {}};
+        for (const auto& s : prepared.translation.statements) {
+            prepared.utf8.push_back(s.sql.toUtf8());
+            prepared.hashes.push_back(qHash(prepared.utf8.back()));
+        }
+        it = translations_.emplace(sql, std::move(prepared)).first;
+    }
+    std::rotate(recent_.begin(), recent_.end() - 1, recent_.end());
+    recent_.front() = &*it;
+    return it->second;
 }
 
 std::unique_ptr<TDbStatement> TSqliteConnection::Prepare(const QString& sql) {
@@ -304,7 +319,8 @@ std::unique_ptr<TDbStatement> TSqliteConnection::Prepare(const QString& sql) {
             const TTranslatedStatement& s = translation.statements[i];
             const bool prepares = s.kind == TTranslatedStatement::Kind::Sql || s.kind == TTranslatedStatement::Kind::Test;
             const QByteArray& utf8 = prepared.utf8[i];
-            parts.push_back({prepares ? cache_->Take(utf8, shown) : TKeptStatement(), s.kind, s.target, utf8});
+            const size_t hash = prepared.hashes[i];
+            parts.push_back({prepares ? cache_->Take(utf8, hash, shown) : TKeptStatement(), s.kind, s.target, utf8, hash});
         }
     } catch (...) {
         TSqliteStatement::Release(cache_, parts, true);

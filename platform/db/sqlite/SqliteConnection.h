@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <array>
+#include <unordered_map>
 #include <vector>
 #include <memory>
 
@@ -35,11 +37,12 @@ public:
     TStatementCache(const TStatementCache&) = delete;
     TStatementCache& operator=(const TStatementCache&) = delete;
 
-    // A kept statement of that text, or a new one (nullptr for a text of
-    // comments only); raises EDatabaseError when it does not prepare.
-    TKeptStatement Take(const QByteArray& sql, const QString& shown);
+    // A kept statement of that text, whose hash is `hash`, or a new one
+    // (nullptr for a text of comments only); raises EDatabaseError when it
+    // does not prepare.
+    TKeptStatement Take(const QByteArray& sql, size_t hash, const QString& shown);
     // Resets the statement and its bindings and keeps it.
-    void Give(const QByteArray& sql, TKeptStatement kept);
+    void Give(const QByteArray& sql, size_t hash, TKeptStatement kept);
     size_t Size() const { return idle_.size(); }
 
 private:
@@ -73,10 +76,12 @@ public:
     sqlite3* Handle() const { return db_; }
     size_t CachedStatements() const { return cache_->Size(); }
 
-    // A translation with the UTF-8 text of each statement, as it is prepared.
+    // A translation with the UTF-8 text of each statement, as it is
+    // prepared, and its hash, by which the cache finds it.
     struct TPrepared {
         TTranslation translation;
         std::vector<QByteArray> utf8;
+        std::vector<size_t> hashes;
     };
 
 private:
@@ -88,7 +93,16 @@ private:
     bool owned_;
     int hostTempStore_ = -1;  // the borrowed connection's own setting, to give back
     std::shared_ptr<TStatementCache> cache_;
-    QHash<QString, TPrepared> translations_;
+    struct THash {
+        size_t operator()(const QString& s) const { return qHash(s); }
+    };
+    // Nodes stay where they are, so the recent ones can be pointed at.
+    using TTranslations = std::unordered_map<QString, TPrepared, THash>;
+    TTranslations translations_;
+    // The texts met last, newest first: a query opened again hands over
+    // the same characters, which the kept key shares, so that they cannot
+    // have changed meanwhile.
+    std::array<const TTranslations::value_type*, 8> recent_{};
     TDialectCatalog catalog_;
     bool catalogLoaded_ = false;
 };
