@@ -5,6 +5,7 @@
 #include "platform/ui/Interaction.h"
 #include "remessa/U_MapaRemessa.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -91,34 +92,44 @@ QString FalhaTrailler(int linha) {
     return QStringLiteral("Problemas com o registro Trailler(linha %1)! Tente gerá-lo novamente!").arg(linha);
 }
 
-// The file's lines as it is on the disk, read once for every step.
-QStringList Le() {
-    QStringList linhas;
-    ArqRemessa.Reset(ArqRemessa.FileName());
-    while (!ArqRemessa.Eof()) linhas << ArqRemessa.ReadLn();
-    ArqRemessa.Close();
-    return linhas;
-}
-
-void PassoTamanhos(int banco, const QString& leiaute, const QStringList& linhas) {
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
-        const std::optional<int> esperado = TamanhoEsperado(banco, leiaute, linhas[i]);
-        if (esperado && linhas[i].size() != *esperado) {
-            Falha(QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(i + 1));
-            break;
-        }
-    }
-}
-
-// The file's records as pass 2 sees them; one empty line stands for none.
+// The file's records as the structure's check sees them: the first two,
+// the last and how many; one empty line stands for none.
 struct TArquivoLido {
-    explicit TArquivoLido(const QStringList& lidas) : linhas(lidas) {
-        if (linhas.isEmpty()) linhas << QString();
-    }
-    QStringList linhas;
-    const QString& Ultima() const { return linhas.last(); }
-    int Quantidade() const { return int(linhas.size()); }
+    QStringList linhas;  // the first two
+    QString ultima;
+    int quantidade = 0;
+    const QString& Ultima() const { return quantidade ? ultima : linhas.front(); }
+    int Quantidade() const { return std::max(quantidade, 1); }
 };
+
+// What the steps found, read from the disk once, line after line, so that
+// the file is never held whole: the first line of a wrong length, the
+// lines the structure's check reads and the fields' faults.
+struct TLeitura {
+    TArquivoLido arquivo;
+    std::optional<qint64> tamanhoErrado;
+    QStringList falhasDosCampos;
+};
+
+TLeitura Le(int banco, const QString& leiaute) {
+    TLeitura leitura;
+    TArquivoLido& a = leitura.arquivo;
+    ArqRemessa.Reset(ArqRemessa.FileName());
+    while (!ArqRemessa.Eof()) {
+        const QString linha = ArqRemessa.ReadLn();
+        const qint64 numero = ++a.quantidade;
+        if (!leitura.tamanhoErrado) {
+            const std::optional<int> esperado = TamanhoEsperado(banco, leiaute, linha);
+            if (esperado && linha.size() != *esperado) leitura.tamanhoErrado = numero;
+        }
+        if (a.linhas.size() < 2) a.linhas << linha;
+        a.ultima = linha;
+        FalhasDaLinha(numero, linha, leitura.falhasDosCampos);
+    }
+    ArqRemessa.Close();
+    if (a.linhas.isEmpty()) a.linhas << QString();
+    return leitura;
+}
 
 // The CNAB 240 structure: file header, lote header, trailer, counts.
 bool EstruturaCnab240(int banco, const TArquivoLido& a, const TF_Enviar_Pagamento_Banco_Senha& s) {
@@ -126,7 +137,7 @@ bool EstruturaCnab240(int banco, const TArquivoLido& a, const TF_Enviar_Pagament
         Falha(FalhaHeader);
         return false;
     }
-    const QString segunda = a.Quantidade() > 1 ? a.linhas[1] : QString();
+    const QString segunda = a.linhas.size() > 1 ? a.linhas[1] : QString();
     if (Coluna(segunda, 1, 3) != banco || Coluna(segunda, 8, 8) != 1) {
         Falha(FalhaHeaderLote);
         return false;
@@ -160,9 +171,7 @@ void EstruturaCitibank(const TArquivoLido& a) {
 }
 
 // False when a header fault ended the check.
-bool PassoEstrutura(int banco, const QString& leiaute, const TF_Enviar_Pagamento_Banco_Senha& s,
-                    const QStringList& linhas) {
-    const TArquivoLido a(linhas);
+bool PassoEstrutura(int banco, const QString& leiaute, const TF_Enviar_Pagamento_Banco_Senha& s, const TArquivoLido& a) {
     if (banco == 237 && leiaute == u"CNAB 500") return EstruturaComContagem(500, a, s);
     if (banco == 409) return EstruturaComContagem(320, a, s);
     if (banco == 745) {
@@ -175,10 +184,9 @@ bool PassoEstrutura(int banco, const QString& leiaute, const TF_Enviar_Pagamento
     return true;
 }
 
-// Every line against the table that wrote it; the first faults, and how many more.
-void PassoCampos(const QStringList& linhas) {
+// The first faults of the fields, and how many more.
+void PassoCampos(const QStringList& falhas) {
     constexpr int Mostradas = 10;
-    const QStringList falhas = FalhasDosCampos(linhas);
     if (falhas.isEmpty()) return;
     QString mensagem = QStringLiteral("O arquivo tem valores que o banco recusa:\r") + falhas.mid(0, Mostradas).join(u'\r');
     if (falhas.size() > Mostradas) mensagem += QStringLiteral("\re mais %1.").arg(falhas.size() - Mostradas);
@@ -190,10 +198,11 @@ void PassoCampos(const QStringList& linhas) {
 void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha& Senha, TF_Enviar_Pagamento_Banco& Envio) {
     const int banco = int(Envio.Q_Pagamento->FieldByName("codigo_banco").AsInteger());
     const QString leiaute = Envio.Q_Pagamento->FieldByName("LEIAUTE_PAGFOR").AsString();
-    const QStringList linhas = Le();
-    PassoTamanhos(banco, leiaute, linhas);
-    if (PassoEstrutura(banco, leiaute, Senha, linhas) &&
+    const TLeitura leitura = Le(banco, leiaute);
+    if (leitura.tamanhoErrado)
+        Falha(QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(*leitura.tamanhoErrado));
+    if (PassoEstrutura(banco, leiaute, Senha, leitura.arquivo) &&
         EmCentavos(Senha.SomaValoresPagamento) != EmCentavos(Senha.ValorTotalPagar))
         Falha(QStringLiteral("O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!"));
-    PassoCampos(linhas);
+    PassoCampos(leitura.falhasDosCampos);
 }

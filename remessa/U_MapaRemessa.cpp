@@ -308,31 +308,28 @@ void GravaRegistro(const QString& linha, const QString& referencia) {
 
 void LimpaMapaRemessa() { Mapa = TMapa(); }
 
-QStringList FalhasDosCampos(const QStringList& linhas) {
-    QHash<qint64, QList<qsizetype>> semCodigo;
-    for (const TTextFile::Position& p : ArqRemessa.Unmapped()) semCodigo[p.line] << p.column;
+void FalhasDaLinha(qint64 n, const QString& linha, QStringList& falhas) {
     const bool comMapa = Mapa.arquivo == ArqRemessa.FileName();
-    QStringList falhas;
-    for (qint64 n = 1; n <= linhas.size(); ++n) {
-        const QString& linha = linhas[n - 1];
-        const size_t i = size_t(n - 1);
-        const int leiaute = comMapa && i < Mapa.leiauteDaLinha.size() ? Mapa.leiauteDaLinha[i] : -1;
-        const QString item = leiaute >= 0 && !Mapa.referencias[i].isEmpty()
-                                 ? QStringLiteral(" (item %1)").arg(Mapa.referencias[i]) : QString();
-        for (qsizetype c = 0; c < linha.size(); ++c)
-            if (!Imprimivel(linha[c]))
-                falhas << Onde(n, int(c + 1), int(c + 1)) + ": " + Caractere(linha[c]) + item;
-        for (const qsizetype c : semCodigo.value(n))
-            falhas << Onde(n, int(c), int(c)) + ": caractere que o Windows-1252 não tem, gravado como \"?\"" + item;
-        if (leiaute < 0 || linha.size() != Mapa.leiautes[leiaute].largura) continue;
-        for (const TCampoEscrito& campo : Mapa.leiautes[leiaute].campos) {
-            const QString defeito = Defeito(campo, QStringView(linha).mid(campo.Pos - 1, campo.Len));
-            if (defeito.isEmpty()) continue;
-            const QString nome = campo.Nome.isEmpty() ? QString() : ", campo " + campo.Nome;
-            falhas << Onde(n, campo.Pos, campo.Pos + campo.Len - 1) + nome + ": " + defeito + item;
-        }
+    const size_t i = size_t(n - 1);
+    const int leiaute = comMapa && i < Mapa.leiauteDaLinha.size() ? Mapa.leiauteDaLinha[i] : -1;
+    const QString item = leiaute >= 0 && !Mapa.referencias[i].isEmpty()
+                             ? QStringLiteral(" (item %1)").arg(Mapa.referencias[i]) : QString();
+    for (qsizetype c = 0; c < linha.size(); ++c)
+        if (!Imprimivel(linha[c]))
+            falhas << Onde(n, int(c + 1), int(c + 1)) + ": " + Caractere(linha[c]) + item;
+    // The characters the code page has not come in the order of their lines.
+    const auto& semCodigo = ArqRemessa.Unmapped();
+    const auto daLinha = std::equal_range(semCodigo.begin(), semCodigo.end(), TTextFile::Position{n, 0},
+                                          [](const TTextFile::Position& a, const TTextFile::Position& b) { return a.line < b.line; });
+    for (auto p = daLinha.first; p != daLinha.second; ++p)
+        falhas << Onde(n, int(p->column), int(p->column)) + ": caractere que o Windows-1252 não tem, gravado como \"?\"" + item;
+    if (leiaute < 0 || linha.size() != Mapa.leiautes[leiaute].largura) return;
+    for (const TCampoEscrito& campo : Mapa.leiautes[leiaute].campos) {
+        const QString defeito = Defeito(campo, QStringView(linha).mid(campo.Pos - 1, campo.Len));
+        if (defeito.isEmpty()) continue;
+        const QString nome = campo.Nome.isEmpty() ? QString() : ", campo " + campo.Nome;
+        falhas << Onde(n, campo.Pos, campo.Pos + campo.Len - 1) + nome + ": " + defeito + item;
     }
-    return falhas;
 }
 
 bool MesmoRegistro(qint64 n, QStringView escrita, QStringView outra) {

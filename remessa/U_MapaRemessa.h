@@ -69,10 +69,10 @@ void GravaRegistro(const QString& linha, const QString& referencia = QString());
 // A run starts with no line known.
 void LimpaMapaRemessa();
 
-// The faults of the lines of the closed file of ArqRemessa, as read back,
-// line by line, each naming its line, columns, the field, what it should
-// hold and the item.
-QStringList FalhasDosCampos(const QStringList& linhas);
+// The faults of a line of the closed file of ArqRemessa, as read back
+// (its number from 1), each naming its line, columns, the field, what it
+// should hold and the item.
+void FalhasDaLinha(qint64 numero, const QString& linha, QStringList& falhas);
 
 // Whether a line of another file is the line n (from 1) of the file the
 // run wrote last, but for the moment of writing its time fields carry: the
