@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QStringBuilder>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <unordered_map>
 
@@ -388,31 +389,63 @@ const struct TColunasRetorno {
 // width, numbers are parsed, the empty text leaves the column empty.
 void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) { coluna.In(retorno).SetAsString(texto); }
 
-QString Le(TQuery& retorno, const TFieldRef& coluna) { return coluna.In(retorno).AsString(); }
+// What a column keeps of a text written into it, as it reads back: the
+// digits of a number without their leading zeros, a text cut to the
+// column's size; a column of any other kind is read back into `lido`.
+QStringView Guardado(TQuery& retorno, const TFieldRef& coluna, QStringView texto, QString& lido) {
+    const TField& campo = coluna.In(retorno);
+    switch (campo.DataType()) {
+    case TFieldType::ftString: return campo.Size() > 0 ? texto.left(campo.Size()) : texto;
+    case TFieldType::ftInteger:
+    case TFieldType::ftFloat:
+        if (texto.size() <= 15 && SoDigitos(texto)) {
+            qsizetype zeros = 0;
+            while (zeros + 1 < texto.size() && texto[zeros] == u'0') ++zeros;
+            return texto.mid(zeros);
+        }
+        [[fallthrough]];
+    default: return lido = campo.AsString();
+    }
+}
+
+// The favoured party's columns as written, each as its column keeps it.
+struct TFavorecido {
+    QStringView fornecedor, banco, agencia, digitoAgencia, conta, digitoConta;
+};
 
 // Built from what the columns kept, so leading zeros of numbers are gone.
-QString Resumo(TQuery& retorno, TResumo resumo) {
-    const QString banco = Le(retorno, Coluna.BANCO), agencia = Le(retorno, Coluna.AGENCIA);
-    const QString conta = Le(retorno, Coluna.CONTA_CORRENTE);
-    const auto contaComDigito = [&]() -> QString { return conta % u'-' % Le(retorno, Coluna.DIGITO_CONTA_CORRENTE); };
+QString Resumo(const TFavorecido& f, TResumo resumo) {
     switch (resumo) {
-    case TResumo::Conta: return banco % u'/' % agencia % u'-' % Le(retorno, Coluna.DIGITO_AGENCIA) % u'/' % contaComDigito();
-    case TResumo::ContaEFornecedor: return banco % u'/' % agencia % u'/' % contaComDigito() % u'/' % Le(retorno, Coluna.FORNECEDOR);
-    case TResumo::ContaSemDigitos: return banco % u'/' % agencia % u'/' % conta;
-    default: return banco % u'/' % Le(retorno, Coluna.FORNECEDOR);
+    case TResumo::Conta: return f.banco % u'/' % f.agencia % u'-' % f.digitoAgencia % u'/' % f.conta % u'-' % f.digitoConta;
+    case TResumo::ContaEFornecedor: return f.banco % u'/' % f.agencia % u'/' % f.conta % u'-' % f.digitoConta % u'/' % f.fornecedor;
+    case TResumo::ContaSemDigitos: return f.banco % u'/' % f.agencia % u'/' % f.conta;
+    default: return f.banco % u'/' % f.fornecedor;
     }
 }
 
 void GravaFavorecido(TQuery& retorno, const TLinhaRetorno& o, const TSegmentoRetorno& s) {
-    Grava(retorno, Coluna.FORNECEDOR, Aparado(o.Texto, s.Fornecedor));
-    Grava(retorno, Coluna.BANCO, LeDigitos(o, "BANCO", s.Banco, TFalta::Vazia));
+    const QStringView fornecedor = Aparado(o.Texto, s.Fornecedor);
+    const QStringView banco = LeDigitos(o, "BANCO", s.Banco, TFalta::Vazia);
+    Grava(retorno, Coluna.FORNECEDOR, fornecedor);
+    Grava(retorno, Coluna.BANCO, banco);
     const bool temConta = s.BancoDaConta == 0 || Coluna.BANCO.In(retorno).AsFloat() == s.BancoDaConta;
     const auto daConta = [&](TColunas colunas) { return temConta ? Aparado(o.Texto, colunas) : QStringView(); };
-    Grava(retorno, Coluna.AGENCIA, daConta(s.Agencia));
-    Grava(retorno, Coluna.DIGITO_AGENCIA, daConta(s.DigitoAgencia));
-    Grava(retorno, Coluna.CONTA_CORRENTE, temConta ? LeDigitos(o, "CONTA_CORRENTE", s.Conta, TFalta::Vazia) : QStringView());
-    Grava(retorno, Coluna.DIGITO_CONTA_CORRENTE, daConta(s.DigitoConta));
-    if (s.Resumo != TResumo::Nenhum) Grava(retorno, Coluna.CAMPO_TOTAL, Resumo(retorno, temConta ? s.Resumo : TResumo::Fornecedor));
+    const QStringView agencia = daConta(s.Agencia), digitoAgencia = daConta(s.DigitoAgencia);
+    const QStringView conta = temConta ? LeDigitos(o, "CONTA_CORRENTE", s.Conta, TFalta::Vazia) : QStringView();
+    const QStringView digitoConta = daConta(s.DigitoConta);
+    Grava(retorno, Coluna.AGENCIA, agencia);
+    Grava(retorno, Coluna.DIGITO_AGENCIA, digitoAgencia);
+    Grava(retorno, Coluna.CONTA_CORRENTE, conta);
+    Grava(retorno, Coluna.DIGITO_CONTA_CORRENTE, digitoConta);
+    if (s.Resumo == TResumo::Nenhum) return;
+    std::array<QString, 6> lidos;
+    const TFavorecido guardado{Guardado(retorno, Coluna.FORNECEDOR, fornecedor, lidos[0]),
+                               Guardado(retorno, Coluna.BANCO, banco, lidos[1]),
+                               Guardado(retorno, Coluna.AGENCIA, agencia, lidos[2]),
+                               Guardado(retorno, Coluna.DIGITO_AGENCIA, digitoAgencia, lidos[3]),
+                               Guardado(retorno, Coluna.CONTA_CORRENTE, conta, lidos[4]),
+                               Guardado(retorno, Coluna.DIGITO_CONTA_CORRENTE, digitoConta, lidos[5])};
+    Grava(retorno, Coluna.CAMPO_TOTAL, Resumo(guardado, temConta ? s.Resumo : TResumo::Fornecedor));
 }
 
 void GravaVeredito(const TLeitorRetorno& leitor, TQuery& retorno, const TLinhaRetorno& o, const TSegmentoRetorno& s, TVeredito veredito) {
