@@ -18,6 +18,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/OracleServer.h"
+#include "platform/report/QuickRep.h"
 #include "platform/ui/Interaction.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 
@@ -107,6 +108,8 @@ struct Fixture {
     sqlite3* piso = nullptr;
 
     Fixture() {
+        // The million items' refusal shows its report to nobody.
+        SetReportPreviewer([](TQuickRep&) {});
         FillDemoData(*host, pasta.path());
         for (int itens : Tamanhos) AcrescentaLote(*host, itens);
         const TarveloHostConnection connection = host->Connection();
@@ -183,7 +186,7 @@ void BM_RemessaBradescoCNAB240(benchmark::State& state) {
             state.PauseTiming();
             if (itens == Milhao) ResidentePico = PeakResidentMb();
         }
-        // No CNAB 240 file counts a million records: that batch is refused at its file check.
+        // No CNAB 240 file counts a million records: that batch is refused in its check pass.
         if (itens != Milhao && !f.Enviado(itens)) {
             state.SkipWithError("the batch was not marked sent");
             break;

@@ -1,6 +1,7 @@
 // A CNAB 240 payment return read into the host's return form, against a
-// host database holding every item sent: details per second, the file pass
-// alone (seu números without digits, so no lookup and no row) beside it,
+// host database holding every item sent, in a batch sent from an account
+// of the file's bank: details per second, the file pass with a lookup of
+// items never sent (so no row) beside it,
 // and its floor: what a careful program written by hand would do for the
 // same rows, each detail's fields read strictly, its item looked up with
 // one prepared statement and its row kept, field by field; the floor's
@@ -39,7 +40,7 @@ QString Record(std::initializer_list<std::pair<int, QString>> fields) {
 }
 
 // A return of one lote of segment A details; each seu número carries its
-// item's number, or no digit at all.
+// item's number, or one past every item sent.
 QString WriteReturn(const QString& folder, int details, bool withNumbers) {
     const QString path = QStringLiteral("%1/RET%2%3.RET").arg(folder).arg(details).arg(withNumbers ? "" : "X");
     TTextFile file;
@@ -47,7 +48,7 @@ QString WriteReturn(const QString& folder, int details, bool withNumbers) {
     file.WriteLn(Record({{1, "00100000"}, {143, "2"}, {144, "16122026"}}));
     file.WriteLn(Record({{1, "00100011C2001045"}}));
     for (int i = 1; i <= details; ++i) {
-        const QString reference = withNumbers ? QStringLiteral("D%1").arg(i) : QStringLiteral("D");
+        const QString reference = QStringLiteral("D%1").arg(withNumbers ? i : Million + i);
         file.WriteLn(Record({{1, QStringLiteral("0010001300001A000000237034567000012345678X")},
                              {44, QStringLiteral("FORNECEDOR %1").arg(i)},
                              {74, reference},
@@ -57,8 +58,10 @@ QString WriteReturn(const QString& folder, int details, bool withNumbers) {
                              {163, QStringLiteral("%1").arg(i * 100 + 99, 15, 10, QChar(u'0'))},
                              {231, i % 10 ? "00" : "AG"}}));
     }
-    file.WriteLn(Record({{1, "00100015"}}));
-    file.WriteLn(Record({{1, "00199999"}}));
+    // The trailers count the lote's records and the file's lotes and lines.
+    const auto count = [](int n) { return QStringLiteral("%1").arg(n, 6, 10, QChar(u'0')); };
+    file.WriteLn(Record({{1, "00100015"}, {18, count(details + 2)}}));
+    file.WriteLn(Record({{1, "00199999"}, {18, count(1)}, {24, count(details + 4)}}));
     file.Close();
     return path;
 }
@@ -70,7 +73,12 @@ struct Fixture {
     std::map<std::pair<int, bool>, QString> files;
 
     Fixture() {
-        host->Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        host->Exec(QStringLiteral("INSERT INTO TORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_BANCO, CODIGO_AGENCIA)"
+                                  " VALUES (1, 1, 1234);"
+                                  "INSERT INTO TORVA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, SEQUENCIAL_CONTA_CORRENTE, SITUACAO)"
+                                  " VALUES (1, 1, 'E');"
+                                  "INSERT INTO TORVA_FIN.OCORRENCIA_RETORNO (CODIGO_BANCO, DIGITO_BANCARIO) VALUES (1, '00'), (1, 'AG');"
+                                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                   "INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO SELECT i, 1, i * 3, i * 7, NULL FROM n")
                        .arg(Million));
         const TarveloHostConnection connection = host->Connection();
@@ -150,6 +158,11 @@ struct Row {
 
 std::string_view Field(const char* line, int from, int to) { return {line + from - 1, size_t(to - from + 1)}; }
 
+std::string Text(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, size_t(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
 std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -196,10 +209,16 @@ void BM_Floor(benchmark::State& state) {
     QFile file(Shared().File(details, true));
     sqlite3* db = Shared().host->Handle();
     sqlite3_stmt* lookup = nullptr;
+    sqlite3_stmt* codes = nullptr;
+    sqlite3_prepare_v3(db, "SELECT DIGITO_BANCARIO FROM TORVA_FIN.OCORRENCIA_RETORNO WHERE CODIGO_BANCO = ?1", -1,
+                       SQLITE_PREPARE_PERSISTENT, &codes, nullptr);
     sqlite3_prepare_v3(db,
-                       "SELECT SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE"
-                       " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
-                       " WHERE SEQUENCIAL_ITEM_PAGAMENTO = ?1 AND (RETORNO <> 'O' OR RETORNO IS NULL)",
+                       "SELECT I.SEQUENCIAL_TITULO_PAGAR, I.ID_TITULO_PAGAR_MODALIDADE"
+                       " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO I"
+                       " WHERE I.SEQUENCIAL_ITEM_PAGAMENTO = ?1 AND (I.RETORNO <> 'O' OR I.RETORNO IS NULL)"
+                       " AND EXISTS (SELECT 1 FROM TORVA_FIN.PAGAMENTO_ELETRONICO P, TORVA_FIN.CONTA_CORRENTE C"
+                       " WHERE P.SEQUENCIAL_PAGAMENTO = I.SEQUENCIAL_PAGAMENTO AND P.SITUACAO = 'E'"
+                       " AND C.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE AND C.CODIGO_BANCO = ?2)",
                        -1, SQLITE_PREPARE_PERSISTENT, &lookup, nullptr);
     // The rows and the file's bytes stay from one reading to the next.
     std::vector<Row> rows;
@@ -215,9 +234,29 @@ void BM_Floor(benchmark::State& state) {
         file.close();
         std::string forma;
         int treated = 0;
+        qint64 lines = 0, inLote = 0, lotes = 0, banco = 0;
+        std::vector<std::string> known;
+        // The trailers' counts agree with the lines, as the run checks them.
+        const auto counts = [&](const char* line, int from, qint64 want) {
+            qint64 n = 0;
+            bool none = false;
+            if (!Digits(Field(line, from, from + 5), n, none) || none || n != want) ++faults;
+        };
         for (qsizetype at = 0; at + 240 <= text.size(); at = text.indexOf('\n', at) + 1) {
             const char* line = text.constData() + at;
-            if (line[7] == '1') forma = Field(line, 12, 13);
+            ++lines;
+            ++inLote;
+            if (line[7] == '0') {  // the file's bank, whose sent items the details answer, and its codes
+                bool none = false;
+                if (!Digits(Field(line, 1, 3), banco, none) || none) ++faults;
+                known.clear();
+                sqlite3_bind_int64(codes, 1, banco);
+                while (sqlite3_step(codes) == SQLITE_ROW) known.emplace_back(Text(codes, 0));
+                sqlite3_reset(codes);
+            }
+            if (line[7] == '1') forma = Field(line, 12, 13), inLote = 1;
+            if (line[7] == '5') counts(line, 18, inLote), ++lotes;
+            if (line[7] == '9') counts(line, 18, lotes), counts(line, 24, lines);
             if (line[7] != '3' || line[13] != 'A') continue;
             ++treated;
             std::string_view reference = Trimmed(Field(line, 74, 93));
@@ -228,6 +267,7 @@ void BM_Floor(benchmark::State& state) {
                 if (c >= '0' && c <= '9') number = number * 10 + (c - '0'), any = true;
             if (!any) continue;
             sqlite3_bind_int64(lookup, 1, number);
+            sqlite3_bind_int64(lookup, 2, banco);
             if (sqlite3_step(lookup) != SQLITE_ROW) {
                 sqlite3_reset(lookup);
                 continue;
@@ -265,13 +305,18 @@ void BM_Floor(benchmark::State& state) {
             const bool undated = paidOn.empty() || paidOn == "00000000";
             r.situacao.clear();  // no verdict, no payment date
             r.pagamento = 0;
-            if (first.empty() || (undated && (first == "00" || first == "BD"))) continue;
+            // A code the bank's table lacks may mean anything: no verdict.
+            const bool unknown = std::any_of(r.ocorrencias.begin(), r.ocorrencias.end(), [&](const std::string& code) {
+                return !code.empty() && std::find(known.begin(), known.end(), code) == known.end();
+            });
+            if (unknown || first.empty() || (undated && (first == "00" || first == "BD"))) continue;
             r.situacao = first == "00" || first == "BD" ? "OK" : "REJEITADO";
             if (r.situacao == "OK" && !Date(Field(line, 155, 162), r.pagamento)) ++faults;
         }
         benchmark::DoNotOptimize(rows.data());
     }
     sqlite3_finalize(lookup);
+    sqlite3_finalize(codes);
     std::string digest;
     for (size_t i = 0; i < kept; ++i)
         digest += Digest(rows[i].id, rows[i].situacao, rows[i].fornecedor, rows[i].resumo, rows[i].valorPagamento, rows[i].pagamento);

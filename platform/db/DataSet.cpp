@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringDecoder>
+#include <QtEndian>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
@@ -138,16 +139,117 @@ T* TDataSet::TBlocks<T>::Take(size_t count) {
     return p;
 }
 
-template <typename T>
-const T* TDataSet::TBlocks<T>::Ahead(size_t count) const {
-    for (size_t block = block_, used = used_; block < blocks_.size(); ++block, used = 0)
-        if (count <= sizes_[block] - used) return blocks_[block].get() + used;
-    return nullptr;
+// ---------------------------------------------------------------- packed rows
+
+// A row's values in one piece of 32-bit words: a header, the end of each
+// value with its kind in the top three bits, then the values themselves,
+// each right after the one before: a whole number in the fewest of 0, 1,
+// 2, 4 or 8 bytes that hold it, a real in 8, a text or blob as its bytes,
+// a null in none. The header holds the number of values, and its top bit
+// says whether the ends take 16 bits (a row of up to 8 KB of values) or 32.
+
+namespace {
+
+constexpr quint32 WideEnds = 0x80000000u;
+
+template <typename End>
+constexpr int KindShift = int(sizeof(End)) * 8 - 3;
+template <typename End>
+constexpr size_t LargestEnd = (size_t(1) << KindShift<End>) - 1;
+
+int IntegerBytes(qint64 v) {
+    if (v == 0) return 0;
+    if (v == qint8(v)) return 1;
+    if (v == qint16(v)) return 2;
+    if (v == qint32(v)) return 4;
+    return 8;
+}
+
+size_t ValueBytes(const TDataCell& c) {
+    switch (c.kind) {
+    case TColumnKind::Null: return 0;
+    case TColumnKind::Integer: return size_t(IntegerBytes(c.i));
+    case TColumnKind::Real: return sizeof(double);
+    default: return c.size;
+    }
+}
+
+template <typename End>
+void PackValues(const TDataCell* cells, size_t count, quint32* row) {
+    End* ends = reinterpret_cast<End*>(row + 1);
+    uchar* out = reinterpret_cast<uchar*>(ends + count);
+    size_t at = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const TDataCell& c = cells[i];
+        const size_t bytes = ValueBytes(c);
+        switch (c.kind) {
+        case TColumnKind::Null: break;
+        case TColumnKind::Integer: {
+            const qint64 v = qToLittleEndian(c.i);  // the low bytes first
+            std::memcpy(out + at, &v, bytes);
+            break;
+        }
+        case TColumnKind::Real: std::memcpy(out + at, &c.d, bytes); break;
+        default:
+            if (bytes) std::memcpy(out + at, c.p, bytes);
+        }
+        at += bytes;
+        ends[i] = End(at | size_t(c.kind) << KindShift<End>);
+    }
+}
+
+template <typename End>
+TDataCell UnpackValue(const quint32* row, size_t count, int field) {
+    const End* ends = reinterpret_cast<const End*>(row + 1);
+    const uchar* values = reinterpret_cast<const uchar*>(ends + count);
+    const size_t start = field ? ends[field - 1] & LargestEnd<End> : 0;
+    const size_t end = ends[field] & LargestEnd<End>;
+    TDataCell c;
+    c.kind = TColumnKind(ends[field] >> KindShift<End>);
+    const uchar* at = values + start;
+    switch (c.kind) {
+    case TColumnKind::Null: break;
+    case TColumnKind::Integer:
+        switch (end - start) {
+        case 0: c.i = 0; break;
+        case 1: c.i = qint8(*at); break;
+        case 2: c.i = qFromLittleEndian<qint16>(at); break;
+        case 4: c.i = qFromLittleEndian<qint32>(at); break;
+        default: c.i = qFromLittleEndian<qint64>(at);
+        }
+        break;
+    case TColumnKind::Real: c.d = qFromUnaligned<double>(at); break;
+    default:
+        c.p = reinterpret_cast<const char*>(at);
+        c.size = quint32(end - start);
+    }
+    return c;
+}
+
+}  // namespace
+
+TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count) {
+    size_t bytes = 0;
+    for (size_t i = 0; i < count; ++i) bytes += ValueBytes(cells[i]);
+    const bool wide = bytes > LargestEnd<quint16>;
+    if (bytes > LargestEnd<quint32>) Fail(QStringLiteral("%1: registro grande demais para o conjunto de dados").arg(Name));
+    const size_t endBytes = count * (wide ? sizeof(quint32) : sizeof(quint16));
+    quint32* row = packed_.Take(1 + (endBytes + bytes + 3) / 4);
+    row[0] = quint32(count) | (wide ? WideEnds : 0);
+    if (wide) PackValues<quint32>(cells, count, row);
+    else PackValues<quint16>(cells, count, row);
+    return row;
+}
+
+TDataSet::TCell TDataSet::Unpack(TPacked row, int field) {
+    const size_t count = row ? row[0] & ~WideEnds : 0;
+    if (size_t(field) >= count) return {};
+    return row[0] & WideEnds ? UnpackValue<quint32>(row, count, field) : UnpackValue<quint16>(row, count, field);
 }
 
 // ---------------------------------------------------------------- fields
 
-const TDataCell& TField::Cell() const { return dataset_->CurrentCell(index_); }
+TDataCell TField::Cell() const { return dataset_->CurrentCell(index_); }
 
 void TField::Store(const TDataCell& c) { dataset_->StoreCell(index_, c); }
 
@@ -233,14 +335,14 @@ bool TField::AsBoolean() const { return BooleanOf(Cell()); }
 QVariant TField::Value() const { return ValueOf(Cell()); }
 
 QByteArray TField::AsBytes() const {
-    const auto& c = Cell();
+    const TDataCell c = Cell();
     if (c.kind == TColumnKind::Text || c.kind == TColumnKind::Blob) return QByteArray(c.p, c.size);
     return AsString().toUtf8();
 }
 
 QVariant TField::OldValue() const {
-    const TDataCell* old = dataset_->OldCells();
-    return old ? ValueOf(old[index_]) : QVariant();
+    TDataCell old;
+    return dataset_->OldCell(index_, old) ? ValueOf(old) : QVariant();
 }
 
 QString TField::DisplayText() const {
@@ -353,7 +455,7 @@ void TDataSet::Open() {
         f->typeFromRows_ = true;
         f->def_.dataType = TFieldType::ftString;
         for (const auto& row : rows_) {
-            const TColumnKind kind = row.cells[f->index_].kind;
+            const TColumnKind kind = Unpack(row.values, f->index_).kind;
             if (kind == TColumnKind::Null) continue;
             f->def_.dataType = IsNumber(kind) ? TFieldType::ftFloat
                                : kind == TColumnKind::Blob ? TFieldType::ftBlob
@@ -376,9 +478,8 @@ void TDataSet::Close() {
     state_ = TDataSetState::dsInactive;
     rows_.clear();
     // A query reopened, as a lote's items are, fills the blocks it had.
-    cells_.Clear();
-    texts_.Clear();
-    editBackup_.clear();
+    packed_.Clear();
+    EndEditing();
     current_ = -1;
     visibleCount_ = 0;
     eof_ = bof_ = true;
@@ -492,44 +593,12 @@ void TDataSet::AddField(TFieldDef def) {
 }
 
 void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
-    TCell* const first = cells_.Take(fields_.size());
     const int columns = statement.ColumnCount();
-    std::fill(first + columns, first + fields_.size(), TCell());  // the calculated fields
-    statement.ReadRow(first, columns);
-    // The row's texts go into the arena together, in one piece.
-    size_t bytes = 0;
-    bool any = false;
-    for (TCell* cell = first; cell != first + columns; ++cell) {
-        if (cell->kind == TColumnKind::Text && cell->size == 0) {
-            *cell = TCell();  // the empty text is null, as in Oracle
-        } else if (cell->kind == TColumnKind::Text || cell->kind == TColumnKind::Blob) {
-            bytes += cell->size;
-            any = true;
-        }
-    }
-    char* text = any ? texts_.Take(bytes) : nullptr;
-    for (TCell* cell = first; cell != first + columns; ++cell) {
-        if (cell->kind == TColumnKind::Text || cell->kind == TColumnKind::Blob) {
-            if (cell->size) std::memcpy(text, cell->p, cell->size);
-            cell->p = text;
-            text += cell->size;
-        }
-    }
-    rows_.push_back(TRow{first, nullptr, nextId_++});
-    // The next row's cells and texts are on their way while the statement steps.
-    const auto ahead = [](const void* at, size_t size) {
-        for (size_t line = 0; at && line < size; line += 64) __builtin_prefetch(static_cast<const char*>(at) + line, 1);
-    };
-    ahead(cells_.Ahead(fields_.size()), fields_.size() * sizeof(TCell));
-    ahead(texts_.Ahead(bytes), bytes);
-}
-
-TDataSet::TCell* TDataSet::NewRowCells() {
-    static_assert(TColumnKind::Null == TColumnKind{}, "a cell of zero bytes is null");
-    TCell* const first = cells_.Take(fields_.size());
-    // In wide stores: the cells of a new row are mostly memory not yet in the cache.
-    std::memset(static_cast<void*>(first), 0, fields_.size() * sizeof(TCell));
-    return first;
+    fetched_.resize(size_t(columns));
+    statement.ReadRow(fetched_.data(), columns);
+    for (TCell& cell : fetched_)
+        if (cell.kind == TColumnKind::Text && cell.size == 0) cell = TCell();  // the empty text is null, as in Oracle
+    rows_.push_back(TRow{Pack(fetched_.data(), fetched_.size()), nullptr, nextId_++});
 }
 
 TField& TFieldRef::In(TDataSet& dataset) const {
@@ -728,30 +797,39 @@ void TDataSet::CheckBrowseMode() {
     else Cancel();
 }
 
-TDataSet::TCell* TDataSet::CurrentCells() { return rows_.at(current_).cells; }
-const TDataSet::TCell* TDataSet::CurrentCells() const { return rows_.at(current_).cells; }
-
-const TDataSet::TCell& TDataSet::CurrentCell(int field) const {
-    static const TCell null;
-    if (current_ < 0) return null;
-    return CurrentCells()[field];
+TDataSet::TCell TDataSet::CurrentCell(int field) const {
+    if (current_ < 0) return {};
+    if (current_ == editRow_) return editCells_[size_t(field)];
+    return Unpack(rows_[current_].values, field);
 }
 
-
-const TDataSet::TCell* TDataSet::OldCells() const {
-    if (current_ < 0) return nullptr;
+// A row being edited keeps its values packed as they were until it is posted.
+bool TDataSet::OldCell(int field, TCell& cell) const {
+    if (current_ < 0) return false;
     const TRow& row = rows_[current_];
-    if (row.original) return row.original;
-    if (row.status == TUpdateStatus::usInserted || state_ == TDataSetState::dsInsert) return nullptr;
-    if (state_ == TDataSetState::dsEdit) return editBackup_.data();
-    return CurrentCells();
+    if (!row.original && (row.status == TUpdateStatus::usInserted || !row.values)) return false;
+    cell = Unpack(row.original ? row.original : row.values, field);
+    return true;
+}
+
+void TDataSet::BeginEditing(int row) {
+    EndEditing();
+    editRow_ = row;
+    editCells_.resize(fields_.size());
+    for (size_t i = 0; i < editCells_.size(); ++i) editCells_[i] = Unpack(rows_[row].values, int(i));
+}
+
+void TDataSet::EndEditing() {
+    editRow_ = -1;
+    editCells_.clear();
+    texts_.Clear();
 }
 
 void TDataSet::StoreCell(int field, TCell cell) {
     RequireActive();
     RequireEditing();
-    if (current_ < 0) Fail(QStringLiteral("%1: nenhum registro corrente").arg(Name));
-    CurrentCells()[field] = cell;
+    if (current_ < 0 || current_ != editRow_) Fail(QStringLiteral("%1: nenhum registro corrente").arg(Name));
+    editCells_[size_t(field)] = cell;
     if (state_ == TDataSetState::dsCalcFields) return;
     modified_ = true;
     changedField_ = field;
@@ -788,13 +866,14 @@ void TDataSet::Edit() {
     if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return;
     RequireModifiable();
     if (IsEmpty()) return Append();
-    editBackup_.assign(CurrentCells(), CurrentCells() + fields_.size());
+    BeginEditing(current_);
     state_ = TDataSetState::dsEdit;
     modified_ = false;
 }
 
 void TDataSet::InsertRow(int position) {
-    rows_.insert(rows_.begin() + position, TRow{NewRowCells(), nullptr, nextId_++, TUpdateStatus::usInserted});
+    rows_.insert(rows_.begin() + position, TRow{nullptr, nullptr, nextId_++, TUpdateStatus::usInserted});
+    BeginEditing(position);
     ++visibleCount_;
     RowsChanged();
     state_ = TDataSetState::dsInsert;
@@ -823,14 +902,14 @@ void TDataSet::Post() {
     RequireActive();
     if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
     if (BeforePost) BeforePost(*this);
-    TRow& row = rows_[current_];
+    TRow& row = rows_[editRow_];
     if (state_ == TDataSetState::dsEdit && row.status == TUpdateStatus::usUnmodified) {
-        row.original = cells_.Take(editBackup_.size());
-        std::copy(editBackup_.begin(), editBackup_.end(), row.original);
-        rows_[current_].status = TUpdateStatus::usModified;
+        row.original = row.values;
+        row.status = TUpdateStatus::usModified;
     }
+    row.values = Pack(editCells_.data(), editCells_.size());
     state_ = TDataSetState::dsBrowse;
-    editBackup_.clear();
+    EndEditing();
     modified_ = false;
     CalculateRow();
     Notify(TDataEvent::RowChanged);
@@ -839,9 +918,10 @@ void TDataSet::Post() {
 
 void TDataSet::Cancel() {
     if (state_ == TDataSetState::dsEdit) {
-        std::copy(editBackup_.begin(), editBackup_.end(), CurrentCells());
+        EndEditing();
     } else if (state_ == TDataSetState::dsInsert) {
-        const int row = current_;
+        const int row = editRow_;
+        EndEditing();
         RemoveRow(row);
         --visibleCount_;
         current_ = NeighbourOf(row, true);
@@ -849,7 +929,6 @@ void TDataSet::Cancel() {
         return;
     }
     state_ = TDataSetState::dsBrowse;
-    editBackup_.clear();
     modified_ = false;
     SetCurrent(current_, false);
     Notify(TDataEvent::Reset);
@@ -939,7 +1018,7 @@ void TDataSet::CommitUpdates() {
 }
 
 void TDataSet::RestoreOriginal(TRow& row) {
-    if (row.original) std::copy_n(row.original, fields_.size(), row.cells);
+    if (row.original) row.values = row.original;
     row.original = nullptr;
     row.status = TUpdateStatus::usUnmodified;
 }
@@ -969,16 +1048,16 @@ void TDataSet::CancelUpdates() {
 void TDataSet::CalculateRow() {
     if (!OnCalcFields || current_ < 0) return;
     const TDataSetState saved = state_;
-    state_ = TDataSetState::dsCalcFields;
-    for (auto& f : fields_)
-        if (f->Calculated()) CurrentCells()[f->Index()] = TCell();
-    try {
-        OnCalcFields(*this);
-    } catch (...) {
+    const auto restore = qScopeGuard([&] {
         state_ = saved;
-        throw;
-    }
-    state_ = saved;
+        EndEditing();
+    });
+    BeginEditing(current_);
+    for (auto& f : fields_)
+        if (f->Calculated()) editCells_[size_t(f->Index())] = TCell();
+    state_ = TDataSetState::dsCalcFields;
+    OnCalcFields(*this);
+    rows_[current_].values = Pack(editCells_.data(), editCells_.size());
 }
 
 void TDataSet::CalculateAll() {

@@ -1,7 +1,9 @@
 #pragma once
 // A dataset holds every row of its result in a client buffer: the current
 // value of each field, the fetched value of a changed row and a status per
-// row, so that cached changes can be applied, kept or thrown away.
+// row, so that cached changes can be applied, kept or thrown away. A row's
+// values are kept packed in one piece; the row being edited is unpacked
+// until it is posted.
 
 #include "platform/db/Driver.h"
 #include "platform/db/Params.h"
@@ -19,7 +21,7 @@
 
 class TDataSet;
 
-// One value of the buffer; texts and blobs point into the dataset's arena.
+// One value of a row; texts and blobs point into the dataset's buffer.
 using TDataCell = TDbValue;
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
@@ -83,7 +85,7 @@ public:
 
 private:
     friend class TDataSet;
-    const TDataCell& Cell() const;
+    TDataCell Cell() const;
     // The cell read through this field's type.
     QString StringOf(const TDataCell& c) const;
     double FloatOf(const TDataCell& c) const;
@@ -274,16 +276,14 @@ private:
     static void FreeBlock(void* block, size_t bytes);
 
     // The buffer's memory, handed out in blocks that never move, so the
-    // rows' cells and texts stay where they are however many rows come.
-    // What is taken is raw: the taker writes every value before it reads.
+    // rows and texts stay where they are however many rows come. What is
+    // taken is raw: the taker writes every value before it reads.
     template <typename T>
     class TBlocks {
         static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
     public:
         T* Take(size_t count);
-        // Where the next Take of that many would go, when a block has room.
-        const T* Ahead(size_t count) const;
         // Everything taken is free again; the blocks stay for the next rows.
         void Clear() { block_ = used_ = 0; }
 
@@ -297,9 +297,12 @@ private:
         size_t block_ = 0, used_ = 0;
     };
 
+    // A row's values in one piece (see Pack); null for none yet.
+    using TPacked = const quint32*;
+
     struct TRow {
-        TCell* cells;               // the row's current values
-        TCell* original = nullptr;  // the fetched values of a changed row
+        TPacked values;               // the row's current values
+        TPacked original = nullptr;  // the fetched values of a changed row
         TBookmark id;
         TUpdateStatus status = TUpdateStatus::usUnmodified;
     };
@@ -313,14 +316,17 @@ private:
     void RequireEditing() const;
     void RequireModifiable() const;
     void RequireBrowse(const char* operation);
-    TCell* CurrentCells();
-    const TCell* CurrentCells() const;
-    const TCell* OldCells() const;
-    const TCell& CurrentCell(int field) const;
+    TPacked Pack(const TCell* cells, size_t count);
+    static TCell Unpack(TPacked values, int field);
+    TCell CurrentCell(int field) const;
+    // The current row's value before its changes; false when it has none.
+    bool OldCell(int field, TCell& cell) const;
     void StoreCell(int field, TCell cell);
     const char* StoreBytes(QByteArrayView bytes);
     TCell TextCell(QStringView text);
-    TCell* NewRowCells();
+    // The row's values unpacked, to be changed until EndEditing.
+    void BeginEditing(int row);
+    void EndEditing();
     void InsertRow(int position);
     void SetCurrent(int row, bool scrolled);
     int NextVisible(int from, int step) const;
@@ -341,10 +347,12 @@ private:
     quint64 fieldsId_ = 0;
     std::shared_ptr<const TColumnLayout> layout_;  // the columns the fields were made of
     std::vector<TFieldDef> shapeDefs_;  // FieldDefs as the fields were made
-    TBlocks<TCell> cells_;
+    TBlocks<quint32> packed_;
     std::vector<TRow> rows_;  // in their order, deleted ones too
-    TBlocks<char> texts_;
-    std::vector<TCell> editBackup_;
+    std::vector<TCell> fetched_;  // a row as the statement gives it, before it is packed
+    TBlocks<char> texts_;  // the texts of the row being edited
+    std::vector<TCell> editCells_;
+    int editRow_ = -1;  // the row editCells_ holds
     int current_ = -1;
     int visibleCount_ = 0;
     TBookmark nextId_ = 1;

@@ -1,6 +1,8 @@
 #include "platform/core/Exceptions.h"
 #include "support/HostDb.h"
 
+#include <limits>
+
 namespace {
 
 class QueryTest : public HostDbTest {
@@ -107,6 +109,29 @@ TEST_F(QueryTest, TypedGettersConvertAsThePlatformDoes) {
     EXPECT_TRUE(nome.IsNull());
     EXPECT_FALSE(nascimento.AsBoolean());
     EXPECT_EQ(nome.AsString(), "");
+}
+
+// Rows are kept packed, numbers in as few bytes as hold them: each value
+// reads back as fetched, at every width's edge and in a row past 8 KB.
+TEST_F(QueryTest, EveryValueReadsBackAsFetched) {
+    const qint64 integers[] = {0, 1, -1, 127, -128, 128, -129, 32767, -32768, 32768, -32769,
+                               2147483647, -2147483647 - 1, 2147483648, -2147483649, std::numeric_limits<qint64>::max(),
+                               std::numeric_limits<qint64>::min()};
+    const QString longo(9000, u'x');
+    for (const bool grande : {false, true}) {
+        SCOPED_TRACE(grande ? "row past 8 KB" : "small row");
+        QStringList colunas;
+        for (const qint64 i : integers) colunas << QString::number(i) + " N" + QString::number(colunas.size());
+        colunas << "-2.5 REAL_" << "'Ação' TEXTO" << "NULL NADA" << "X'00FF' BLOB_" << "'" + (grande ? longo : "y") + "' FIM";
+        auto q = Query({"SELECT " + colunas.join(", ") + " FROM DUAL"});
+        q->Open();
+        for (int c = 0; c < int(std::size(integers)); ++c) EXPECT_EQ(q->Fields(c).AsInteger(), integers[c]) << c;
+        EXPECT_DOUBLE_EQ(q->FieldByName("REAL_").AsFloat(), -2.5);
+        EXPECT_EQ(q->FieldByName("TEXTO").AsString(), "Ação");
+        EXPECT_TRUE(q->FieldByName("NADA").IsNull());
+        EXPECT_EQ(q->FieldByName("BLOB_").AsBytes(), QByteArray("\x00\xFF", 2));
+        EXPECT_EQ(q->FieldByName("FIM").AsString().size(), grande ? longo.size() : 1);
+    }
 }
 
 TEST_F(QueryTest, ExpressionColumnsTakeTheirTypeFromTheirValues) {
