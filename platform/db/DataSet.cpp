@@ -141,21 +141,20 @@ T* TDataSet::TBlocks<T>::Take(size_t count) {
 
 // ---------------------------------------------------------------- packed rows
 
-// A row's values in one piece of 32-bit words: a header, the end of each
-// value with its kind in the top three bits, then the values themselves,
-// each right after the one before: a whole number in the fewest of 0, 1,
-// 2, 4 or 8 bytes that hold it, a real in 8, a text or blob as its bytes,
-// a null in none. The header holds the number of values, and its top bit
-// says whether the ends take 16 bits (a row of up to 8 KB of values) or 32.
+// A row's values in one piece: their number, a tag byte for each, the
+// value's kind in its top three bits and its length in the other five,
+// then the values themselves, each right after the one before: a whole
+// number in the fewest of 0, 1, 2, 4 or 8 bytes that hold it, a real of a
+// whole value (as dates and many amounts are) the same way and any other
+// real in 8, a text or blob as its bytes, a null in none. A value of 31
+// bytes or more has a length of 31 in its tag and its own length in four
+// bytes before it. Finding a value reads the tags before it: the dataset
+// keeps where the values of the last row it read start.
 
 namespace {
 
-constexpr quint32 WideEnds = 0x80000000u;
-
-template <typename End>
-constexpr int KindShift = int(sizeof(End)) * 8 - 3;
-template <typename End>
-constexpr size_t LargestEnd = (size_t(1) << KindShift<End>) - 1;
+constexpr int KindShift = 5;
+constexpr quint8 LongValue = 31;
 
 int IntegerBytes(qint64 v) {
     if (v == 0) return 0;
@@ -165,86 +164,107 @@ int IntegerBytes(qint64 v) {
     return 8;
 }
 
+// The whole number a real holds exactly in fewer than 8 bytes.
+bool WholeReal(double d, qint64& whole) {
+    if (d == 0 && std::signbit(d)) return false;  // -0 keeps its sign
+    if (!(std::fabs(d) < 2147483648.0) || d != std::trunc(d)) return false;
+    whole = qint64(d);
+    return true;
+}
+
 size_t ValueBytes(const TDataCell& c) {
+    qint64 whole = 0;
     switch (c.kind) {
     case TColumnKind::Null: return 0;
     case TColumnKind::Integer: return size_t(IntegerBytes(c.i));
-    case TColumnKind::Real: return sizeof(double);
+    case TColumnKind::Real: return WholeReal(c.d, whole) ? size_t(IntegerBytes(whole)) : sizeof(double);
     default: return c.size;
     }
 }
 
-template <typename End>
-void PackValues(const TDataCell* cells, size_t count, quint32* row) {
-    End* ends = reinterpret_cast<End*>(row + 1);
-    uchar* out = reinterpret_cast<uchar*>(ends + count);
-    size_t at = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const TDataCell& c = cells[i];
-        const size_t bytes = ValueBytes(c);
-        switch (c.kind) {
-        case TColumnKind::Null: break;
-        case TColumnKind::Integer: {
-            const qint64 v = qToLittleEndian(c.i);  // the low bytes first
-            std::memcpy(out + at, &v, bytes);
-            break;
-        }
-        case TColumnKind::Real: std::memcpy(out + at, &c.d, bytes); break;
-        default:
-            if (bytes) std::memcpy(out + at, c.p, bytes);
-        }
-        at += bytes;
-        ends[i] = End(at | size_t(c.kind) << KindShift<End>);
-    }
+size_t StoredBytes(size_t bytes) { return bytes < LongValue ? bytes : bytes + sizeof(quint32); }
+
+void WriteInteger(uchar* at, qint64 v, size_t bytes) {
+    const qint64 little = qToLittleEndian(v);  // the low bytes first
+    std::memcpy(at, &little, bytes);
 }
 
-template <typename End>
-TDataCell UnpackValue(const quint32* row, size_t count, int field) {
-    const End* ends = reinterpret_cast<const End*>(row + 1);
-    const uchar* values = reinterpret_cast<const uchar*>(ends + count);
-    const size_t start = field ? ends[field - 1] & LargestEnd<End> : 0;
-    const size_t end = ends[field] & LargestEnd<End>;
-    TDataCell c;
-    c.kind = TColumnKind(ends[field] >> KindShift<End>);
-    const uchar* at = values + start;
-    switch (c.kind) {
-    case TColumnKind::Null: break;
-    case TColumnKind::Integer:
-        switch (end - start) {
-        case 0: c.i = 0; break;
-        case 1: c.i = qint8(*at); break;
-        case 2: c.i = qFromLittleEndian<qint16>(at); break;
-        case 4: c.i = qFromLittleEndian<qint32>(at); break;
-        default: c.i = qFromLittleEndian<qint64>(at);
-        }
-        break;
-    case TColumnKind::Real: c.d = qFromUnaligned<double>(at); break;
-    default:
-        c.p = reinterpret_cast<const char*>(at);
-        c.size = quint32(end - start);
+qint64 ReadInteger(const uchar* at, size_t bytes) {
+    switch (bytes) {
+    case 0: return 0;
+    case 1: return qint8(*at);
+    case 2: return qFromLittleEndian<qint16>(at);
+    case 4: return qFromLittleEndian<qint32>(at);
+    default: return qFromLittleEndian<qint64>(at);
     }
-    return c;
 }
 
 }  // namespace
 
 TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count) {
-    size_t bytes = 0;
-    for (size_t i = 0; i < count; ++i) bytes += ValueBytes(cells[i]);
-    const bool wide = bytes > LargestEnd<quint16>;
-    if (bytes > LargestEnd<quint32>) Fail(QStringLiteral("%1: registro grande demais para o conjunto de dados").arg(Name));
-    const size_t endBytes = count * (wide ? sizeof(quint32) : sizeof(quint16));
-    quint32* row = packed_.Take(1 + (endBytes + bytes + 3) / 4);
-    row[0] = quint32(count) | (wide ? WideEnds : 0);
-    if (wide) PackValues<quint32>(cells, count, row);
-    else PackValues<quint16>(cells, count, row);
+    size_t bytes = sizeof(quint32) + count;
+    for (size_t i = 0; i < count; ++i) bytes += StoredBytes(ValueBytes(cells[i]));
+    uchar* const row = packed_.Take(bytes);
+    qToUnaligned(quint32(count), row);
+    uchar* tag = row + sizeof(quint32);
+    uchar* out = tag + count;
+    for (size_t i = 0; i < count; ++i, ++tag) {
+        const TCell& c = cells[i];
+        const size_t size = ValueBytes(c);
+        *tag = quint8(quint8(c.kind) << KindShift | std::min<size_t>(size, LongValue));
+        if (size >= LongValue) {
+            qToUnaligned(quint32(size), out);
+            out += sizeof(quint32);
+        }
+        switch (c.kind) {
+        case TColumnKind::Null: break;
+        case TColumnKind::Integer: WriteInteger(out, c.i, size); break;
+        case TColumnKind::Real:
+            if (size == sizeof(double)) std::memcpy(out, &c.d, size);
+            else WriteInteger(out, qint64(c.d), size);
+            break;
+        default:
+            if (size) std::memcpy(out, c.p, size);
+        }
+        out += size;
+    }
     return row;
 }
 
-TDataSet::TCell TDataSet::Unpack(TPacked row, int field) {
-    const size_t count = row ? row[0] & ~WideEnds : 0;
-    if (size_t(field) >= count) return {};
-    return row[0] & WideEnds ? UnpackValue<quint32>(row, count, field) : UnpackValue<quint16>(row, count, field);
+void TDataSet::IndexRow(TPacked row) const {
+    indexed_ = row;
+    const size_t count = qFromUnaligned<quint32>(row);
+    starts_.resize(count);
+    const uchar* tag = row + sizeof(quint32);
+    const uchar* at = tag + count;
+    for (size_t i = 0; i < count; ++i, ++tag) {
+        size_t size = *tag & LongValue;
+        if (size == LongValue) {
+            size = qFromUnaligned<quint32>(at);
+            at += sizeof(quint32);
+        }
+        starts_[i] = quint32(at - row);
+        at += size;
+    }
+}
+
+TDataSet::TCell TDataSet::Unpack(TPacked row, int field) const {
+    if (!row || size_t(field) >= qFromUnaligned<quint32>(row)) return {};
+    if (row != indexed_) IndexRow(row);
+    const quint8 tag = row[sizeof(quint32) + size_t(field)];
+    const uchar* const at = row + starts_[size_t(field)];
+    const size_t size = (tag & LongValue) == LongValue ? qFromUnaligned<quint32>(at - sizeof(quint32)) : tag & LongValue;
+    TCell c;
+    c.kind = TColumnKind(tag >> KindShift);
+    switch (c.kind) {
+    case TColumnKind::Null: break;
+    case TColumnKind::Integer: c.i = ReadInteger(at, size); break;
+    case TColumnKind::Real: c.d = size == sizeof(double) ? qFromUnaligned<double>(at) : double(ReadInteger(at, size)); break;
+    default:
+        c.p = reinterpret_cast<const char*>(at);
+        c.size = quint32(size);
+    }
+    return c;
 }
 
 // ---------------------------------------------------------------- fields
@@ -450,19 +470,7 @@ void TDataSet::Open() {
         Close();
         throw;
     }
-    for (auto& f : fields_) {
-        if (f->def_.dataType != TFieldType::ftUnknown) continue;
-        f->typeFromRows_ = true;
-        f->def_.dataType = TFieldType::ftString;
-        for (const auto& row : rows_) {
-            const TColumnKind kind = Unpack(row.values, f->index_).kind;
-            if (kind == TColumnKind::Null) continue;
-            f->def_.dataType = IsNumber(kind) ? TFieldType::ftFloat
-                               : kind == TColumnKind::Blob ? TFieldType::ftBlob
-                                                           : TFieldType::ftString;
-            break;
-        }
-    }
+    TypeFieldsFromRows();
     state_ = TDataSetState::dsBrowse;
     visibleCount_ = int(rows_.size());
     RowsChanged();
@@ -474,11 +482,33 @@ void TDataSet::Open() {
     if (AfterScroll) AfterScroll(*this);
 }
 
+// A field of no declared type takes the type of its first value, read
+// row by row; a field of none is text.
+void TDataSet::TypeFieldsFromRows() {
+    std::vector<TField*> untyped;
+    for (auto& f : fields_) {
+        if (f->def_.dataType != TFieldType::ftUnknown) continue;
+        f->typeFromRows_ = true;
+        f->def_.dataType = TFieldType::ftString;
+        untyped.push_back(f.get());
+    }
+    for (auto row = rows_.begin(); row != rows_.end() && !untyped.empty(); ++row)
+        std::erase_if(untyped, [&](TField* f) {
+            const TColumnKind kind = Unpack(row->values, f->index_).kind;
+            if (kind == TColumnKind::Null) return false;
+            f->def_.dataType = IsNumber(kind) ? TFieldType::ftFloat
+                               : kind == TColumnKind::Blob ? TFieldType::ftBlob
+                                                           : TFieldType::ftString;
+            return true;
+        });
+}
+
 void TDataSet::Close() {
     state_ = TDataSetState::dsInactive;
     rows_.clear();
     // A query reopened, as a lote's items are, fills the blocks it had.
     packed_.Clear();
+    indexed_ = nullptr;  // its memory goes to the next rows
     EndEditing();
     current_ = -1;
     visibleCount_ = 0;

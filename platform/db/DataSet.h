@@ -298,12 +298,12 @@ private:
     };
 
     // A row's values in one piece (see Pack); null for none yet.
-    using TPacked = const quint32*;
+    using TPacked = const uchar*;
 
     struct TRow {
         TPacked values;               // the row's current values
         TPacked original = nullptr;  // the fetched values of a changed row
-        TBookmark id;
+        quint32 id;  // its bookmark
         TUpdateStatus status = TUpdateStatus::usUnmodified;
     };
 
@@ -311,13 +311,15 @@ private:
     // The columns are the ones the fields were made of.
     bool SameShape(const TColumnLayout& layout) const;
     void ForgetFields();
+    void TypeFieldsFromRows();
     void ReuseFields();
     void RequireActive() const;
     void RequireEditing() const;
     void RequireModifiable() const;
     void RequireBrowse(const char* operation);
     TPacked Pack(const TCell* cells, size_t count);
-    static TCell Unpack(TPacked values, int field);
+    TCell Unpack(TPacked values, int field) const;
+    void IndexRow(TPacked row) const;
     TCell CurrentCell(int field) const;
     // The current row's value before its changes; false when it has none.
     bool OldCell(int field, TCell& cell) const;
@@ -347,7 +349,9 @@ private:
     quint64 fieldsId_ = 0;
     std::shared_ptr<const TColumnLayout> layout_;  // the columns the fields were made of
     std::vector<TFieldDef> shapeDefs_;  // FieldDefs as the fields were made
-    TBlocks<quint32> packed_;
+    TBlocks<uchar> packed_;
+    mutable TPacked indexed_ = nullptr;  // the row whose values' starts are known
+    mutable std::vector<quint32> starts_;
     std::vector<TRow> rows_;  // in their order, deleted ones too
     std::vector<TCell> fetched_;  // a row as the statement gives it, before it is packed
     TBlocks<char> texts_;  // the texts of the row being edited
@@ -355,7 +359,7 @@ private:
     int editRow_ = -1;  // the row editCells_ holds
     int current_ = -1;
     int visibleCount_ = 0;
-    TBookmark nextId_ = 1;
+    quint32 nextId_ = 1;
     bool eof_ = true, bof_ = true;
     bool modified_ = false;
     friend class TDataLink;

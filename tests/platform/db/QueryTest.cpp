@@ -117,16 +117,22 @@ TEST_F(QueryTest, EveryValueReadsBackAsFetched) {
     const qint64 integers[] = {0, 1, -1, 127, -128, 128, -129, 32767, -32768, 32768, -32769,
                                2147483647, -2147483647 - 1, 2147483648, -2147483649, std::numeric_limits<qint64>::max(),
                                std::numeric_limits<qint64>::min()};
+    const double reais[] = {-2.5, 0.0, 46371.0, -3.0, 2147483647.0, 2147483648.0, -2147483649.0, 1e300, 0.1};
     const QString longo(9000, u'x');
     for (const bool grande : {false, true}) {
         SCOPED_TRACE(grande ? "row past 8 KB" : "small row");
         QStringList colunas;
         for (const qint64 i : integers) colunas << QString::number(i) + " N" + QString::number(colunas.size());
-        colunas << "-2.5 REAL_" << "'Ação' TEXTO" << "NULL NADA" << "X'00FF' BLOB_" << "'" + (grande ? longo : "y") + "' FIM";
+        for (const double r : reais) colunas << "(" + QString::number(r, 'g', 17) + " * 1.0) R" + QString::number(colunas.size());
+        colunas << "'Ação' TEXTO" << "NULL NADA" << "X'00FF' BLOB_" << "'" + (grande ? longo : "y") + "' FIM";
         auto q = Query({"SELECT " + colunas.join(", ") + " FROM DUAL"});
         q->Open();
         for (int c = 0; c < int(std::size(integers)); ++c) EXPECT_EQ(q->Fields(c).AsInteger(), integers[c]) << c;
-        EXPECT_DOUBLE_EQ(q->FieldByName("REAL_").AsFloat(), -2.5);
+        for (int c = 0; c < int(std::size(reais)); ++c) {
+            const TField& f = q->Fields(int(std::size(integers)) + c);
+            EXPECT_EQ(f.AsFloat(), reais[c]) << f.FieldName().toStdString();
+            EXPECT_EQ(f.Value().typeId(), QMetaType::Double) << f.FieldName().toStdString();
+        }
         EXPECT_EQ(q->FieldByName("TEXTO").AsString(), "Ação");
         EXPECT_TRUE(q->FieldByName("NADA").IsNull());
         EXPECT_EQ(q->FieldByName("BLOB_").AsBytes(), QByteArray("\x00\xFF", 2));
