@@ -3,7 +3,9 @@
 // closing updates; beside it its floor, what a careful program written
 // by hand on SQLite would do for the same file: the run's queries written
 // for SQLite with its own functions and prepared once, the check pass with
-// each title's settlement lookup, each lote's items, the records the
+// each title's settlement lookup and, as the configuration asks, its
+// payee's kind of person looked up and document checked, each lote's
+// items, the records the
 // layout writes for each item written field by field, the file flushed to
 // the disk and read back. The floor's file must hold the run's records,
 // line by line. The items are the demo's Bradesco titles (one of every
@@ -15,6 +17,7 @@
 #include "hostsim/DemoData.h"
 #include "hostsim/EnvioPagamento.h"
 #include "hostsim/HostDatabase.h"
+#include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/OracleServer.h"
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <span>
 #include <unistd.h>
 
 namespace {
@@ -182,7 +186,11 @@ void BM_RemessaBradescoCNAB240(benchmark::State& state) {
             TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
             if (itens == Milhao) ResidenteAntes = ResidentMb(), ResetPeak();
             state.ResumeTiming();
-            GeraPagamentoEletronicoBradescoCNAB240(envio, senha);
+            try {
+                GeraPagamentoEletronicoBradescoCNAB240(envio, senha);
+            } catch (const EAbort&) {
+                if (itens != Milhao) throw;  // a refusal of another batch fails the bench
+            }
             state.PauseTiming();
             if (itens == Milhao) ResidentePico = PeakResidentMb();
         }
@@ -502,9 +510,36 @@ struct ColunasDoItem {
         : tipo(Coluna(s, "tipo")), titulo(Coluna(s, "sequencial_titulo_pagar")), modalidade(Coluna(s, "modalidade_pagamento")),
           valor(Coluna(s, "valor_bruto")), banco(Coluna(s, "codigo_banco_fornecedor")),
           agencia(Coluna(s, "codigo_agencia_fornecedor")), conta(Coluna(s, "conta_corrente")),
-          digito(Coluna(s, "digito_conta_corrente")), fgts(Coluna(s, "pagamento_fgts")) {}
-    int tipo, titulo, modalidade, valor, banco, agencia, conta, digito, fgts;
+          digito(Coluna(s, "digito_conta_corrente")), fgts(Coluna(s, "pagamento_fgts")),
+          fornecedor(Coluna(s, "codigo_fornecedor")), documento(Coluna(s, "cgc_fornecedor")) {}
+    int tipo, titulo, modalidade, valor, banco, agencia, conta, digito, fgts, fornecedor, documento;
 };
+
+// A CPF's or CNPJ's check digits, its text of digits and the marks of its typing.
+bool DocumentoValido(std::string_view texto, bool fisica) {
+    static constexpr int CpfPesos1[] = {1, 2, 3, 4, 5, 6, 7, 8, 9}, CpfPesos2[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    static constexpr int CnpjPesos1[] = {6, 7, 8, 9, 2, 3, 4, 5, 6, 7, 8, 9}, CnpjPesos2[] = {5, 6, 7, 8, 9, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::span<const int> pesos1 = fisica ? std::span<const int>(CpfPesos1) : std::span<const int>(CnpjPesos1);
+    const std::span<const int> pesos2 = fisica ? std::span<const int>(CpfPesos2) : std::span<const int>(CnpjPesos2);
+    int digitos[16];
+    size_t n = 0;
+    for (const char c : texto) {
+        const bool marca = c == ' ' || c == '-' || c == '.' || (!fisica && c == '/');
+        if (!marca && (c < '0' || c > '9')) return false;
+        if (c >= '0' && c <= '9') {
+            if (n == std::size(digitos)) return false;
+            digitos[n++] = c - '0';
+        }
+    }
+    if (n == 0) return true;
+    if (n != pesos2.size() + 1) return false;
+    const auto digito = [&](std::span<const int> pesos) {
+        int soma = 0;
+        for (size_t i = 0; i < pesos.size(); ++i) soma += digitos[i] * pesos[i];
+        return soma % 11 % 10;
+    };
+    return digitos[n - 2] == digito(pesos1) && digitos[n - 1] == digito(pesos2);
+}
 
 // The floor's faults; any fails the bench.
 int Problemas = 0;
@@ -552,6 +587,8 @@ void BM_PisoRemessa(benchmark::State& state) {
     sqlite3_stmt* lotes = PreparaPiso(db, TextoDoPiso("Lote"));
     sqlite3_stmt* liquidado = PreparaPiso(db, "SELECT sequencial_titulo_pagar, codigo_fornecedor FROM TORVA_FIN.TITULO_PAGAR"
                                               " WHERE sequencial_titulo_pagar = ?1 AND data_baixa IS NOT NULL");
+    sqlite3_stmt* validaDocumentos = PreparaPiso(db, "SELECT validar_cnpj_cpf FROM TORVA.CONFIG_TORVA");
+    sqlite3_stmt* pessoa = PreparaPiso(db, "SELECT tipo_pessoa FROM TORVA_MAT.FORNECEDOR WHERE codigo_fornecedor = ?1");
     for (sqlite3_stmt* s : {todos, comFinalidade, semFinalidade, lotes}) {
         Liga(s, ":SEQUENCIAL_PAGAMENTO", double(itens));
         Liga(s, ":DATA_PAGAMENTO", data);
@@ -573,6 +610,8 @@ void BM_PisoRemessa(benchmark::State& state) {
     Problemas = 0;
     for (auto _ : state) {
         qint64 total = 0;
+        const bool valida = sqlite3_step(validaDocumentos) == SQLITE_ROW && sqlite3_column_int(validaDocumentos, 0) == 1;
+        sqlite3_reset(validaDocumentos);
         while (sqlite3_step(todos) == SQLITE_ROW) {  // the check pass
             const std::string_view modalidade = Texto(todos, col.modalidade);
             const qint64 centavos = std::llround(sqlite3_column_double(todos, col.valor) * 100);
@@ -580,6 +619,12 @@ void BM_PisoRemessa(benchmark::State& state) {
                 sqlite3_bind_double(liquidado, 1, sqlite3_column_double(todos, col.titulo));
                 while (sqlite3_step(liquidado) == SQLITE_ROW) ++Problemas;
                 sqlite3_reset(liquidado);
+            }
+            if (Texto(todos, col.tipo) == "D" && valida) {  // the payee's document, as its kind of person reads it
+                sqlite3_bind_double(pessoa, 1, sqlite3_column_double(todos, col.fornecedor));
+                const bool fisica = sqlite3_step(pessoa) == SQLITE_ROW && Texto(pessoa, 0) == "F";
+                sqlite3_reset(pessoa);
+                if (!DocumentoValido(Texto(todos, col.documento), fisica)) ++Problemas;
             }
             if (Branco(modalidade) || centavos <= 0) ++Problemas;
             if (Em(modalidade, {"03", "41", "43", "44"}) &&
@@ -631,7 +676,7 @@ void BM_PisoRemessa(benchmark::State& state) {
         QFile::remove(caminho);
         QFile::rename(QString::fromLocal8Bit(temporario), caminho);
     }
-    for (sqlite3_stmt* s : {todos, comFinalidade, semFinalidade, lotes, liquidado}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {todos, comFinalidade, semFinalidade, lotes, liquidado, validaDocumentos, pessoa}) sqlite3_finalize(s);
     const auto run = RegistrosDaRemessa.find(itens);
     if (Problemas) state.SkipWithError("the floor found faults in the batch or in its file");
     else if (run == RegistrosDaRemessa.end() || Registros(caminho) != run->second)

@@ -1,12 +1,12 @@
 // A CNAB 240 payment return read into the host's return form, against a
 // host database holding every item sent, in a batch sent from an account
 // of the file's bank: details per second, the file pass with a lookup of
-// items never sent (so no row) beside it,
-// and its floor: what a careful program written by hand would do for the
-// same rows, each detail's fields read strictly, its item looked up with
-// one prepared statement and its row kept, field by field; the floor's
-// rows must be the run's. A return of a million details is read once for
-// the resident memory at its peak.
+// items never sent (so no row) beside it, and its floor: what a careful
+// program written by hand would do for the same rows, each detail's
+// fields read strictly, its item looked up with one prepared statement and
+// its row kept, field by field; the floor's rows must be the run's. The
+// largest return a file counts, of nearly a million details, is read once
+// for the resident memory at its peak.
 
 #include "bench/QtBenchmark.h"
 #include "bench/Rounds.h"
@@ -32,6 +32,9 @@ namespace {
 
 constexpr int MostDetails = 100000;
 constexpr int Million = 1000000;
+// A million details less what a file's 999,999 records leave for its
+// headers and trailers, rounded: the largest return a CNAB 240 file counts.
+constexpr int Largest = 999000;
 
 QString Record(std::initializer_list<std::pair<int, QString>> fields) {
     QString line(240, u' ');
@@ -39,29 +42,35 @@ QString Record(std::initializer_list<std::pair<int, QString>> fields) {
     return line;
 }
 
-// A return of one lote of segment A details; each seu número carries its
+// A return of lotes of segment A details, at most 50,000 a lote, as their
+// numbers and the trailers' counts hold them; each seu número carries its
 // item's number, or one past every item sent.
 QString WriteReturn(const QString& folder, int details, bool withNumbers) {
+    constexpr int LoteSize = 50000;
     const QString path = QStringLiteral("%1/RET%2%3.RET").arg(folder).arg(details).arg(withNumbers ? "" : "X");
+    const auto digits = [](qint64 n, int width) { return QStringLiteral("%1").arg(n, width, 10, QChar(u'0')); };
     TTextFile file;
     file.Rewrite(path);
     file.WriteLn(Record({{1, "00100000"}, {143, "2"}, {144, "16122026"}}));
-    file.WriteLn(Record({{1, "00100011C2001045"}}));
-    for (int i = 1; i <= details; ++i) {
-        const QString reference = QStringLiteral("D%1").arg(withNumbers ? i : Million + i);
-        file.WriteLn(Record({{1, QStringLiteral("0010001300001A000000237034567000012345678X")},
-                             {44, QStringLiteral("FORNECEDOR %1").arg(i)},
-                             {74, reference},
-                             {94, "16122026BRL000000000000000"},
-                             {120, QStringLiteral("%1").arg(i * 100 + 99, 15, 10, QChar(u'0'))},
-                             {155, "16122026"},
-                             {163, QStringLiteral("%1").arg(i * 100 + 99, 15, 10, QChar(u'0'))},
-                             {231, i % 10 ? "00" : "AG"}}));
+    int lotes = 0;
+    for (int first = 1; first <= details; first += LoteSize) {
+        const QString lote = "001" + digits(++lotes, 4);
+        const int last = std::min(details, first + LoteSize - 1);
+        file.WriteLn(Record({{1, lote + "1C2001045"}}));
+        for (int i = first; i <= last; ++i) {
+            const QString reference = QStringLiteral("D%1").arg(withNumbers ? i : Million + i);
+            file.WriteLn(Record({{1, lote + "3" + digits(i - first + 1, 5) + "A000000237034567000012345678X"},
+                                 {44, QStringLiteral("FORNECEDOR %1").arg(i)},
+                                 {74, reference},
+                                 {94, "16122026BRL000000000000000"},
+                                 {120, digits(i * 100 + 99, 15)},
+                                 {155, "16122026"},
+                                 {163, digits(i * 100 + 99, 15)},
+                                 {231, i % 10 ? "00" : "AG"}}));
+        }
+        file.WriteLn(Record({{1, lote + "5"}, {18, digits(last - first + 3, 6)}}));
     }
-    // The trailers count the lote's records and the file's lotes and lines.
-    const auto count = [](int n) { return QStringLiteral("%1").arg(n, 6, 10, QChar(u'0')); };
-    file.WriteLn(Record({{1, "00100015"}, {18, count(details + 2)}}));
-    file.WriteLn(Record({{1, "00199999"}, {18, count(1)}, {24, count(details + 4)}}));
+    file.WriteLn(Record({{1, "00199999"}, {18, digits(lotes, 6)}, {24, digits(details + 2 * lotes + 2, 6)}}));
     file.Close();
     return path;
 }
@@ -132,13 +141,13 @@ void Read(benchmark::State& state, bool withNumbers) {
     TF_Processar_Retorno* form = &retorno.Form;
     TMemory memory;
     for (auto _ : state) {
-        if (details == Million) MillionBefore = ResidentMb(), ResetPeak();
+        if (details == Largest) MillionBefore = ResidentMb(), ResetPeak();
         ProcessarRetornoCNAB240(form);
-        if (details == Million) MillionPeak = PeakResidentMb();
+        if (details == Largest) MillionPeak = PeakResidentMb();
         (memory.first == 0 ? memory.first : memory.second == 0 ? memory.second : memory.last) = ResidentMb();
     }
     if (withNumbers && retorno.Form.Q_Retorno->RecordCount() != details) state.SkipWithError("not every item was found");
-    if (withNumbers && details != Million) RunRows[details] = RowsOf(*retorno.Form.Q_Retorno);
+    if (withNumbers && details != Largest) RunRows[details] = RowsOf(*retorno.Form.Q_Retorno);
     Memory[std::string(withNumbers ? "BM_Return/" : "BM_FilePass/") + std::to_string(details)] = memory;
     state.counters["details/s"] = benchmark::Counter(double(details), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -339,8 +348,8 @@ public:
             std::printf("%s: resident %.1f MB after the first reading, %.1f MB after the second, %.1f MB after the last\n",
                         name.c_str(), memory.first, memory.second, memory.last);
         if (MillionPeak > 0)
-            std::printf("%d details: resident %.0f MB at the peak (at most 300), %.0f MB before; %.0f bytes a detail\n", Million,
-                        MillionPeak, MillionBefore, (MillionPeak - MillionBefore) * 1024 * 1024 / Million);
+            std::printf("%d details: resident %.0f MB at the peak (at most 300), %.0f MB before; %.0f bytes a detail\n", Largest,
+                        MillionPeak, MillionBefore, (MillionPeak - MillionBefore) * 1024 * 1024 / Largest);
         PrintLoad();
     }
 };
@@ -358,7 +367,7 @@ int main(int argc, char** argv) {
                 ->Iterations(details == MostDetails ? 3 : 100)
                 ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Return", BM_Return)
-        ->Args({Million, 1})
+        ->Args({Largest, 1})
         ->ArgNames({"n", "round"})
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
