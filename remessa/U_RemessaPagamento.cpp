@@ -340,8 +340,8 @@ void Restaura(TF_Enviar_Pagamento_Banco_Senha& senha, const TFiguras& f) {
     QtdeDetalhes = f.detalhes;
 }
 
-// The writer's records built and checked without a file; the figures and
-// the items as they were before.
+// The writer's records built and checked without a file; the figures as
+// they were before, and the items, which a writer reads again from the first.
 void EnsaiaArquivo(const TGeradorRemessa& g, TGeracaoRemessa& geracao) {
     const TFiguras antes = Figuras(geracao.Senha);
     const auto restaura = qScopeGuard([&] { Restaura(geracao.Senha, antes); });
@@ -350,7 +350,6 @@ void EnsaiaArquivo(const TGeradorRemessa& g, TGeracaoRemessa& geracao) {
                if (referencia.isEmpty()) GravaLogRemessa(falha, 0, 0);
                else geracao.Registra(falha);
            });
-    AbreItens(geracao.Envio);
 }
 
 // The hidden name of the files written for the name, before their random part.
