@@ -5,6 +5,11 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
 
+#include <QScopeGuard>
+
+#include <map>
+#include <memory>
+
 std::unique_ptr<TQuery> NovaQuery(const QStringList& linhas) {
     auto q = std::make_unique<TQuery>(QStringLiteral("Data_Base"));
     for (const QString& l : linhas) q->SQL.Add(l);
@@ -61,8 +66,13 @@ QVariant BuscaValor(const QString& Tabela, const QString& Campo, const QString& 
     return q->IsEmpty() ? QVariant() : q->Fields(0).Value();
 }
 
+// One query for each setting, closed after each reading: a run that reads
+// a setting for every item makes its query once.
 QVariant LeConfiguracao(const QString& Coluna) {
-    auto q = NovaQuery({"SELECT " + Coluna + " FROM TORVA.CONFIG_TORVA"});
+    static std::map<QString, std::unique_ptr<TQuery>> consultas;
+    std::unique_ptr<TQuery>& q = consultas[Coluna];
+    if (!q) q = NovaQuery({"SELECT " + Coluna + " FROM TORVA.CONFIG_TORVA"});
+    const auto fecha = qScopeGuard([&q] { q->Close(); });
     q->Open();
     return q->IsEmpty() ? QVariant() : q->FieldByName(Coluna).Value();
 }

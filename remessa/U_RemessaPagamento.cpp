@@ -32,19 +32,27 @@ QString Comentario(const TGeradorRemessa& g) { return "/*PRG #" + g.Programa + "
 
 bool ValidaCpfCnpj() { return VariantToText(LeConfiguracao("validar_cnpj_cpf")) == u"1"; }
 
-// The lookup of a title settled already, made once for the run.
-std::unique_ptr<TQuery> ConsultaLiquidado(const TGeradorRemessa& g) {
-    return NovaQuery({"SELECT " + Comentario(g) + " sequencial_titulo_pagar, codigo_fornecedor from torva_fin.Titulo_Pagar ",
-                      "  where sequencial_titulo_pagar = :sequencial", "    and data_baixa is not null"});
+// The lookups of each title, made once for the run: a title settled
+// already, and the kind of person its supplier is.
+struct TConsultasDoTitulo {
+    std::unique_ptr<TQuery> liquidado, pessoa;
+};
+
+TConsultasDoTitulo ConsultasDoTitulo(const TGeradorRemessa& g) {
+    return {NovaQuery({"SELECT " + Comentario(g) + " sequencial_titulo_pagar, codigo_fornecedor from torva_fin.Titulo_Pagar ",
+                       "  where sequencial_titulo_pagar = :sequencial", "    and data_baixa is not null"}),
+            NovaQuery({"select " + Comentario(g) + " tipo_pessoa from torva_mat.fornecedor",
+                       " where codigo_fornecedor = :codigo_fornecedor"})};
 }
 
-void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, bool validaDocumento, TQuery& liquidado) {
+void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, bool validaDocumento, TConsultasDoTitulo& consultas) {
     static const TFieldRef tipo(QStringLiteral("tipo")), sequencialTitulo(QStringLiteral("sequencial_titulo_pagar")),
         modalidade(QStringLiteral("modalidade_pagamento")), dataPagamento(QStringLiteral("data_pagamento")),
         valorBruto(QStringLiteral("VALOR_BRUTO")), dataPagamentoBoleto(QStringLiteral("DATA_PAGAMENTO_BOLETO"));
     TQuery& item = geracao.Arquivo();
     const bool titulo = tipo.In(item).AsString() == u"D";
     if (titulo) {
+        TQuery& liquidado = *consultas.liquidado;
         liquidado.Close();
         liquidado.ParamByName("sequencial").SetAsFloat(sequencialTitulo.In(item).AsFloat());
         liquidado.Open();
@@ -52,12 +60,12 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, bool valid
             GravaLogRemessa("Título já está liquidado!", liquidado.Fields(0).AsFloat(), liquidado.Fields(1).AsFloat());
     }
     if (titulo && g.VerificaCpfCnpj && (g.CpfCnpjPorTitulo ? ValidaCpfCnpj() : validaDocumento)) {
-        auto pessoa = NovaQuery({"select " + Comentario(g) + " tipo_pessoa from torva_mat.fornecedor",
-                                " where codigo_fornecedor = :codigo_fornecedor"});
-        pessoa->ParamByName("codigo_fornecedor").SetAsFloat(item.FieldByName("codigo_fornecedor").AsFloat());
-        pessoa->Open();
+        TQuery& pessoa = *consultas.pessoa;
+        const auto fecha = qScopeGuard([&] { pessoa.Close(); });
+        pessoa.ParamByName("codigo_fornecedor").SetAsFloat(item.FieldByName("codigo_fornecedor").AsFloat());
+        pessoa.Open();
         const QString documento = item.FieldByName("cgc_fornecedor").AsString();
-        const bool fisica = pessoa->FieldByName("tipo_pessoa").AsString() == u"F";
+        const bool fisica = pessoa.FieldByName("tipo_pessoa").AsString() == u"F";
         TCheckDocumento& check = fisica ? static_cast<TCheckDocumento&>(*geracao.Senha.CheckCPF1)
                                         : static_cast<TCheckDocumento&>(*geracao.Senha.CheckCGC1);
         check.SetNumero(documento);
@@ -408,8 +416,8 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
     TGeracaoRemessa geracao(Envio, Senha);
     VerificaPagamento(geracao);
     const bool validaDocumento = Gerador.VerificaCpfCnpj && !Gerador.CpfCnpjPorTitulo && ValidaCpfCnpj();
-    const auto liquidado = ConsultaLiquidado(Gerador);
-    for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, validaDocumento, *liquidado);
+    TConsultasDoTitulo consultas = ConsultasDoTitulo(Gerador);
+    for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, validaDocumento, consultas);
     if (Gerador.VerificaLotes) Gerador.VerificaLotes(geracao);
     // The records are built for their fields' check only from items whose own check passed.
     if (!arquivo.IsEmpty() && !HaProblemas(Gerador)) EnsaiaArquivo(Gerador, geracao);
