@@ -210,28 +210,6 @@ private:
     bool reusable_ = true;
 };
 
-int PragmaValue(sqlite3* db, const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    int value = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        value = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
-    return value;
-}
-
-constexpr int TempStoreMemory = 2;
-
-// Changing temp_store drops the connection's temporary tables, so it is
-// changed only while there are none, outside a transaction.
-bool MaySetTempStore(sqlite3* db) {
-    return sqlite3_get_autocommit(db) && PragmaValue(db, "SELECT count(*) FROM temp.sqlite_master") == 0;
-}
-
-void SetTempStore(sqlite3* db, int value) {
-    const QByteArray sql = "PRAGMA temp_store = " + QByteArray::number(value);
-    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-}
-
 }  // namespace
 
 TStatementCache::~TStatementCache() {
@@ -268,19 +246,16 @@ std::unique_ptr<TSqliteConnection> TSqliteConnection::Open(const QString& folder
     return std::unique_ptr<TSqliteConnection>(new TSqliteConnection(OpenOracleDatabase(folder), true));
 }
 
-// Sorts and window totals are kept in memory, not spilled to temporary files.
+// Sorts and window totals go where the connection's temp_store puts them:
+// by default those larger than SQLite's cache go to temporary files, so a
+// query of a million rows does not hold its sort in the process's memory
+// beside the rows it fetches.
 TSqliteConnection::TSqliteConnection(sqlite3* db, bool owned)
-    : db_(db), owned_(owned), cache_(std::make_shared<TStatementCache>(db)) {
-    const int current = PragmaValue(db_, "PRAGMA temp_store");
-    if (current == TempStoreMemory || !MaySetTempStore(db_)) return;
-    SetTempStore(db_, TempStoreMemory);
-    if (!owned_) hostTempStore_ = current;
-}
+    : db_(db), owned_(owned), cache_(std::make_shared<TStatementCache>(db)) {}
 
 TSqliteConnection::~TSqliteConnection() {
     cache_.reset();
     if (owned_) sqlite3_close_v2(db_);
-    else if (hostTempStore_ >= 0 && MaySetTempStore(db_)) SetTempStore(db_, hostTempStore_);
 }
 
 const TSqliteConnection::TPrepared& TSqliteConnection::Translated(const QString& sql) {

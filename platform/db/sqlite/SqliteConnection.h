@@ -91,7 +91,6 @@ private:
 
     sqlite3* db_;
     bool owned_;
-    int hostTempStore_ = -1;  // the borrowed connection's own setting, to give back
     std::shared_ptr<TStatementCache> cache_;
     struct THash {
         size_t operator()(const QString& s) const { return qHash(s); }

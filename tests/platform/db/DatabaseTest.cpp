@@ -137,16 +137,16 @@ TEST_F(DatabaseTest, TheCacheKeepsAFewStatementsAndFinalizesThemWhenItLetsGo) {
     EXPECT_EQ(sqlite3_next_stmt(host->Handle(), nullptr), nullptr);
 }
 
-// Changing temp_store drops the temporary tables, so a connection that
-// holds some keeps its setting.
-TEST_F(DatabaseTest, AnAdoptedConnectionSortsInMemoryAndGetsItsSettingBack) {
-    EXPECT_EQ(HostScalar("PRAGMA temp_store"), "2");
+// Changing temp_store would drop the host's temporary tables; its default
+// keeps a large sort out of the process's memory.
+TEST_F(DatabaseTest, AnAdoptedConnectionKeepsTheHostsTemporaryStoreAndTables) {
     database.DetachHandle();
-    EXPECT_EQ(HostScalar("PRAGMA temp_store"), "0");
     host->Exec("CREATE TEMP TABLE RASCUNHO (X); INSERT INTO RASCUNHO VALUES (1);");
     const TarveloHostConnection connection = host->Connection();
     database.AdoptHandle(&connection);
     EXPECT_EQ(HostScalar("PRAGMA temp_store"), "0");
+    EXPECT_EQ(Scalar("SELECT X FROM RASCUNHO"), "1");
+    database.DetachHandle();
     EXPECT_EQ(HostScalar("SELECT X FROM RASCUNHO"), "1");
 }
 
