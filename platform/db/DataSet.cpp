@@ -146,15 +146,20 @@ T* TDataSet::TBlocks<T>::Take(size_t count) {
 // then the values themselves, each right after the one before: a whole
 // number in the fewest of 0, 1, 2, 4 or 8 bytes that hold it, a real of a
 // whole value (as dates and many amounts are) the same way and any other
-// real in 8, a text or blob as its bytes, a null in none. A value of 31
+// real in 8, a text or blob as its bytes, a null in none. A value of 30
 // bytes or more has a length of 31 in its tag and its own length in four
-// bytes before it. Finding a value reads the tags before it: the dataset
-// keeps where the values of the last row it read start.
+// bytes before it. A fetched text the row before had in the same column,
+// as the company's name in every item, is where that row keeps it: a
+// length of 30 and the place and length of its bytes. Finding a value
+// reads the tags before it: the dataset keeps where the values of the last
+// row it read start.
 
 namespace {
 
 constexpr int KindShift = 5;
+constexpr quint8 SameAsBefore = 30;
 constexpr quint8 LongValue = 31;
+constexpr size_t PlaceBytes = sizeof(const char*) + sizeof(quint32);
 
 int IntegerBytes(qint64 v) {
     if (v == 0) return 0;
@@ -182,7 +187,15 @@ size_t ValueBytes(const TDataCell& c) {
     }
 }
 
-size_t StoredBytes(size_t bytes) { return bytes < LongValue ? bytes : bytes + sizeof(quint32); }
+bool IsBytes(const TDataCell& c) { return c.kind == TColumnKind::Text || c.kind == TColumnKind::Blob; }
+
+// The value, of more bytes than its place, is the one kept from the row before.
+bool SameBytes(const TDataCell& c, const TDataCell* before) {
+    return before && IsBytes(c) && c.size > PlaceBytes && before->kind == c.kind && before->size == c.size &&
+           std::memcmp(before->p, c.p, c.size) == 0;
+}
+
+size_t StoredBytes(size_t bytes) { return bytes < SameAsBefore ? bytes : bytes + sizeof(quint32); }
 
 void WriteInteger(uchar* at, qint64 v, size_t bytes) {
     const qint64 little = qToLittleEndian(v);  // the low bytes first
@@ -201,18 +214,30 @@ qint64 ReadInteger(const uchar* at, size_t bytes) {
 
 }  // namespace
 
-TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count) {
+TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, std::vector<TCell>* before) {
+    const TCell* const kept = before && before->size() == count ? before->data() : nullptr;
     size_t bytes = sizeof(quint32) + count;
-    for (size_t i = 0; i < count; ++i) bytes += StoredBytes(ValueBytes(cells[i]));
+    for (size_t i = 0; i < count; ++i)
+        bytes += SameBytes(cells[i], kept ? &kept[i] : nullptr) ? PlaceBytes : StoredBytes(ValueBytes(cells[i]));
     uchar* const row = packed_.Take(bytes);
     qToUnaligned(quint32(count), row);
+    if (before) before->resize(count);
     uchar* tag = row + sizeof(quint32);
     uchar* out = tag + count;
     for (size_t i = 0; i < count; ++i, ++tag) {
-        const TCell& c = cells[i];
+        TCell c = cells[i];
         const size_t size = ValueBytes(c);
-        *tag = quint8(quint8(c.kind) << KindShift | std::min<size_t>(size, LongValue));
-        if (size >= LongValue) {
+        if (SameBytes(c, kept ? &kept[i] : nullptr)) {
+            *tag = quint8(quint8(c.kind) << KindShift | SameAsBefore);
+            c.p = kept[i].p;
+            std::memcpy(out, &c.p, sizeof(c.p));
+            qToUnaligned(quint32(size), out + sizeof(c.p));
+            out += PlaceBytes;
+            (*before)[i] = c;
+            continue;
+        }
+        *tag = quint8(quint8(c.kind) << KindShift | (size < SameAsBefore ? size : LongValue));
+        if (size >= SameAsBefore) {
             qToUnaligned(quint32(size), out);
             out += sizeof(quint32);
         }
@@ -225,8 +250,10 @@ TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count) {
             break;
         default:
             if (size) std::memcpy(out, c.p, size);
+            c.p = reinterpret_cast<const char*>(out);
         }
         out += size;
+        if (before) (*before)[i] = c;
     }
     return row;
 }
@@ -239,7 +266,9 @@ void TDataSet::IndexRow(TPacked row) const {
     const uchar* at = tag + count;
     for (size_t i = 0; i < count; ++i, ++tag) {
         size_t size = *tag & LongValue;
-        if (size == LongValue) {
+        if (size == SameAsBefore) {
+            size = PlaceBytes;
+        } else if (size == LongValue) {
             size = qFromUnaligned<quint32>(at);
             at += sizeof(quint32);
         }
@@ -253,9 +282,15 @@ TDataSet::TCell TDataSet::Unpack(TPacked row, int field) const {
     if (row != indexed_) IndexRow(row);
     const quint8 tag = row[sizeof(quint32) + size_t(field)];
     const uchar* const at = row + starts_[size_t(field)];
-    const size_t size = (tag & LongValue) == LongValue ? qFromUnaligned<quint32>(at - sizeof(quint32)) : tag & LongValue;
     TCell c;
     c.kind = TColumnKind(tag >> KindShift);
+    const quint8 length = tag & LongValue;
+    if (length == SameAsBefore) {
+        std::memcpy(&c.p, at, sizeof(c.p));
+        c.size = qFromUnaligned<quint32>(at + sizeof(c.p));
+        return c;
+    }
+    const size_t size = length == LongValue ? qFromUnaligned<quint32>(at - sizeof(quint32)) : length;
     switch (c.kind) {
     case TColumnKind::Null: break;
     case TColumnKind::Integer: c.i = ReadInteger(at, size); break;
@@ -509,6 +544,7 @@ void TDataSet::Close() {
     // A query reopened, as a lote's items are, fills the blocks it had.
     packed_.Clear();
     indexed_ = nullptr;  // its memory goes to the next rows
+    lastFetched_.clear();
     EndEditing();
     current_ = -1;
     visibleCount_ = 0;
@@ -628,7 +664,7 @@ void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
     statement.ReadRow(fetched_.data(), columns);
     for (TCell& cell : fetched_)
         if (cell.kind == TColumnKind::Text && cell.size == 0) cell = TCell();  // the empty text is null, as in Oracle
-    rows_.push_back(TRow{Pack(fetched_.data(), fetched_.size()), nullptr, nextId_++});
+    rows_.push_back(TRow{Pack(fetched_.data(), fetched_.size(), &lastFetched_), nullptr, nextId_++});
 }
 
 TField& TFieldRef::In(TDataSet& dataset) const {

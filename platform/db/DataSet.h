@@ -317,7 +317,9 @@ private:
     void RequireEditing() const;
     void RequireModifiable() const;
     void RequireBrowse(const char* operation);
-    TPacked Pack(const TCell* cells, size_t count);
+    // A value the row before kept in `before` is kept once; `before`
+    // then holds this row's values where it keeps them.
+    TPacked Pack(const TCell* cells, size_t count, std::vector<TCell>* before = nullptr);
     TCell Unpack(TPacked values, int field) const;
     void IndexRow(TPacked row) const;
     TCell CurrentCell(int field) const;
@@ -354,6 +356,7 @@ private:
     mutable std::vector<quint32> starts_;
     std::vector<TRow> rows_;  // in their order, deleted ones too
     std::vector<TCell> fetched_;  // a row as the statement gives it, before it is packed
+    std::vector<TCell> lastFetched_;  // the row fetched before, where it is kept
     TBlocks<char> texts_;  // the texts of the row being edited
     std::vector<TCell> editCells_;
     int editRow_ = -1;  // the row editCells_ holds

@@ -140,6 +140,21 @@ TEST_F(QueryTest, EveryValueReadsBackAsFetched) {
     }
 }
 
+// A text the row before had in the same column is kept once.
+TEST_F(QueryTest, TextsRepeatedFromRowToRowReadBackInEveryRow) {
+    const QString empresa = QStringLiteral("Empresa Demonstração de Pagamentos Ltda");
+    const QStringList textos = {empresa, empresa, "Outra " + empresa, empresa, "curto", "curto", empresa};
+    QStringList linhas;
+    for (int i = 0; i < textos.size(); ++i)
+        linhas << QStringLiteral("SELECT %1 N, '%2' T FROM DUAL").arg(i).arg(textos[i]);
+    auto q = Query({linhas.join(" UNION ALL ") + " ORDER BY 1"});
+    q->Open();
+    for (int pass = 0; pass < 2; ++pass)
+        for (q->First(); !q->Eof(); q->Next()) EXPECT_EQ(q->FieldByName("T").AsString(), textos[q->RecNo() - 1]) << q->RecNo();
+    q->Last();
+    EXPECT_EQ(q->FieldByName("T").AsString(), empresa);
+}
+
 TEST_F(QueryTest, ExpressionColumnsTakeTheirTypeFromTheirValues) {
     auto q = Query({"SELECT codigo * 2 dobro, nome || '!' grito, NULL nada FROM torva.pessoa WHERE codigo = 1"});
     q->FieldDefs.push_back({"NADA", TFieldType::ftDateTime, 0, false});
