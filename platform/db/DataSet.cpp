@@ -214,14 +214,14 @@ qint64 ReadInteger(const uchar* at, size_t bytes) {
 
 }  // namespace
 
-TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, std::vector<TCell>* before) {
-    const TCell* const kept = before && before->size() == count ? before->data() : nullptr;
+TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, TRowCells* before) {
+    const TCell* const kept = before && size_t(before->size()) == count ? before->data() : nullptr;
     size_t bytes = sizeof(quint32) + count;
     for (size_t i = 0; i < count; ++i)
         bytes += SameBytes(cells[i], kept ? &kept[i] : nullptr) ? PlaceBytes : StoredBytes(ValueBytes(cells[i]));
     uchar* const row = packed_.Take(bytes);
     qToUnaligned(quint32(count), row);
-    if (before) before->resize(count);
+    if (before) before->resize(qsizetype(count));
     uchar* tag = row + sizeof(quint32);
     uchar* out = tag + count;
     for (size_t i = 0; i < count; ++i, ++tag) {
@@ -261,7 +261,7 @@ TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, std::vector<T
 void TDataSet::IndexRow(TPacked row) const {
     indexed_ = row;
     const size_t count = qFromUnaligned<quint32>(row);
-    starts_.resize(count);
+    starts_.resize(qsizetype(count));
     const uchar* tag = row + sizeof(quint32);
     const uchar* at = tag + count;
     for (size_t i = 0; i < count; ++i, ++tag) {
@@ -272,7 +272,7 @@ void TDataSet::IndexRow(TPacked row) const {
             size = qFromUnaligned<quint32>(at);
             at += sizeof(quint32);
         }
-        starts_[i] = quint32(at - row);
+        starts_[qsizetype(i)] = quint32(at - row);
         at += size;
     }
 }
@@ -281,7 +281,7 @@ TDataSet::TCell TDataSet::Unpack(TPacked row, int field) const {
     if (!row || size_t(field) >= qFromUnaligned<quint32>(row)) return {};
     if (row != indexed_) IndexRow(row);
     const quint8 tag = row[sizeof(quint32) + size_t(field)];
-    const uchar* const at = row + starts_[size_t(field)];
+    const uchar* const at = row + starts_[field];
     TCell c;
     c.kind = TColumnKind(tag >> KindShift);
     const quint8 length = tag & LongValue;
@@ -660,11 +660,11 @@ void TDataSet::AddField(TFieldDef def) {
 
 void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
     const int columns = statement.ColumnCount();
-    fetched_.resize(size_t(columns));
-    statement.ReadRow(fetched_.data(), columns);
-    for (TCell& cell : fetched_)
+    TRowCells fetched(columns);
+    statement.ReadRow(fetched.data(), columns);
+    for (TCell& cell : fetched)
         if (cell.kind == TColumnKind::Text && cell.size == 0) cell = TCell();  // the empty text is null, as in Oracle
-    rows_.push_back(TRow{Pack(fetched_.data(), fetched_.size(), &lastFetched_), nullptr, nextId_++});
+    rows_.push_back(TRow{Pack(fetched.data(), size_t(columns), &lastFetched_), nullptr, nextId_++});
 }
 
 TField& TFieldRef::In(TDataSet& dataset) const {

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -319,7 +320,8 @@ private:
     void RequireBrowse(const char* operation);
     // A value the row before kept in `before` is kept once; `before`
     // then holds this row's values where it keeps them.
-    TPacked Pack(const TCell* cells, size_t count, std::vector<TCell>* before = nullptr);
+    using TRowCells = QVarLengthArray<TCell, 64>;
+    TPacked Pack(const TCell* cells, size_t count, TRowCells* before = nullptr);
     TCell Unpack(TPacked values, int field) const;
     void IndexRow(TPacked row) const;
     TCell CurrentCell(int field) const;
@@ -353,10 +355,9 @@ private:
     std::vector<TFieldDef> shapeDefs_;  // FieldDefs as the fields were made
     TBlocks<uchar> packed_;
     mutable TPacked indexed_ = nullptr;  // the row whose values' starts are known
-    mutable std::vector<quint32> starts_;
+    mutable QVarLengthArray<quint32, 64> starts_;
     std::vector<TRow> rows_;  // in their order, deleted ones too
-    std::vector<TCell> fetched_;  // a row as the statement gives it, before it is packed
-    std::vector<TCell> lastFetched_;  // the row fetched before, where it is kept
+    TRowCells lastFetched_;  // the row fetched before, where it is kept
     TBlocks<char> texts_;  // the texts of the row being edited
     std::vector<TCell> editCells_;
     int editRow_ = -1;  // the row editCells_ holds
