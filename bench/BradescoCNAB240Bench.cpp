@@ -706,11 +706,7 @@ int main(int argc, char** argv) {
                    {Tamanhos[0], Tamanhos[1]}, [](benchmark::internal::Benchmark* b, int itens) {
                        b->Iterations(itens >= 100000 ? 1 : 5);
                    });
-    benchmark::RegisterBenchmark("BM_RemessaBradescoCNAB240", BM_RemessaBradescoCNAB240)
-        ->Args({Milhao, 1})
-        ->ArgNames({"n", "round"})
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    RegisterOnce("BM_RemessaBradescoCNAB240", BM_RemessaBradescoCNAB240, Milhao, 1);
     RemessaReporter reporter;
     return RunQtBenchmarks(argc, argv, reporter);
 }

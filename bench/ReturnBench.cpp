@@ -359,18 +359,9 @@ public:
 int main(int argc, char** argv) {
     RegisterRounds("BM_Return", BM_Return, "BM_Floor", BM_Floor, {1000, MostDetails},
                    [](benchmark::internal::Benchmark* b, int details) { b->Iterations(details == MostDetails ? 3 : 100); });
-    for (const char* name : {"BM_FilePass"})
-        for (int details : {1000, MostDetails})
-            benchmark::RegisterBenchmark(name, BM_FilePass)
-                ->Args({details, 1})
-                ->ArgNames({"n", "round"})
-                ->Iterations(details == MostDetails ? 3 : 100)
-                ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_Return", BM_Return)
-        ->Args({Largest, 1})
-        ->ArgNames({"n", "round"})
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    for (int details : {1000, MostDetails})
+        RegisterOnce("BM_FilePass", BM_FilePass, details, details == MostDetails ? 3 : 100);
+    RegisterOnce("BM_Return", BM_Return, Largest, 1);
     ReturnReporter reporter;
     return RunQtBenchmarks(argc, argv, reporter);
 }

@@ -33,6 +33,16 @@ void RegisterRounds(const char* job, void (*jobFunction)(benchmark::State&), con
         }
 }
 
+// Registers one job at one size for a single round, as a pass whose time
+// is read alone or a run measured only for its peak.
+inline void RegisterOnce(const char* name, void (*function)(benchmark::State&), int size, int iterations) {
+    benchmark::RegisterBenchmark(name, function)
+        ->Args({size, 1})
+        ->ArgNames({"n", "round"})
+        ->Iterations(iterations)
+        ->Unit(benchmark::kMillisecond);
+}
+
 inline std::string ProcStatus(const char* key) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
