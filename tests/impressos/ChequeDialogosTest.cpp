@@ -97,6 +97,32 @@ protected:
                                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
+    // What the next preview shows; its first page is saved as the picture
+    // named and must cut no text.
+    struct Previa {
+        QString texto;
+        int paginas = 0;
+    };
+    void GuardaPrevia(Previa& previa, const QString& imagem) {
+        SetReportPreviewer([&previa, imagem](TQuickRep& r) {
+            previa.texto = r.Text();
+            previa.paginas = r.PageCount();
+            EXPECT_TRUE(r.RenderPage(0).save(TestImagePath(imagem)));
+            EXPECT_EQ(Cortados(r, 0), QStringList());
+        });
+    }
+    // The receipts of the selected cheques, previewed from their dialog.
+    Previa VisualizaRecibos(const QString& imagem) {
+        Previa previa;
+        GuardaPrevia(previa, imagem);
+        ui.Script().AnswerText(QStringLiteral("print"));
+        WhileModal<TF_Relatorio_Recibo>([&] { form->SpeedButton2->Click(); return 0; }, [&](TF_Relatorio_Recibo& d) {
+            EXPECT_EQ(d.Caption(), QStringLiteral("Impressão de Recibos"));
+            d.B_Visualiza->Click();
+        });
+        return previa;
+    }
+
     ScriptedUi ui;
     TFormPtr<TF_Impressao_Cheque_Morvent> form;
 };
@@ -218,16 +244,10 @@ TEST_F(ChequeDialogosTest, TheCopyFileNumbersTheCopiesWritesThePrintFolderAndGoe
 // The cheques of supplier 7 fall on two dates with the cheque that pays
 // nothing between them: two groups of the supplier, each with its subtotal.
 TEST_F(ChequeDialogosTest, TheIssuedChequeListGroupsBySupplierInDateOrder) {
-    QString texto;
-    int paginas = 0;
-    SetReportPreviewer([&](TQuickRep& r) {
-        texto = r.Text();
-        paginas = r.PageCount();
-        EXPECT_TRUE(r.RenderPage(0).save(TestImagePath("rel-cheque-emitido-page1.png")));
-        EXPECT_EQ(Cortados(r, 0), QStringList());
-    });
+    Previa previa;
+    GuardaPrevia(previa, QStringLiteral("rel-cheque-emitido-page1.png"));
     form->b_relacao->Click();
-    EXPECT_EQ(paginas, 1);
+    EXPECT_EQ(previa.paginas, 1);
     EXPECT_EQ(form->clausula_in_movimento, QStringLiteral("10,12,11"));
     const QStringList esperado = {"Banco: Bradesco",
                                   "Cta. Contabil\tNo. Título\tNo. Tit. Banco\tData\tCheque\tFavorecido\tValor",
@@ -243,9 +263,9 @@ TEST_F(ChequeDialogosTest, TheIssuedChequeListGroupsBySupplierInDateOrder) {
                                   "2101\t4524\t-\t17/12/2026\t-\tAço Forte Distribuidora Ltda\t100,00",
                                   "1.500,00",
                                   "3.055,01"};
-    QStringList linhas = texto.split(u'\n');
+    QStringList linhas = previa.texto.split(u'\n');
     linhas.removeIf([&](const QString& l) { return !esperado.contains(l); });
-    EXPECT_EQ(linhas, esperado) << texto.toStdString();
+    EXPECT_EQ(linhas, esperado) << previa.texto.toStdString();
 }
 
 TEST_F(ChequeDialogosTest, ReceiptsOfTheSelectedChequesSumTheirTitlesAndLeaveOutReceiptSpecies) {
@@ -253,20 +273,10 @@ TEST_F(ChequeDialogosTest, ReceiptsOfTheSelectedChequesSumTheirTitlesAndLeaveOut
     EXPECT_EQ(ui.Script().Messages(), QStringList{"ATENÇÃO: É necessário selecionar os cheques pra emitir o recibo !"});
 
     Seleciona({0, 1, 2});
-    QString texto;
-    SetReportPreviewer([&](TQuickRep& r) {
-        texto = r.Text();
-        EXPECT_EQ(r.PageCount(), 2);
-        EXPECT_TRUE(r.RenderPage(0).save(TestImagePath("recibo-cheque-page1.png")));
-        EXPECT_EQ(Cortados(r, 0), QStringList());
-    });
-    ui.Script().AnswerText(QStringLiteral("print"));
-    WhileModal<TF_Relatorio_Recibo>([&] { form->SpeedButton2->Click(); return 0; }, [&](TF_Relatorio_Recibo& d) {
-        EXPECT_EQ(d.Caption(), QStringLiteral("Impressão de Recibos"));
-        d.B_Visualiza->Click();
-    });
-    const QStringList recibos = texto.split(QStringLiteral("R E C I B O"), Qt::SkipEmptyParts);
-    ASSERT_EQ(recibos.size(), 3) << texto.toStdString();
+    const Previa previa = VisualizaRecibos(QStringLiteral("recibo-cheque-page1.png"));
+    EXPECT_EQ(previa.paginas, 2);
+    const QStringList recibos = previa.texto.split(QStringLiteral("R E C I B O"), Qt::SkipEmptyParts);
+    ASSERT_EQ(recibos.size(), 3) << previa.texto.toStdString();
     // Cheque 10: the sums of its two titles, the words of the cheque's own amount.
     for (const char* parte : {"1.230,00", "15,00", "5,00", "10,00", "5,44", "1.234,56", "Recebemos de MORVENT",
                               "UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA E SEIS CENTAVOS", "DP-4521, NF-4522",
@@ -291,17 +301,9 @@ TEST_F(ChequeDialogosTest, AReceiptKeepsTheLongestAmountInWordsInsideItsBox) {
     EXPECT_GE(palavras.size(), 190);
     ASSERT_TRUE(form->TB_Work_Cheque.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {11}));
     Seleciona({form->TB_Work_Cheque.RecNo() - 1});
-    QString texto;
-    SetReportPreviewer([&](TQuickRep& r) {
-        texto = r.Text();
-        ASSERT_EQ(r.PageCount(), 1);
-        EXPECT_TRUE(r.RenderPage(0).save(TestImagePath("recibo-cheque-extenso-mais-longo.png")));
-        EXPECT_EQ(Cortados(r, 0), QStringList());
-    });
-    ui.Script().AnswerText(QStringLiteral("print"));
-    WhileModal<TF_Relatorio_Recibo>([&] { form->SpeedButton2->Click(); return 0; },
-                                    [&](TF_Relatorio_Recibo& d) { d.B_Visualiza->Click(); });
-    EXPECT_TRUE(texto.replace(u'\n', u' ').contains(palavras)) << texto.toStdString();
+    Previa previa = VisualizaRecibos(QStringLiteral("recibo-cheque-extenso-mais-longo.png"));
+    ASSERT_EQ(previa.paginas, 1);
+    EXPECT_TRUE(previa.texto.replace(u'\n', u' ').contains(palavras)) << previa.texto.toStdString();
 }
 
 TEST(LinhaDataRecibo, AMonthOutsideTheYearHasNoName) {
