@@ -12,7 +12,6 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 bool Em(const QString& modalidade, const TModalidades& modalidades) {
     for (const char* m : modalidades)
@@ -511,9 +510,6 @@ public:
           chaveTrailerLote_(ChaveCnab240(leiaute.Banco, DoLote("numero_lote"), "5")),
           chaveTrailerArquivo_(ChaveCnab240(leiaute.Banco, Fixo("9999"), "9")),
           hoje_(Date()) {}
-    ~TLotesCnab240() {
-        if (arquivoDoHost_) c_.Envio.Q_Arquivo = arquivoDoHost_;
-    }
     TLotesCnab240(const TLotesCnab240&) = delete;
     TLotesCnab240& operator=(const TLotesCnab240&) = delete;
 
@@ -575,21 +571,7 @@ private:
         GravaRegistro(RegistroCnab240(c_, tabelas, diferencas));
     }
 
-    // A rehearsal opens the lotes' items on a query of its own, which stands
-    // for Q_Arquivo from the first lote until the rehearsal ends: Q_Arquivo
-    // keeps the check pass's rows for the run's writing, as it has them.
-    void ItensDoEnsaio() {
-        if (!EmEnsaio() || itensDoEnsaio_) return;
-        TQuery& doHost = c_.Arquivo();
-        itensDoEnsaio_ = std::make_unique<TQuery>(doHost.DatabaseName);
-        itensDoEnsaio_->Name = doHost.Name;
-        itensDoEnsaio_->FieldDefs = doHost.FieldDefs;
-        arquivoDoHost_ = c_.Envio.Q_Arquivo;
-        c_.Envio.Q_Arquivo = itensDoEnsaio_.get();
-    }
-
     void AbreItensDoLote() {
-        ItensDoEnsaio();
         TQuery& a = c_.Arquivo();
         TQuery& pagamento = c_.Pagamento();
         const QString finalidade = c_.Lote().FieldByName("finalidade_doc").AsString();
@@ -650,8 +632,6 @@ private:
     const TFonteCampo seuNumero_ = SeuNumero();
     qint64 somaCentavos_ = 0;
     bool headerLoteEscrito_ = false;
-    std::unique_ptr<TQuery> itensDoEnsaio_;
-    TQuery* arquivoDoHost_ = nullptr;
 };
 
 }  // namespace

@@ -37,15 +37,14 @@ struct TFalhaCampo {
     QString defeito;
 };
 
-// The rehearsal under way: the record built last's faults, the lines so far.
-struct TEnsaio {
+// The check under way: the record built last's faults.
+struct TConferencia {
     const TRegistraFalha* registra = nullptr;
     std::vector<TFalhaCampo> pendentes;
-    qint64 linhas = 0;
     QString recusa;
-} Ensaio;
+} Conferencia;
 
-struct TEnsaioInterrompido {};
+struct TGravacaoInterrompida {};
 
 // Computed for every record written: no text is built for it.
 size_t Assinatura(int largura, const std::vector<TCampoEscrito>& campos) {
@@ -225,18 +224,17 @@ QString Coluna(const TCampoEscrito& campo) {
     return campo.Nome.isEmpty() ? colunas : colunas + ", campo " + campo.Nome;
 }
 
-void EnsaiaRegistro(const QString& referencia) {
-    ++Ensaio.linhas;
+void ConfereRegistro(qint64 linha, const QString& referencia) {
     const QString item = referencia.isEmpty() ? QString() : QStringLiteral(" (item %1)").arg(referencia);
-    for (const TFalhaCampo& f : Ensaio.pendentes)
-        (*Ensaio.registra)(QStringLiteral("Linha %1, ").arg(Ensaio.linhas) + Coluna(f.campo) + ": " + f.defeito + item,
-                           referencia);
-    Ensaio.pendentes.clear();
-    if (Ensaio.linhas <= MaiorNumeroDeRegistros) return;
-    (*Ensaio.registra)(QStringLiteral("O arquivo passa de 999.999 registros, mais do que o banco lê:"
-                                      " divida o pagamento em pagamentos menores!"),
-                       referencia);
-    throw TEnsaioInterrompido();
+    for (const TFalhaCampo& f : Conferencia.pendentes)
+        (*Conferencia.registra)(QStringLiteral("Linha %1, ").arg(linha) + Coluna(f.campo) + ": " + f.defeito + item,
+                                referencia);
+    Conferencia.pendentes.clear();
+    if (linha <= MaiorNumeroDeRegistros) return;
+    (*Conferencia.registra)(QStringLiteral("O arquivo passa de 999.999 registros, mais do que o banco lê:"
+                                           " divida o pagamento em pagamentos menores!"),
+                            referencia);
+    throw TGravacaoInterrompida();
 }
 
 // A value's fault as the bank reads it: its width, its characters, its kind.
@@ -251,26 +249,26 @@ QString DefeitoDoValor(const TCampoEscrito& campo, const QString& valor) {
 
 }  // namespace
 
-void Ensaia(const std::function<void()>& escreve, const TRegistraFalha& registra) {
-    Ensaio = TEnsaio();
-    Ensaio.registra = &registra;
-    const auto fim = qScopeGuard([] { Ensaio = TEnsaio(); });
+void ConfereAoGravar(const std::function<void()>& escreve, const TRegistraFalha& registra) {
+    Conferencia = TConferencia();
+    Conferencia.registra = &registra;
+    const auto fim = qScopeGuard([] { Conferencia = TConferencia(); });
     try {
         escreve();
-    } catch (const TEnsaioInterrompido&) {
+    } catch (const TGravacaoInterrompida&) {
     }
 }
 
-bool EmEnsaio() { return Ensaio.registra != nullptr; }
+bool EmConferencia() { return Conferencia.registra != nullptr; }
 
 void ConfereCampo(const TCampoEscrito& campo, const QString& valor) {
-    QString defeito = std::exchange(Ensaio.recusa, QString());
+    QString defeito = std::exchange(Conferencia.recusa, QString());
     if (defeito.isEmpty()) defeito = DefeitoDoValor(campo, valor);
-    if (!defeito.isEmpty()) Ensaio.pendentes.push_back({campo, defeito});
+    if (!defeito.isEmpty()) Conferencia.pendentes.push_back({campo, defeito});
 }
 
 void RecusaValor(const QString& motivo) {
-    if (EmEnsaio() && Ensaio.recusa.isEmpty()) Ensaio.recusa = motivo;
+    if (EmConferencia() && Conferencia.recusa.isEmpty()) Conferencia.recusa = motivo;
 }
 
 void PreparaRegistro(const QString& linha, int largura, const std::vector<TCampoEscrito>& campos) {
@@ -288,7 +286,6 @@ void PreparaRegistro(const QString& linha, int largura, const std::vector<TCampo
 }
 
 void GravaRegistro(const QString& linha, const QString& referencia) {
-    if (Ensaio.registra) return EnsaiaRegistro(referencia);
     // The lines of another file are no longer this one's.
     if (Mapa.arquivo != ArqRemessa.FileName()) {
         Mapa.leiauteDaLinha.clear();
@@ -304,6 +301,7 @@ void GravaRegistro(const QString& linha, const QString& referencia) {
         Mapa.referencias[n - 1] = referencia;
     }
     Mapa.leiautePendente = -1;
+    if (Conferencia.registra) ConfereRegistro(qint64(n), referencia);
 }
 
 void LimpaMapaRemessa() { Mapa = TMapa(); }

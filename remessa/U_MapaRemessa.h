@@ -4,9 +4,8 @@
 // it: a digit field holds digits, a date a real date, the payment amount is
 // not zero, and every byte is printable ASCII. Records of any width.
 //
-// Before the file is written, the check pass builds every record the same
-// way without writing it (a rehearsal): each field is checked as built, by
-// the same rules and by what its bank checks more (width, check digits,
+// As the run writes the file, each field is also checked as built, by the
+// same rules and by what its bank checks more (width, check digits,
 // documents), and each fault is told with the field, its columns and the
 // item.
 
@@ -50,17 +49,17 @@ struct TCampoEscrito {
 // The record the engine built last, waiting for the line it becomes.
 void PreparaRegistro(const QString& linha, int largura, const std::vector<TCampoEscrito>& campos);
 
-// The rehearsal: the writer's records are built and checked, none is
-// written. Each fault goes to the callback with the item's reference
+// The writer's records checked as they are built and written through
+// ArqRemessa. Each fault goes to the callback with the item's reference
 // (empty for a control record). A file of more records than a bank reads
-// ends it at the first one too many.
+// ends the writing at the first one too many.
 using TRegistraFalha = std::function<void(const QString& falha, const QString& referencia)>;
-void Ensaia(const std::function<void()>& escreve, const TRegistraFalha& registra);
-bool EmEnsaio();
-// What is wrong with a field's value as built, or nothing; a rehearsal
+void ConfereAoGravar(const std::function<void()>& escreve, const TRegistraFalha& registra);
+bool EmConferencia();
+// What is wrong with a field's value as built, or nothing; the check
 // keeps it for the record's line.
 void ConfereCampo(const TCampoEscrito& campo, const QString& valor);
-// A source's word, in a rehearsal, that the value it gives is one the bank
+// A source's word, while the records are checked, that the value it gives is one the bank
 // refuses; the field being built takes it as its fault.
 void RecusaValor(const QString& motivo);
 // Writes the line through ArqRemessa; when it is the record prepared, its

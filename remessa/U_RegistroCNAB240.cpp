@@ -174,7 +174,7 @@ QString Registro(const TContextoCnab240& c, int largura, const std::vector<const
     linha.reserve(largura);
     std::vector<TCampoEscrito> escritos;
     escritos.reserve(campos.size());
-    const bool ensaio = EmEnsaio();
+    const bool confere = EmConferencia();
     int coluna = 1;
     for (const TCampoCnab240* campo : campos) {
         if (campo->Pos != coluna)
@@ -182,7 +182,7 @@ QString Registro(const TContextoCnab240& c, int largura, const std::vector<const
                                    std::to_string(coluna) + " was due");
         escritos.push_back({campo->Pos, campo->Len, TipoResolvido(*campo), campo->Fonte.Nome()});
         const QString valor = ValorDoCampo(c, *campo, escritos.back().Tipo);
-        if (ensaio) ConfereCampo(escritos.back(), valor);
+        if (confere) ConfereCampo(escritos.back(), valor);
         linha += valor;
         coluna += campo->Len;
     }
@@ -283,7 +283,7 @@ TFonteCampo Data(TNumeroCampo data, const QString& mascara) {
     return {[data = std::move(data), mascara, doisDigitos](const TContextoCnab240& c) -> TValorCampo {
                 const TDateTime dia = data(c);
                 // Two digits read back as a year of 2000 to 2099.
-                if (doisDigitos && EmEnsaio()) {
+                if (doisDigitos && EmConferencia()) {
                     const int ano = DecodeDate(dia).year;
                     if (ano < 2000 || ano > 2099)
                         RecusaValor(QStringLiteral("o ano %1 não cabe em dois dígitos: só vão ao banco os anos de 2000 a 2099").arg(ano));

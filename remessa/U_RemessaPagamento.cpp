@@ -348,18 +348,6 @@ void Restaura(TF_Enviar_Pagamento_Banco_Senha& senha, const TFiguras& f) {
     QtdeDetalhes = f.detalhes;
 }
 
-// The writer's records built and checked without a file; the figures as
-// they were before, and the items, which a writer reads again from the first.
-void EnsaiaArquivo(const TGeradorRemessa& g, TGeracaoRemessa& geracao) {
-    const TFiguras antes = Figuras(geracao.Senha);
-    const auto restaura = qScopeGuard([&] { Restaura(geracao.Senha, antes); });
-    Ensaia([&] { g.Escreve(geracao); },
-           [&](const QString& falha, const QString& referencia) {
-               if (referencia.isEmpty()) GravaLogRemessa(falha, 0, 0);
-               else geracao.Registra(falha);
-           });
-}
-
 // The hidden name of the files written for the name, before their random part.
 QString Prefixo(const TArquivoRemessa& arquivo) { return "." + QFileInfo(arquivo.caminho).fileName() + "."; }
 
@@ -370,8 +358,19 @@ void RemoveDeixados(const TArquivoRemessa& arquivo) {
         QFile::remove(pasta.filePath(nome));
 }
 
+// The writer's records, each checked as built: a fault of a field is the
+// item's problem, or the batch's in a control record.
+void EscreveConferindo(const TGeradorRemessa& g, TGeracaoRemessa& geracao) {
+    ConfereAoGravar([&] { g.Escreve(geracao); },
+                    [&](const QString& falha, const QString& referencia) {
+                        if (referencia.isEmpty()) GravaLogRemessa(falha, 0, 0);
+                        else geracao.Registra(falha);
+                    });
+}
+
 // Into a file created new in the remittance folder, hidden under a name
-// nobody can predict; false when the check found a fault.
+// nobody can predict; false when the check of the file read back found a
+// fault. A field's fault is reported and cancels the run.
 bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const TArquivoRemessa& arquivo,
                       TEscrito& escrito) {
     TF_Enviar_Pagamento_Banco_Senha& senha = geracao.Senha;
@@ -382,9 +381,13 @@ bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const 
         escrito.caminho = ArqRemessa.FileName();
         senha.SomaValoresPagamento = 0;
         QtdeDetalhes = 0;
-        g.Escreve(geracao);
+        EscreveConferindo(g, geracao);
         Passa(TEtapaRemessa::Escrito);
         ArqRemessa.Close();
+        if (HaProblemas(g)) {
+            ErroArquivoRemessa = 1;
+            RelataECancela(geracao.Envio);
+        }
         ValidaArquivoRemessa(senha, geracao.Envio);
         Passa(TEtapaRemessa::Verificado);
     } catch (...) {
@@ -419,9 +422,6 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
     TConsultasDoTitulo consultas = ConsultasDoTitulo(Gerador);
     for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, validaDocumento, consultas);
     if (Gerador.VerificaLotes) Gerador.VerificaLotes(geracao);
-    // The records are built for their fields' check only from items whose own check passed.
-    if (!arquivo.IsEmpty() && !HaProblemas(Gerador)) EnsaiaArquivo(Gerador, geracao);
-
     if (HaProblemas(Gerador)) {
         ErroArquivoRemessa = 1;
         RelataECancela(Envio);

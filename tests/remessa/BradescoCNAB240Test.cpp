@@ -26,8 +26,8 @@ TEST_F(BradescoCnab240Test, TheBatchIsWrittenAsTheLayoutSaysAndMarkedSent) {
     EXPECT_DOUBLE_EQ(figuras.SomaValoresPagamento, figuras.ValorTotalPagar);
 }
 
-// Values that fit no field and are not cut are refused in the check pass;
-// the batch stays as it was and no file is written.
+// Values that fit no field and are not cut are refused as the file is
+// written; the batch stays as it was and no file is left.
 using BradescoCnab240ValorLongo = TRemessaValorLongo<BradescoCnab240Test>;
 
 TEST_P(BradescoCnab240ValorLongo, IsRefusedInTheCheckPass) { Confere(); }

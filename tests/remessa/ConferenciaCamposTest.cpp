@@ -1,7 +1,7 @@
 // What the bank must refuse never leaves as sent: each bad value, fed to
-// one of the eleven remittance exports, is found in the check pass before
-// any file is written, logged with the item (or the batch, or the
-// company), the field and its columns, and the batch stays unmarked.
+// one of the eleven remittance exports, is found as its record is built,
+// logged with the item (or the batch, or the company), the field and its
+// columns; no file is left and the batch stays unmarked.
 
 #include "remessa/U_GeraPagamentoEletronicoBradesco.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
@@ -138,7 +138,7 @@ protected:
     ValorRecusadoTest() : RemessaTest(GetParam().exportacao->exporta, GetParam().exportacao->pagamento) {}
 };
 
-TEST_P(ValorRecusadoTest, IsLoggedInTheCheckPassAndNothingIsWritten) {
+TEST_P(ValorRecusadoTest, IsLoggedAndNoFileIsLeft) {
     const TValorRecusado& caso = GetParam();
     host->Exec(QString::fromUtf8(caso.sql).replace("%1", QString::number(caso.exportacao->pagamento)));
     EXPECT_THROW(Gera(), EAbort);

@@ -93,8 +93,8 @@ TEST_F(HsbcCnab240Test, ABoletoCarriesTheCheckDigitOfItsCodeAsWritten) {
     EXPECT_EQ(Situacao(), "E|PG151201");
 }
 
-// Values the layout does not cut are refused in the check pass; the batch
-// stays as it was.
+// Values the layout does not cut are refused as the file is written; the
+// batch stays as it was.
 using HsbcCnab240ValorLongo = TRemessaValorLongo<HsbcCnab240Test>;
 
 TEST_P(HsbcCnab240ValorLongo, IsRefusedInTheCheckPass) { Confere(); }

@@ -80,8 +80,8 @@ TEST_F(ItauCnab240Test, ATaxLoteTrailerCarriesItsSecondTotalAndAdditions) {
     EXPECT_EQ(Totais("16"), "00000000234567" "00000000000000" "00000000001334" "00000000234567");
 }
 
-// Values the layout does not cut are refused in the check pass; the batch
-// stays as it was.
+// Values the layout does not cut are refused as the file is written; the
+// batch stays as it was.
 using ItauCnab240ValorLongo = TRemessaValorLongo<ItauCnab240Test>;
 
 TEST_P(ItauCnab240ValorLongo, IsRefusedInTheCheckPass) { Confere(); }

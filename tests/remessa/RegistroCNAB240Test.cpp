@@ -1,6 +1,8 @@
 #include "remessa/U_RegistroCNAB240.h"
+#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "support/QtPrinters.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -134,10 +136,18 @@ TEST(RegistroCnab240, TheDueDateFactorStartsAgainAt1000On22February2025) {
 
 namespace {
 
-// What a rehearsal logs of one field of the value given, or "" for none.
+// The records written inside, into a file of their own, checked as built.
+void ConfereNumArquivo(const std::function<void()>& escreve, const TRegistraFalha& registra) {
+    QTemporaryDir pasta;
+    ArqRemessa.Rewrite(pasta.filePath(QStringLiteral("PG000001.REM")));
+    ConfereAoGravar(escreve, registra);
+    ArqRemessa.Close();
+}
+
+// What the check logs of one field of the value given, or "" for none.
 QString FalhaDoCampo(const TTipoCampo& tipo, int largura, const QString& valor) {
     QString falha;
-    Ensaia([&] {
+    ConfereNumArquivo([&] {
         ConfereCampo({1, largura, tipo, QStringLiteral("X")}, valor);
         GravaRegistro(valor, QStringLiteral("D1"));
     },
@@ -145,7 +155,7 @@ QString FalhaDoCampo(const TTipoCampo& tipo, int largura, const QString& valor) 
     return falha;
 }
 
-TEST(EnsaioRemessa, ChecksTheDigitsABankChecks) {
+TEST(ConferenciaRemessa, ChecksTheDigitsABankChecks) {
     struct Caso {
         TTipoCampo tipo;
         const char* valor;
@@ -192,11 +202,11 @@ TEST(EnsaioRemessa, ChecksTheDigitsABankChecks) {
               QStringLiteral("Linha 1, colunas 1-5, campo X: o valor \"1234567\" tem 7 caracteres e o campo, 5 (item D1)"));
 }
 
-// Six digits number a file's records: the rehearsal ends at the first one too many.
-TEST(EnsaioRemessa, AFileOfMoreRecordsThanABankReadsEndsAtTheFirstOneTooMany) {
+// Six digits number a file's records: the writing ends at the first one too many.
+TEST(ConferenciaRemessa, AFileOfMoreRecordsThanABankReadsEndsAtTheFirstOneTooMany) {
     QStringList falhas;
     qint64 gravados = 0;
-    Ensaia([&] {
+    ConfereNumArquivo([&] {
         for (;;) {
             GravaRegistro(QStringLiteral("X"));
             ++gravados;
@@ -206,7 +216,7 @@ TEST(EnsaioRemessa, AFileOfMoreRecordsThanABankReadsEndsAtTheFirstOneTooMany) {
     EXPECT_EQ(gravados, 999999);
     EXPECT_EQ(falhas, QStringList{U("O arquivo passa de 999.999 registros, mais do que o banco lê:"
                                     " divida o pagamento em pagamentos menores!")});
-    EXPECT_FALSE(EmEnsaio());
+    EXPECT_FALSE(EmConferencia());
 }
 
 }  // namespace

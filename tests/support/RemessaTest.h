@@ -75,9 +75,9 @@ protected:
         GeraCancelada(gerador_, lote_, problemas, ordem);
     }
 
-    // The check pass refused a value longer than its field, naming the
-    // line (from 1) it would be on, its columns and its field: the run is
-    // cancelled with nothing written and the batch as it was.
+    // The field check refused a value longer than its field, naming its
+    // line (from 1), its columns and its field: the run is cancelled with
+    // no file left and the batch as it was.
     void ConfereValorLongo(int linha) {
         const QStringList log = Log();
         const QString inicio = QStringLiteral("|Linha %1, ").arg(linha);
@@ -106,7 +106,10 @@ protected:
     QString Arquivo(int contador = 0) const {
         return DemoRemittanceFolder(dir.path()) + QStringLiteral("PG15120%1").arg(contador) + Extensao;
     }
-    bool PastaVazia() const { return QDir(DemoRemittanceFolder(dir.path())).isEmpty(); }
+    // Hidden files too: a file being written has a hidden name.
+    bool PastaVazia() const {
+        return QDir(DemoRemittanceFolder(dir.path())).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
     static QByteArray Bytes(const QString& caminho) {
         QFile file(caminho);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -193,7 +196,7 @@ protected:
 };
 
 // A value the layout does not cut, longer than its field on a line (of
-// the golden file): the check pass refuses it.
+// the golden file): the field check refuses it.
 struct TValorLongo {
     const char* caso;
     const char* sql;
