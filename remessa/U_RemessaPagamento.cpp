@@ -25,6 +25,30 @@ namespace {
 QString Comentario(const TGeradorRemessa& g) { return "/*PRG #" + g.Programa + "*/"; }
 
 
+TDatabase& BaseDeDados() { return TDatabase::ByName(QStringLiteral("Data_Base")); }
+
+// A pass of many statements reads under one transaction when the caller
+// holds none, so that the database is locked once for the pass and not
+// once a statement. It writes nothing of its own: a log row's COMMIT may
+// end it early, which costs only time.
+template <typename Passo>
+void NumaLeitura(Passo&& passo) {
+    TDatabase& db = BaseDeDados();
+    const bool propria = !db.InTransaction();
+    if (propria) db.StartTransaction();
+    try {
+        passo();
+    } catch (...) {
+        // The error in hand is the one to tell; ending the read only tidies.
+        try {
+            if (propria && db.InTransaction()) db.Rollback();
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    if (propria && db.InTransaction()) db.Commit();
+}
+
 [[noreturn]] void Cancela(const QString& mensagem, TMsgDlgType tipo) {
     MessageDlg(mensagem, tipo, mbOK);
     Abort();
@@ -296,7 +320,7 @@ struct TEscrito {
 void MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo,
                   TEscrito& escrito) {
     TQuery& pagamento = *envio.Q_Pagamento;
-    TDatabase& db = TDatabase::ByName(QStringLiteral("Data_Base"));
+    TDatabase& db = BaseDeDados();
     const bool propria = !db.InTransaction();
     if (propria) db.StartTransaction();
     bool renomeado = false;
@@ -361,7 +385,7 @@ void RemoveDeixados(const TArquivoRemessa& arquivo) {
 // The writer's records, each checked as built: a fault of a field is the
 // item's problem, or the batch's in a control record.
 void EscreveConferindo(const TGeradorRemessa& g, TGeracaoRemessa& geracao) {
-    ConfereAoGravar([&] { g.Escreve(geracao); },
+    ConfereAoGravar([&] { NumaLeitura([&] { g.Escreve(geracao); }); },
                     [&](const QString& falha, const QString& referencia) {
                         if (referencia.isEmpty()) GravaLogRemessa(falha, 0, 0);
                         else geracao.Registra(falha);
@@ -414,14 +438,15 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
     ErroArquivoRemessa = 0;
 
     TQuery& arquivo = *Envio.Q_Arquivo;
-    AbreItens(Envio);
-
     TGeracaoRemessa geracao(Envio, Senha);
-    VerificaPagamento(geracao);
-    const bool validaDocumento = Gerador.VerificaCpfCnpj && !Gerador.CpfCnpjPorTitulo && ValidaCpfCnpj();
-    TConsultasDoTitulo consultas = ConsultasDoTitulo(Gerador);
-    for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, validaDocumento, consultas);
-    if (Gerador.VerificaLotes) Gerador.VerificaLotes(geracao);
+    NumaLeitura([&] {
+        AbreItens(Envio);
+        VerificaPagamento(geracao);
+        const bool validaDocumento = Gerador.VerificaCpfCnpj && !Gerador.CpfCnpjPorTitulo && ValidaCpfCnpj();
+        TConsultasDoTitulo consultas = ConsultasDoTitulo(Gerador);
+        for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, validaDocumento, consultas);
+        if (Gerador.VerificaLotes) Gerador.VerificaLotes(geracao);
+    });
     if (HaProblemas(Gerador)) {
         ErroArquivoRemessa = 1;
         RelataECancela(Envio);
