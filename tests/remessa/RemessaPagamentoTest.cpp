@@ -135,6 +135,28 @@ TEST_F(RemessaPagamentoTest, ASettledTitleIsReportedAndTheRunCancelled) {
     EXPECT_EQ(Situacao(), "E|PG151200");
 }
 
+// The run reads under transactions of its own; none is left open, whatever
+// way it ends.
+TEST_F(RemessaPagamentoTest, ARunLeavesNoTransactionOpen) {
+    TDatabase& db = TDatabase::ByName(QStringLiteral("Data_Base"));
+    const auto escreve = gerador.Escreve;
+    gerador.Escreve = [](TGeracaoRemessa&) { throw EDatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel")); };
+    EXPECT_THROW(Executa(), EDatabaseError);
+    EXPECT_FALSE(db.InTransaction());
+
+    gerador.Escreve = escreve;
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 901");
+    Reabre();
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_FALSE(db.InTransaction());
+
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL");
+    Reabre();
+    Executa();
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(Situacao(), "E|PG151200");
+}
+
 TEST_F(RemessaPagamentoTest, AFailingReportQueryReachesTheUser) {
     gerador.VerificaItem = [this](TGeracaoRemessa& g) {
         g.Registra("problema");
