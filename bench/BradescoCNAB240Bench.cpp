@@ -36,6 +36,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <span>
 #include <unistd.h>
@@ -123,14 +124,24 @@ struct Fixture {
         for (const QString& schema : OracleSchemas())
             sqlite3_exec(piso, QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(dir.filePath(schema + ".db"), schema).toUtf8().constData(),
                          nullptr, nullptr, nullptr);
-        // Both connections keep every page they read, as a database in memory would.
-        const QStringList todos = QStringList(OracleSchemas()) << QStringLiteral("main");
-        for (sqlite3* db : {host->Handle(), piso})
-            for (const QString& schema : todos)
-                sqlite3_exec(db, QStringLiteral("PRAGMA %1.cache_size = -4000000").arg(schema).toUtf8().constData(), nullptr, nullptr,
-                             nullptr);
+        GuardaTodasAsPaginas(true);
     }
     ~Fixture() { sqlite3_close_v2(piso); }
+
+    // For the timed rounds both connections keep every page they read, as
+    // a database in memory would; the memory of the million items is read
+    // with SQLite's own cache, as the host's connection has it, so that the
+    // peak is the run's and not the pages the bench chose to keep.
+    void GuardaTodasAsPaginas(bool todas) {
+        const QStringList schemas = QStringList(OracleSchemas()) << QStringLiteral("main");
+        for (sqlite3* db : {host->Handle(), piso}) {
+            for (const QString& schema : schemas)
+                sqlite3_exec(db, QStringLiteral("PRAGMA %1.cache_size = %2").arg(schema, todas ? "-4000000" : "-2000").toUtf8().constData(),
+                             nullptr, nullptr, nullptr);
+            sqlite3_db_release_memory(db);
+        }
+        ::malloc_trim(0);  // what the caches let go goes back to the system
+    }
 
     // The million items, made when their run first needs them.
     void Prepara(int lote) {
@@ -184,7 +195,7 @@ void BM_RemessaBradescoCNAB240(benchmark::State& state) {
             }
             TF_Enviar_Pagamento_Banco* envio = &host.Envio;
             TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
-            if (itens == Milhao) ResidenteAntes = ResidentMb(), ResetPeak();
+            if (itens == Milhao) f.GuardaTodasAsPaginas(false), ResidenteAntes = ResidentMb(), ResetPeak();
             state.ResumeTiming();
             try {
                 GeraPagamentoEletronicoBradescoCNAB240(envio, senha);
@@ -192,7 +203,7 @@ void BM_RemessaBradescoCNAB240(benchmark::State& state) {
                 if (itens != Milhao) throw;  // a refusal of another batch fails the bench
             }
             state.PauseTiming();
-            if (itens == Milhao) ResidentePico = PeakResidentMb();
+            if (itens == Milhao) ResidentePico = PeakResidentMb(), f.GuardaTodasAsPaginas(true);
         }
         // No CNAB 240 file counts a million records: that batch is refused in its check pass.
         if (itens != Milhao && !f.Enviado(itens)) {
