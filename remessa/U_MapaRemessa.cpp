@@ -46,11 +46,13 @@ struct TConferencia {
 
 struct TGravacaoInterrompida {};
 
-// Computed for every record written: no text is built for it.
+// Computed for every record written: no text is built or read for it. A
+// field's name is the one its table keeps, shared by every record, so its
+// place stands for it; records alike are told apart by their comparison.
 size_t Assinatura(int largura, const std::vector<TCampoEscrito>& campos) {
     size_t h = qHash(largura);
     for (const TCampoEscrito& c : campos)
-        h = qHashMulti(h, c.Pos, c.Len, int(c.Tipo.Classe), quintptr(c.Tipo.Mascara), c.Nome);
+        h = qHashMulti(h, c.Pos, c.Len, int(c.Tipo.Classe), quintptr(c.Tipo.Mascara), quintptr(c.Nome.constData()));
     return h;
 }
 

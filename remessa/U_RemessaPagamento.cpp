@@ -56,40 +56,47 @@ void NumaLeitura(Passo&& passo) {
 
 bool ValidaCpfCnpj() { return VariantToText(LeConfiguracao("validar_cnpj_cpf")) == u"1"; }
 
-// The lookups of each title, made once for the run: a title settled
-// already, and the kind of person its supplier is.
-struct TConsultasDoTitulo {
+// What the check of every item shares, made once for the run: the day,
+// the lookups of a title settled already and of the kind of person its
+// supplier is, and the option read once where it is not read for each title.
+struct TVerificacaoDosItens {
+    TDateTime hoje;
     std::unique_ptr<TQuery> liquidado, pessoa;
+    bool validaDocumento;
 };
 
-TConsultasDoTitulo ConsultasDoTitulo(const TGeradorRemessa& g) {
-    return {NovaQuery({"SELECT " + Comentario(g) + " sequencial_titulo_pagar, codigo_fornecedor from torva_fin.Titulo_Pagar ",
+TVerificacaoDosItens VerificacaoDosItens(const TGeradorRemessa& g) {
+    return {Date(),
+            NovaQuery({"SELECT " + Comentario(g) + " sequencial_titulo_pagar, codigo_fornecedor from torva_fin.Titulo_Pagar ",
                        "  where sequencial_titulo_pagar = :sequencial", "    and data_baixa is not null"}),
             NovaQuery({"select " + Comentario(g) + " tipo_pessoa from torva_mat.fornecedor",
-                       " where codigo_fornecedor = :codigo_fornecedor"})};
+                       " where codigo_fornecedor = :codigo_fornecedor"}),
+            g.VerificaCpfCnpj && !g.CpfCnpjPorTitulo && ValidaCpfCnpj()};
 }
 
-void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, bool validaDocumento, TConsultasDoTitulo& consultas) {
+void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, TVerificacaoDosItens& verificacao) {
     static const TFieldRef tipo(QStringLiteral("tipo")), sequencialTitulo(QStringLiteral("sequencial_titulo_pagar")),
         modalidade(QStringLiteral("modalidade_pagamento")), dataPagamento(QStringLiteral("data_pagamento")),
-        valorBruto(QStringLiteral("VALOR_BRUTO")), dataPagamentoBoleto(QStringLiteral("DATA_PAGAMENTO_BOLETO"));
+        valorBruto(QStringLiteral("VALOR_BRUTO")), dataPagamentoBoleto(QStringLiteral("DATA_PAGAMENTO_BOLETO")),
+        codigoFornecedor(QStringLiteral("codigo_fornecedor")), cgcFornecedor(QStringLiteral("cgc_fornecedor")),
+        tipoPessoa(QStringLiteral("tipo_pessoa"));
     TQuery& item = geracao.Arquivo();
     const bool titulo = tipo.In(item).AsString() == u"D";
     if (titulo) {
-        TQuery& liquidado = *consultas.liquidado;
+        TQuery& liquidado = *verificacao.liquidado;
         liquidado.Close();
         liquidado.ParamByName("sequencial").SetAsFloat(sequencialTitulo.In(item).AsFloat());
         liquidado.Open();
         if (!liquidado.IsEmpty())
             GravaLogRemessa("Título já está liquidado!", liquidado.Fields(0).AsFloat(), liquidado.Fields(1).AsFloat());
     }
-    if (titulo && g.VerificaCpfCnpj && (g.CpfCnpjPorTitulo ? ValidaCpfCnpj() : validaDocumento)) {
-        TQuery& pessoa = *consultas.pessoa;
+    if (titulo && g.VerificaCpfCnpj && (g.CpfCnpjPorTitulo ? ValidaCpfCnpj() : verificacao.validaDocumento)) {
+        TQuery& pessoa = *verificacao.pessoa;
         const auto fecha = qScopeGuard([&] { pessoa.Close(); });
-        pessoa.ParamByName("codigo_fornecedor").SetAsFloat(item.FieldByName("codigo_fornecedor").AsFloat());
+        pessoa.ParamByName("codigo_fornecedor").SetAsFloat(codigoFornecedor.In(item).AsFloat());
         pessoa.Open();
-        const QString documento = item.FieldByName("cgc_fornecedor").AsString();
-        const bool fisica = pessoa.FieldByName("tipo_pessoa").AsString() == u"F";
+        const QString documento = cgcFornecedor.In(item).AsString();
+        const bool fisica = tipoPessoa.In(pessoa).AsString() == u"F";
         TCheckDocumento& check = fisica ? static_cast<TCheckDocumento&>(*geracao.Senha.CheckCPF1)
                                         : static_cast<TCheckDocumento&>(*geracao.Senha.CheckCGC1);
         check.SetNumero(documento);
@@ -100,7 +107,7 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, bool valid
     // What no layout can carry: it would be written as a date of 1899 or a payment of nothing.
     if (dataPagamento.In(*geracao.Envio.Q_Pagamento).IsNull())
         geracao.Registra(QStringLiteral("O pagamento não tem data de pagamento: informe a data e envie o arquivo novamente!"));
-    if (const TField& boleto = dataPagamentoBoleto.In(item); !boleto.IsNull() && boleto.AsDateTime() < Date())
+    if (const TField& boleto = dataPagamentoBoleto.In(item); !boleto.IsNull() && boleto.AsDateTime() < verificacao.hoje)
         geracao.Registra("Item " + SeuNumero()(TContextoCnab240(geracao.Envio, geracao.Senha)).value_or(QString()) +
                          ", campo DATA_PAGAMENTO_BOLETO: a data de pagamento " + DateToStr(boleto.AsDateTime()) +
                          " já passou: informe uma data de hoje em diante e envie o arquivo novamente!");
@@ -442,9 +449,8 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
     NumaLeitura([&] {
         AbreItens(Envio);
         VerificaPagamento(geracao);
-        const bool validaDocumento = Gerador.VerificaCpfCnpj && !Gerador.CpfCnpjPorTitulo && ValidaCpfCnpj();
-        TConsultasDoTitulo consultas = ConsultasDoTitulo(Gerador);
-        for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, validaDocumento, consultas);
+        TVerificacaoDosItens verificacao = VerificacaoDosItens(Gerador);
+        for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, verificacao);
         if (Gerador.VerificaLotes) Gerador.VerificaLotes(geracao);
     });
     if (HaProblemas(Gerador)) {

@@ -32,22 +32,27 @@ QString FromWindows1252(QByteArrayView bytes) {
     return text;
 }
 
+// One byte a unit at most: the bytes go straight into their place.
 void AppendWindows1252(QStringView text, QByteArray& bytes, QList<qsizetype>* unmapped) {
     const auto& table = Encoding();
     const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char* const first = bytes.data() + start;
+    char* out = first;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         // Latin-1 but for 0x80 to 0x9F: the same byte.
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            bytes += char(c);
+            *out++ = char(c);
             continue;
         }
         // A character beyond 16 bits takes two units and becomes one "?".
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
         const auto byte = table.constFind(c);
-        if (byte == table.constEnd() && unmapped) unmapped->append(bytes.size() - start);
-        bytes += byte == table.constEnd() ? '?' : *byte;
+        if (byte == table.constEnd() && unmapped) unmapped->append(out - first);
+        *out++ = byte == table.constEnd() ? '?' : *byte;
     }
+    bytes.truncate(out - bytes.constData());
 }
 
 QByteArray ToWindows1252(const QString& text, QList<qsizetype>* unmapped) {
