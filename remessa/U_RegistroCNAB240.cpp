@@ -142,9 +142,9 @@ TTipoCampo TipoResolvido(const TCampoCnab240& campo) {
 // The field's text; a text field's accents and cedilla go to their plain
 // letters, as banks read text.
 QString ValorDoCampo(const TContextoCnab240& c, const TCampoCnab240& campo, const TTipoCampo& tipo) {
-    const TValorCampo valor = campo.Fonte(c);
+    TValorCampo valor = campo.Fonte(c);
     if (!valor) return {};
-    QString texto = AplicaPassos(*valor, campo.Passos, campo.Len);
+    QString texto = AplicaPassos(std::move(*valor), campo.Passos, campo.Len);
     if (tipo.Classe == TTipoCampo::Texto && !Ascii(texto)) texto = RemoveAcentos(texto);
     return texto;
 }

@@ -216,9 +216,15 @@ qint64 ReadInteger(const uchar* at, size_t bytes) {
 
 TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, TRowCells* before) {
     const TCell* const kept = before && size_t(before->size()) == count ? before->data() : nullptr;
+    // Each value's size, or none for one kept from the row before, worked out once.
+    constexpr quint32 Kept = ~quint32(0);
+    QVarLengthArray<quint32, 64> sizes(static_cast<qsizetype>(count));
     size_t bytes = sizeof(quint32) + count;
-    for (size_t i = 0; i < count; ++i)
-        bytes += SameBytes(cells[i], kept ? &kept[i] : nullptr) ? PlaceBytes : StoredBytes(ValueBytes(cells[i]));
+    for (size_t i = 0; i < count; ++i) {
+        const bool same = SameBytes(cells[i], kept ? &kept[i] : nullptr);
+        sizes[qsizetype(i)] = same ? Kept : quint32(ValueBytes(cells[i]));
+        bytes += same ? PlaceBytes : StoredBytes(sizes[qsizetype(i)]);
+    }
     uchar* const row = packed_.Take(bytes);
     qToUnaligned(quint32(count), row);
     if (before) before->resize(qsizetype(count));
@@ -226,8 +232,9 @@ TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, TRowCells* be
     uchar* out = tag + count;
     for (size_t i = 0; i < count; ++i, ++tag) {
         TCell c = cells[i];
-        const size_t size = ValueBytes(c);
-        if (SameBytes(c, kept ? &kept[i] : nullptr)) {
+        const bool same = sizes[qsizetype(i)] == Kept;
+        const size_t size = same ? c.size : sizes[qsizetype(i)];
+        if (same) {
             *tag = quint8(quint8(c.kind) << KindShift | SameAsBefore);
             c.p = kept[i].p;
             std::memcpy(out, &c.p, sizeof(c.p));
