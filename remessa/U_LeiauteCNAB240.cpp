@@ -600,12 +600,13 @@ private:
         leiaute_.AcrescimosDeducoes(c_, hoje_);
         const std::vector<TDetalheCnab240> registros = leiaute_.Detalhes(c_);
         if (!registros.empty() && !headerLoteEscrito_) HeaderLote();
+        const QString referencia = registros.empty() ? QString() : seuNumero_(c_).value_or(QString());
         for (size_t i = 0; i < registros.size(); ++i) {
             if (i > 0) {
                 if (!leiaute_.SequencialPorItem) ++c_.SequencialLote;
                 ContaDetalhe();
             }
-            GravaRegistro(registros[i](c_), seuNumero_(c_).value_or(QString()));
+            GravaRegistro(registros[i](c_), referencia);
         }
         ContaDetalhe();
         c_.CentavosTotalLote += EmCentavos(leiaute_.ValorNoLote(c_));
