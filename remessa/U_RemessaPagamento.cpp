@@ -24,7 +24,6 @@ namespace {
 
 QString Comentario(const TGeradorRemessa& g) { return "/*PRG #" + g.Programa + "*/"; }
 
-
 TDatabase& BaseDeDados() { return TDatabase::ByName(QStringLiteral("Data_Base")); }
 
 // A pass of many statements reads under one transaction when the caller
