@@ -5,12 +5,11 @@
 // for SQLite with its own functions and prepared once, the check pass with
 // each title's settlement lookup and, as the configuration asks, its
 // payee's kind of person looked up and document checked, each lote's
-// items, the records the
-// layout writes for each item written field by field, the file flushed to
-// the disk and read back. The floor's file must hold the run's records,
-// line by line. The items are the demo's Bradesco titles (one of every
-// kind the layout writes) repeated in turn. A batch of a million items is
-// run once for the resident memory at its peak.
+// items, the records the layout writes for each item written field by
+// field, the file flushed to the disk and read back. The floor's file must
+// hold the run's records, line by line. The items are the demo's Bradesco
+// titles (one of every kind the layout writes) repeated in turn. A batch
+// of a million items is run once for the resident memory at its peak.
 
 #include "bench/QtBenchmark.h"
 #include "bench/Rounds.h"
