@@ -165,6 +165,9 @@ QString Registro(const TContextoCnab240& c, int largura, const std::vector<const
                  const TDiferencasCnab240& diferencas) {
     std::vector<const TCampoCnab240*> campos;
     if (std::all_of(diferencas.begin(), diferencas.end(), [](const TTabelaCnab240* d) { return d->empty(); })) {
+        size_t quantos = 0;
+        for (const TTabelaCnab240* tabela : tabelas) quantos += tabela->size();
+        campos.reserve(quantos);
         for (const TTabelaCnab240* tabela : tabelas)
             for (const TCampoCnab240& campo : *tabela) campos.push_back(&campo);
     } else {

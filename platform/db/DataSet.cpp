@@ -218,7 +218,8 @@ TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, TRowCells* be
     const TCell* const kept = before && size_t(before->size()) == count ? before->data() : nullptr;
     // Each value's size, or none for one kept from the row before, worked out once.
     constexpr quint32 Kept = ~quint32(0);
-    QVarLengthArray<quint32, 64> sizes(static_cast<qsizetype>(count));
+    QVarLengthArray<quint32, 64>& sizes = packedSizes_;
+    sizes.resize(qsizetype(count));
     size_t bytes = sizeof(quint32) + count;
     for (size_t i = 0; i < count; ++i) {
         const bool same = SameBytes(cells[i], kept ? &kept[i] : nullptr);
@@ -667,7 +668,8 @@ void TDataSet::AddField(TFieldDef def) {
 
 void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
     const int columns = statement.ColumnCount();
-    TRowCells fetched(columns);
+    TRowCells& fetched = fetching_;
+    fetched.resize(columns);
     statement.ReadRow(fetched.data(), columns);
     for (TCell& cell : fetched)
         if (cell.kind == TColumnKind::Text && cell.size == 0) cell = TCell();  // the empty text is null, as in Oracle

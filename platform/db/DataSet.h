@@ -358,6 +358,9 @@ private:
     mutable QVarLengthArray<quint32, 64> starts_;
     std::vector<TRow> rows_;  // in their order, deleted ones too
     TRowCells lastFetched_;  // the row fetched before, where it is kept
+    // Kept between rows, so that a row of many columns takes no heap.
+    TRowCells fetching_;
+    QVarLengthArray<quint32, 64> packedSizes_;
     TBlocks<char> texts_;  // the texts of the row being edited
     std::vector<TCell> editCells_;
     int editRow_ = -1;  // the row editCells_ holds
