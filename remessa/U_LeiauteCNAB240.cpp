@@ -510,8 +510,6 @@ public:
           chaveTrailerLote_(ChaveCnab240(leiaute.Banco, DoLote("numero_lote"), "5")),
           chaveTrailerArquivo_(ChaveCnab240(leiaute.Banco, Fixo("9999"), "9")),
           hoje_(Date()) {}
-    TLotesCnab240(const TLotesCnab240&) = delete;
-    TLotesCnab240& operator=(const TLotesCnab240&) = delete;
 
     void Escreve() {
         TF_Enviar_Pagamento_Banco_Senha& senha = c_.Senha;

@@ -47,8 +47,8 @@ struct TConferencia {
 struct TGravacaoInterrompida {};
 
 // Computed for every record written: no text is built or read for it. A
-// field's name is the one its table keeps, shared by every record, so its
-// place stands for it; records alike are told apart by their comparison.
+// field's name is shared by every record its table writes, so the place of
+// its text is hashed; Iguais still compares the names themselves.
 size_t Assinatura(int largura, const std::vector<TCampoEscrito>& campos) {
     size_t h = qHash(largura);
     for (const TCampoEscrito& c : campos)
