@@ -434,7 +434,10 @@ public:
         case SQLITE_FLOAT: return numbers_.emplace_front(PlainText(Num(i)).toStdString());
         case SQLITE_NULL: return {};
         default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values_[i]));
+            // The connection keeps texts in UTF-8: their bytes are read as
+            // they are, without the terminator sqlite3_value_text would add
+            // to a text a function gave back.
+            const auto* text = static_cast<const char*>(sqlite3_value_blob(values_[i]));
             return {text, size_t(sqlite3_value_bytes(values_[i]))};
         }
         }
