@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -69,15 +70,23 @@ bool Digitos(QStringView valor) {
     return std::all_of(valor.begin(), valor.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
 }
 
+// What digits read as a number.
+int Numero(QStringView digitos) {
+    int n = 0;
+    for (const QChar ch : digitos) n = n * 10 + (ch.unicode() - u'0');
+    return n;
+}
+
 // A real date of 1997 to 2099, or the zeros of no date.
 bool DataValida(QStringView valor, const char* mascara) {
     if (!Digitos(valor)) return false;
     if (valor.count(u'0') == valor.size()) return true;
-    const QString m = QString::fromLatin1(mascara);
-    const auto parte = [&](QChar letra) { return valor.mid(m.indexOf(letra), m.count(letra)).toInt(); };
-    int ano = parte(u'y');
-    if (m.count(u'y') == 2) ano += ano >= 97 ? 1900 : 2000;
-    return ano >= 1997 && ano <= 2099 && QDate(ano, parte(u'm'), parte(u'd')).isValid();
+    const std::string_view m(mascara);
+    const auto letras = [&](char letra) { return qsizetype(std::count(m.begin(), m.end(), letra)); };
+    const auto parte = [&](char letra) { return Numero(valor.mid(qsizetype(m.find(letra)), letras(letra))); };
+    int ano = parte('y');
+    if (letras('y') == 2) ano += ano >= 97 ? 1900 : 2000;
+    return ano >= 1997 && ano <= 2099 && QDate(ano, parte('m'), parte('d')).isValid();
 }
 
 // A real time of the day.
@@ -312,23 +321,26 @@ void FalhasDaLinha(qint64 n, const QString& linha, QStringList& falhas) {
     const bool comMapa = Mapa.arquivo == ArqRemessa.FileName();
     const size_t i = size_t(n - 1);
     const int leiaute = comMapa && i < Mapa.leiauteDaLinha.size() ? Mapa.leiauteDaLinha[i] : -1;
-    const QString item = leiaute >= 0 && !Mapa.referencias[i].isEmpty()
-                             ? QStringLiteral(" (item %1)").arg(Mapa.referencias[i]) : QString();
+    // Told only with a fault, which few lines have.
+    const auto item = [&] {
+        return leiaute >= 0 && !Mapa.referencias[i].isEmpty() ? QStringLiteral(" (item %1)").arg(Mapa.referencias[i])
+                                                               : QString();
+    };
     for (qsizetype c = 0; c < linha.size(); ++c)
         if (!Imprimivel(linha[c]))
-            falhas << Onde(n, int(c + 1), int(c + 1)) + ": " + Caractere(linha[c]) + item;
+            falhas << Onde(n, int(c + 1), int(c + 1)) + ": " + Caractere(linha[c]) + item();
     // The characters the code page has not come in the order of their lines.
     const auto& semCodigo = ArqRemessa.Unmapped();
     const auto daLinha = std::equal_range(semCodigo.begin(), semCodigo.end(), TTextFile::Position{n, 0},
                                           [](const TTextFile::Position& a, const TTextFile::Position& b) { return a.line < b.line; });
     for (auto p = daLinha.first; p != daLinha.second; ++p)
-        falhas << Onde(n, int(p->column), int(p->column)) + ": caractere que o Windows-1252 não tem, gravado como \"?\"" + item;
+        falhas << Onde(n, int(p->column), int(p->column)) + ": caractere que o Windows-1252 não tem, gravado como \"?\"" + item();
     if (leiaute < 0 || linha.size() != Mapa.leiautes[leiaute].largura) return;
     for (const TCampoEscrito& campo : Mapa.leiautes[leiaute].campos) {
         const QString defeito = Defeito(campo, QStringView(linha).mid(campo.Pos - 1, campo.Len));
         if (defeito.isEmpty()) continue;
         const QString nome = campo.Nome.isEmpty() ? QString() : ", campo " + campo.Nome;
-        falhas << Onde(n, campo.Pos, campo.Pos + campo.Len - 1) + nome + ": " + defeito + item;
+        falhas << Onde(n, campo.Pos, campo.Pos + campo.Len - 1) + nome + ": " + defeito + item();
     }
 }
 

@@ -231,4 +231,35 @@ TEST_F(ValidaArquivoRemessaTest, EveryFieldIsReadBackAsItsTableDeclaresIt) {
     }
 }
 
+// A date is read by its mask's places, a year of two digits as 1997 to 2096.
+TEST_F(ValidaArquivoRemessaTest, ADateIsReadInTheOrderItsMaskGives) {
+    constexpr TTipoCampo AAMMDD{TTipoCampo::Data, "yymmdd"}, AAAAMMDD{TTipoCampo::Data, "yyyymmdd"};
+    const struct {
+        TTipoCampo tipo;
+        const char* data;
+        bool valida;
+    } casos[] = {
+        {DataDDMMAA, "290224", true},     {DataDDMMAA, "290223", false}, {DataDDMMAA, "290296", true},
+        {DataDDMMAA, "290297", false},    {AAMMDD, "960229", true},      {AAMMDD, "970229", false},
+        {AAMMDD, "991301", false},        {AAAAMMDD, "20260229", false}, {AAAAMMDD, "20991231", true},
+        {AAAAMMDD, "21000101", false},
+    };
+    for (const auto& caso : casos) {
+        const int largura = int(qstrlen(caso.data));
+        const TTabelaCnab240 tabela = {{1, largura, Fixo(caso.data), {}, caso.tipo},
+                                       {largura + 1, 400 - largura, Fixo(""), {ComBrancos}}};
+        TF_Enviar_Pagamento_Banco envio;
+        const TContextoCnab240 c(envio, senha);
+        const qsizetype antes = Mensagens().size();
+        Valida(422, "CNAB 400", [&] { GravaRegistro(Registro(c, 400, {&tabela}), "D7"); });
+        const QString falha = QStringLiteral("O arquivo tem valores que o banco recusa:\rLinha 1, colunas 1-%1: a data \"%2\""
+                                             " não é uma data válida (item D7)\rCorrija os dados dos itens e gere o arquivo"
+                                             " novamente!")
+                                  .arg(largura)
+                                  .arg(caso.data);
+        EXPECT_EQ(Mensagens().mid(antes), caso.valida ? QStringList() : QStringList{falha})
+            << caso.tipo.Mascara << " " << caso.data;
+    }
+}
+
 }  // namespace
