@@ -249,7 +249,7 @@ void ConfereRegistro(qint64 linha, const QString& referencia) {
 }
 
 // A value's fault as the bank reads it: its width, its characters, its kind.
-QString DefeitoDoValor(const TCampoEscrito& campo, const QString& valor) {
+QString DefeitoDoValor(const TCampoEscrito& campo, QStringView valor) {
     if (valor.isEmpty() && campo.Len > 0) return QStringLiteral("o campo fica sem valor");
     if (valor.size() != campo.Len)
         return QStringLiteral("o valor \"%1\" tem %2 caracteres e o campo, %3").arg(valor).arg(valor.size()).arg(campo.Len);
@@ -272,7 +272,7 @@ void ConfereAoGravar(const std::function<void()>& escreve, const TRegistraFalha&
 
 bool EmConferencia() { return Conferencia.registra != nullptr; }
 
-void ConfereCampo(const TCampoEscrito& campo, const QString& valor) {
+void ConfereCampo(const TCampoEscrito& campo, QStringView valor) {
     QString defeito = std::exchange(Conferencia.recusa, QString());
     if (defeito.isEmpty()) defeito = DefeitoDoValor(campo, valor);
     if (!defeito.isEmpty()) Conferencia.pendentes.push_back({campo, defeito});

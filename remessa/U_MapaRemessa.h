@@ -58,7 +58,7 @@ void ConfereAoGravar(const std::function<void()>& escreve, const TRegistraFalha&
 bool EmConferencia();
 // What is wrong with a field's value as built, or nothing; the check
 // keeps it for the record's line.
-void ConfereCampo(const TCampoEscrito& campo, const QString& valor);
+void ConfereCampo(const TCampoEscrito& campo, QStringView valor);
 // A source's word, while the records are checked, that the value it gives is one the bank
 // refuses; the field being built takes it as its fault.
 void RecusaValor(const QString& motivo);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 namespace {
@@ -78,7 +79,9 @@ TPasso Primeiros(int n) { return {TPasso::Primeiros, n}; }
 TPasso ComZerosAte(int largura) { return {TPasso::Zeros, largura}; }
 TPasso ComBrancosAte(int largura) { return {TPasso::Brancos, largura}; }
 
-QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura) {
+namespace {
+
+QString AplicaPassos(QString valor, std::span<const TPasso> passos, int largura) {
     bool maiusculas = false;
     for (const TPasso& p : passos) {
         switch (p.Acao) {
@@ -101,6 +104,14 @@ QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largu
         }
     }
     return valor;
+}
+
+bool Preenchimento(const TPasso& p) { return p.Acao == TPasso::Zeros || p.Acao == TPasso::Brancos; }
+
+}  // namespace
+
+QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura) {
+    return AplicaPassos(std::move(valor), std::span<const TPasso>(passos), largura);
 }
 
 namespace {
@@ -139,14 +150,20 @@ TTipoCampo TipoResolvido(const TCampoCnab240& campo) {
     return Alfa;
 }
 
-// The field's text; a text field's accents and cedilla go to their plain
-// letters, as banks read text.
-QString ValorDoCampo(const TContextoCnab240& c, const TCampoCnab240& campo, const TTipoCampo& tipo) {
+// The field's text at the end of the line; a text field's accents and
+// cedilla go to their plain letters, as banks read text. A last fill goes
+// straight into the line.
+void EscreveCampo(QString& linha, const TContextoCnab240& c, const TCampoCnab240& campo, const TTipoCampo& tipo) {
     TValorCampo valor = campo.Fonte(c);
-    if (!valor) return {};
-    QString texto = AplicaPassos(std::move(*valor), campo.Passos, campo.Len);
+    if (!valor) return;
+    std::span<const TPasso> passos(campo.Passos);
+    const TPasso* const preenche = !passos.empty() && Preenchimento(passos.back()) ? &passos.back() : nullptr;
+    QString texto = AplicaPassos(std::move(*valor), preenche ? passos.first(passos.size() - 1) : passos, campo.Len);
     if (tipo.Classe == TTipoCampo::Texto && !Ascii(texto)) texto = RemoveAcentos(texto);
-    return texto;
+    const qsizetype falta = preenche ? (preenche->N ? preenche->N : campo.Len) - texto.size() : 0;
+    if (falta > 0 && preenche->Acao == TPasso::Zeros) linha.resize(linha.size() + falta, u'0');
+    linha += texto;
+    if (falta > 0 && preenche->Acao == TPasso::Brancos) linha.resize(linha.size() + falta, u' ');
 }
 
 }  // namespace
@@ -184,9 +201,9 @@ QString Registro(const TContextoCnab240& c, int largura, const std::vector<const
             throw std::logic_error("Field at column " + std::to_string(campo->Pos) + " where column " +
                                    std::to_string(coluna) + " was due");
         escritos.push_back({campo->Pos, campo->Len, TipoResolvido(*campo), campo->Fonte.Nome()});
-        const QString valor = ValorDoCampo(c, *campo, escritos.back().Tipo);
-        if (confere) ConfereCampo(escritos.back(), valor);
-        linha += valor;
+        const qsizetype inicio = linha.size();
+        EscreveCampo(linha, c, *campo, escritos.back().Tipo);
+        if (confere) ConfereCampo(escritos.back(), QStringView(linha).sliced(inicio));
         coluna += campo->Len;
     }
     if (coluna != largura + 1)

@@ -285,6 +285,12 @@ void TDataSet::IndexRow(TPacked row) const {
     }
 }
 
+// Read from the value's tag alone: the row need not be indexed.
+TColumnKind TDataSet::KindOf(TPacked row, int field) {
+    if (!row || size_t(field) >= qFromUnaligned<quint32>(row)) return TColumnKind::Null;
+    return TColumnKind(row[sizeof(quint32) + size_t(field)] >> KindShift);
+}
+
 TDataSet::TCell TDataSet::Unpack(TPacked row, int field) const {
     if (!row || size_t(field) >= qFromUnaligned<quint32>(row)) return {};
     if (row != indexed_) IndexRow(row);
@@ -537,7 +543,7 @@ void TDataSet::TypeFieldsFromRows() {
     }
     for (auto row = rows_.begin(); row != rows_.end() && !untyped.empty(); ++row)
         std::erase_if(untyped, [&](TField* f) {
-            const TColumnKind kind = Unpack(row->values, f->index_).kind;
+            const TColumnKind kind = KindOf(row->values, f->index_);
             if (kind == TColumnKind::Null) return false;
             f->def_.dataType = IsNumber(kind) ? TFieldType::ftFloat
                                : kind == TColumnKind::Blob ? TFieldType::ftBlob

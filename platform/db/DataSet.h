@@ -323,6 +323,7 @@ private:
     using TRowCells = QVarLengthArray<TCell, 64>;
     TPacked Pack(const TCell* cells, size_t count, TRowCells* before = nullptr);
     TCell Unpack(TPacked values, int field) const;
+    static TColumnKind KindOf(TPacked values, int field);
     void IndexRow(TPacked row) const;
     TCell CurrentCell(int field) const;
     // The current row's value before its changes; false when it has none.
