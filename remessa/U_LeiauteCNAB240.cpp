@@ -13,16 +13,45 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The item columns read for every item, each found once for each set of
+// fields Q_Arquivo opens with.
+const struct {
+    TFieldRef modalidade{QStringLiteral("modalidade_pagamento")};
+    TFieldRef banco{QStringLiteral("codigo_banco_fornecedor")};
+    TFieldRef agencia{QStringLiteral("codigo_agencia_fornecedor")};
+    TFieldRef digitoAgencia{QStringLiteral("digito_agencia_fornecedor")};
+    TFieldRef conta{QStringLiteral("conta_corrente")};
+    TFieldRef digitoConta{QStringLiteral("digito_conta_corrente")};
+    TFieldRef carteira{QStringLiteral("carteira")};
+    TFieldRef nossoNumero{QStringLiteral("nosso_numero")};
+    TFieldRef campoLivre{QStringLiteral("campo_livre")};
+    TFieldRef digitoCodigoBarra{QStringLiteral("digito_codigo_barra")};
+    TFieldRef codigoIndice{QStringLiteral("codigo_indice")};
+    TFieldRef fatorVencimento{QStringLiteral("fator_vencimento")};
+    TFieldRef tipo{QStringLiteral("tipo")};
+    TFieldRef tipoDocumento{QStringLiteral("tipo_documento")};
+    TFieldRef numeroTitulo{QStringLiteral("numero_titulo")};
+    TFieldRef finalidade{QStringLiteral("finalidade_doc")};
+    TFieldRef linhaDigitavel{QStringLiteral("linha_digitavel_boleto")};
+} Item;
+
+bool Vazio(const TField& campo) { return campo.AsString().trimmed().isEmpty(); }
+
+bool AlgumVazio(TQuery& a, std::initializer_list<const TFieldRef*> colunas) {
+    return std::any_of(colunas.begin(), colunas.end(), [&a](const TFieldRef* coluna) { return Vazio(coluna->In(a)); });
+}
+
+}  // namespace
+
 bool Em(const QString& modalidade, const TModalidades& modalidades) {
     for (const char* m : modalidades)
         if (modalidade == QLatin1String(m)) return true;
     return false;
 }
 
-QString Modalidade(const TContextoCnab240& c) {
-    static const TFieldRef modalidade(QStringLiteral("modalidade_pagamento"));
-    return modalidade.In(c.Arquivo()).AsString();
-}
+QString Modalidade(const TContextoCnab240& c) { return Item.modalidade.In(c.Arquivo()).AsString(); }
 QString ModalidadeLote(const TContextoCnab240& c) {
     static const TFieldRef modalidade(QStringLiteral("modalidade_pagamento"));
     return modalidade.In(c.Lote()).AsString();
@@ -32,7 +61,7 @@ std::function<bool(const TContextoCnab240&)> ModalidadeEm(TModalidades modalidad
     return [modalidades = std::move(modalidades)](const TContextoCnab240& c) { return Em(Modalidade(c), modalidades); };
 }
 
-bool Vazio(TQuery& a, const char* coluna) { return a.FieldByName(QLatin1String(coluna)).AsString().trimmed().isEmpty(); }
+bool Vazio(TQuery& a, const char* coluna) { return Vazio(a.FieldByName(QLatin1String(coluna))); }
 
 bool AlgumVazio(TQuery& a, std::initializer_list<const char*> colunas) {
     for (const char* coluna : colunas)
@@ -58,51 +87,49 @@ bool TituloNumerico(const QString& NumeroTitulo) {
 
 void VerificaCodigoBarras31(const TGeracaoRemessa& g) {
     TQuery& a = g.Arquivo();
-    if (a.FieldByName("modalidade_pagamento").AsString().trimmed() != u"31") return;
+    if (Item.modalidade.In(a).AsString().trimmed() != u"31") return;
     // A Bradesco bill is keyed by its nosso número, any other by its free field.
-    const bool bradesco = a.FieldByName("codigo_banco_fornecedor").AsString().trimmed() == u"237";
-    if (a.FieldByName(bradesco ? "nosso_numero" : "campo_livre").AsString().trimmed().size() < 5 ||
-        Vazio(a, "digito_codigo_barra") || Vazio(a, "codigo_indice"))
+    const bool bradesco = Item.banco.In(a).AsString().trimmed() == u"237";
+    if ((bradesco ? Item.nossoNumero : Item.campoLivre).In(a).AsString().trimmed().size() < 5 ||
+        AlgumVazio(a, {&Item.digitoCodigoBarra, &Item.codigoIndice}))
         g.Registra("A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!");
-    if (Vazio(a, "fator_vencimento"))
+    if (Vazio(Item.fatorVencimento.In(a)))
         g.Registra("O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!");
 }
 
 void VerificaServicoEModalidade(const TGeracaoRemessa& g) {
     TQuery& a = g.Arquivo();
-    if (a.FieldByName("tipo").AsString() == u"D") {
-        if (Vazio(a, "finalidade_doc")) g.Registra("\"Tipo de Serviço\" inválido ou não preenchido!");
-        if (Em(a.FieldByName("modalidade_pagamento").AsString().trimmed(), {"13", "19", "28"}) &&
-            Vazio(a, "linha_digitavel_boleto"))
+    if (Item.tipo.In(a).AsString() == u"D") {
+        if (Vazio(Item.finalidade.In(a))) g.Registra("\"Tipo de Serviço\" inválido ou não preenchido!");
+        if (Em(Item.modalidade.In(a).AsString().trimmed(), {"13", "19", "28"}) && Vazio(Item.linhaDigitavel.In(a)))
             g.Registra("\"Pagamento\" obriga que seja informado a linha digitável do boleto!");
     }
-    if (Vazio(a, "modalidade_pagamento")) g.Registra("Modalidade de pagamento inválida ou não preenchida!");
+    if (Vazio(Item.modalidade.In(a))) g.Registra("Modalidade de pagamento inválida ou não preenchida!");
 }
 
 void VerificaContasBradesco(const TGeracaoRemessa& g, const TModalidades& creditosOutroBanco) {
     TQuery& a = g.Arquivo();
-    const QString modalidade = a.FieldByName("modalidade_pagamento").AsString();
-    const bool boletoBradesco = modalidade == u"31" && a.FieldByName("codigo_banco_fornecedor").AsFloat() == 237;
-    const std::initializer_list<const char*> contaCompleta = {"codigo_agencia_fornecedor", "digito_agencia_fornecedor",
-                                                              "conta_corrente", "digito_conta_corrente"};
+    const QString modalidade = Item.modalidade.In(a).AsString();
+    const bool boletoBradesco = modalidade == u"31" && Item.banco.In(a).AsFloat() == 237;
+    const std::initializer_list<const TFieldRef*> contaCompleta = {&Item.agencia, &Item.digitoAgencia, &Item.conta,
+                                                                   &Item.digitoConta};
     const QString contaIncompleta =
         QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
 
-    if ((modalidade == u"31" || Em(modalidade, creditosOutroBanco)) && Vazio(a, "codigo_banco_fornecedor"))
+    if ((modalidade == u"31" || Em(modalidade, creditosOutroBanco)) && Vazio(Item.banco.In(a)))
         g.Registra("Código banco fornecedor incorreto!");
     if (boletoBradesco && AlgumVazio(a, contaCompleta)) g.Registra(contaIncompleta);
-    if (modalidade == u"02" && AlgumVazio(a, {"codigo_agencia_fornecedor", "digito_agencia_fornecedor"}))
+    if (modalidade == u"02" && AlgumVazio(a, {&Item.agencia, &Item.digitoAgencia}))
         g.Registra("Verifique a Agencia e dígito da Agência!");
     if (Em(modalidade, {"01", "05"}) && AlgumVazio(a, contaCompleta)) g.Registra(contaIncompleta);
-    if (Em(modalidade, creditosOutroBanco) &&
-        AlgumVazio(a, {"codigo_agencia_fornecedor", "conta_corrente", "digito_conta_corrente"}))
+    if (Em(modalidade, creditosOutroBanco) && AlgumVazio(a, {&Item.agencia, &Item.conta, &Item.digitoConta}))
         g.Registra("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!");
-    if (boletoBradesco && Vazio(a, "carteira"))
+    if (boletoBradesco && Vazio(Item.carteira.In(a)))
         g.Registra("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!");
-    if (boletoBradesco && Vazio(a, "nosso_numero"))
+    if (boletoBradesco && Vazio(Item.nossoNumero.In(a)))
         g.Registra("O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!");
-    if (a.FieldByName("tipo").AsString() == u"D" && modalidade == u"01" &&
-        Em(a.FieldByName("tipo_documento").AsString(), {"01", "03"}) && !TituloNumerico(a.FieldByName("numero_titulo").AsString()))
+    if (Item.tipo.In(a).AsString() == u"D" && modalidade == u"01" &&
+        Em(Item.tipoDocumento.In(a).AsString(), {"01", "03"}) && !TituloNumerico(Item.numeroTitulo.In(a).AsString()))
         g.Registra("Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!");
     VerificaCodigoBarras31(g);
 }
@@ -452,10 +479,17 @@ void AbreLotes(const TContextoCnab240& c) {
     lote.Open();
 }
 
-// The item query's WHERE that gives a lote its items: its modality and purpose.
-QString ChaveLote(TQuery& q) {
-    return q.FieldByName("modalidade_pagamento").AsString() + u'|' + q.FieldByName("finalidade_doc").AsString();
-}
+// The item query's WHERE that gives a lote its items: its modality and
+// purpose, as a row of the lotes or of the items has them.
+class TChaveLote {
+public:
+    std::pair<QString, QString> operator()(TQuery& q) const {
+        return {modalidade_.In(q).AsString(), finalidade_.In(q).AsString()};
+    }
+
+private:
+    const TFieldRef modalidade_{QStringLiteral("modalidade_pagamento")}, finalidade_{QStringLiteral("finalidade_doc")};
+};
 
 // The numbers an item's records take in its lote: one for an item of no
 // record, or of a layout that numbers the items.
@@ -479,8 +513,9 @@ void VerificaLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) {
         TBookmark linha;
         qint64 numeros = 0;
     };
-    QHash<QString, TNumeracao> lotes;
-    for (lote.First(); !lote.Eof(); lote.Next()) lotes.insert(ChaveLote(lote), {lote.GetBookmark()});
+    const TChaveLote chaveDoLote, chaveDoItem;
+    QHash<std::pair<QString, QString>, TNumeracao> lotes;
+    for (lote.First(); !lote.Eof(); lote.Next()) lotes.insert(chaveDoLote(lote), {lote.GetBookmark()});
     if (lote.RecordCount() > MaiorNumeroDeLotes)
         GravaLogRemessa(QStringLiteral("O pagamento tem %1 lotes, mais do que os 9.999 que o arquivo numera:"
                                        " divida o pagamento em pagamentos menores!")
@@ -488,7 +523,7 @@ void VerificaLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) {
                         0, 0);
     TQuery& a = c.Arquivo();
     for (a.First(); !a.Eof(); a.Next()) {
-        const auto numeracao = lotes.find(ChaveLote(a));
+        const auto numeracao = lotes.find(chaveDoItem(a));
         if (numeracao == lotes.end()) continue;
         lote.GotoBookmark(numeracao->linha);
         const qint64 antes = numeracao->numeros;
