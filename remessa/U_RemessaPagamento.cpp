@@ -57,21 +57,23 @@ bool ValidaCpfCnpj() { return VariantToText(LeConfiguracao("validar_cnpj_cpf")) 
 
 // What the check of every item shares, made once for the run: the day,
 // the lookups of a title settled already and of the kind of person its
-// supplier is, and the option read once where it is not read for each title.
+// supplier is, with their keys, and the option read once where it is not
+// read for each title.
 struct TVerificacaoDosItens {
-    TDateTime hoje;
-    std::unique_ptr<TQuery> liquidado, pessoa;
-    bool validaDocumento;
+    explicit TVerificacaoDosItens(const TGeradorRemessa& g)
+        : liquidado(NovaQuery({"SELECT " + Comentario(g) +
+                                   " sequencial_titulo_pagar, codigo_fornecedor from torva_fin.Titulo_Pagar ",
+                               "  where sequencial_titulo_pagar = :sequencial", "    and data_baixa is not null"})),
+          pessoa(NovaQuery({"select " + Comentario(g) + " tipo_pessoa from torva_mat.fornecedor",
+                            " where codigo_fornecedor = :codigo_fornecedor"})),
+          titulo(liquidado->ParamByName("sequencial")),
+          fornecedor(pessoa->ParamByName("codigo_fornecedor")),
+          validaDocumento(g.VerificaCpfCnpj && !g.CpfCnpjPorTitulo && ValidaCpfCnpj()) {}
+    const TDateTime hoje = Date();
+    const std::unique_ptr<TQuery> liquidado, pessoa;
+    TParam &titulo, &fornecedor;  // the texts never change, and so neither do their parameters
+    const bool validaDocumento;
 };
-
-TVerificacaoDosItens VerificacaoDosItens(const TGeradorRemessa& g) {
-    return {Date(),
-            NovaQuery({"SELECT " + Comentario(g) + " sequencial_titulo_pagar, codigo_fornecedor from torva_fin.Titulo_Pagar ",
-                       "  where sequencial_titulo_pagar = :sequencial", "    and data_baixa is not null"}),
-            NovaQuery({"select " + Comentario(g) + " tipo_pessoa from torva_mat.fornecedor",
-                       " where codigo_fornecedor = :codigo_fornecedor"}),
-            g.VerificaCpfCnpj && !g.CpfCnpjPorTitulo && ValidaCpfCnpj()};
-}
 
 void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, TVerificacaoDosItens& verificacao) {
     static const TFieldRef tipo(QStringLiteral("tipo")), sequencialTitulo(QStringLiteral("sequencial_titulo_pagar")),
@@ -84,7 +86,7 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, TVerificac
     if (titulo) {
         TQuery& liquidado = *verificacao.liquidado;
         liquidado.Close();
-        liquidado.ParamByName("sequencial").SetAsFloat(sequencialTitulo.In(item).AsFloat());
+        verificacao.titulo.SetAsFloat(sequencialTitulo.In(item).AsFloat());
         liquidado.Open();
         if (!liquidado.IsEmpty())
             GravaLogRemessa("Título já está liquidado!", liquidado.Fields(0).AsFloat(), liquidado.Fields(1).AsFloat());
@@ -92,7 +94,7 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, TVerificac
     if (titulo && g.VerificaCpfCnpj && (g.CpfCnpjPorTitulo ? ValidaCpfCnpj() : verificacao.validaDocumento)) {
         TQuery& pessoa = *verificacao.pessoa;
         const auto fecha = qScopeGuard([&] { pessoa.Close(); });
-        pessoa.ParamByName("codigo_fornecedor").SetAsFloat(codigoFornecedor.In(item).AsFloat());
+        verificacao.fornecedor.SetAsFloat(codigoFornecedor.In(item).AsFloat());
         pessoa.Open();
         const QString documento = cgcFornecedor.In(item).AsString();
         const bool fisica = tipoPessoa.In(pessoa).AsString() == u"F";
@@ -448,7 +450,7 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
     NumaLeitura([&] {
         AbreItens(Envio);
         VerificaPagamento(geracao);
-        TVerificacaoDosItens verificacao = VerificacaoDosItens(Gerador);
+        TVerificacaoDosItens verificacao(Gerador);
         for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, verificacao);
         if (Gerador.VerificaLotes) Gerador.VerificaLotes(geracao);
     });
