@@ -12,7 +12,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <forward_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -367,12 +369,6 @@ TDateTime ParseDate(const QString& raw, const QString& mask) {
                            EncodeTime(values[Hour], values[Minute], values[Second], 0));
 }
 
-// Oracle has no empty text: '' is NULL.
-bool IsOracleNull(sqlite3_value* value) {
-    const int type = sqlite3_value_type(value);
-    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(value) == 0);
-}
-
 // Texts are worked on in UTF-8, as SQLite keeps them; positions and lengths
 // count characters, so the bytes that continue a character do not count.
 bool Continues(char c) { return (uchar(c) & 0xC0) == 0x80; }
@@ -381,8 +377,28 @@ bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
+// Texts are read eight bytes at a time.
+constexpr quint64 HighBits = 0x8080808080808080;
+
+quint64 Word(const char* bytes) {
+    quint64 word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// How many of the word's bytes continue a character: each such byte's high
+// bit, moved down to its low bit, is summed into the top byte.
+int Continuations(quint64 word) {
+    const quint64 marks = word & ~(word << 1) & HighBits;
+    return int(((marks >> 7) * 0x0101010101010101) >> 56);
+}
+
 qint64 CharCount(std::string_view text) {
-    return qint64(std::count_if(text.begin(), text.end(), [](char c) { return !Continues(c); }));
+    qint64 continuations = 0;
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) continuations += Continuations(Word(text.data() + at));
+    for (; at < text.size(); ++at) continuations += Continues(text[at]);
+    return qint64(text.size()) - continuations;
 }
 
 size_t NextChar(std::string_view text, size_t at) {
@@ -398,31 +414,46 @@ size_t PreviousChar(std::string_view text, size_t at) {
 // Where the character of that index (from 0) starts; the size past the end.
 size_t ByteOf(std::string_view text, qint64 index) {
     size_t at = 0;
+    // Plain ASCII eight characters at a time.
+    for (; index >= 8 && at + 8 <= text.size() && !(Word(text.data() + at) & HighBits); index -= 8) at += 8;
     for (; at < text.size() && index > 0; --index) at = NextChar(text, at);
     return at;
 }
 
 std::string_view Left(std::string_view text, qint64 chars) { return text.substr(0, ByteOf(text, chars)); }
 
+// What a function gives back: UTF-8 texts of its own or of its arguments,
+// numbers or a blob argument as it is. An empty text goes back as NULL.
+using Result = std::variant<std::monostate, qint64, double, QString, std::string, std::string_view, sqlite3_value*>;
+
 // The arguments of one call, converted as Oracle converts them.
 class Args {
 public:
     Args(sqlite3_context* context, int count, sqlite3_value** values)
-        : context_(context), count_(count), values_(values) {}
+        : context_(context), count_(count), values_(values) {
+        for (int i = 0; i < std::min(count, int(std::size(types_))); ++i) types_[i] = sqlite3_value_type(values[i]);
+    }
 
     int Count() const { return count_; }
-    sqlite3_value* Value(int i) const { return values_[i]; }
-    bool IsNull(int i) const { return IsOracleNull(values_[i]); }
-    bool AnyNull() const { return std::any_of(values_, values_ + count_, IsOracleNull); }
-    bool IsText(int i) const {
-        const int type = sqlite3_value_type(values_[i]);
-        return type == SQLITE_TEXT || type == SQLITE_BLOB;
+    // Oracle has no empty text: '' is NULL.
+    bool IsNull(int i) const {
+        const int type = Type(i);
+        return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(values_[i]) == 0);
     }
+    bool AnyNull() const {
+        for (int i = 0; i < count_; ++i)
+            if (IsNull(i)) return true;
+        return false;
+    }
+    bool IsText(int i) const { return Type(i) == SQLITE_TEXT || Type(i) == SQLITE_BLOB; }
+
+    // The argument as it is, for the function's result.
+    Result Same(int i) const;
 
     // The text as SQLite holds it; a number written as Oracle writes it.
     // Valid until the call returns.
     std::string_view Utf8(int i) const {
-        switch (sqlite3_value_type(values_[i])) {
+        switch (Type(i)) {
         case SQLITE_INTEGER: {
             // A whole number's digits go in a place of the call's own, up to a few of them.
             if (size_t(i) < std::size(digits_)) {
@@ -449,7 +480,7 @@ public:
     }
 
     Number Num(int i) const {
-        switch (sqlite3_value_type(values_[i])) {
+        switch (Type(i)) {
         case SQLITE_INTEGER: return FromInteger(sqlite3_value_int64(values_[i]));
         case SQLITE_FLOAT: return FromReal(sqlite3_value_double(values_[i]));
         default: return ParseNumber(Text(i));
@@ -457,7 +488,11 @@ public:
     }
 
     // Positions, lengths and counts: Oracle drops the decimals.
-    qint64 Integer(int i) const { return qint64(std::clamp(std::trunc(Num(i).Real()), -1e15, 1e15)); }
+    qint64 Integer(int i) const {
+        constexpr qint64 Limit = 1'000'000'000'000'000;
+        if (Type(i) == SQLITE_INTEGER) return std::clamp<qint64>(sqlite3_value_int64(values_[i]), -Limit, Limit);
+        return qint64(std::clamp(std::trunc(Num(i).Real()), -double(Limit), double(Limit)));
+    }
 
     // ROUND and TRUNC places; past MaxDecimals nothing changes.
     int Places(int i) const { return i < count_ ? int(std::clamp<qint64>(Integer(i), -MaxDecimals, MaxDecimals)) : 0; }
@@ -476,12 +511,29 @@ public:
     }
 
 private:
+    // The storage class, asked of SQLite once for the first few arguments.
+    int Type(int i) const { return size_t(i) < std::size(types_) ? types_[i] : sqlite3_value_type(values_[i]); }
+
     sqlite3_context* context_;
     int count_;
     sqlite3_value** values_;
+    int types_[8];
     mutable std::forward_list<std::string> numbers_;  // the texts Utf8 wrote
     mutable char digits_[4][24];
 };
+
+// A text goes back as its bytes, which SQLite copies into the room its result
+// kept from the row before; sqlite3_result_value would allocate the copy at
+// every call.
+Result Args::Same(int i) const {
+    switch (Type(i)) {
+    case SQLITE_INTEGER: return qint64(sqlite3_value_int64(values_[i]));
+    case SQLITE_FLOAT: return sqlite3_value_double(values_[i]);
+    case SQLITE_TEXT: return Utf8(i);
+    case SQLITE_BLOB: return values_[i];
+    default: return {};
+    }
+}
 
 // The text a function builds, in one buffer kept for every call: SQLite
 // copies it before the next call can start.
@@ -491,9 +543,6 @@ std::string& Scratch() {
     return text;
 }
 
-// What a function gives back: UTF-8 texts of its own or of its arguments,
-// numbers or an argument as it is. An empty text goes back as NULL.
-using Result = std::variant<std::monostate, qint64, double, QString, std::string, std::string_view, sqlite3_value*>;
 using Function = Result (*)(const Args&);
 
 Result FromNumber(const Number& number) {
@@ -518,7 +567,7 @@ void SetResult(sqlite3_context* context, const Result& result) {
         SetText(context, *own);
     } else if (const auto* view = std::get_if<std::string_view>(&result)) {
         SetText(context, *view);
-    } else if (const auto* value = std::get_if<sqlite3_value*>(&result); value && !IsOracleNull(*value)) {
+    } else if (const auto* value = std::get_if<sqlite3_value*>(&result)) {
         sqlite3_result_value(context, *value);
     } else {
         sqlite3_result_null(context);
@@ -536,9 +585,9 @@ void Call(sqlite3_context* context, int count, sqlite3_value** values) {
     }
 }
 
-Result Nvl(const Args& a) { return a.Value(a.IsNull(0) ? 1 : 0); }
+Result Nvl(const Args& a) { return a.Same(a.IsNull(0) ? 1 : 0); }
 
-Result Nvl2(const Args& a) { return a.Value(a.IsNull(0) ? 2 : 1); }
+Result Nvl2(const Args& a) { return a.Same(a.IsNull(0) ? 2 : 1); }
 
 // Searches compare as numbers when the first search is a number, else as
 // text; NULL matches NULL.
@@ -550,9 +599,9 @@ Result Decode(const Args& a) {
         const bool matches = a.IsNull(0) || a.IsNull(search)
                                  ? a.IsNull(0) && a.IsNull(search)
                                  : (numeric ? a.Num(0) == a.Num(search) : text == a.Utf8(search));
-        if (matches) return a.Value(search + 1);
+        if (matches) return a.Same(search + 1);
     }
-    if (a.Count() % 2 == 0) return a.Value(a.Count() - 1);
+    if (a.Count() % 2 == 0) return a.Same(a.Count() - 1);
     return {};
 }
 
@@ -619,16 +668,16 @@ Result ToDate(const Args& a) {
     return ParseDate(a.Text(0), a.Count() == 2 ? a.Text(1) : QString::fromLatin1(SessionDateFormat));
 }
 
-// Position 0 counts as 1 and a negative one counts from the end.
+// Position 0 counts as 1 and a negative one counts from the end, the only
+// place that needs the text's length.
 Result Substr(const Args& a) {
     if (a.AnyNull()) return {};
     const std::string_view text = a.Utf8(0);
-    const qint64 size = CharCount(text);
     const qint64 position = a.Integer(1);
-    const qint64 start = position > 0 ? position - 1 : position == 0 ? 0 : size + position;
-    const qint64 length = a.Count() == 3 ? a.Integer(2) : size;
-    if (start < 0 || start >= size || length < 1) return {};
-    return Left(text.substr(ByteOf(text, start)), std::min(length, size - start));
+    const qint64 length = a.Count() == 3 ? a.Integer(2) : std::numeric_limits<qint64>::max();
+    const qint64 start = position > 0 ? position - 1 : position == 0 ? 0 : CharCount(text) + position;
+    if (start < 0 || length < 1) return {};
+    return Left(text.substr(ByteOf(text, start)), length);
 }
 
 // Oracle cuts a text longer than the width, on the right for both sides.
@@ -731,8 +780,7 @@ Result Replace(const Args& a) {
     const std::string_view sought = a.Utf8(1);
     const std::string_view by = a.Count() == 3 ? a.Utf8(2) : std::string_view();
     size_t found = text.find(sought);
-    // A text found without the search goes back as it came, with no copy of ours.
-    if (found == text.npos) return sqlite3_value_type(a.Value(0)) == SQLITE_TEXT ? Result(a.Value(0)) : Result(text);
+    if (found == text.npos) return text;
     std::string& replaced = Scratch();
     size_t copied = 0;
     for (; found != text.npos; found = text.find(sought, copied)) {

@@ -402,6 +402,25 @@ TEST_F(OracleFunctionsTest, TextFunctionsCountCharactersOfMoreThanOneByte) {
     });
 }
 
+// Texts past eight bytes, with characters of more than one byte before, across
+// and after the eighth byte.
+TEST_F(OracleFunctionsTest, LongTextsCountCharactersWhereverTheyStart) {
+    ExpectAll({
+        {"LENGTH('1234567890123456')", Int(16)},
+        {"LENGTH('ação de cobrança')", Int(16)},
+        {"LENGTH('1234567ção')", Int(10)},
+        {"SUBSTR('abcdefghijãklmn', 11, 3)", Text("ãkl")},
+        {"SUBSTR('abcdefghijklmnopãq', 17)", Text("ãq")},
+        {"SUBSTR('abcdefghijklmnop', 9, 20)", Text("ijklmnop")},
+        {"SUBSTR('ãbcdefghijklmnop', 10, 2)", Text("jk")},
+        {"SUBSTR('ação de cobrança', -8)", Text("cobrança")},
+        {"SUBSTR('abcdefghijklmnop', 17)", Null()},
+        {"RPAD('12345678901ã', 14, '0')", Text("12345678901ã00")},
+        {"LPAD('abcdefghiçjk', 10)", Text("abcdefghiç")},
+        {"INSTR('abcdefghijklãmnoã', 'ã', 1, 2)", Int(17)},
+    });
+}
+
 // A constant mask is read once for all the rows; a mask from a column, for each.
 TEST_F(OracleFunctionsTest, ToCharMasksHoldRowByRow) {
     const QString rows = With("(SELECT %1 d, 'DD/MM' m UNION ALL SELECT %1 + 1, 'YYYY' UNION ALL SELECT %1 + 2, 'DD')",
