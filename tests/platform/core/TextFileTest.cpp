@@ -39,6 +39,17 @@ QByteArray EveryByte() {
     return bytes;
 }
 
+// A line of plain ASCII but one byte, in any place of it, is still read through the code page.
+TEST(Windows1252, AByteOfTheCodePageIsReadWhereverItStands) {
+    for (qsizetype at = 0; at < 17; ++at) {
+        QByteArray bytes(17, 'A');
+        bytes[at] = char(0x80);
+        QString esperado(17, u'A');
+        esperado[at] = QChar(0x20AC);
+        EXPECT_EQ(FromWindows1252(bytes), esperado) << at;
+    }
+}
+
 TEST_F(TextFileTest, EveryWindows1252CharacterRoundTrips) {
     const QString text = FromWindows1252(EveryByte());
     EXPECT_EQ(text[0x80 - 2], QChar(0x20AC));  // the euro sign
