@@ -51,10 +51,15 @@ struct TGravacaoInterrompida {};
 // field's name is shared by every record its table writes, so the place of
 // its text is hashed; Iguais still compares the names themselves.
 size_t Assinatura(int largura, const std::vector<TCampoEscrito>& campos) {
-    size_t h = qHash(largura);
-    for (const TCampoEscrito& c : campos)
-        h = qHashMulti(h, c.Pos, c.Len, int(c.Tipo.Classe), quintptr(c.Tipo.Mascara), quintptr(c.Nome.constData()));
-    return h;
+    // FNV-1a by whole words: the map hashes the signature again.
+    const auto mistura = [](quint64 h, quint64 v) { return (h ^ v) * 0x100000001b3ULL; };
+    quint64 h = mistura(0xcbf29ce484222325ULL, quint64(largura));
+    for (const TCampoEscrito& c : campos) {
+        h = mistura(h, quint64(quint32(c.Pos)) << 32 | quint64(quint32(c.Len)) << 8 | quint64(c.Tipo.Classe));
+        h = mistura(h, quintptr(c.Tipo.Mascara));
+        h = mistura(h, quintptr(c.Nome.constData()));
+    }
+    return size_t(h);
 }
 
 bool Iguais(const TLeiauteLinha& leiaute, int largura, const std::vector<TCampoEscrito>& campos) {

@@ -386,36 +386,41 @@ int FatorVencimento(TDateTime Vencimento) {
     return (dias - DiasAteRecomeco) % FatoresPorCiclo + FatorRecomeco;
 }
 
-QString CodigoBarrasCnab240(const TContextoCnab240& c, const char* vencimento) {
-    TQuery& a = c.Arquivo();
-    const auto texto = [&a](const char* coluna) { return a.FieldByName(QLatin1String(coluna)).AsString(); };
-    const QString banco = PreencheZeros(texto("codigo_banco_fornecedor"), 3);
-    const QString campoLivre = PreencheBrancos(MaiusculasAZ(RemoveAcentos(texto("campo_livre"))), 25);
-    const QString mascara = QStringLiteral("0000000000");
-    const double documento = a.FieldByName("valor_documento").AsFloat();
-    const QString fator = documento != 0
-                              ? PreencheZeros(texto("fator_vencimento"), 4)
-                              : PreencheZeros(QString::number(FatorVencimento(a.FieldByName(QLatin1String(vencimento)).AsDateTime())), 4);
-    const double valor = documento != 0 ? documento : a.FieldByName("valor_bruto").AsFloat();
-    const QString codigo = banco + QStringLiteral("90") + fator + PreencheZeros(FormatFloat(mascara, valor * 100), 10) + campoLivre;
-    // The bank checks the digit of the code as assembled, whatever the one stored says.
-    return codigo.left(4) + QString::number(DVCodigoBarras(codigo)) + codigo.mid(5);
+namespace {
+
+// The code but its check digit, which goes where the 0 after currency 9
+// stands: the payee's bank, the factor, the amount and the free field.
+QString CodigoSemDigito(TQuery& a, const QString& fator, double valor) {
+    static const TFieldRef banco(QStringLiteral("codigo_banco_fornecedor")), campoLivre(QStringLiteral("campo_livre"));
+    return PreencheZeros(banco.In(a).AsString(), 3) + QStringLiteral("90") + PreencheZeros(fator, 4) +
+           PreencheZeros(FormatFloat(QStringLiteral("0000000000"), valor * 100), 10) +
+           PreencheBrancos(MaiusculasAZ(RemoveAcentos(campoLivre.In(a).AsString())), 25);
 }
 
+const TFieldRef ValorDocumento(QStringLiteral("valor_documento")), FatorArmazenado(QStringLiteral("fator_vencimento"));
+
+}  // namespace
+
 TFonteCampo FonteCodigoBarras(const char* vencimento) {
-    return {[vencimento](const TContextoCnab240& c) -> TValorCampo { return CodigoBarrasCnab240(c, vencimento); },
+    return {[vencimento = TFieldRef(QLatin1String(vencimento)), bruto = TFieldRef(QStringLiteral("valor_bruto"))](
+                const TContextoCnab240& c) -> TValorCampo {
+                TQuery& a = c.Arquivo();
+                const double documento = ValorDocumento.In(a).AsFloat();
+                const QString codigo =
+                    documento != 0
+                        ? CodigoSemDigito(a, FatorArmazenado.In(a).AsString(), documento)
+                        : CodigoSemDigito(a, QString::number(FatorVencimento(vencimento.In(a).AsDateTime())), bruto.In(a).AsFloat());
+                // The bank checks the digit of the code as assembled, whatever the one stored says.
+                return codigo.left(4) + QString::number(DVCodigoBarras(codigo)) + codigo.mid(5);
+            },
             QStringLiteral("código de barras")};
 }
 
 TFonteCampo DigitoCodigoBarras() {
     return {[](const TContextoCnab240& c) -> TValorCampo {
                 TQuery& a = c.Arquivo();
-                const auto texto = [&a](const char* coluna) { return a.FieldByName(QLatin1String(coluna)).AsString(); };
-                const QString valor = FormatFloat(QStringLiteral("0000000000"), a.FieldByName("valor_documento").AsFloat() * 100);
-                const QString codigo = PreencheZeros(texto("codigo_banco_fornecedor"), 3) + QStringLiteral("90") +
-                                       PreencheZeros(texto("fator_vencimento"), 4) + PreencheZeros(valor, 10) +
-                                       PreencheBrancos(MaiusculasAZ(RemoveAcentos(texto("campo_livre"))), 25);
-                return QString::number(DVCodigoBarras(codigo));
+                return QString::number(
+                    DVCodigoBarras(CodigoSemDigito(a, FatorArmazenado.In(a).AsString(), ValorDocumento.In(a).AsFloat())));
             },
             QStringLiteral("dígito do código de barras")};
 }

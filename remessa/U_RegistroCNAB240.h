@@ -198,8 +198,6 @@ int FatorVencimento(TDateTime Vencimento);
 // without it the factor comes from the due date of the column given and
 // the amount from VALOR_BRUTO. The check digit is always that of the code
 // as assembled.
-QString CodigoBarrasCnab240(const TContextoCnab240& c, const char* vencimento = "DATA_VENCIMENTO_ORIGINAL");
-// The same as a field's source.
 TFonteCampo FonteCodigoBarras(const char* vencimento = "DATA_VENCIMENTO_ORIGINAL");
 // The check digit of the code a layout writes in parts: the payee's bank,
 // currency 9, the stored factor, VALOR_DOCUMENTO and the free field.
