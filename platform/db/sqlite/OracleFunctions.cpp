@@ -46,6 +46,21 @@ constexpr const char* SessionDateFormat = "DD/MM/YYYY";
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+// The text a function builds, in one buffer kept for every call: SQLite
+// copies it before the next call can start.
+std::string& Scratch() {
+    thread_local std::string text;
+    text.clear();
+    return text;
+}
+
+std::string_view Utf8Kept(const QString& text) {
+    std::string& kept = Scratch();
+    const QByteArray utf8 = text.toUtf8();
+    kept.assign(utf8.constData(), size_t(utf8.size()));
+    return kept;
+}
+
 // SQLite keeps whole numbers as 64-bit integers, which hold the 18- and
 // 19-digit figures of the bank files exactly; they stay integers here.
 struct Number {
@@ -304,13 +319,13 @@ void AppendPadded(std::string& text, int value, int width) {
     text.append(digits, end);
 }
 
-std::string FormatDate(const std::vector<DateElement>& elements, TDateTime value) {
+std::string_view FormatDate(const std::vector<DateElement>& elements, TDateTime value) {
     RequireDateRange(value);
     const TDateParts date = DecodeDate(value);
     const TTimeParts time = DecodeTime(value);
     const int weekDay = ToQDate(value).dayOfWeek() % 7 + 1;  // Sunday is 1, as in Brazil
     const FieldValues values = {date.year, date.month, date.day, weekDay, time.hour, time.minute, time.second};
-    std::string text;
+    std::string& text = Scratch();
     for (const DateElement& element : elements) {
         if (!element.token) text += element.literal.toStdString();
         else AppendPadded(text, values[element.token->field], element.token->width);
@@ -424,7 +439,7 @@ std::string_view Left(std::string_view text, qint64 chars) { return text.substr(
 
 // What a function gives back: UTF-8 texts of its own or of its arguments,
 // numbers or a blob argument as it is. An empty text goes back as NULL.
-using Result = std::variant<std::monostate, qint64, double, QString, std::string, std::string_view, sqlite3_value*>;
+using Result = std::variant<std::monostate, qint64, double, std::string_view, sqlite3_value*>;
 
 // The arguments of one call, converted as Oracle converts them.
 class Args {
@@ -535,14 +550,6 @@ Result Args::Same(int i) const {
     }
 }
 
-// The text a function builds, in one buffer kept for every call: SQLite
-// copies it before the next call can start.
-std::string& Scratch() {
-    thread_local std::string text;
-    text.clear();
-    return text;
-}
-
 using Function = Result (*)(const Args&);
 
 Result FromNumber(const Number& number) {
@@ -550,34 +557,23 @@ Result FromNumber(const Number& number) {
     return number.real;
 }
 
-void SetText(sqlite3_context* context, std::string_view text) {
-    if (text.empty()) sqlite3_result_null(context);
-    else sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-}
+struct SetResult {
+    sqlite3_context* context;
 
-void SetResult(sqlite3_context* context, const Result& result) {
-    if (const auto* integer = std::get_if<qint64>(&result)) {
-        sqlite3_result_int64(context, *integer);
-    } else if (const auto* real = std::get_if<double>(&result)) {
-        sqlite3_result_double(context, *real);
-    } else if (const auto* text = std::get_if<QString>(&result)) {
-        const QByteArray utf8 = text->toUtf8();
-        SetText(context, {utf8.constData(), size_t(utf8.size())});
-    } else if (const auto* own = std::get_if<std::string>(&result)) {
-        SetText(context, *own);
-    } else if (const auto* view = std::get_if<std::string_view>(&result)) {
-        SetText(context, *view);
-    } else if (const auto* value = std::get_if<sqlite3_value*>(&result)) {
-        sqlite3_result_value(context, *value);
-    } else {
-        sqlite3_result_null(context);
+    void operator()(std::monostate) const { sqlite3_result_null(context); }
+    void operator()(qint64 integer) const { sqlite3_result_int64(context, integer); }
+    void operator()(double real) const { sqlite3_result_double(context, real); }
+    void operator()(sqlite3_value* value) const { sqlite3_result_value(context, value); }
+    void operator()(std::string_view text) const {
+        if (text.empty()) sqlite3_result_null(context);
+        else sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
-}
+};
 
 template <Function F>
 void Call(sqlite3_context* context, int count, sqlite3_value** values) {
     try {
-        SetResult(context, F(Args(context, count, values)));
+        std::visit(SetResult{context}, F(Args(context, count, values)));
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(context);
     } catch (const std::exception& e) {
@@ -644,7 +640,7 @@ Result ToChar(const Args& a) {
     if (a.AnyNull()) return {};
     if (a.Count() == 1) return a.Utf8(0);
     return a.WithParsed(1, ParseCharMask, [&](const CharMask& mask) -> Result {
-        if (mask.number) return FormatNumber(*mask.number, a.Num(0));
+        if (mask.number) return Utf8Kept(FormatNumber(*mask.number, a.Num(0)));
         // Oracle reads a text as a number, which a date mask does not format.
         if (a.IsText(0)) {
             static_cast<void>(a.Num(0));
@@ -729,7 +725,7 @@ Result Instr(const Args& a) {
 Result ChangeCase(const Args& a, bool upper) {
     if (a.AnyNull()) return {};
     const std::string_view text = a.Utf8(0);
-    if (!IsAscii(text)) return upper ? a.Text(0).toUpper() : a.Text(0).toLower();
+    if (!IsAscii(text)) return Utf8Kept(upper ? a.Text(0).toUpper() : a.Text(0).toLower());
     std::string& changed = Scratch();
     changed = text;
     for (char& c : changed) {
@@ -748,8 +744,19 @@ Result Length(const Args& a) {
     return CharCount(a.Utf8(0));
 }
 
+// A set of ASCII characters trims byte by byte: no byte of a longer
+// character is one of them.
+std::string_view TrimmedAscii(std::string_view text, std::string_view set, bool leading, bool trailing) {
+    const auto inSet = [&](char c) { return set.size() == 1 ? c == set[0] : set.find(c) != set.npos; };
+    size_t begin = 0, end = text.size();
+    while (leading && begin < end && inSet(text[begin])) ++begin;
+    while (trailing && end > begin && inSet(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
 // A character is in the set when its bytes are: UTF-8 matches only whole characters.
 std::string_view Trimmed(std::string_view text, std::string_view set, bool leading, bool trailing) {
+    if (IsAscii(set)) return TrimmedAscii(text, set, leading, trailing);
     const auto inSet = [&](size_t begin, size_t end) { return set.find(text.substr(begin, end - begin)) != set.npos; };
     size_t begin = 0, end = text.size();
     while (leading && begin < end && inSet(begin, NextChar(text, begin))) begin = NextChar(text, begin);

@@ -421,6 +421,17 @@ TEST_F(OracleFunctionsTest, LongTextsCountCharactersWhereverTheyStart) {
     });
 }
 
+TEST_F(OracleFunctionsTest, AsciiTrimSetsLeaveLongerCharactersWhole) {
+    ExpectAll({
+        {"TRIM('  ação  ')", Text("ação")},
+        {"LTRIM('xxãx', 'x')", Text("ãx")},
+        {"RTRIM('ãyxy', 'xy')", Text("ã")},
+        {"RTRIM('ããã', 'x')", Text("ããã")},
+        {"LTRIM('çç', 'ç')", Null()},
+        {"LTRIM('ãb', 'ç')", Text("ãb")},
+    });
+}
+
 // A constant mask is read once for all the rows; a mask from a column, for each.
 TEST_F(OracleFunctionsTest, ToCharMasksHoldRowByRow) {
     const QString rows = With("(SELECT %1 d, 'DD/MM' m UNION ALL SELECT %1 + 1, 'YYYY' UNION ALL SELECT %1 + 2, 'DD')",
