@@ -589,12 +589,14 @@ Result Nvl2(const Args& a) { return a.Same(a.IsNull(0) ? 2 : 1); }
 // text; NULL matches NULL.
 Result Decode(const Args& a) {
     if (a.Count() < 3) Fail(QStringLiteral("ORA-00938: not enough arguments for function"));
+    const bool null = a.IsNull(0);
     const bool numeric = !a.IsText(1) && !a.IsNull(1);
-    const std::string_view text = numeric || a.IsNull(0) ? std::string_view() : a.Utf8(0);
+    // The first search is compared in any case: the value is read once for all.
+    const Number number = numeric && !null ? a.Num(0) : Number();
+    const std::string_view text = numeric || null ? std::string_view() : a.Utf8(0);
     for (int search = 1; search + 1 < a.Count(); search += 2) {
-        const bool matches = a.IsNull(0) || a.IsNull(search)
-                                 ? a.IsNull(0) && a.IsNull(search)
-                                 : (numeric ? a.Num(0) == a.Num(search) : text == a.Utf8(search));
+        const bool matches = null || a.IsNull(search) ? null && a.IsNull(search)
+                                                      : (numeric ? number == a.Num(search) : text == a.Utf8(search));
         if (matches) return a.Same(search + 1);
     }
     if (a.Count() % 2 == 0) return a.Same(a.Count() - 1);
