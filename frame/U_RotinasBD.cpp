@@ -74,7 +74,7 @@ QVariant LeConfiguracao(const QString& Coluna) {
     if (!q) q = NovaQuery({"SELECT " + Coluna + " FROM TORVA.CONFIG_TORVA"});
     const auto fecha = qScopeGuard([&q] { q->Close(); });
     q->Open();
-    return q->IsEmpty() ? QVariant() : q->FieldByName(Coluna).Value();
+    return q->IsEmpty() ? QVariant() : q->Fields(0).Value();
 }
 
 QVariant EmpresaAtual() {
