@@ -231,6 +231,34 @@ TEST_F(ValidaArquivoRemessaTest, EveryFieldIsReadBackAsItsTableDeclaresIt) {
     }
 }
 
+// Every character of a line is read back: what a bank cannot read is
+// named with its column, wherever it stands in the line.
+TEST_F(ValidaArquivoRemessaTest, ACharacterTheBankCannotReadIsNamedByItsColumn) {
+    const struct {
+        int largura, coluna;
+        char16_t caractere;
+        const char* falha;  // none: the line passes
+    } casos[] = {
+        {400, 1, u'\t', "coluna 1: caractere de controle (código 9)"},
+        {400, 4, u'\x7f', "coluna 4: caractere de controle (código 127)"},
+        {400, 5, u'ç', "coluna 5: caractere fora do ASCII imprimível (código 231)"},
+        {400, 398, u'€', "coluna 398: caractere fora do ASCII imprimível (código 8364)"},
+        {400, 399, u'Ω', "coluna 399: caractere que o Windows-1252 não tem, gravado como \"?\""},
+        {400, 400, u'~', nullptr},
+        {400, 400, u' ', nullptr},
+        {402, 402, u'\x1f', "coluna 402: caractere de controle (código 31)"},
+    };
+    for (const auto& caso : casos) {
+        QString linha(caso.largura, u'A');
+        linha[caso.coluna - 1] = QChar(caso.caractere);
+        const qsizetype antes = Mensagens().size();
+        Valida(422, "CNAB 400", {linha});
+        const QString mensagens = Mensagens().mid(antes).join(u'|');
+        if (caso.falha) EXPECT_TRUE(mensagens.contains(QStringLiteral("Linha 1, ") + caso.falha)) << mensagens.toStdString();
+        else EXPECT_EQ(mensagens, QString()) << caso.coluna;
+    }
+}
+
 // A date is read by its mask's places, a year of two digits as 1997 to 2096.
 TEST_F(ValidaArquivoRemessaTest, ADateIsReadInTheOrderItsMaskGives) {
     constexpr TTipoCampo AAMMDD{TTipoCampo::Data, "yymmdd"}, AAAAMMDD{TTipoCampo::Data, "yyyymmdd"};
