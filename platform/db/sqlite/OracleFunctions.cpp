@@ -311,20 +311,40 @@ void RequireDateRange(TDateTime value) {
     if (!(value >= first && value < end)) Fail(QLatin1String(DateTokens[0].rangeError));
 }
 
-// Digits of a value within the ranges of DateTokens, zeros in front.
+constexpr int WidestDateToken = [] {
+    int widest = 0;
+    for (const DateToken& token : DateTokens) widest = std::max(widest, token.width);
+    return widest;
+}();
+
+// Digits of a value within the ranges of DateTokens, which its token's width
+// holds, zeros in front.
 void AppendPadded(std::string& text, int value, int width) {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    text.append(size_t(std::max<qsizetype>(0, width - (end - digits))), '0');
-    text.append(digits, end);
+    char digits[WidestDateToken];
+    for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = char('0' + value % 10);
+    text.append(digits, size_t(width));
 }
 
 std::string_view FormatDate(const std::vector<DateElement>& elements, TDateTime value) {
     RequireDateRange(value);
-    const TDateParts date = DecodeDate(value);
-    const TTimeParts time = DecodeTime(value);
-    const int weekDay = ToQDate(value).dayOfWeek() % 7 + 1;  // Sunday is 1, as in Brazil
-    const FieldValues values = {date.year, date.month, date.day, weekDay, time.hour, time.minute, time.second};
+    // Only the parts the mask writes are worked out.
+    std::array<bool, FieldCount> used = {};
+    for (const DateElement& element : elements)
+        if (element.token) used[element.token->field] = true;
+    FieldValues values = {};
+    if (used[Year] || used[Month] || used[Day]) {
+        const TDateParts date = DecodeDate(value);
+        values[Year] = date.year;
+        values[Month] = date.month;
+        values[Day] = date.day;
+    }
+    if (used[WeekDay]) values[WeekDay] = ToQDate(value).dayOfWeek() % 7 + 1;  // Sunday is 1, as in Brazil
+    if (used[Hour] || used[Minute] || used[Second]) {
+        const TTimeParts time = DecodeTime(value);
+        values[Hour] = time.hour;
+        values[Minute] = time.minute;
+        values[Second] = time.second;
+    }
     std::string& text = Scratch();
     for (const DateElement& element : elements) {
         if (!element.token) text += element.literal.toStdString();
