@@ -257,11 +257,14 @@ QString Coluna(const TCampoEscrito& campo) {
 }
 
 void ConfereRegistro(qint64 linha, const QString& referencia) {
-    const QString item = referencia.isEmpty() ? QString() : QStringLiteral(" (item %1)").arg(referencia);
-    for (const TFalhaCampo& f : Conferencia.pendentes)
-        (*Conferencia.registra)(QStringLiteral("Linha %1, ").arg(linha) + Coluna(f.campo) + ": " + f.defeito + item,
-                                referencia);
-    Conferencia.pendentes.clear();
+    // The item is named only for a record with faults, which few have.
+    if (!Conferencia.pendentes.empty()) {
+        const QString item = referencia.isEmpty() ? QString() : QStringLiteral(" (item %1)").arg(referencia);
+        for (const TFalhaCampo& f : Conferencia.pendentes)
+            (*Conferencia.registra)(QStringLiteral("Linha %1, ").arg(linha) + Coluna(f.campo) + ": " + f.defeito + item,
+                                    referencia);
+        Conferencia.pendentes.clear();
+    }
     if (linha <= MaiorNumeroDeRegistros) return;
     (*Conferencia.registra)(QStringLiteral("O arquivo passa de 999.999 registros, mais do que o banco lê:"
                                            " divida o pagamento em pagamentos menores!"),
