@@ -698,6 +698,17 @@ Result Substr(const Args& a) {
     return Left(text.substr(ByteOf(text, start)), length);
 }
 
+// The pad repeated over that many characters; a pad of one byte is one
+// character, written all at once.
+void AppendPad(std::string& text, std::string_view pad, qint64 missing) {
+    if (pad.size() == 1) {
+        text.append(size_t(missing), pad[0]);
+        return;
+    }
+    const qint64 padSize = CharCount(pad);
+    for (; missing > 0; missing -= padSize) text += Left(pad, missing);
+}
+
 // Oracle cuts a text longer than the width, on the right for both sides.
 Result Pad(const Args& a, bool left) {
     if (a.AnyNull()) return {};
@@ -708,10 +719,9 @@ Result Pad(const Args& a, bool left) {
     const qint64 size = CharCount(text);
     if (size >= width) return Left(text, width);
     const std::string_view pad = a.Count() == 3 ? a.Utf8(2) : std::string_view(" ");
-    const qint64 padSize = CharCount(pad);
     std::string& padded = Scratch();
     if (!left) padded += text;
-    for (qint64 missing = width - size; missing > 0; missing -= padSize) padded += Left(pad, missing);
+    AppendPad(padded, pad, width - size);
     if (left) padded += text;
     return std::string_view(padded);
 }
