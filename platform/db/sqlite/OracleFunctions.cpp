@@ -465,9 +465,7 @@ using Result = std::variant<std::monostate, qint64, double, std::string_view, sq
 class Args {
 public:
     Args(sqlite3_context* context, int count, sqlite3_value** values)
-        : context_(context), count_(count), values_(values) {
-        for (int i = 0; i < std::min(count, int(std::size(types_))); ++i) types_[i] = sqlite3_value_type(values[i]);
-    }
+        : context_(context), count_(count), values_(values) {}
 
     int Count() const { return count_; }
     // Oracle has no empty text: '' is NULL.
@@ -546,13 +544,18 @@ public:
     }
 
 private:
-    // The storage class, asked of SQLite once for the first few arguments.
-    int Type(int i) const { return size_t(i) < std::size(types_) ? types_[i] : sqlite3_value_type(values_[i]); }
+    // The storage class, asked of SQLite at most once for each of the first
+    // few arguments.
+    int Type(int i) const {
+        if (size_t(i) >= std::size(types_)) return sqlite3_value_type(values_[i]);
+        if (types_[i] < 0) types_[i] = static_cast<signed char>(sqlite3_value_type(values_[i]));
+        return types_[i];
+    }
 
     sqlite3_context* context_;
     int count_;
     sqlite3_value** values_;
-    int types_[8];
+    mutable signed char types_[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     mutable std::forward_list<std::string> numbers_;  // the texts Utf8 wrote
     mutable char digits_[4][24];
 };
