@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -55,6 +56,11 @@ void AppendWindows1252(QStringView text, QByteArray& bytes, QList<qsizetype>* un
     const qsizetype start = bytes.size();
     bytes.resize(start + text.size());
     char* const first = bytes.data() + start;
+    // Plain ASCII, as most lines are, is narrowed whole.
+    if (QtPrivate::isAscii(text)) {
+        std::transform(text.begin(), text.end(), first, [](QChar c) { return char(c.unicode()); });
+        return;
+    }
     char* out = first;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
