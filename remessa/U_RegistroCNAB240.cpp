@@ -57,10 +57,6 @@ QString TextoDaColuna(const TField& campo) {
     return std::isfinite(valor) && valor == std::floor(valor) ? TextoInteiro(valor) : texto;
 }
 
-bool Ascii(const QString& texto) {
-    return std::all_of(texto.begin(), texto.end(), [](QChar ch) { return ch.unicode() < 0x80; });
-}
-
 TFonteCampo Coluna(TQuery& (TContextoCnab240::*consulta)() const, const QString& coluna) {
     return {[consulta, campo = TFieldRef(coluna)](const TContextoCnab240& c) -> TValorCampo {
                 return TextoDaColuna(campo.In((c.*consulta)()));
@@ -159,7 +155,7 @@ void EscreveCampo(QString& linha, const TContextoCnab240& c, const TCampoCnab240
     std::span<const TPasso> passos(campo.Passos);
     const TPasso* const preenche = !passos.empty() && Preenchimento(passos.back()) ? &passos.back() : nullptr;
     QString texto = AplicaPassos(std::move(*valor), preenche ? passos.first(passos.size() - 1) : passos, campo.Len);
-    if (tipo.Classe == TTipoCampo::Texto && !Ascii(texto)) texto = RemoveAcentos(texto);
+    if (tipo.Classe == TTipoCampo::Texto && !QtPrivate::isAscii(texto)) texto = RemoveAcentos(texto);
     const qsizetype falta = preenche ? (preenche->N ? preenche->N : campo.Len) - texto.size() : 0;
     if (falta > 0 && preenche->Acao == TPasso::Zeros) linha.resize(linha.size() + falta, u'0');
     linha += texto;

@@ -3,7 +3,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -23,24 +22,11 @@ const QHash<char16_t, char>& Encoding() {
     return table;
 }
 
-// Eight bytes at a time: no byte has its high bit.
-bool Ascii(QByteArrayView bytes) {
-    quint64 altos = 0;
-    qsizetype i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        quint64 oito;
-        std::memcpy(&oito, bytes.data() + i, sizeof oito);
-        altos |= oito;
-    }
-    for (; i < bytes.size(); ++i) altos |= quint8(bytes[i]);
-    return (altos & 0x8080808080808080ULL) == 0;
-}
-
 }  // namespace
 
 QString FromWindows1252(QByteArrayView bytes) {
     // Plain ASCII, as nearly every line of a bank file is, reads the same in Latin-1, which Qt converts fastest.
-    if (!bytes.isEmpty() && Ascii(bytes)) return QString::fromLatin1(bytes);
+    if (!bytes.isEmpty() && QtPrivate::isAscii(QLatin1StringView(bytes))) return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char c : bytes) {

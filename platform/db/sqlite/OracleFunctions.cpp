@@ -408,9 +408,7 @@ TDateTime ParseDate(const QString& raw, const QString& mask) {
 // count characters, so the bytes that continue a character do not count.
 bool Continues(char c) { return (uchar(c) & 0xC0) == 0x80; }
 
-bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
-}
+bool IsAscii(std::string_view text) { return QtPrivate::isAscii(QLatin1StringView(text.data(), qsizetype(text.size()))); }
 
 // Texts are read eight bytes at a time.
 constexpr quint64 HighBits = 0x8080808080808080;
