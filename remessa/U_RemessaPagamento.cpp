@@ -53,6 +53,36 @@ void NumaLeitura(Passo&& passo) {
     Abort();
 }
 
+// The batch as the database holds it: the host's form shows it as it was
+// when the form was opened, not what another user or run did since.
+struct TEstadoPagamento {
+    QString situacao;  // empty when the batch is gone
+    QString nomeArquivo;
+};
+
+TEstadoPagamento EstadoDoPagamento(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
+    auto estado = NovaQuery({"SELECT " + Comentario(g) + " SITUACAO, NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO",
+                             " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
+    estado->ParamByName("sequencial_pagamento").SetAsFloat(envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat());
+    estado->Open();
+    return {estado->FieldByName("SITUACAO").AsString(), estado->FieldByName("NOME_ARQUIVO").AsString()};
+}
+
+// A batch no longer approved is sent by no run: the user is told where it went.
+[[noreturn]] void RecusaNaoAprovado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TEstadoPagamento& estado) {
+    const QString numero = envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsString();
+    Cancela(estado.situacao == u"E" && !estado.nomeArquivo.isEmpty()
+                ? "O pagamento " + numero + " já foi enviado no arquivo " + estado.nomeArquivo + g.Extensao +
+                      ": nada foi gravado agora. Atualize a lista de pagamentos!"
+                : "O pagamento " + numero + " não está mais aprovado: nada foi gravado. Atualize a lista de pagamentos!",
+            TMsgDlgType::mtWarning);
+}
+
+void ConfereAprovado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
+    const TEstadoPagamento estado = EstadoDoPagamento(g, envio);
+    if (estado.situacao != u"A") RecusaNaoAprovado(g, envio, estado);
+}
+
 bool ValidaCpfCnpj() { return VariantToText(LeConfiguracao("validar_cnpj_cpf")) == u"1"; }
 
 // What the check of every item shares, made once for the run: the day,
@@ -324,8 +354,9 @@ struct TEscrito {
 // The account's counter, the file name and the sent mark go in together,
 // and the file takes its name inside the same transaction: a batch is
 // marked only with its file, and a file under its name is a sent one, or
-// one a rerun takes as its own.
-void MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo,
+// one a rerun takes as its own. The mark requires the batch still
+// approved: false, with nothing changed, when another run sent it first.
+bool MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo,
                   TEscrito& escrito) {
     TQuery& pagamento = *envio.Q_Pagamento;
     TDatabase& db = BaseDeDados();
@@ -333,6 +364,14 @@ void MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, co
     if (propria) db.StartTransaction();
     bool renomeado = false;
     try {
+        auto enviado = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ", "   SET SITUACAO = 'E' ",
+                                 " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento", "   AND SITUACAO = 'A'"});
+        enviado->ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
+        enviado->ExecSQL();
+        if (enviado->RowsAffected() != 1) {
+            if (propria) db.Rollback();
+            return false;
+        }
         auto contador = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO ",
                                   "   SET SEQUENCIAL_PAGA_ELETRONICO = NVL(SEQUENCIAL_PAGA_ELETRONICO,0) + 1 ",
                                   " WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL"});
@@ -343,10 +382,6 @@ void MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, co
         nome->ParamByName("nome_arquivo_puro").SetAsString(arquivo.nomePuro);
         nome->ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
         nome->ExecSQL();
-        auto enviado = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ", "   SET SITUACAO = 'E' ",
-                                 " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
-        enviado->ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
-        enviado->ExecSQL();
         if (!arquivo.daExecucaoInterrompida) {
             // Never over another entry: a file or link that came meanwhile stays as it is.
             if (!RenameNew(escrito.caminho, arquivo.caminho))
@@ -362,6 +397,7 @@ void MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, co
         if (renomeado) QFile::remove(arquivo.caminho);
         throw;
     }
+    return true;
 }
 
 // What the run's figures were before the file was written.
@@ -442,6 +478,7 @@ void TGeracaoRemessa::Registra(const QString& mensagem) const {
 
 void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& Envio,
                     TF_Enviar_Pagamento_Banco_Senha& Senha) {
+    ConfereAprovado(Gerador, Envio);
     NovaQuery({"DELETE TORVA_FIN.LOG_REMESSA_PAGFOR"})->ExecSQL();
     ErroArquivoRemessa = 0;
 
@@ -467,7 +504,7 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
         TEscrito escrito;
         if (!EscreveEVerifica(Gerador, geracao, calculado, escrito)) return;
         nome = NomeLivre(Gerador, Senha, calculado);
-        MarcaEnviado(Gerador, Envio, nome, escrito);
+        if (!MarcaEnviado(Gerador, Envio, nome, escrito)) RecusaNaoAprovado(Gerador, Envio, EstadoDoPagamento(Gerador, Envio));
     } catch (...) {
         Restaura(Senha, antes);
         throw;

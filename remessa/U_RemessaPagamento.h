@@ -43,7 +43,9 @@ struct TGeradorRemessa {
 // transaction that marks the batch. A rerun that finds under its name the
 // file of this batch a killed run left takes it as its own. An exception
 // on the way removes the file, leaves the batch and the figures as they
-// were, and goes on to the caller.
+// were, and goes on to the caller. A batch the database no longer holds as
+// approved, when the run starts or when it marks, is sent by no run: the
+// user is told the file it went in.
 void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& Envio,
                     TF_Enviar_Pagamento_Banco_Senha& Senha);
 

@@ -39,7 +39,7 @@ const TExportacao Cnab240{"Cnab240", GeraPagamentoEletronicoCNAB240, 12};
 const TExportacao Cnab240Sicoob{"Cnab240Sicoob", GeraPagamentoEletronicoCNAB240, 11};
 
 const TExportacao* const Exportacoes[] = {&Brasil, &Santander, &BradescoCnab240, &Bradesco, &Itau, &Real,
-                                          &Hsbc, &Unibanco, &Safra, &Citibank, &Cnab240};
+                                          &Hsbc, &Unibanco, &Safra, &Citibank, &Cnab240, &Cnab240Sicoob};
 
 // A mutation of the demo data and the row it logs ("title|message"; a
 // part of the message, or all of it). %1 is the batch.
@@ -174,6 +174,41 @@ TEST_P(PagamentoSemItensTest, EndsWithOneClearMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Exportacoes, PagamentoSemItensTest, ::testing::ValuesIn(Exportacoes),
+                         [](const auto& info) { return std::string(info.param->nome); });
+
+// Two users have the dispatch form open on one approved batch: the first
+// sends it; the second form still shows it approved, and its send is
+// refused with the file the batch went in.
+class FormularioVelhoTest : public ::testing::WithParamInterface<const TExportacao*>, public RemessaTest {
+protected:
+    FormularioVelhoTest() : RemessaTest(GetParam()->exporta, GetParam()->pagamento) {}
+    void Envia(THostEnvioPagamento& formularios) {
+        TF_Enviar_Pagamento_Banco* envio = &formularios.Envio;
+        TF_Enviar_Pagamento_Banco_Senha* senha = &formularios.Senha;
+        GetParam()->exporta(envio, senha);
+    }
+};
+
+TEST_P(FormularioVelhoTest, SendsTheBatchOnce) {
+    const QString lote = QString::number(GetParam()->pagamento);
+    THostEnvioPagamento primeiro, segundo;
+    ASSERT_TRUE(primeiro.Posiciona(GetParam()->pagamento) && segundo.Posiciona(GetParam()->pagamento));
+    Envia(primeiro);
+    EXPECT_THROW(Envia(segundo), EAbort);
+    const QStringList pasta = QDir(DemoRemittanceFolder(dir.path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(pasta.size(), 1) << pasta.join(u' ').toStdString();
+    const QStringList mensagens = ui.Script().Messages();
+    ASSERT_EQ(mensagens.size(), 2);
+    EXPECT_TRUE(mensagens[0].startsWith("Arquivo " + DemoRemittanceFolder(dir.path()) + pasta[0]));
+    EXPECT_EQ(mensagens[1], "O pagamento " + lote + " já foi enviado no arquivo " + pasta[0] +
+                                ": nada foi gravado agora. Atualize a lista de pagamentos!");
+    EXPECT_EQ(Situacao(), "E|" + pasta[0].chopped(4));
+    EXPECT_EQ(Scalar("SELECT SEQUENCIAL_PAGA_ELETRONICO FROM TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO"
+                     " WHERE SEQUENCIAL_CONTA_CORRENTE = " + lote),
+              "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Exportacoes, FormularioVelhoTest, ::testing::ValuesIn(Exportacoes),
                          [](const auto& info) { return std::string(info.param->nome); });
 
 }  // namespace

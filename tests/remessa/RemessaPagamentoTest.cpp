@@ -119,6 +119,34 @@ TEST_F(RemessaPagamentoTest, ASoundBatchIsWrittenCheckedAndMarkedSent) {
     EXPECT_TRUE(QFile::exists(Nome(1)));
 }
 
+// Another run sends the batch while this one writes its file: the mark
+// finds the batch no longer approved and changes nothing, the file goes,
+// and the user is told where the batch went.
+TEST_F(RemessaPagamentoTest, ABatchSentMeanwhileIsNotMarkedAgain) {
+    SetEtapaRemessa([this](TEtapaRemessa etapa) {
+        if (etapa == TEtapaRemessa::Verificado)
+            host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E', NOME_ARQUIVO = 'PG151207'"
+                       " WHERE SEQUENCIAL_PAGAMENTO = 9");
+    });
+    envio->Senha.QtdeRegistrosArquivo = 7;
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_EQ(ui.Script().Messages(),
+              QStringList{"O pagamento 9 já foi enviado no arquivo PG151207.REM: nada foi gravado agora. Atualize a lista de pagamentos!"});
+    EXPECT_TRUE(Entradas().isEmpty());
+    EXPECT_EQ(Situacao(), "E|PG151207");
+    EXPECT_EQ(Contadores(), "0,0");
+    EXPECT_EQ(envio->Senha.QtdeRegistrosArquivo, 7);
+
+    // A batch the host no longer lists as approved is refused before anything.
+    SetEtapaRemessa({});
+    host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'C', NOME_ARQUIVO = NULL WHERE SEQUENCIAL_PAGAMENTO = 9");
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_EQ(ui.Script().Messages().last(),
+              "O pagamento 9 não está mais aprovado: nada foi gravado. Atualize a lista de pagamentos!");
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_TRUE(Entradas().isEmpty());
+}
+
 TEST_F(RemessaPagamentoTest, ASettledTitleIsReportedAndTheRunCancelled) {
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 901");
     EXPECT_THROW(Executa(), EAbort);
