@@ -597,6 +597,12 @@ void BM_PisoRemessa(benchmark::State& state) {
     sqlite3_stmt* lotes = PreparaPiso(db, TextoDoPiso("Lote"));
     sqlite3_stmt* liquidado = PreparaPiso(db, "SELECT sequencial_titulo_pagar, codigo_fornecedor FROM TORVA_FIN.TITULO_PAGAR"
                                               " WHERE sequencial_titulo_pagar = ?1 AND data_baixa IS NOT NULL");
+    sqlite3_stmt* enviado = PreparaPiso(db, "SELECT p.sequencial_pagamento, p.nome_arquivo"
+                                            " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO i, TORVA_FIN.PAGAMENTO_ELETRONICO p"
+                                            " WHERE i.sequencial_titulo_pagar = ?1 AND (i.retorno <> 'O' OR i.retorno IS NULL)"
+                                            " AND p.sequencial_pagamento = i.sequencial_pagamento"
+                                            " AND p.sequencial_pagamento <> ?2 AND p.situacao = 'E'");
+    sqlite3_bind_double(enviado, 2, double(itens));
     sqlite3_stmt* validaDocumentos = PreparaPiso(db, "SELECT validar_cnpj_cpf FROM TORVA.CONFIG_TORVA");
     sqlite3_stmt* pessoa = PreparaPiso(db, "SELECT tipo_pessoa FROM TORVA_MAT.FORNECEDOR WHERE codigo_fornecedor = ?1");
     for (sqlite3_stmt* s : {todos, comFinalidade, semFinalidade, lotes}) {
@@ -629,6 +635,9 @@ void BM_PisoRemessa(benchmark::State& state) {
                 sqlite3_bind_double(liquidado, 1, sqlite3_column_double(todos, col.titulo));
                 while (sqlite3_step(liquidado) == SQLITE_ROW) ++Problemas;
                 sqlite3_reset(liquidado);
+                sqlite3_bind_double(enviado, 1, sqlite3_column_double(todos, col.titulo));
+                while (sqlite3_step(enviado) == SQLITE_ROW) ++Problemas;
+                sqlite3_reset(enviado);
             }
             if (Texto(todos, col.tipo) == "D" && valida) {  // the payee's document, as its kind of person reads it
                 sqlite3_bind_double(pessoa, 1, sqlite3_column_double(todos, col.fornecedor));
@@ -686,7 +695,8 @@ void BM_PisoRemessa(benchmark::State& state) {
         QFile::remove(caminho);
         QFile::rename(QString::fromLocal8Bit(temporario), caminho);
     }
-    for (sqlite3_stmt* s : {todos, comFinalidade, semFinalidade, lotes, liquidado, validaDocumentos, pessoa}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {todos, comFinalidade, semFinalidade, lotes, liquidado, enviado, validaDocumentos, pessoa})
+        sqlite3_finalize(s);
     const auto run = RegistrosDaRemessa.find(itens);
     if (Problemas) state.SkipWithError("the floor found faults in the batch or in its file");
     else if (run == RegistrosDaRemessa.end() || Registros(caminho) != run->second)

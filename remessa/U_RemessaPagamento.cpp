@@ -86,22 +86,33 @@ void ConfereAprovado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio)
 bool ValidaCpfCnpj() { return VariantToText(LeConfiguracao("validar_cnpj_cpf")) == u"1"; }
 
 // What the check of every item shares, made once for the run: the day,
-// the lookups of a title settled already and of the kind of person its
+// the lookups of a title settled already, of a title sent in another
+// batch the bank has not answered yet and of the kind of person its
 // supplier is, with their keys, and the option read once where it is not
 // read for each title.
 struct TVerificacaoDosItens {
-    explicit TVerificacaoDosItens(const TGeradorRemessa& g)
+    TVerificacaoDosItens(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio)
         : liquidado(NovaQuery({"SELECT " + Comentario(g) +
                                    " sequencial_titulo_pagar, codigo_fornecedor from torva_fin.Titulo_Pagar ",
                                "  where sequencial_titulo_pagar = :sequencial", "    and data_baixa is not null"})),
+          enviado(NovaQuery({"select " + Comentario(g) + " p.sequencial_pagamento, p.nome_arquivo",
+                             "  from torva_fin.item_pagamento_eletronico i, torva_fin.pagamento_eletronico p",
+                             " where i.sequencial_titulo_pagar = :sequencial",
+                             "   and (i.retorno <> 'O' or i.retorno is null)",
+                             "   and p.sequencial_pagamento = i.sequencial_pagamento",
+                             "   and p.sequencial_pagamento <> :sequencial_pagamento", "   and p.situacao = 'E'"})),
           pessoa(NovaQuery({"select " + Comentario(g) + " tipo_pessoa from torva_mat.fornecedor",
                             " where codigo_fornecedor = :codigo_fornecedor"})),
           titulo(liquidado->ParamByName("sequencial")),
+          tituloEnviado(enviado->ParamByName("sequencial")),
           fornecedor(pessoa->ParamByName("codigo_fornecedor")),
-          validaDocumento(g.VerificaCpfCnpj && !g.CpfCnpjPorTitulo && ValidaCpfCnpj()) {}
+          validaDocumento(g.VerificaCpfCnpj && !g.CpfCnpjPorTitulo && ValidaCpfCnpj()) {
+        enviado->ParamByName("sequencial_pagamento")
+            .SetAsFloat(envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat());
+    }
     const TDateTime hoje = Date();
-    const std::unique_ptr<TQuery> liquidado, pessoa;
-    TParam &titulo, &fornecedor;  // the texts never change, and so neither do their parameters
+    const std::unique_ptr<TQuery> liquidado, enviado, pessoa;
+    TParam &titulo, &tituloEnviado, &fornecedor;  // the texts never change, and so neither do their parameters
     const bool validaDocumento;
 };
 
@@ -120,6 +131,14 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, TVerificac
         liquidado.Open();
         if (!liquidado.IsEmpty())
             GravaLogRemessa("Título já está liquidado!", liquidado.Fields(0).AsFloat(), liquidado.Fields(1).AsFloat());
+        // The bank would pay it twice: once it answers the other batch, its answer decides.
+        TQuery& enviado = *verificacao.enviado;
+        const auto fecha = qScopeGuard([&] { enviado.Close(); });
+        verificacao.tituloEnviado.SetAsFloat(sequencialTitulo.In(item).AsFloat());
+        enviado.Open();
+        for (; !enviado.Eof(); enviado.Next())
+            geracao.Registra("Título já enviado no pagamento " + enviado.Fields(0).AsString() + " (arquivo " +
+                             enviado.Fields(1).AsString() + ")");
     }
     if (titulo && g.VerificaCpfCnpj && (g.CpfCnpjPorTitulo ? ValidaCpfCnpj() : verificacao.validaDocumento)) {
         TQuery& pessoa = *verificacao.pessoa;
@@ -487,7 +506,7 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
     NumaLeitura([&] {
         AbreItens(Envio);
         VerificaPagamento(geracao);
-        TVerificacaoDosItens verificacao(Gerador);
+        TVerificacaoDosItens verificacao(Gerador, Envio);
         for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, verificacao);
         if (Gerador.VerificaLotes) Gerador.VerificaLotes(geracao);
     });

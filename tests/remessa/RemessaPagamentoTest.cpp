@@ -163,6 +163,26 @@ TEST_F(RemessaPagamentoTest, ASettledTitleIsReportedAndTheRunCancelled) {
     EXPECT_EQ(Situacao(), "E|PG151200");
 }
 
+// A title sent in another batch is refused until the bank answered that
+// item: then its answer decides, and the title may go again.
+TEST_F(RemessaPagamentoTest, ATitleSentInAnotherBatchWaitsForTheBanksAnswer) {
+    host->Exec("INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
+               " (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE)"
+               " VALUES (9901, 1, 901, 901);"
+               "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E', NOME_ARQUIVO = 'PG141200' WHERE SEQUENCIAL_PAGAMENTO = 1");
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(SEQUENCIAL_TITULO_PAGAR || '/' || CODIGO_FORNECEDOR || '|' || OBSERVACAO)"
+                     " FROM TORVA_FIN.LOG_REMESSA_PAGFOR"),
+              QString::fromUtf8("901/10|Título já enviado no pagamento 1 (arquivo PG141200)"));
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
+    EXPECT_TRUE(Entradas().isEmpty());
+    EXPECT_EQ(Situacao(), "A|");
+
+    host->Exec("UPDATE TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO SET RETORNO = 'O' WHERE SEQUENCIAL_ITEM_PAGAMENTO = 9901");
+    Executa();
+    EXPECT_EQ(Situacao(), "E|PG151201");  // the payment date's counter goes on from the other batch's
+}
+
 // The run reads under transactions of its own; none is left open, whatever
 // way it ends.
 TEST_F(RemessaPagamentoTest, ARunLeavesNoTransactionOpen) {
