@@ -2,6 +2,7 @@
 
 #include "frame/DeploymentSettings.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/TextFile.h"
 #include "platform/textprint/EscP.h"
 #include "platform/textprint/RawPrinter.h"
 
@@ -18,9 +19,28 @@ QString CaminhoArquivoImpressao(const QString& nome) {
     return QDir(pasta).absoluteFilePath(nome);
 }
 
+QString GravaArquivoImpressao(TTextFile& arquivo, const QString& nome, const std::function<void()>& escreve) {
+    const QString caminho = CaminhoArquivoImpressao(nome);
+    RequireFileOrNothing(caminho);
+    arquivo.RewriteNew(QFileInfo(caminho).absolutePath(), QLatin1Char('.') + nome + QLatin1Char('.'));
+    try {
+        escreve();
+        arquivo.Close();
+        RenameOverFile(arquivo.FileName(), caminho);
+    } catch (...) {
+        // The error in hand is the one to tell; closing what it left only tidies.
+        try {
+            arquivo.Close();
+        } catch (const std::exception&) {
+        }
+        QFile::remove(arquivo.FileName());
+        throw;
+    }
+    return caminho;
+}
+
 void EnviaArquivoImpressao(const QString& caminho) {
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("O arquivo de impressão \"%1\" não pôde ser lido: %2").arg(caminho, arquivo.errorString()));
-    SendRaw(TDeploymentSettings::Load().Printer, EscPDoArquivo(arquivo.readAll()));
+    TTextFile arquivo;
+    arquivo.Reset(caminho);
+    SendRaw(TDeploymentSettings::Load().Printer, EscPDoArquivo(arquivo.ReadAll()));
 }

@@ -491,29 +491,28 @@ void TF_Impressao_Cheque_Morvent::SpeedButton1Click(QObject*) {
     if (numero->ShowModal() != mrOk) return;
     double copia = numero->QuorvelSpinEdit1->Value() - 1;
     MostraConta();
-    const QString caminho = CaminhoArquivoImpressao(QStringLiteral("Cheque.txt"));
     TTextFile arquivo;
-    arquivo.Rewrite(caminho);
-    for (TB_Work_Cheque.First(); !TB_Work_Cheque.Eof(); TB_Work_Cheque.Next()) {
-        Q_Impressao.Close();
-        Q_Impressao.ParamByName("codigo_banco").SetAsInteger(qint64(QuorvelSpinEdit1->Value()));
-        Q_Impressao.ParamByName("seq").SetAsFloat(TB_Work_Cheque.FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").AsFloat());
-        Q_Impressao.Open();
-        if (Q_Impressao.IsEmpty()) continue;
-        copia += 1;
-        const double valor = TB_Work_Cheque.FieldByName("VALOR").AsFloat();
-        Extenso1.SetValue(valor);
-        TCopiaCheque c{copia, Q_Impressao.FieldByName("Nome_Banco").AsString(), Edit1->Text(),
-                       Q_Impressao.FieldByName("Data").AsDateTime(), Q_Impressao.FieldByName("Documento").AsString(), valor,
-                       Extenso1.Text(), Q_Impressao.FieldByName("Nominal").AsString(), {}};
-        for (; !Q_Impressao.Eof(); Q_Impressao.Next())
-            c.titulos << TTituloCopia{Q_Impressao.FieldByName("Codigo_Especie").AsString(),
-                                      Q_Impressao.FieldByName("NUMERO_TITULO").AsString(),
-                                      Q_Impressao.FieldByName("Razao_Social").AsString(),
-                                      Q_Impressao.FieldByName("Valor_Liquido").AsFloat()};
-        for (const QString& linha : LinhasCopiaCheque(c)) arquivo.WriteLn(linha);
-    }
-    arquivo.Close();
+    const QString caminho = GravaArquivoImpressao(arquivo, QStringLiteral("Cheque.txt"), [&] {
+        for (TB_Work_Cheque.First(); !TB_Work_Cheque.Eof(); TB_Work_Cheque.Next()) {
+            Q_Impressao.Close();
+            Q_Impressao.ParamByName("codigo_banco").SetAsInteger(qint64(QuorvelSpinEdit1->Value()));
+            Q_Impressao.ParamByName("seq").SetAsFloat(TB_Work_Cheque.FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").AsFloat());
+            Q_Impressao.Open();
+            if (Q_Impressao.IsEmpty()) continue;
+            copia += 1;
+            const double valor = TB_Work_Cheque.FieldByName("VALOR").AsFloat();
+            Extenso1.SetValue(valor);
+            TCopiaCheque c{copia, Q_Impressao.FieldByName("Nome_Banco").AsString(), Edit1->Text(),
+                           Q_Impressao.FieldByName("Data").AsDateTime(), Q_Impressao.FieldByName("Documento").AsString(), valor,
+                           Extenso1.Text(), Q_Impressao.FieldByName("Nominal").AsString(), {}};
+            for (; !Q_Impressao.Eof(); Q_Impressao.Next())
+                c.titulos << TTituloCopia{Q_Impressao.FieldByName("Codigo_Especie").AsString(),
+                                          Q_Impressao.FieldByName("NUMERO_TITULO").AsString(),
+                                          Q_Impressao.FieldByName("Razao_Social").AsString(),
+                                          Q_Impressao.FieldByName("Valor_Liquido").AsFloat()};
+            for (const QString& linha : LinhasCopiaCheque(c)) arquivo.WriteLn(linha);
+        }
+    });
     EnviaArquivoImpressao(caminho);
 }
 

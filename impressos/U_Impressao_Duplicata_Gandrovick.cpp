@@ -63,39 +63,33 @@ QStringList LinhasDuplicata(TF_Nota_Faturada& f) {
     return linhas;
 }
 
-// Writes the duplicatas of the query's rows; how many were written.
-int EscreveDuplicatas(TF_Nota_Faturada& f) {
-    int duplicatas = 0;
-    for (TQuery& q = *f.Q_Duplicata; !q.Eof(); q.Next(), ++duplicatas) {
+// Writes the duplicatas of the query's rows; the titles they are of.
+QList<double> EscreveDuplicatas(TF_Nota_Faturada& f) {
+    QList<double> titulos;
+    for (TQuery& q = *f.Q_Duplicata; !q.Eof(); q.Next()) {
         for (const QString& linha : LinhasDuplicata(f)) f.ArquivoDuplicata.WriteLn(linha);
-        MarcaDuplicataImpressa(q.FieldByName("sequencial_titulo_receber").AsFloat());
+        titulos << q.FieldByName("sequencial_titulo_receber").AsFloat();
     }
-    return duplicatas;
+    return titulos;
 }
 
 }  // namespace
 
 void ImpressaoDuplicataGandrovick(TF_Nota_Faturada* F_Nota_Faturada) {
     TF_Nota_Faturada& f = *F_Nota_Faturada;
-    const QString caminho = CaminhoArquivoImpressao(QStringLiteral("Dup.txt"));
-    f.ArquivoDuplicata.Rewrite(caminho);
-    int duplicatas = 0;
-    try {
+    QList<double> titulos;
+    const QString caminho = GravaArquivoImpressao(f.ArquivoDuplicata, QStringLiteral("Dup.txt"), [&] {
         // The fallback text is used for this call only: the host's base
         // text stays for the next one.
         AbreDuplicatas(*f.Q_Duplicata, f.SQL_Base);
         if (f.Q_Duplicata->IsEmpty() && TemDistribuicao(f))
             AbreDuplicatas(*f.Q_Duplicata, f.Q_Duplicata_Sem_Titulo->SQL.Text());
-        duplicatas = EscreveDuplicatas(f);
+        titulos = EscreveDuplicatas(f);
         f.ArquivoDuplicata.WriteLn(ESC_DC2);
-        f.ArquivoDuplicata.Close();
-    } catch (...) {
-        // What was written stays on disk, unprinted.
-        try {
-            f.ArquivoDuplicata.Close();
-        } catch (...) {
-        }
-        throw;
-    }
-    if (duplicatas > 0) EnviaArquivoImpressao(caminho);
+    });
+    if (titulos.isEmpty()) return;
+    // Only once the printer took them, as a cheque is numbered: a duplicata
+    // a failed job never printed stays to be printed.
+    EnviaArquivoImpressao(caminho);
+    for (const double titulo : titulos) MarcaDuplicataImpressa(titulo);
 }

@@ -128,12 +128,25 @@ void TTextFile::Put(QStringView text, bool lineEnd) {
     encoded_.resize(0);
     AppendWindows1252(text, encoded_, &unmapped);
     if (lineEnd) encoded_.append("\r\n", 2);
-    if (file_.write(encoded_) < 0) Fail(QStringLiteral("gravar"));
+    // A disk that fills takes part of a write without a word: the rest is
+    // written again, and that write tells why it cannot be.
+    for (qsizetype written = 0; written < encoded_.size();) {
+        const qint64 n = file_.write(encoded_.constData() + written, encoded_.size() - written);
+        if (n <= 0) Fail(QStringLiteral("gravar"));
+        written += n;
+    }
     for (const qsizetype at : unmapped) unmapped_.append({linesWritten_ + 1, column_ + at + 1});
     column_ += encoded_.size();
 }
 
 QString TTextFile::ReadLn() { return FromWindows1252(ReadBytesLn()); }
+
+QByteArray TTextFile::ReadAll() {
+    RequireMode(Mode::Reading, "ler");
+    QByteArray rest = block_.mid(position_);
+    for (position_ = block_.size(); Fill(); position_ = block_.size()) rest += block_;
+    return rest;
+}
 
 const QByteArray& TTextFile::ReadBytesLn() {
     RequireMode(Mode::Reading, "ler");
@@ -173,9 +186,15 @@ void TTextFile::Close() {
     position_ = 0;
     if (mode != Mode::Writing) return file_.close();
     // On the disk, not in its caches: a file closed is a file kept.
-    const bool flushed = file_.flush() && ::fsync(file_.handle()) == 0;
+    if (!file_.flush()) {
+        const QString reason = file_.errorString();
+        file_.close();
+        Fail(QStringLiteral("gravar"), reason);
+    }
+    const bool synced = ::fsync(file_.handle()) == 0;
+    const QString reason = SystemError();
     file_.close();
-    if (!flushed) Fail(QStringLiteral("gravar"));
+    if (!synced) Fail(QStringLiteral("gravar"), reason);
 }
 
 void TTextFile::RequireMode(Mode mode, const char* operation) const {
@@ -210,4 +229,19 @@ bool RenameNew(const QString& from, const QString& to) {
         throw;
     }
     return true;
+}
+
+void RequireFileOrNothing(const QString& path) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1: há com este nome um link, uma fila (FIFO), "
+                                         "um dispositivo ou uma pasta; remova-o e tente novamente.").arg(path));
+}
+
+void RenameOverFile(const QString& from, const QString& to) {
+    RequireFileOrNothing(to);
+    // Whatever came to the name since is replaced as an entry, never
+    // written through: rename() does not follow a link at its target.
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) FailRename(from, to);
+    SyncFolder(to);
 }

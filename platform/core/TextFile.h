@@ -31,6 +31,8 @@ public:
     void Write(const QString& text);
     void WriteLn(const QString& line = QString());
     QString ReadLn();
+    // The rest of the file as it has its bytes.
+    QByteArray ReadAll();
     // The next line as the file has its bytes, kept until the next reading:
     // for a pass that decodes only some lines.
     const QByteArray& ReadBytesLn();
@@ -82,3 +84,11 @@ private:
 // disk: false when the name is taken; EInOutError, with the file under its
 // first name, when the disk refuses.
 bool RenameNew(const QString& from, const QString& to);
+
+// Gives a closed file its name in the one step that makes it appear there,
+// in place of an earlier regular file of that name: any other entry there
+// (a link, a FIFO, a device, a folder) is refused with EInOutError and
+// stays as it is, the file under its first name.
+void RenameOverFile(const QString& from, const QString& to);
+// Raises EInOutError when the name is taken by anything but a regular file.
+void RequireFileOrNothing(const QString& path);

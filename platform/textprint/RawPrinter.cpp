@@ -2,8 +2,17 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -22,20 +31,84 @@ void Spooler(const QString& fila, const QByteArray& bytes) {
                               .arg(fila, QString::fromLocal8Bit(lp.readAllStandardError()).trimmed()));
 }
 
-void Dispositivo(const QString& caminho, const QByteArray& bytes) {
-    QFile dispositivo(caminho);
-    if (!dispositivo.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw EInOutError(QStringLiteral("A impressora \"%1\" não pôde ser aberta: %2").arg(caminho, dispositivo.errorString()));
-    if (dispositivo.write(bytes) != bytes.size() || !dispositivo.flush())
-        throw EInOutError(QStringLiteral("A impressora \"%1\" não aceitou a impressão: %2").arg(caminho, dispositivo.errorString()));
+QString Causa() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// `quando` says how long it was waited on, if it was.
+[[noreturn]] void NaoRespondeu(const QString& caminho, const QString& quando = {}) {
+    throw EInOutError(QStringLiteral("A impressora \"%1\" não respondeu%2: verifique se está ligada, com papel e conectada, "
+                                     "e imprima novamente.")
+                          .arg(caminho, quando));
+}
+
+// A reader gone away is an error of the write, not a signal that ends the host.
+class TSemSigpipe {
+public:
+    TSemSigpipe() {
+        sigset_t sigpipe;
+        sigemptyset(&sigpipe);
+        sigaddset(&sigpipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &sigpipe, &anterior_);
+    }
+    ~TSemSigpipe() {
+        sigset_t sigpipe;
+        sigemptyset(&sigpipe);
+        sigaddset(&sigpipe, SIGPIPE);
+        const timespec agora{};
+        while (sigtimedwait(&sigpipe, nullptr, &agora) == SIGPIPE) {
+        }
+        pthread_sigmask(SIG_SETMASK, &anterior_, nullptr);
+    }
+    TSemSigpipe(const TSemSigpipe&) = delete;
+    TSemSigpipe& operator=(const TSemSigpipe&) = delete;
+
+private:
+    sigset_t anterior_{};
+};
+
+// Opened and written without blocking, so that a device that takes nothing
+// for the wait given is reported instead of holding the cashier.
+void Dispositivo(const QString& caminho, const QByteArray& bytes, std::chrono::milliseconds espera) {
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    // ENXIO: a FIFO nobody reads, a port with no printer on it.
+    if (fd < 0 && errno == ENXIO) NaoRespondeu(caminho);
+    if (fd < 0) throw EInOutError(QStringLiteral("A impressora \"%1\" não pôde ser aberta: %2").arg(caminho, Causa()));
+    const TSemSigpipe semSigpipe;
+    QDeadlineTimer prazo(espera);
+    bool esperou = false;
+    for (qsizetype escritos = 0; escritos < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + escritos, size_t(bytes.size() - escritos));
+        if (n > 0) {
+            escritos += n;
+            prazo.setRemainingTime(espera);
+            esperou = false;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) {
+            const QString causa = Causa();
+            ::close(fd);
+            throw EInOutError(QStringLiteral("A impressora \"%1\" não aceitou a impressão: %2").arg(caminho, causa));
+        }
+        if (prazo.hasExpired()) {
+            ::close(fd);
+            NaoRespondeu(caminho, QStringLiteral(" em %1 segundos").arg(espera.count() / 1000.0));
+        }
+        // A driver that cannot be waited on says it is ready when it is not.
+        if (esperou) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pollfd pronto{fd, POLLOUT, 0};
+        ::poll(&pronto, 1, int(prazo.remainingTime()));
+        esperou = true;
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        throw EInOutError(QStringLiteral("A impressora \"%1\" não aceitou a impressão: %2").arg(caminho, Causa()));
 }
 
 }  // namespace
 
-void SendRaw(const QString& impressora, const QByteArray& bytes) {
+void SendRaw(const QString& impressora, const QByteArray& bytes, std::chrono::milliseconds espera) {
     if (impressora.trimmed().isEmpty())
         throw EInOutError(QStringLiteral("Nenhuma impressora matricial foi definida: informe-a em TARVELO_PRINTER "
                                          "ou em Name da seção [Printer] de tarvelo.ini."));
     if (impressora.startsWith(QStringLiteral("lp:"))) return Spooler(impressora.mid(3), bytes);
-    Dispositivo(impressora, bytes);
+    Dispositivo(impressora, bytes, espera);
 }

@@ -10,6 +10,7 @@
 #include "platform/extenso/Extenso.h"
 #include "platform/report/QuickRep.h"
 #include "platform/report/ReportPages.h"
+#include "support/EntradasPlantadas.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 #include "support/TestImages.h"
@@ -18,6 +19,8 @@
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +126,16 @@ protected:
         return previa;
     }
 
+    // The copies, numbered from n when the number dialog is confirmed.
+    void Copias(int n, bool ok = true) {
+        WhileModal<TF_Impressao_Cheque_Morvent_Numero>([&] { form->SpeedButton1->Click(); return 0; },
+                                                       [&](TF_Impressao_Cheque_Morvent_Numero& d) {
+                                                           EXPECT_EQ(d.Caption(), QStringLiteral("Informe o número da cópia cheque..."));
+                                                           d.QuorvelSpinEdit1->SetValue(n);
+                                                           (ok ? d.B_OK : d.B_Cancela)->Click();
+                                                       });
+    }
+
     ScriptedUi ui;
     TFormPtr<TF_Impressao_Cheque_Morvent> form;
 };
@@ -206,20 +219,15 @@ TEST_F(ChequeDialogosTest, TheCopyFileNumbersTheCopiesWritesThePrintFolderAndGoe
     qputenv("TARVELO_PRINT_FOLDER", pasta.path().toUtf8());
     qputenv("TARVELO_PRINTER", impressora.toUtf8());
     const QString copia = QDir(pasta.path()).filePath("Cheque.txt");
-    auto numero = [&](int n, bool ok) {
-        WhileModal<TF_Impressao_Cheque_Morvent_Numero>([&] { form->SpeedButton1->Click(); return 0; },
-                                                       [&](TF_Impressao_Cheque_Morvent_Numero& d) {
-                                                           EXPECT_EQ(d.Caption(), QStringLiteral("Informe o número da cópia cheque..."));
-                                                           d.QuorvelSpinEdit1->SetValue(n);
-                                                           (ok ? d.B_OK : d.B_Cancela)->Click();
-                                                       });
-    };
-    numero(7, false);
+    Copias(7, false);
     EXPECT_FALSE(QFile::exists(copia));
 
     Executa("UPDATE TORVA_FIN.MOVIMENTO_BANCARIO SET CODIGO_EMPENHO = 4 WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 12");
     Executa("DELETE FROM TORVA_FIN.PAGAMENTO_TITULO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 12");
-    numero(100, true);
+    QFile antiga(copia);  // the copies of an earlier run
+    ASSERT_TRUE(antiga.open(QIODevice::WriteOnly) && antiga.write("antiga\r\n") > 0);
+    antiga.close();
+    Copias(100);
     TTextFile f;
     f.Reset(copia);
     QStringList linhas;
@@ -237,8 +245,52 @@ TEST_F(ChequeDialogosTest, TheCopyFileNumbersTheCopiesWritesThePrintFolderAndGoe
     QFile enviado(impressora), escrito(copia);
     ASSERT_TRUE(enviado.open(QIODevice::ReadOnly) && escrito.open(QIODevice::ReadOnly));
     EXPECT_EQ(enviado.readAll(), escrito.readAll().replace('\xe7', 'c') + "\x1b@");  // "Aço" in plain letters, then the reset
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"Cheque.txt", "lp0"}));
     qunsetenv("TARVELO_PRINT_FOLDER");
     qunsetenv("TARVELO_PRINTER");
+}
+
+// A link, a FIFO or a device at "Cheque.txt" is refused before a line is
+// written and stays as it is, and so does what the link points at; a disk
+// that fills keeps nothing of the copies. The printer gets nothing.
+TEST_F(ChequeDialogosTest, TheCopyFileIsRefusedAtALinkAFifoOrADeviceAndLeavesNothingOnAFullDisk) {
+    QTemporaryDir fora;
+    const QString impressora = QDir(fora.path()).filePath("lp0"), alheio = QDir(fora.path()).filePath("alheio");
+    QFile a(alheio);
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly) && a.write("alheio") > 0);
+    a.close();
+    qputenv("TARVELO_PRINTER", impressora.toUtf8());
+    auto falha = [&](const QString& pasta) {
+        qputenv("TARVELO_PRINT_FOLDER", pasta.toUtf8());
+        try {
+            Copias(1);
+            ADD_FAILURE() << "the copies were written";
+        } catch (const EInOutError& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    for (const TEntradaPlantada e : {TEntradaPlantada::Link, TEntradaPlantada::Fifo, TEntradaPlantada::Dispositivo}) {
+        SCOPED_TRACE(Nome(e));
+        QTemporaryDir pasta;
+        if (!Planta(e, QDir(pasta.path()).filePath("Cheque.txt"), alheio)) continue;  // a device needs root
+        EXPECT_TRUE(falha(pasta.path()).contains(QStringLiteral("remova-o")));
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"Cheque.txt"});
+    }
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), "alheio");
+    TDiscoPequeno disco;
+    disco.Enche();
+    if (disco.Montado()) {
+        EXPECT_TRUE(falha(disco.Pasta().path()).contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        EXPECT_EQ(disco.Entradas(), QStringList());
+    }
+    EXPECT_FALSE(QFile::exists(impressora));
+    qunsetenv("TARVELO_PRINT_FOLDER");
+    qunsetenv("TARVELO_PRINTER");
+    if (!disco.Montado()) GTEST_SKIP() << "no small disk to fill: mounting a tmpfs needs root";
 }
 
 // The cheques of supplier 7 fall on two dates with the cheque that pays

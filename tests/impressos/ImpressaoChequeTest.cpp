@@ -5,8 +5,12 @@
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -214,27 +218,31 @@ TEST_F(ImpressaoChequeTest, ACancelledSetupOrNoPrintsAndNumbersNothing) {
 // says why.
 TEST_F(ImpressaoChequeTest, AFailedSendNumbersNothingAndLeavesTheWorkTableAsItWas) {
     QTemporaryDir pasta;
+    const QString fifo = QDir(pasta.path()).filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const struct {
         const char* caso;
         const char* preparo;  // before the form opens
-        bool semDispositivo;
-        const char* motivo;  // what the error says
+        QString dispositivo;  // none: the recording printer
+        QString motivo;       // what the error says
     } casos[] = {
-        {"the device's folder does not exist", "", true, "Nenhum cheque foi numerado: A impressora \""},
-        {"a text off the page", "UPDATE TORVA_FIN.BANCO SET LINHA_ANO = 25 WHERE CODIGO_BANCO = 237", false,
+        {"the device's folder does not exist", "", pasta.filePath("nao/existe/lp0"), "Nenhum cheque foi numerado: A impressora \""},
+        {"a FIFO nobody reads", "", fifo, "Nenhum cheque foi numerado: A impressora \"" + fifo + "\" não respondeu"},
+        {"a full device", "", "/dev/full", QString::fromLocal8Bit(std::strerror(ENOSPC))},
+        {"a text off the page", "UPDATE TORVA_FIN.BANCO SET LINHA_ANO = 25 WHERE CODIGO_BANCO = 237", {},
          "Nenhum cheque foi numerado: Posição de impressão fora da página: linha 25"},
         {"the second movement refuses its number",
          "UPDATE TORVA_FIN.BANCO SET LINHA_ANO = 11 WHERE CODIGO_BANCO = 237;"
          "CREATE TRIGGER TORVA_FIN.RECUSA BEFORE UPDATE ON MOVIMENTO_BANCARIO WHEN NEW.SEQUENCIAL_MOVIMENTO_BANCARIO = 12"
          " BEGIN SELECT RAISE(ABORT, 'movimento bloqueado'); END;",
-         false, "movimento bloqueado"},
+         {}, "movimento bloqueado"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         host->Exec(QString::fromUtf8(c.preparo));
         TFormPtr<TF_Impressao_Cheque_Morvent> f(CreateForm<TF_Impressao_Cheque_Morvent>());
-        f->RDprint1.Saida = c.semDispositivo ? std::make_shared<TImpressoraMatricial>(pasta.filePath("nao/existe/lp0"))
-                                             : std::shared_ptr<TSaidaTexto>(impressora);
+        f->RDprint1.Saida = c.dispositivo.isEmpty() ? std::shared_ptr<TSaidaTexto>(impressora)
+                                                    : std::make_shared<TImpressoraMatricial>(c.dispositivo);
         EscolheConta(*f);
         ui.Script().Answer(mrYes);
         ui.Script().AnswerText(QStringLiteral("print"));
@@ -244,7 +252,7 @@ TEST_F(ImpressaoChequeTest, AFailedSendNumbersNothingAndLeavesTheWorkTableAsItWa
         } catch (const Exception& e) {
             erro = e.Message();
         }
-        EXPECT_TRUE(erro.contains(QString::fromUtf8(c.motivo))) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(c.motivo)) << erro.toStdString();
         EXPECT_EQ(Documentos(), QStringLiteral("-:Aço Forte Distribuidora Ltda|-:José da Conceição|-:Construção Ltda"));
         EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(DOCUMENTO || IMPRIME) FROM %1").arg(f->WorkCheque())),
                   QStringLiteral("-1,-1,-1"));

@@ -10,6 +10,7 @@
 #include "impressos/U_Imprime_Boletos_Nota_Saida_Credinosp.h"
 #include "impressos/U_Imprime_Boletos_Nota_Saida_Real.h"
 #include "platform/core/Exceptions.h"
+#include "support/EntradasPlantadas.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,6 +235,53 @@ TEST_F(DuplicataTest, GandrovickFallsBackToDistributedInvoicesAndSendsNothingWit
     EXPECT_TRUE(linhas[9].contains("005003")) << linhas[9].toStdString();
     EXPECT_EQ(semNota.Form.SQL_Base, base);
     EXPECT_TRUE(QFile::exists(impressoraDup()));
+}
+
+// "Dup.txt" is written as the cheque copies are: refused at a link, a FIFO
+// or a device, nothing of it left on a full disk; and a printer that did not
+// take it leaves every duplicata still to print.
+TEST_F(DuplicataTest, GandrovickMarksNothingWhenDupTxtOrThePrinterFails) {
+    EscolheNotas({2});
+    QTemporaryDir fora;
+    const QString alheio = QDir(fora.path()).filePath("alheio"), fifo = QDir(fora.path()).filePath("fifo");
+    QFile a(alheio);
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly) && a.write("alheio") > 0);
+    a.close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString antes = Duplicatas();
+    auto falha = [&](const QString& pasta, const QString& impressora) {
+        qputenv("TARVELO_PRINT_FOLDER", QFile::encodeName(pasta));
+        qputenv("TARVELO_PRINTER", QFile::encodeName(impressora));
+        THostNotaFaturada nota(2, this->impressora);
+        QString erro;
+        try {
+            ImpressaoDuplicataGandrovick(&nota.Form);
+            ADD_FAILURE() << "printed";
+        } catch (const EInOutError& e) {
+            erro = e.Message();
+        }
+        EXPECT_EQ(Duplicatas(), antes);
+        return erro;
+    };
+    for (const TEntradaPlantada e : {TEntradaPlantada::Link, TEntradaPlantada::Fifo, TEntradaPlantada::Dispositivo}) {
+        SCOPED_TRACE(Nome(e));
+        QTemporaryDir outra;
+        if (!Planta(e, QDir(outra.path()).filePath("Dup.txt"), alheio)) continue;  // a device needs root
+        EXPECT_TRUE(falha(outra.path(), impressoraDup()).contains(QStringLiteral("remova-o")));
+        EXPECT_EQ(QDir(outra.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"Dup.txt"});
+    }
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), "alheio");
+    EXPECT_FALSE(QFile::exists(impressoraDup()));
+    EXPECT_TRUE(falha(pasta.path(), fifo).contains(QStringLiteral("não respondeu")));
+    EXPECT_TRUE(falha(pasta.path(), QStringLiteral("/dev/full")).contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    TDiscoPequeno disco;
+    disco.Enche();
+    if (!disco.Montado()) GTEST_SKIP() << "no small disk to fill: mounting a tmpfs needs root";
+    EXPECT_TRUE(falha(disco.Pasta().path(), impressoraDup()).contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_EQ(disco.Entradas(), QStringList());
+    EXPECT_FALSE(QFile::exists(impressoraDup()));
 }
 
 TEST_F(DuplicataTest, ThePrintFolderMustBeSet) {

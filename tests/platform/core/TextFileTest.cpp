@@ -1,6 +1,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Windows1252.h"
+#include "support/EntradasPlantadas.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -179,6 +182,72 @@ TEST_F(TextFileTest, ANameIsGivenOnlyWhereNothingIsInTheWay) {
     EXPECT_FALSE(QFileInfo::exists(Path("novo")));
     EXPECT_EQ(Bytes(Path("livre")), "novo");
     EXPECT_THROW(RenameNew(Path("novo"), Path("outro-livre")), EInOutError);
+}
+
+// An earlier file of the name is replaced; anything else there stays as it
+// is, and so does what a link points at, the new file under its first name.
+TEST_F(TextFileTest, AFileTakesTheNameOfAnEarlierFileButOfNothingElse) {
+    WriteBytes(Path("alvo"), "alheio");
+    WriteBytes(Path("antigo"), "antigo");
+    WriteBytes(Path("novo"), "novo");
+    RenameOverFile(Path("novo"), Path("antigo"));
+    EXPECT_EQ(Bytes(Path("antigo")), "novo");
+    EXPECT_FALSE(QFileInfo::exists(Path("novo")));
+
+    WriteBytes(Path("novo"), "novo");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("pasta"));
+    ASSERT_TRUE(QFile::link(Path("nao-existe"), Path("link-solto")));
+    QStringList entradas = {"pasta", "link-solto"};
+    for (const TEntradaPlantada e : {TEntradaPlantada::Link, TEntradaPlantada::Fifo, TEntradaPlantada::Dispositivo})
+        if (Planta(e, Path(Nome(e)), Path("alvo"))) entradas << Nome(e);
+    for (const QString& entrada : entradas) {
+        try {
+            RenameOverFile(Path("novo"), dir_.filePath(entrada));
+            ADD_FAILURE() << "replaced " << entrada.toStdString();
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(u"remova-o")) << e.what();
+        }
+        EXPECT_EQ(Bytes(Path("novo")), "novo");
+        struct stat status {};
+        EXPECT_TRUE(::lstat(QFile::encodeName(dir_.filePath(entrada)).constData(), &status) == 0 && !S_ISREG(status.st_mode));
+    }
+    EXPECT_EQ(Bytes(Path("alvo")), "alheio");
+    EXPECT_FALSE(QFileInfo::exists(Path("nao-existe")));
+}
+
+// What the disk refused is told in its words, not as "Unknown error", and a
+// disk that fills in the middle of a write leaves no file said to be whole.
+TEST_F(TextFileTest, AWriteTheDiskRefusesNamesItsCause) {
+    TDiscoPequeno vazio, cheio;
+    cheio.Enche();
+    const struct {
+        QString pasta;  // none: the device that is always full
+        qsizetype linha;
+    } casos[] = {{{}, 100}, {vazio.Pasta().path(), 100000}, {cheio.Pasta().path(), 100}};
+    for (const auto& c : casos) {
+        if (!c.pasta.isEmpty() && !vazio.Montado()) continue;
+        TTextFile f;
+        if (c.pasta.isEmpty()) f.Rewrite(QStringLiteral("/dev/full"));
+        else f.RewriteNew(c.pasta, QStringLiteral(".x."));
+        try {
+            f.WriteLn(QString(c.linha, u'x'));
+            f.Close();
+            ADD_FAILURE() << "written to " << c.pasta.toStdString();
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << e.what();
+        }
+    }
+    if (!vazio.Montado()) GTEST_SKIP() << "no small disk to fill: mounting a tmpfs needs root";
+}
+
+TEST_F(TextFileTest, TheRestOfAFileIsReadAsItHasItsBytes) {
+    const QByteArray bytes = EveryByte() + "\r\n" + QByteArray(70000, 'y') + "\rz";
+    WriteBytes(Path("resto.txt"), bytes);
+    TTextFile in;
+    in.Reset(Path("resto.txt"));
+    EXPECT_EQ(in.ReadBytesLn(), EveryByte());
+    EXPECT_EQ(in.ReadAll(), bytes.mid(EveryByte().size() + 2));
+    EXPECT_TRUE(in.Eof());
 }
 
 }  // namespace

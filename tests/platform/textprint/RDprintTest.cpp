@@ -8,8 +8,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -155,6 +162,50 @@ TEST_F(RawPrinterTest, TheSpoolerGetsTheQueueAsOneArgumentAndTheBytesUnchanged) 
 TEST_F(RawPrinterTest, NoPrinterOrAnUnwritableOneIsAnError) {
     EXPECT_THROW(SendRaw(QString(), "x"), EInOutError);
     EXPECT_THROW(SendRaw(dir.filePath(QStringLiteral("no/such/dir/lp0")), "x"), EInOutError);
+}
+
+// A printer that takes nothing is told to the user within the wait, and a
+// write it refuses in the system's words; the host goes on either way.
+TEST_F(RawPrinterTest, APrinterThatDoesNotTakeTheJobIsAnErrorWithinTheWait) {
+    const QString semLeitor = dir.filePath(QStringLiteral("fifo-sem-leitor")), parado = dir.filePath(QStringLiteral("fifo-parado")),
+                  largado = dir.filePath(QStringLiteral("fifo-largado"));
+    for (const QString& fifo : {semLeitor, parado, largado}) ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A reader that opened its FIFO and reads nothing.
+    const int leitorParado = ::open(QFile::encodeName(parado).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(leitorParado, 0);
+    // One that reads a little and leaves in the middle of the job.
+    const int leitorQueLarga = ::open(QFile::encodeName(largado).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(leitorQueLarga, 0);
+    std::thread larga([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        char pouco[4096];
+        [[maybe_unused]] const ssize_t lidos = ::read(leitorQueLarga, pouco, sizeof pouco);
+        ::close(leitorQueLarga);
+    });
+    const struct {
+        QString impressora;
+        QString motivo;
+    } casos[] = {
+        {largado, QString::fromLocal8Bit(std::strerror(EPIPE))},
+        {semLeitor, QStringLiteral("\" não respondeu: verifique")},
+        {parado, QStringLiteral("não respondeu em 0.2 segundos")},
+        {QStringLiteral("/dev/full"), QString::fromLocal8Bit(std::strerror(ENOSPC))},
+    };
+    const QByteArray trabalho(1 << 20, 'x');  // more than a FIFO holds
+    for (const auto& c : casos) {
+        QElapsedTimer relogio;
+        relogio.start();
+        try {
+            SendRaw(c.impressora, trabalho, std::chrono::milliseconds(200));
+            ADD_FAILURE() << "sent to " << c.impressora.toStdString();
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(c.motivo)) << e.what();
+            EXPECT_TRUE(e.Message().contains(c.impressora)) << e.what();
+        }
+        EXPECT_LT(relogio.elapsed(), 3000) << c.impressora.toStdString();
+    }
+    larga.join();
+    ::close(leitorParado);
 }
 
 }  // namespace
