@@ -14,16 +14,10 @@ const char* const Meses[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MA
 
 const QString MascaraValor = QStringLiteral("##,###,##0.00");
 
-// Columns of both parts: the movement, the sums, the payee, the company, the titles and the bank.
-QStringList Recibos(const QString& in, bool bancoObrigatorio) {
+// The payments a receipt acknowledges: titles of the company, a title that
+// is itself a receipt ('REC') only when it comes from origin 'F'.
+QStringList PagamentosRecibo(const QString& in, bool bancoObrigatorio) {
     QStringList sql = {
-        "SELECT M.SEQUENCIAL_MOVIMENTO_BANCARIO, M.CODIGO_ESPECIE_MOVIMENTO, M.DOCUMENTO, M.DATA,",
-        "       SUM(P.VALOR_BRUTO) VALOR_BRUTO, SUM(P.ACRESCIMO1) ACRESCIMO1, SUM(P.ACRESCIMO2) ACRESCIMO2,",
-        "       SUM(P.DESCONTO1) DESCONTO1, SUM(P.DESCONTO2) DESCONTO2, SUM(P.VALOR_LIQUIDO) VALOR_LIQUIDO, M.VALOR LIQUIDO,",
-        "       TORVA_FIN.DESCRICAO_TITULO(T.SEQUENCIAL_TITULO_PAGAR) RAZAO_SOCIAL, F.ENDERECO || ' ' || F.NUMERO ENDERECO,",
-        "       F.UF, F.CIDADE, F.CGC, E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, E.CIDADE CIDADE_EMPRESA,",
-        "       TORVA_FIN.F_TITULOS_PAGOS_CHEQUE(M.SEQUENCIAL_MOVIMENTO_BANCARIO) RELACAO_TITULOS,",
-        "       B.CODIGO_BANCO || ' - ' || B.NOME NOME_BANCO",
         "  FROM TORVA_FIN.MOVIMENTO_BANCARIO M, TORVA_FIN.PAGAMENTO_TITULO P, TORVA_FIN.TITULO_PAGAR T,",
         "       TORVA_FIN.ESPECIE_TITULO ES, TORVA_FIS.EMPRESA E, TORVA_FIN.CONTA_CORRENTE CC, TORVA_FIN.AGENCIA A,",
         "       TORVA_FIN.BANCO B, TORVA_MAT.FORNECEDOR F, TORVA_FIS.CONTA_CONTABIL CA1, TORVA_FIS.CONTA_CONTABIL CA2,",
@@ -44,15 +38,31 @@ QStringList Recibos(const QString& in, bool bancoObrigatorio) {
         "   AND ((ES.CODIGO_ESPECIE <> 'REC' AND T.ORIGEM <> 'F') OR T.ORIGEM = 'F')"};
     if (bancoObrigatorio) sql << "   AND T.CODIGO_BANCO IS NOT NULL";
     sql << "   AND M.SEQUENCIAL_MOVIMENTO_BANCARIO IN (" + in + ")"
-        << "   AND M.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAl_conta_corrente"
-        << " GROUP BY M.SEQUENCIAL_MOVIMENTO_BANCARIO, M.CODIGO_ESPECIE_MOVIMENTO, M.DOCUMENTO, M.DATA, M.VALOR,"
+        << "   AND M.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAl_conta_corrente";
+    return sql;
+}
+
+// What tells apart the receipts of one cheque: the payee the titles are of.
+const char* const PagadoRecibo =
+    "       TORVA_FIN.DESCRICAO_TITULO(T.SEQUENCIAL_TITULO_PAGAR) RAZAO_SOCIAL, F.ENDERECO || ' ' || F.NUMERO ENDERECO,"
+    "       F.UF, F.CIDADE, F.CGC,";
+
+// A receipt per cheque and payee of the titles it paid, with their sums;
+// one per cheque that paid no title, of its own amount.
+QStringList Recibos(const QString& in, bool bancoObrigatorio) {
+    QStringList sql = {
+        "SELECT M.SEQUENCIAL_MOVIMENTO_BANCARIO, M.CODIGO_ESPECIE_MOVIMENTO, M.DOCUMENTO, M.DATA,",
+        "       SUM(P.VALOR_BRUTO) VALOR_BRUTO, SUM(P.ACRESCIMO1) ACRESCIMO1, SUM(P.ACRESCIMO2) ACRESCIMO2,",
+        "       SUM(P.DESCONTO1) DESCONTO1, SUM(P.DESCONTO2) DESCONTO2, SUM(P.VALOR_LIQUIDO) VALOR_LIQUIDO,", PagadoRecibo,
+        "       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, E.CIDADE CIDADE_EMPRESA, B.CODIGO_BANCO || ' - ' || B.NOME NOME_BANCO"};
+    sql << PagamentosRecibo(in, bancoObrigatorio)
+        << " GROUP BY M.SEQUENCIAL_MOVIMENTO_BANCARIO, M.CODIGO_ESPECIE_MOVIMENTO, M.DOCUMENTO, M.DATA,"
         << "          TORVA_FIN.DESCRICAO_TITULO(T.SEQUENCIAL_TITULO_PAGAR), F.ENDERECO || ' ' || F.NUMERO, F.UF, F.CIDADE,"
-        << "          F.CGC, E.RAZAO_SOCIAL, E.CIDADE, TORVA_FIN.F_TITULOS_PAGOS_CHEQUE(M.SEQUENCIAL_MOVIMENTO_BANCARIO),"
-        << "          B.CODIGO_BANCO || ' - ' || B.NOME"
+        << "          F.CGC, E.RAZAO_SOCIAL, E.CIDADE, B.CODIGO_BANCO || ' - ' || B.NOME"
         << "UNION ALL"
         << "SELECT M.SEQUENCIAL_MOVIMENTO_BANCARIO, M.CODIGO_ESPECIE_MOVIMENTO, M.DOCUMENTO, M.DATA,"
-        << "       M.VALOR, 0, 0, 0, 0, M.VALOR, M.VALOR, M.NOMINAL, NULL, NULL, NULL, NULL, E.RAZAO_SOCIAL, E.CIDADE,"
-        << "       TORVA_FIN.F_TITULOS_PAGOS_CHEQUE(M.SEQUENCIAL_MOVIMENTO_BANCARIO), B.CODIGO_BANCO || ' - ' || B.NOME"
+        << "       M.VALOR, 0, 0, 0, 0, M.VALOR, M.NOMINAL, NULL, NULL, NULL, NULL, E.RAZAO_SOCIAL, E.CIDADE,"
+        << "       B.CODIGO_BANCO || ' - ' || B.NOME"
         << "  FROM TORVA_FIN.MOVIMENTO_BANCARIO M, TORVA_FIS.EMPRESA E, TORVA_FIN.CONTA_CORRENTE CC, TORVA_FIN.AGENCIA A,"
         << "       TORVA_FIN.BANCO B"
         << " WHERE NOT EXISTS (SELECT 1 FROM TORVA_FIN.PAGAMENTO_TITULO P"
@@ -68,6 +78,23 @@ QStringList Recibos(const QString& in, bool bancoObrigatorio) {
     return sql;
 }
 
+// The titles of the receipts, each with the receipt it belongs to, as the
+// host names a title ("DP-4521").
+QStringList TitulosRecibos(const QString& in, bool bancoObrigatorio) {
+    QStringList sql = {"SELECT M.SEQUENCIAL_MOVIMENTO_BANCARIO,", PagadoRecibo,
+                       "       TRIM(ES.CODIGO_ESPECIE) || '-' || TRIM(T.NUMERO_TITULO) TITULO"};
+    sql << PagamentosRecibo(in, bancoObrigatorio) << " ORDER BY M.SEQUENCIAL_MOVIMENTO_BANCARIO, T.SEQUENCIAL_TITULO_PAGAR";
+    return sql;
+}
+
+// The receipt a row of either query is of.
+QString Recibo(TDataSet& q) {
+    QStringList chave;
+    for (const char* coluna : {"SEQUENCIAL_MOVIMENTO_BANCARIO", "RAZAO_SOCIAL", "ENDERECO", "UF", "CIDADE", "CGC"})
+        chave << q.FieldByName(QLatin1String(coluna)).AsString();
+    return chave.join(u'\x1f');
+}
+
 }  // namespace
 
 QString LinhaDataRecibo(const QString& cidade, int dia, int mes, int ano) {
@@ -78,6 +105,11 @@ QString LinhaDataRecibo(const QString& cidade, int dia, int mes, int ano) {
 
 TF_Recibo_Cheque::TF_Recibo_Cheque() {
     Name = QStringLiteral("F_Recibo_Cheque");
+    Q_Recibo.FieldDefs.push_back({QStringLiteral("RELACAO_TITULOS"), TFieldType::ftString, 4000, true});
+    Q_Recibo.BeforeOpen = [this](TDataSet&) { ListaTitulos(); };
+    Q_Recibo.OnCalcFields = [this](TDataSet& q) {
+        q.FieldByName("RELACAO_TITULOS").SetAsString(titulos_.value(Recibo(q)));
+    };
     ReportTitle = QStringLiteral("R E C I B O");
     DataSet = &Q_Recibo;
     PrintIfEmpty = false;
@@ -143,10 +175,27 @@ TF_Recibo_Cheque::TF_Recibo_Cheque() {
 
 void TF_Recibo_Cheque::Seleciona(const QList<double>& movimentos, double conta) {
     Q_Recibo.Close();
-    Q_Recibo.SQL.Assign(Recibos(ParametrosIn(movimentos.size()), LeConfiguracao(QStringLiteral("obrigatorio_banco_pagar")).toInt() == 1));
-    LigaParametrosIn(Q_Recibo, movimentos);
-    Q_Recibo.ParamByName("empresa").SetValue(EmpresaAtual());
-    Q_Recibo.ParamByName("SEQUENCIAl_conta_corrente").SetAsFloat(conta);
+    const QString in = ParametrosIn(movimentos.size());
+    const bool bancoObrigatorio = LeConfiguracao(QStringLiteral("obrigatorio_banco_pagar")).toInt() == 1;
+    Q_Recibo.SQL.Assign(Recibos(in, bancoObrigatorio));
+    Q_Titulos.SQL.Assign(TitulosRecibos(in, bancoObrigatorio));
+    for (TQuery* q : {&Q_Recibo, &Q_Titulos}) {
+        LigaParametrosIn(*q, movimentos);
+        q->ParamByName("empresa").SetValue(EmpresaAtual());
+        q->ParamByName("SEQUENCIAl_conta_corrente").SetAsFloat(conta);
+    }
+}
+
+void TF_Recibo_Cheque::ListaTitulos() {
+    titulos_.clear();
+    Q_Titulos.Close();
+    Q_Titulos.Open();
+    for (; !Q_Titulos.Eof(); Q_Titulos.Next()) {
+        QString& lista = titulos_[Recibo(Q_Titulos)];
+        if (!lista.isEmpty()) lista += QStringLiteral(", ");
+        lista += Q_Titulos.FieldByName("TITULO").AsString();
+    }
+    Q_Titulos.Close();
 }
 
 void TF_Recibo_Cheque::F_Recibo_ChequeBeforePrint(TQuickRep&, bool&) {
@@ -156,7 +205,8 @@ void TF_Recibo_Cheque::F_Recibo_ChequeBeforePrint(TQuickRep&, bool&) {
 
 void TF_Recibo_Cheque::QRBand1BeforePrint(TQRBand&, bool&) {
     QRLabel1->Caption = QStringLiteral("Recebemos de ") + Q_Recibo.FieldByName("RAZAO_SOCIAL_EMPRESA").AsString().toUpper();
-    Extenso1.SetValue(Q_Recibo.FieldByName("LIQUIDO").AsFloat());
+    // The net the receipt states, in figures beside "LÍQUIDO" and here in words.
+    Extenso1.SetValue(Q_Recibo.FieldByName("VALOR_LIQUIDO").AsFloat());
     QRRichText1->Caption = Extenso1.Text().toUpper();
     const QDate data = ToQDate(Q_Recibo.FieldByName("DATA").AsDateTime());
     QRLabel4->Caption = LinhaDataRecibo(Q_Recibo.FieldByName("CIDADE_EMPRESA").AsString(), data.day(), data.month(), data.year());

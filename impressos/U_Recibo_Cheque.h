@@ -1,17 +1,20 @@
 #pragma once
-// The payment receipt of a cheque, two to an A4 page: what the titles paid
-// came to, the cheque's amount in words, the titles, the company's city and
-// date, and the payee who signs.
+// The payment receipt of a cheque, two to an A4 page, for the titles of one
+// payee it paid: what they came to, their net in figures and in words, the
+// titles themselves, the company's city and date, and the payee who signs.
 
 #include "platform/db/Query.h"
 #include "platform/extenso/Extenso.h"
 #include "platform/report/QuickRep.h"
+
+#include <QHash>
 
 class TF_Recibo_Cheque : public TQuickRep {
 public:
     TF_Recibo_Cheque();
 
     TQuery Q_Recibo;
+    TQuery Q_Titulos;  // the titles of each receipt, for its calculated RELACAO_TITULOS
     TExtenso Extenso1;
     TQRBand* QRBand1;
     TQRLabel* QRLabel1;      // "Recebemos de " and the company
@@ -22,6 +25,10 @@ public:
     void Seleciona(const QList<double>& movimentos, double conta);
     void F_Recibo_ChequeBeforePrint(TQuickRep& Sender, bool& PrintReport);
     void QRBand1BeforePrint(TQRBand& Sender, bool& PrintBand);
+
+private:
+    void ListaTitulos();
+    QHash<QString, QString> titulos_;  // of each receipt, as "DP-4521, NF-4522"
 };
 
 // "SÃO PAULO, 16 de DEZEMBRO de 2026"; a month outside 1 to 12 has no name.

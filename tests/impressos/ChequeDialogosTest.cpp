@@ -320,6 +320,8 @@ TEST_F(ChequeDialogosTest, TheIssuedChequeListGroupsBySupplierInDateOrder) {
     EXPECT_EQ(linhas, esperado) << previa.texto.toStdString();
 }
 
+// A receipt states one amount: its figures, its words and the titles it
+// lists are those of the titles it acknowledges.
 TEST_F(ChequeDialogosTest, ReceiptsOfTheSelectedChequesSumTheirTitlesAndLeaveOutReceiptSpecies) {
     EXPECT_THROW(form->SpeedButton2->OnClick(form->SpeedButton2), EAbort);
     EXPECT_EQ(ui.Script().Messages(), QStringList{"ATENÇÃO: É necessário selecionar os cheques pra emitir o recibo !"});
@@ -329,7 +331,7 @@ TEST_F(ChequeDialogosTest, ReceiptsOfTheSelectedChequesSumTheirTitlesAndLeaveOut
     EXPECT_EQ(previa.paginas, 2);
     const QStringList recibos = previa.texto.split(QStringLiteral("R E C I B O"), Qt::SkipEmptyParts);
     ASSERT_EQ(recibos.size(), 3) << previa.texto.toStdString();
-    // Cheque 10: the sums of its two titles, the words of the cheque's own amount.
+    // Cheque 10: the sums of its two titles, their net in words.
     for (const char* parte : {"1.230,00", "15,00", "5,00", "10,00", "5,44", "1.234,56", "Recebemos de MORVENT",
                               "UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA E SEIS CENTAVOS", "DP-4521, NF-4522",
                               "SÃO PAULO, 16 de DEZEMBRO de 2026", "Rua do Aço 100", "CNPJ/CPF\t11.222.333/0001-81",
@@ -339,11 +341,38 @@ TEST_F(ChequeDialogosTest, ReceiptsOfTheSelectedChequesSumTheirTitlesAndLeaveOut
     const int jose = recibos[1].contains(QStringLiteral("José da Conceição")) ? 1 : 2;
     EXPECT_TRUE(recibos[jose].contains(QStringLiteral("José da Conceição")));
     EXPECT_EQ(recibos[jose].count(QStringLiteral("320,45")), 2);
-    // Cheque 12: the 'REC' title is left out, the words are still of 1.500,00.
+    EXPECT_TRUE(recibos[jose].contains(QStringLiteral("TREZENTOS E VINTE REAIS E QUARENTA E CINCO CENTAVOS")));
+    // Cheque 12 of 1.500,00: the 'REC' title of 100,00 is left out of the
+    // figures, of the words and of the titles alike.
     const QString& doze = recibos[3 - jose];
     EXPECT_EQ(doze.count(QStringLiteral("1.400,00")), 2);
     EXPECT_FALSE(doze.contains(QStringLiteral("100,00")));
-    EXPECT_TRUE(doze.contains(QStringLiteral("UM MIL E QUINHENTOS REAIS")));
+    EXPECT_TRUE(doze.contains(QStringLiteral("UM MIL E QUATROCENTOS REAIS"))) << doze.toStdString();
+    EXPECT_FALSE(doze.contains(QStringLiteral("QUINHENTOS")));
+    EXPECT_TRUE(doze.contains(QStringLiteral("DP-4523")));
+    EXPECT_FALSE(doze.contains(QStringLiteral("4524")));
+}
+
+// A cheque that paid titles of two payees gives each its own receipt, with
+// its titles and their net, never the cheque's whole amount.
+TEST_F(ChequeDialogosTest, EachPayeeOfAChequeGetsAReceiptOfItsOwnTitles) {
+    Executa("INSERT INTO TORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (8, 'Tintas Sol Ltda')");
+    Executa("INSERT INTO TORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO,"
+            " SEQUENCIAL_ESPECIE_TITULO, ORIGEM) VALUES (104, 1, 8, '77', 2, 'M')");
+    Executa("UPDATE TORVA_FIN.PAGAMENTO_TITULO SET SEQUENCIAL_TITULO_PAGAR = 104 WHERE SEQUENCIAL_PAGAMENTO_TITULO = 2");
+    ASSERT_TRUE(form->TB_Work_Cheque.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {10}));
+    Seleciona({form->TB_Work_Cheque.RecNo() - 1});
+    const Previa previa = VisualizaRecibos(QStringLiteral("recibo-cheque-dois-favorecidos.png"));
+    QStringList recibos = previa.texto.split(QStringLiteral("R E C I B O"), Qt::SkipEmptyParts);
+    ASSERT_EQ(recibos.size(), 2) << previa.texto.toStdString();
+    if (!recibos[0].contains(QStringLiteral("Tintas"))) std::swap(recibos[0], recibos[1]);
+    EXPECT_TRUE(recibos[0].contains(QStringLiteral("NF-77")));
+    EXPECT_FALSE(recibos[0].contains(QStringLiteral("DP-4521")));
+    EXPECT_TRUE(recibos[0].contains(QStringLiteral("SEISCENTOS E TRINTA E QUATRO REAIS E CINQUENTA E SEIS CENTAVOS")));
+    EXPECT_TRUE(recibos[1].contains(QStringLiteral("DP-4521")));
+    EXPECT_FALSE(recibos[1].contains(QStringLiteral("NF-77")));
+    EXPECT_TRUE(recibos[1].contains(QStringLiteral("SEISCENTOS REAIS")));
+    EXPECT_FALSE(previa.texto.contains(QStringLiteral("DUZENTOS E TRINTA")));
 }
 
 // Every group of the amount at its longest words: some 190 characters.
