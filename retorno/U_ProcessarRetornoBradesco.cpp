@@ -9,11 +9,10 @@ namespace {
 
 // The number of a "D" or "T" item starts after its letter; any other
 // reference is the item's number from column 120. Modality 30 is a
-// payment found by its tracking code, of digits and capital letters.
+// payment found by its tracking code, digits as every reference.
 TReferencia ReferenciaBradesco(const TLinhaRetorno& linha) {
     const bool rastreamento = CampoBruto(linha.Texto, {120, 120}) != u"T" && CampoBruto(linha.Texto, {264, 265}) == u"30";
-    const TNumeroItem n =
-        LeNumeroItem(linha, "SEU_NUMERO", {120, 135}, u"DT", rastreamento ? TFormaNumero::Codigo : TFormaNumero::Digitos);
+    const TNumeroItem n = LeNumeroItem(linha, "SEU_NUMERO", {120, 135}, u"DT");
     TReferencia r{std::nullopt, n.Numero};
     r.Marca = n.Letra.isNull() ? QStringLiteral("X") : QString(n.Letra);
     if (rastreamento) {
@@ -80,9 +79,7 @@ TLeitorRetorno NovoLeitor() {
                                                       : QStringLiteral("Confirmação de Pagamentos"));
     };
     // A scheduling confirmation of nothing rejected leaves nothing to settle.
-    leitor.AoFim = [](TF_Processar_Retorno& form, const TLeitura& leitura) {
-        form.b_processa->setEnabled(form.TipoRetorno != 1 || leitura.RejeitadoNoAgendamento);
-    };
+    leitor.PodeProcessar = ProcessaForaDoAgendamento;
     return leitor;
 }
 

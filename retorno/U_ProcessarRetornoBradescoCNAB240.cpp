@@ -9,7 +9,7 @@ const TLeitorRetorno& LeitorBradescoCNAB240() {
         TLeitorRetorno bradesco = LeitorCNAB240();
         bradesco.Arquivo.BancoDoLeitor = QStringLiteral("237");
         // Whatever its movement column holds, a J of "52" is no payment detail.
-        bradesco.Ignora = [](const QString& linha) { return CampoBruto(linha, {14, 14}) == u"J" && Campo(linha, {18, 19}) == u"52"; };
+        bradesco.Ignora = ComplementoJ52;
         bradesco.NumeroSemZeros = true;
         return bradesco;
     }();

@@ -33,9 +33,12 @@ TLeitorRetorno NovoLeitor() {
                       .TipoDetalhe = QStringLiteral("3"),
                       .FormaLancamento = {12, 13},
                       .Segmento = {14, 14},
-                      // The complements of a payment detail: address, salary, tax data, information, authentication.
-                      .SegmentosPassados = {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("W"),
-                                            QStringLiteral("Z")},
+                      // The complements of a detail: B of a credit's favoured party or a tax's payer, C of a
+                      // credit, W of an FGTS payment, J-52 of a bill's parties.
+                      .Complementos = {{u'B', QStringLiteral("AN")},
+                                       {u'C', QStringLiteral("A")},
+                                       {u'W', QStringLiteral("O")},
+                                       {u'J', QStringLiteral("J"), ComplementoJ52, QStringLiteral("J-52")}},
                       .TipoTrailerLote = QStringLiteral("5"),
                       .RegistrosNoLote = {18, 23},
                       .LotesNoTrailer = {18, 23},
@@ -60,15 +63,12 @@ TLeitorRetorno NovoLeitor() {
         form.TipoRetorno = 0;
         form.Label8->SetCaption(QStringLiteral("Confirmação de Pagamentos"));
     };
-    leitor.AoFim = [](TF_Processar_Retorno& form, const TLeitura&) { form.b_processa->setEnabled(true); };
     return leitor;
 }
 
 }  // namespace
 
-bool RegistroJ52(const QString& Linha) {
-    return CampoBruto(Linha, {14, 14}) == u"J" && Campo(Linha, {15, 15}).isEmpty() && Campo(Linha, {18, 19}) == u"52";
-}
+bool RegistroJ52(const QString& Linha) { return Campo(Linha, {15, 15}).isEmpty() && ComplementoJ52(Linha); }
 
 bool ComplementoJ52(const QString& Linha) {
     return CampoBruto(Linha, {14, 14}) == u"J" && CampoBruto(Linha, {18, 19}) == u"52" && SoNumeros(CampoBruto(Linha, {18, 61})).size() < 44;

@@ -19,6 +19,7 @@ const TLeitorRetorno& LeitorHSBC() {
         hsbc.Arquivo.BancoDoLeitor = QStringLiteral("399");
         hsbc.Arquivo.ServicoLote = {10, 11};
         hsbc.Arquivo.SegmentosPassados << QStringLiteral("N") << QStringLiteral("O");
+        hsbc.Arquivo.Complementos.push_back({u'D', QStringLiteral("A")});  // a salary's statement
         hsbc.Comentario = QStringLiteral("/*PRG# 7328*/");
         hsbc.TipoRetornoNoCabecalho = {181, 181};
         // An amount is its last 13 digits; a transfer is found by columns 74-89 in both segments.
@@ -43,9 +44,7 @@ const TLeitorRetorno& LeitorHSBC() {
                                                           : QStringLiteral("Confirmação de Pagamentos"));
         };
         // A consistency return is settled only when the bank refused an item.
-        hsbc.AoFim = [](TF_Processar_Retorno& form, const TLeitura& leitura) {
-            form.b_processa->setEnabled(form.TipoRetorno != 1 || leitura.RejeitadoNoAgendamento);
-        };
+        hsbc.PodeProcessar = ProcessaForaDoAgendamento;
         return hsbc;
     }();
     return leitor;

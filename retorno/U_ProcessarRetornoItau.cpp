@@ -27,6 +27,8 @@ const TLeitorRetorno& LeitorItau() {
     static const TLeitorRetorno leitor = [] {
         TLeitorRetorno itau = LeitorCNAB240();
         itau.Arquivo.BancoDoLeitor = QStringLiteral("341");
+        // Itaú writes a segment B after a bill's J-52 too.
+        itau.Arquivo.Complementos.front().De += u'J';
         itau.Comentario = QStringLiteral("/*PRG# 7327*/");
         itau.Segmentos = {
             // segment, seu número, name, bank, agency, digit, account, digit, document, paid, due, payment date
@@ -53,11 +55,9 @@ const TLeitorRetorno& LeitorItau() {
             form.TipoRetorno = pago ? 0 : 1;
             form.Label8->SetCaption(pago ? Pagamentos : Agendamento);
         };
+        itau.AoFim = [](TF_Processar_Retorno& form, const TLeitura& leitura) { form.TipoRetorno = leitura.ComPagamento ? 0 : 1; };
         // A scheduling confirmation is settled only when an item came back refused.
-        itau.AoFim = [](TF_Processar_Retorno& form, const TLeitura& leitura) {
-            form.TipoRetorno = leitura.ComPagamento ? 0 : 1;
-            form.b_processa->setEnabled(leitura.ComPagamento || leitura.RejeitadoNoAgendamento);
-        };
+        itau.PodeProcessar = [](const TLeitura& leitura) { return leitura.PagamentoAProcessar || leitura.RejeitadoNoAgendamento; };
         return itau;
     }();
     return leitor;

@@ -3,7 +3,6 @@
 #include "frame/U_RotinasTexto.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
-#include "platform/ui/Controls.h"
 #include "retorno/U_RetornoPagamento.h"
 
 namespace {
@@ -18,14 +17,14 @@ const QStringList Rejeicoes = {"11", "12", "13", "14", "15", "16", "19", "20", "
 // "A", or it is of kind "K" with status 11. Every line decides for itself:
 // one with no lookup is not found.
 TReferencia ReferenciaSafra(const TLinhaRetorno& linha) {
-    const TNumeroItem n = LeNumeroItem(linha, "SEU_NUMERO", {38, 62}, u"DT", TFormaNumero::Digitos, true);
+    const TNumeroItem n = LeNumeroItem(linha, "SEU_NUMERO", {38, 62}, u"DT", true);
     if (n.Letra.isNull()) RecusaCampo(linha, "TIPO", {38, 38}, QStringLiteral("a letra D ou T"));
     const double referencia = n.Numero.isEmpty() ? 0 : StrToFloat(n.Numero);
     TReferencia r{std::nullopt, n.SemZeros()};
     if (n.Letra == u'T') {
         r.Tipo = TTipoItem::Transferencia;
         r.Marca = QStringLiteral("X");  // a transfer has no modality
-        const TNumeroItem t = LeNumeroItem(linha, "NUMERO_TRANSFERENCIA", {121, 135}, {}, TFormaNumero::Digitos, true);
+        const TNumeroItem t = LeNumeroItem(linha, "NUMERO_TRANSFERENCIA", {121, 135}, {}, true);
         if (const double transferencia = t.Numero.isEmpty() ? 0 : StrToFloat(t.Numero); transferencia > 0) r.Sequencial = transferencia;
         return r;
     }
@@ -107,7 +106,6 @@ TLeitorRetorno NovoLeitor() {
     // The layout says no kind of return: a Safra file is a payment
     // confirmation, whatever an earlier reading on the form left.
     leitor.AposContagem = [](TF_Processar_Retorno& form) { form.TipoRetorno = 0; };
-    leitor.AoFim = [](TF_Processar_Retorno& form, const TLeitura&) { form.b_processa->setEnabled(true); };
     return leitor;
 }
 

@@ -40,11 +40,9 @@ const TLeitorRetorno& LeitorSantander() {
             form.TipoRetorno = 0;
             form.Label8->SetCaption(QStringLiteral("Confirmação de Pagamentos"));
         };
+        santander.AoFim = [](TF_Processar_Retorno& form, const TLeitura& leitura) { form.TipoRetorno = leitura.ComPagamento ? 0 : 1; };
         // A scheduling confirmation settles nothing.
-        santander.AoFim = [](TF_Processar_Retorno& form, const TLeitura& leitura) {
-            form.TipoRetorno = leitura.ComPagamento ? 0 : 1;
-            form.b_processa->setEnabled(leitura.ComPagamento);
-        };
+        santander.PodeProcessar = [](const TLeitura& leitura) { return leitura.PagamentoAProcessar; };
         return santander;
     }();
     return leitor;

@@ -3,7 +3,6 @@
 #include "frame/U_RotinasTexto.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
-#include "platform/ui/Controls.h"
 #include "retorno/U_RetornoPagamento.h"
 
 namespace {
@@ -72,7 +71,6 @@ TLeitorRetorno NovoLeitor() {
     leitor.RejeicaoSemPagamento = false;
     leitor.GravaAgendamento = false;
     leitor.Completa = CompletaUnibanco;
-    leitor.AoFim = [](TF_Processar_Retorno& form, const TLeitura&) { form.b_processa->setEnabled(true); };
     return leitor;
 }
 

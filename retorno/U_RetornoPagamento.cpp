@@ -79,19 +79,24 @@ public:
         if (!a_.TipoLote.isEmpty() && tipo == a_.TipoLote) {
             if (lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 abre um lote antes do trailer do lote anterior").arg(numero));
             lote_ = 1;
+            principal_.clear();
             return;
         }
         if (!a_.TipoTrailerLote.isEmpty() && tipo == a_.TipoTrailerLote) {
             if (!lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 é um trailer de lote fora de um lote").arg(numero));
             Confere(campo(a_.RegistrosNoLote), ++lote_, QStringLiteral("o trailer de lote da linha %1").arg(numero), a_.RegistrosNoLote);
             lote_ = 0;
+            principal_.clear();
             ++lotes_;
             return;
         }
         const QString segmento = campo(a_.Segmento);
-        const bool passado = a_.Segmento.De > 0 && (a_.TipoDetalhe.isEmpty() || tipo == a_.TipoDetalhe) &&
-                             a_.SegmentosPassados.contains(segmento);
-        if (!passado && !SegmentoDe(leitor_, campo))
+        const bool detalhe = a_.TipoDetalhe.isEmpty() || tipo == a_.TipoDetalhe;
+        if (const TComplemento* c = detalhe ? ComplementoDe(linha, segmento) : nullptr) Complementa(*c, numero);
+        else if ((detalhe && a_.Segmento.De > 0 && a_.SegmentosPassados.contains(segmento)) || SegmentoDe(leitor_, campo)) {
+            principal_ = segmento;
+            complementos_ = 0;
+        } else
             Recusa(a_, caminho_, QStringLiteral("a linha %1 não é um registro que o leiaute conheça (\"%2\" %3%4)")
                                      .arg(numero)
                                      .arg(tipo, DescreveColunas(a_.TipoRegistro),
@@ -113,6 +118,26 @@ public:
     }
 
 private:
+    const TComplemento* ComplementoDe(const QByteArray& linha, const QString& segmento) const {
+        for (const TComplemento& c : a_.Complementos)
+            if (segmento == QString(c.Segmento) && (!c.E || c.E(FromWindows1252(linha)))) return &c;
+        return nullptr;
+    }
+
+    // A complement of the detail before it, once.
+    void Complementa(const TComplemento& c, int numero) {
+        const unsigned bit = 1u << (&c - a_.Complementos.data());
+        if (principal_.isEmpty() || !c.De.contains(principal_) || (complementos_ & bit)) {
+            QStringList segmentos;
+            for (const QChar s : c.De) segmentos << QString(s);
+            Recusa(a_, caminho_, QStringLiteral("a linha %1 é um segmento %2 (\"%3\" %4), que vem uma vez depois de um segmento %5")
+                                     .arg(numero)
+                                     .arg(c.Nome.isEmpty() ? QString(c.Segmento) : c.Nome, QString(c.Segmento),
+                                          DescreveColunas(a_.Segmento), segmentos.join(QStringLiteral(" ou "))));
+        }
+        complementos_ |= bit;
+    }
+
     void Confere(const QString& contagem, int contados, const QString& registro, TColunas colunas, const char* oQue = "registros") {
         if (!SoDigitos(contagem) || contagem.toLongLong() != contados)
             Recusa(a_, caminho_, QStringLiteral("%1 conta \"%2\" %3 %4, e são %5").arg(registro, contagem, QLatin1String(oQue),
@@ -124,6 +149,9 @@ private:
     const QString& caminho_;
     int lote_ = 0;  // records of the open lote; 0: none open
     int lotes_ = 0, detalhes_ = 0;
+    QString principal_;         // the segment of the detail the complements after it complete
+    unsigned complementos_ = 0;  // those it has, a bit for each of the layout's
+
 };
 
 // The bank the file is a return of.
@@ -178,6 +206,13 @@ TArquivoConferido ConfereArquivo(const TLeitorRetorno& leitor, const QString& ca
         const int numero = arquivo.LinesRead();
         if (linha.size() != a.Largura)
             Recusa(a, caminho, QStringLiteral("a linha %1 tem %2 caracteres, não %3").arg(numero).arg(linha.size()).arg(a.Largura));
+        // Banks write printable ASCII only: any other byte is a damage.
+        if (const auto b = std::find_if(linha.begin(), linha.end(), [](char c) { return uchar(c) < 0x20 || uchar(c) > 0x7E; });
+            b != linha.end())
+            Recusa(a, caminho, QStringLiteral("a linha %1 tem na coluna %2 o byte %3, que não é um caractere imprimível")
+                                   .arg(numero)
+                                   .arg(b - linha.begin() + 1)
+                                   .arg(QStringLiteral("0x") + QString::number(uchar(*b), 16).toUpper().rightJustified(2, u'0')));
         if (numero == 1) {
             conferido.cabecalho = FromWindows1252(linha);
             conferido.banco = ConfereCabecalho(a, caminho, conferido.cabecalho);
@@ -482,7 +517,7 @@ bool CodigosConhecidos(const TLeitorRetorno& leitor, const TDetalhe& d) {
 }
 
 TVeredito Veredito(const TLeitorRetorno& leitor, const TDetalhe& d) {
-    if (d.item.Ambiguo || !CodigosConhecidos(leitor, d)) return TVeredito::Nenhum;
+    if (d.item.Ambiguo || d.item.Liquidado || !CodigosConhecidos(leitor, d)) return TVeredito::Nenhum;
     const TVeredito veredito = leitor.Veredito(d.tipoRetorno, d.ocorrencias);
     const bool semData = leitor.SemPagamento.contains(Aparado(d.origem.Texto, d.segmento.Pagamento));
     if (veredito == TVeredito::Rejeitado) return semData && !leitor.RejeicaoSemPagamento ? TVeredito::Nenhum : veredito;
@@ -529,6 +564,9 @@ TVeredito PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDe
     GravaVeredito(leitor, retorno, o, s, veredito);
     // The host settles neither item; the user asks the bank which one it paid.
     if (d.item.Ambiguo) Grava(retorno, Coluna.SITUACAO, u"AMBÍGUO");
+    // The title was settled already, by another road: the clerk sees it,
+    // and the host settles nothing twice.
+    else if (d.item.Liquidado) Grava(retorno, Coluna.SITUACAO, u"LIQUIDADO");
     return veredito;
 }
 
@@ -552,21 +590,29 @@ const QString EnviadoAoBanco = QStringLiteral(
     "                where p.sequencial_pagamento = i.sequencial_pagamento and p.situacao = 'E'"
     "                  and c.sequencial_conta_corrente = p.sequencial_conta_corrente and c.codigo_banco = :banco)");
 
+// 1 when the title of the column is settled already, by whatever road.
+QString TituloLiquidado(const char* titulo) {
+    return QStringLiteral("(select count(*) from torva_fin.titulo_pagar t where t.sequencial_titulo_pagar = %1"
+                          " and t.data_baixa is not null) liquidado")
+        .arg(QLatin1String(titulo));
+}
+const TFieldRef Liquidado(QStringLiteral("liquidado"));
+
 // A lookup of a sent item by its number.
 struct TConsultaItem {
-    const char* colunas;  // after ROWNUM
+    QString colunas;  // after ROWNUM
     const char* tabela;
     const char* chave;
     TFieldRef titulo;
-    std::optional<TFieldRef> modalidade;  // none: the statement reads none
+    bool deTitulo;  // the statement reads the item's modality and whether its title is settled
 };
 
-const TConsultaItem ItemPagamento{"i.sequencial_titulo_pagar, i.id_titulo_pagar_modalidade", "torva_fin.item_pagamento_eletronico i",
-                                  "i.sequencial_item_pagamento", TFieldRef(QStringLiteral("sequencial_titulo_pagar")),
-                                  TFieldRef(QStringLiteral("id_titulo_pagar_modalidade"))};
-const TConsultaItem ItemTransferencia{"i.id_item_pagamento_transf", "torva_fin.item_pagamento_transferencia i",
-                                      "i.id_item_pagamento_transf", TFieldRef(QStringLiteral("id_item_pagamento_transf")),
-                                      std::nullopt};
+const TConsultaItem ItemPagamento{"i.sequencial_titulo_pagar, i.id_titulo_pagar_modalidade, " +
+                                      TituloLiquidado("i.sequencial_titulo_pagar"),
+                                  "torva_fin.item_pagamento_eletronico i", "i.sequencial_item_pagamento",
+                                  TFieldRef(QStringLiteral("sequencial_titulo_pagar")), true};
+const TConsultaItem ItemTransferencia{QStringLiteral("i.id_item_pagamento_transf"), "torva_fin.item_pagamento_transferencia i",
+                                      "i.id_item_pagamento_transf", TFieldRef(QStringLiteral("id_item_pagamento_transf")), false};
 
 // One query for each statement and comment, closed after each lookup: a
 // reading of many details makes its fields once.
@@ -583,11 +629,15 @@ std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString
     item.ParamByName(parametroBanco).SetAsFloat(banco);
     item.Open();
     if (item.IsEmpty()) return std::nullopt;
-    return TItemEnviado{c.titulo.In(item).AsFloat(), c.modalidade ? c.modalidade->In(item).AsFloat() : 0};
+    static const TFieldRef modalidade(QStringLiteral("id_titulo_pagar_modalidade"));
+    if (!c.deTitulo) return TItemEnviado{c.titulo.In(item).AsFloat()};
+    return TItemEnviado{.SequencialTituloPagar = c.titulo.In(item).AsFloat(),
+                        .IdTituloPagarModalidade = modalidade.In(item).AsFloat(),
+                        .Liquidado = Liquidado.In(item).AsInteger() > 0};
 }
 
-[[noreturn]] void NaoEReferencia(const TLinhaRetorno& o, const char* campo, TColunas c, QStringView letras, TFormaNumero forma) {
-    QString esperado = forma == TFormaNumero::Codigo ? QStringLiteral("dígitos e letras maiúsculas") : QStringLiteral("dígitos");
+[[noreturn]] void NaoEReferencia(const TLinhaRetorno& o, const char* campo, TColunas c, QStringView letras) {
+    QString esperado = QStringLiteral("dígitos");
     if (!letras.isEmpty()) {
         QStringList uma;
         for (const QChar l : letras) uma << QString(l);
@@ -620,17 +670,15 @@ QString LeCodigo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Col
     return texto.left(fim).toString();
 }
 
-TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, QStringView Letras, TFormaNumero Forma,
-                         bool PodeFaltar) {
+TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, QStringView Letras, bool PodeFaltar) {
     const QStringView texto = Vista(Linha.Texto, Colunas);
     TNumeroItem n;
     qsizetype i = 0;
     if (!texto.isEmpty() && Letras.contains(texto[0])) n.Letra = texto[i++];
-    const auto doNumero = [Forma](QChar c) { return Forma == TFormaNumero::Codigo ? DigitoOuMaiuscula(c) : c >= u'0' && c <= u'9'; };
-    const qsizetype fim = std::find_if_not(texto.begin() + i, texto.end(), doNumero) - texto.begin();
+    const qsizetype fim = std::find_if_not(texto.begin() + i, texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }) - texto.begin();
     const bool brancos = std::all_of(texto.begin() + fim, texto.end(), [](QChar c) { return c == u' '; });
     if (texto.size() != Colunas.Ate - Colunas.De + 1 || !brancos || (fim == i && !PodeFaltar))
-        NaoEReferencia(Linha, NomeCampo, Colunas, Letras, Forma);
+        NaoEReferencia(Linha, NomeCampo, Colunas, Letras);
     n.Numero = texto.mid(i, fim - i).toString();
     return n;
 }
@@ -644,7 +692,8 @@ std::optional<TItemEnviado> LocalizaItemPagamento(const QString& Comentario, dou
 }
 
 std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Comentario, const QString& Codigo, double Banco) {
-    auto modalidade = NovaQuery({"select " + Comentario + " rownum, m.id_titulo_pagar_modalidade",
+    auto modalidade = NovaQuery({"select " + Comentario + " rownum, m.id_titulo_pagar_modalidade, " +
+                                     TituloLiquidado("m.sequencial_titulo_pagar"),
                                  "  from torva_fin.titulo_pagar_modalidade m",
                                  " where m.codigo_rastreamento = :codigo_rastreamento",
                                  "   and exists (select 1 from torva_fin.item_pagamento_eletronico i",
@@ -653,16 +702,23 @@ std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Coment
     modalidade->ParamByName("banco").SetAsFloat(Banco);
     modalidade->Open();
     if (modalidade->IsEmpty()) return std::nullopt;
-    return TItemEnviado{0, modalidade->FieldByName("id_titulo_pagar_modalidade").AsFloat()};
+    return TItemEnviado{.IdTituloPagarModalidade = modalidade->FieldByName("id_titulo_pagar_modalidade").AsFloat(),
+                        .Liquidado = modalidade->FieldByName("liquidado").AsInteger() > 0};
 }
 
 std::optional<TItemEnviado> LocalizaItemTransferencia(const QString& Comentario, double Sequencial, double Banco) {
     return ItemSemRetorno(ItemTransferencia, Comentario, Sequencial, Banco);
 }
 
-void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
+bool SempreProcessa(const TLeitura&) { return true; }
+
+bool ProcessaForaDoAgendamento(const TLeitura& Leitura) { return Leitura.TipoRetorno != 1 || Leitura.RejeitadoNoAgendamento; }
+
+namespace {
+
+// Both readings of the file, the rows posted as the second goes.
+TLeitura LeArquivo(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
     TQuery& retorno = *Form.Q_Retorno;
-    Esvazia(retorno);
     const QString caminho = Form.Edit2->Text();
     const TArquivoConferido conferido = ConfereArquivo(Leitor, caminho);
     Form.repaint();
@@ -687,14 +743,18 @@ void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
         if (!segmento) continue;
         const bool semItem = Leitor.SemItem && Leitor.SemItem(linha);
         const QStringList ocorrencias = semItem ? QStringList(5) : LeOcorrencias(Leitor, *segmento, origem);
-        leitura.ComPagamento = leitura.ComPagamento || ocorrencias.contains(u"00");
+        const bool pago = ocorrencias.contains(u"00");
+        leitura.ComPagamento = leitura.ComPagamento || pago;
         if (Leitor.AoDetalhe) Leitor.AoDetalhe(Form, ocorrencias);
         if (semItem) {
             ++tratados;
             continue;
         }
         TReferencia referencia = LeReferencia(Leitor, *segmento, origem, lote);
-        if (const auto item = LocalizaItem(Leitor, referencia, Form, banco.numero)) {
+        const auto item = LocalizaItem(Leitor, referencia, Form, banco.numero);
+        // A payment of a title settled already leaves nothing to process.
+        if (pago && !(item && item->Liquidado)) leitura.PagamentoAProcessar = true;
+        if (item) {
             const TVeredito veredito = AcrescentaLinha(
                 Leitor, retorno, {origem, *segmento, referencia, *item, tratados + 1, lote, ocorrencias, Form.TipoRetorno, banco});
             if (veredito == TVeredito::Rejeitado && Form.TipoRetorno == 1) leitura.RejeitadoNoAgendamento = true;
@@ -704,4 +764,23 @@ void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
     arquivo.Close();
     retorno.First();
     if (Leitor.AoFim) Leitor.AoFim(Form, leitura);
+    leitura.TipoRetorno = Form.TipoRetorno;
+    return leitura;
+}
+
+}  // namespace
+
+void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
+    TQuery& retorno = *Form.Q_Retorno;
+    Esvazia(retorno);
+    TLeitura leitura;
+    try {
+        leitura = LeArquivo(Leitor, Form);
+    } catch (...) {
+        // Nothing of a file refused part-way is left to settle.
+        Form.b_processa->setEnabled(false);
+        Esvazia(retorno);
+        throw;
+    }
+    Form.b_processa->setEnabled(Leitor.PodeProcessar(leitura));
 }

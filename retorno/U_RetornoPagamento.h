@@ -10,9 +10,11 @@
 // whole width, a date eight digits of a real day, a reference its kind
 // letter where the layout writes one, digits and blanks, a code digits and
 // capital letters. A field that is none of these ends the run with an
-// EConvertError naming the file, the line, the field and its text, keeping
-// the rows posted before. The records are checked before any row: every
-// line one the layout knows, the trailers' counts those of the lines.
+// EConvertError naming the file, the line, the field and its text. The
+// records are checked before any row: every byte printable, every line one
+// the layout knows, each complement after a detail it belongs to, the
+// trailers' counts those of the lines. A run that raises leaves no row and
+// the settle button off: nothing of a refused file can be settled.
 
 #include "host/U_Processar_Retorno.h"
 
@@ -49,21 +51,30 @@ struct TLinhaRetorno {
 QString LeCodigo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, int Minimo = 0);
 
 // The number an answer gives of its item: the kind letter, one of Letras,
-// where the layout writes one, then digits (or, for a code, digits and
-// capital letters), then blanks. A blank field gives an empty number when
-// the layout may leave it so.
+// where the layout writes one, then digits, then blanks. A blank field
+// gives an empty number when the layout may leave it so.
 struct TNumeroItem {
     QChar Letra;
     QString Numero;
     // The number as a number shows it, without its leading zeros, whatever its length.
     QString SemZeros() const;
 };
-enum class TFormaNumero { Digitos, Codigo };
 // The field is not what its layout writes there: EConvertError naming the
 // file, the line, the field and its text.
 [[noreturn]] void RecusaCampo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, const QString& Esperado);
 TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, QStringView Letras,
-                         TFormaNumero Forma = TFormaNumero::Digitos, bool PodeFaltar = false);
+                         bool PodeFaltar = false);
+
+// A record that completes the detail before it: it follows a detail of
+// one of the segments it belongs to, once, with only that detail's other
+// complements between. A reader passes it over unless it handles it.
+struct TComplemento {
+    QChar Segmento;
+    QString De;  // the letters of the segments it belongs to
+    // Tells it from a detail of its own letter; none: every record of the letter.
+    bool (*E)(const QString& Linha) = nullptr;
+    QString Nome{};  // as messages name it, when not its letter
+};
 
 // What tells a return file of the layout and bank from any other file, and
 // where its records say what they are. A file that does not match is
@@ -93,8 +104,9 @@ struct TArquivoRetorno {
     TColunas FormaLancamento{};  // FORMA_PAGAMENTO
     TColunas ServicoLote{};      // TIPO_DOCUMENTO when the layout reads it, else "00"
     TColunas Segmento{};         // none: every detail is of the first segment
-    // The segments the layout has besides those a reader handles, passed over.
+    // The detail segments the layout has besides those a reader handles, passed over.
     QStringList SegmentosPassados{};
+    std::vector<TComplemento> Complementos{};
     // A lote ends with its trailer, which counts its records, header and
     // trailer included.
     QString TipoTrailerLote{};
@@ -175,9 +187,19 @@ enum class TVeredito {
 
 // What a reading saw, for the form's state at its end.
 struct TLeitura {
-    bool ComPagamento = false;           // a handled detail carried "00" among its codes
+    int TipoRetorno = 0;                  // as the reading leaves it
+    bool ComPagamento = false;            // a handled detail carried "00" among its codes
+    bool PagamentoAProcessar = false;     // one of them answers for no title settled already
     bool RejeitadoNoAgendamento = false;  // an item was rejected while TipoRetorno was 1
 };
+
+// Whether a reading may be processed: its rows hold something the host
+// should settle.
+using TPodeProcessar = bool (*)(const TLeitura& Leitura);
+bool SempreProcessa(const TLeitura& Leitura);
+// A payment confirmation, or a scheduling confirmation in which the bank
+// refused an item.
+bool ProcessaForaDoAgendamento(const TLeitura& Leitura);
 
 struct TLeitorRetorno {
     TArquivoRetorno Arquivo;
@@ -222,6 +244,8 @@ struct TLeitorRetorno {
     // Each handled detail, found or not, before its item is looked up.
     std::function<void(TF_Processar_Retorno&, const QStringList& Ocorrencias)> AoDetalhe;
     std::function<void(TF_Processar_Retorno&, const TLeitura&)> AoFim;  // once the file is read
+    // Then the frame enables b_processa by this rule.
+    TPodeProcessar PodeProcessar = SempreProcessa;
     // What a layout writes of a row beyond its columns, before the verdict.
     std::function<void(TQuery& Retorno, const QString& Linha, const TSegmentoRetorno&)> Completa{};
 };
@@ -233,6 +257,7 @@ struct TItemEnviado {
     double SequencialTituloPagar = 0;  // of a transfer, the transfer item's id
     double IdTituloPagarModalidade = 0;
     bool Ambiguo = false;  // the number names a transfer and a payment item alike
+    bool Liquidado = false;  // its title was settled already (DATA_BAIXA), by another road
 };
 std::optional<TItemEnviado> LocalizaItemPagamento(const QString& Comentario, double Sequencial, double Banco);
 // A transfer item sent to the bank, by its id; it has no modality.
@@ -242,8 +267,11 @@ std::optional<TItemEnviado> LocalizaItemTransferencia(const QString& Comentario,
 std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Comentario, const QString& Codigo, double Banco);
 
 // A file that is no return of the reader's layout and bank, a line of
-// another width or one past 64 KiB, a record the layout does not know, a
+// another width or one past 64 KiB, a byte that is not printable ASCII, a
+// record the layout does not know or a complement out of its place, a
 // trailer whose counts are not those of the file, and anything but a
-// regular file raise EInOutError before any row. A conversion error in a detail ends the run:
-// the rows posted before it stay, the detail's own row is dropped.
+// regular file raise EInOutError before any row. A conversion error in a
+// detail ends the run. Whatever ends a run empties Q_Retorno again and
+// disables b_processa; a run that ends well sets b_processa by the
+// reader's PodeProcessar.
 void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form);

@@ -193,7 +193,7 @@ TEST_F(ProcessarRetornoBancosTest, SantanderAcceptsOnlyAPaymentAndWarnsOfARemitt
     EXPECT_THROW(Le(Grava(remessa), ProcessarRetornoSantander), EAbort);
     EXPECT_EQ(ui.Script().Messages(), QStringList{"Atenção! Não pode ser processado no Retorno um arquivo de Remessa!"});
     EXPECT_TRUE(retorno.Form.Q_Retorno->IsEmpty());
-    EXPECT_EQ(Estado(), (QStringList{"1", "antes", "habilitado"}));
+    EXPECT_EQ(Estado(), (QStringList{"1", "antes", "desabilitado"}));
 }
 
 // ---------------------------------------------------------------- HSBC
@@ -265,8 +265,9 @@ TEST_F(ProcessarRetornoBancosTest, RealReadsTheRemittancesAmountAndDateAndEveryJ
     const QStringList linhas = {
         Lote("356"),
         a("101", "BD", "16122026"),
-        a("112", "00", "16122026"),   // of a batch never sent: not found
-        // A J-52 is handled: it counts, and its drawer's name is no seu número.
+        // A bill of a batch never sent: not found.
+        Registro("356", "3", {{14, "J"}, {18, "35691"}, {183, "112"}, {231, "00"}}),
+        // Its J-52 is handled: it counts, and its drawer's name is no seu número.
         Registro("356", "3", {{14, "J"}, {15, " "}, {18, "521"}, {148, "SACADOR AVALISTA DO BOLETO LTDA"}}),
         a("104", "00", "        "),   // a blank date is no date
         a("105", "AG", "00000000"),
@@ -285,11 +286,12 @@ TEST_F(ProcessarRetornoBancosTest, BradescoShowsTheNumberWithoutItsZerosAndPasse
         Lote("237"),
         a("D0000000101"),
         a("T102"),  // a transfer: never a title
+        Registro("237", "3", {{14, "J"}, {18, "23791"}, {183, "D112"}, {231, "00"}}),  // of a batch never sent
         Registro("237", "3", {{14, "J"}, {15, "0"}, {18, "52"}, {183, "103"}, {231, "00"}}),  // passed over, not counted
         a("0104"),
     };
     Le(Arquivo("237", linhas), ProcessarRetornoBradescoCNAB240);
-    EXPECT_EQ(Linhas({"ID", "NUMERO_PAGAMENTO", "SITUACAO", "AGENDAMENTO"}), (QStringList{"1|101|OK|1", "3|104|OK|1"}));
+    EXPECT_EQ(Linhas({"ID", "NUMERO_PAGAMENTO", "SITUACAO", "AGENDAMENTO"}), (QStringList{"1|101|OK|1", "4|104|OK|1"}));
     EXPECT_EQ(ValorSomenteNumeros("R$ 1.234-5"), 12345);
     EXPECT_EQ(ValorSomenteNumeros("sem"), 0);
 }

@@ -19,7 +19,7 @@ protected:
         host->Exec("INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA (ID_ITEM_PAGAMENTO_TRANSF, SEQUENCIAL_PAGAMENTO, "
                    "SEQUENCIAL_CONTA_DESTINO) VALUES (201, 1, 2)");
         host->Exec("INSERT INTO TORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, "
-                   "CODIGO_RASTREAMENTO) VALUES (7005, 5005, 'RAST7005'), (7999, 5999, 'RAST7999')");
+                   "CODIGO_RASTREAMENTO) VALUES (7005, 5005, '0000000000007005'), (7999, 5999, '0000000000007999')");
     }
     void Le(const QString& caminho) { ProcessarRetornoTest::Le(caminho, ProcessarRetornoBradesco); }
     QString Editado(const std::function<void(QStringList&)>& edita) {
@@ -145,7 +145,7 @@ TEST_F(ProcessarRetornoBradescoTest, AFileThatIsNoBradescoReturnWritesNothing) {
     EXPECT_THROW(Le(Editado([](QStringList& l) { Troca(l[Cabecalho], 68, 68, "X"); })), EConvertError);
 }
 
-TEST_F(ProcessarRetornoBradescoTest, AFieldThatIsNotWhatItSaysEndsTheReadingKeepingTheRowsBefore) {
+TEST_F(ProcessarRetornoBradescoTest, AFieldThatIsNotWhatItSaysRefusesTheWholeReading) {
     struct Caso {
         int linha, de, ate;
         const char* texto;
@@ -166,7 +166,7 @@ TEST_F(ProcessarRetornoBradescoTest, AFieldThatIsNotWhatItSaysEndsTheReadingKeep
         } catch (const EConvertError& e) {
             EXPECT_TRUE(e.Message().contains(QStringLiteral("linha 5: o campo %1").arg(c.campo))) << e.what();
         }
-        EXPECT_EQ(Linhas({"ID"}), (QStringList{"1", "2"})) << c.campo;
+        EXPECT_TRUE(NadaAProcessar()) << c.campo;
     }
     // A due date that is no date only leaves the column empty.
     Le(Editado([](QStringList& l) { Troca(l[D101], 166, 173, "20260231"); }));

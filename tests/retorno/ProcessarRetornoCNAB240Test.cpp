@@ -198,7 +198,7 @@ TEST_F(ProcessarRetornoTest, AFileThatCannotBeOpenedNamesItsPathAndLeavesTheResu
 
 // Fields are read exactly: a number or an amount is digits over its whole
 // width, a date a real day; anything else is no other value.
-TEST_F(ProcessarRetornoTest, AFieldThatIsNotExactlyItsKindEndsTheReadingKeepingTheRowsBeforeIt) {
+TEST_F(ProcessarRetornoTest, AFieldThatIsNotExactlyItsKindRefusesTheWholeReading) {
     struct Caso {
         const char* campo;
         TColunas colunas;
@@ -238,9 +238,8 @@ TEST_F(ProcessarRetornoTest, AFieldThatIsNotExactlyItsKindEndsTheReadingKeepingT
                                               texto);
             EXPECT_TRUE(e.Message().startsWith(esperado)) << e.what();
         }
-        EXPECT_EQ(Linhas({"ID", "NUMERO_PAGAMENTO"}), QStringList{"1|101"}) << c.campo << " " << c.texto;
+        EXPECT_TRUE(NadaAProcessar()) << c.campo << " " << c.texto;
         EXPECT_EQ(retorno.Form.Q_Retorno->State(), TDataSetState::dsBrowse);
-        EXPECT_FALSE(retorno.Form.b_processa->isEnabled());
     }
 }
 
@@ -252,7 +251,7 @@ TEST_F(ProcessarRetornoTest, ALoteHeaderWhoseFormOfLaunchIsNoNumberEndsTheReadin
     } catch (const EConvertError& e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Arquivo %1, linha 14: o campo FORMA_PAGAMENTO").arg(arquivo))) << e.what();
     }
-    EXPECT_EQ(retorno.Form.Q_Retorno->RecordCount(), 5);
+    EXPECT_TRUE(NadaAProcessar());
 }
 
 TEST_F(ProcessarRetornoTest, ADatabaseErrorOfTheItemLookupReachesTheHost) {

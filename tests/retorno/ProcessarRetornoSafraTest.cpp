@@ -108,7 +108,7 @@ TEST_F(ProcessarRetornoSafraTest, ARemittanceOrAnotherBanksFileWritesNothing) {
 
     // An amount is read strictly.
     EXPECT_THROW(Le(Editado([](QStringList& l) { Troca(l[K104], 358, 370, "00000000050,0"); })), EConvertError);
-    EXPECT_EQ(Linhas({"ID"}), (QStringList{"1", "2", "3"}));
+    EXPECT_TRUE(NadaAProcessar());
 }
 
 }  // namespace

@@ -96,9 +96,9 @@ TEST_F(ProcessarRetornoUnibancoTest, AHeaderAloneYieldsNoRowAndAnotherFileIsRefu
         EXPECT_THROW(Le(Editado(edita)), EInOutError);
         EXPECT_TRUE(retorno.Form.Q_Retorno->IsEmpty());
     }
-    // An accepted item's payment date that is no date ends the reading.
+    // An accepted item's payment date that is no date refuses the reading.
     EXPECT_THROW(Le(Editado([](QStringList& l) { Troca(l[K102], 351, 356, "311126"); })), EConvertError);
-    EXPECT_EQ(Linhas({"ID"}), QStringList{"1"});
+    EXPECT_TRUE(NadaAProcessar());
 }
 
 }  // namespace

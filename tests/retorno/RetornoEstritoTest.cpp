@@ -9,7 +9,10 @@
 namespace {
 
 // Lines of CNAB240_SEGMENTOS.RET.
-enum { Cabecalho, Lote1, A101, B101, A102, B102, A103, A104, TrailerLote1 = 12, TrailerArquivo = 25 };
+enum { Cabecalho, Lote1, A101, B101, A102, B102, A103, A104, TrailerLote1 = 12, J201 = 14, J52201, TrailerArquivo = 25 };
+
+// Lines of BRADESCO_500.RET.
+enum { BradescoD101 = 1, BradescoRast7005 = 7 };
 
 // Lines of SAFRA_400.RET and UNIBANCO.RET.
 enum { SafraL101 = 1, SafraK103 = 3 };
@@ -49,7 +52,12 @@ TEST_F(ProcessarRetornoTest, EachDecisionOfAStrictReading) {
         const char* fixture = "CNAB240_SEGMENTOS.RET";
         int banco = 1;
         bool reconta = true;
+        const char* antes = nullptr;  // the database as the case needs it
     };
+    const auto bradesco = [](int linha, int de, int ate, const QString& texto) {
+        return [=](QStringList& l) { Troca(l[linha], de, ate, texto); };
+    };
+    const char* liquidado = "INSERT INTO TORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, DATA_BAIXA) VALUES (5001, 46370)";
     const Caso casos[] = {
         {"a title's answer", [](QStringList&) {}, "1|101|D|5001|00|OK"},
         {"a number of a transfer and a title", seu(A101, "101"), "1|101|X||00|AMBÍGUO"},
@@ -58,17 +66,27 @@ TEST_F(ProcessarRetornoTest, EachDecisionOfAStrictReading) {
         {"an item of a batch never sent", seu(A101, "D112"), "2|102|D|5002|BD|OK"},
         {"an item sent to another bank", [](QStringList&) {}, "", ProcessarRetornoCNAB240, "CNAB240_SEGMENTOS.RET", 237},
         {"a hyphen in the reference", seu(A101, "D1-01"), "?linha 3: o campo SEU_NUMERO (nas colunas 74 a 93) tem \"D1-01"},
-        {"a flipped bit in the reference", seu(A101, "D1²01"), "?linha 3: o campo SEU_NUMERO"},
+        {"a flipped bit in the reference", seu(A101, "D1²01"), "!a linha 3 tem na coluna 76 o byte 0xB2, que não é um caractere imprimível"},
         {"digits after a hyphen", seu(A101, "D1101-1"), "?linha 3: o campo SEU_NUMERO"},
         {"a blank before the reference", seu(A101, " D101"), "?linha 3: o campo SEU_NUMERO"},
         {"a small letter", seu(A101, "d101"), "?linha 3: o campo SEU_NUMERO"},
         {"no reference", seu(A101, ""), "?linha 3: o campo SEU_NUMERO"},
         {"a code cut short", ir1(A101, "0 "), "?linha 3: o campo IR1 (nas colunas 231 a 232) tem \"0 \""},
-        {"a code of NUL bytes", ir1(A101, QString(2, QChar(0))), "?linha 3: o campo IR1"},
+        {"a code of NUL bytes", ir1(A101, QString(2, QChar(0))), "!a linha 3 tem na coluna 231 o byte 0x00"},
+        {"a control byte", tipo(B101, 100, "\x10"), "!a linha 4 tem na coluna 100 o byte 0x10"},
         {"a code in small letters", ir1(A101, "ok"), "?linha 3: o campo IR1"},
         {"a code the bank does not have", ir1(A101, "Q7"), "1|101|D|5001|Q7|"},
         {"a record of no type", tipo(B101, 8, "4"), "!a linha 4 não é um registro que o leiaute conheça (\"4\" na coluna 8"},
         {"a segment of none", tipo(B101, 14, "X"), "!a linha 4 não é um registro"},
+        {"a segment the layout does not have", tipo(J201, 14, "Z"),
+         "!a linha 15 não é um registro que o leiaute conheça (\"3\" na coluna 8, \"Z\" na coluna 14)"},
+        {"a detail become a complement it has", tipo(A102, 14, "B"),
+         "!a linha 5 é um segmento B (\"B\" na coluna 14), que vem uma vez depois de um segmento A ou N"},
+        {"a complement of another segment", [](QStringList& l) { l.swapItemsAt(B101, J52201); },
+         "!a linha 4 é um segmento J-52 (\"J\" na coluna 14), que vem uma vez depois de um segmento J"},
+        {"a complement without its detail", [](QStringList& l) { l.removeAt(J201); }, "!a linha 15 é um segmento J-52"},
+        {"a title settled already", [](QStringList&) {}, "1|101|D|5001|00|LIQUIDADO", ProcessarRetornoCNAB240,
+         "CNAB240_SEGMENTOS.RET", 1, true, liquidado},
         {"a detail outside its lote", [](QStringList& l) { l.removeAt(Lote1); }, "!a linha 2 é um detalhe fora de um lote"},
         {"a detail repeated", [](QStringList& l) { l.insert(A101, l[A101]); },
          "!o trailer de lote da linha 14 conta \"000012\" registros nas colunas 18 a 23, e são 13",
@@ -119,9 +137,27 @@ TEST_F(ProcessarRetornoTest, EachDecisionOfAStrictReading) {
          ProcessarRetornoBradesco, "BRADESCO_500.RET", 237},
         {"Bradesco's record count", [](QStringList& l) { l.insert(1, l[1]); }, "!o trailer do arquivo conta", ProcessarRetornoBradesco,
          "BRADESCO_500.RET", 237, false},
+        {"Bradesco's reference of letters", bradesco(BradescoD101, 120, 135, "DXXX"),
+         "?linha 2: o campo SEU_NUMERO (nas colunas 120 a 135) tem \"DXXX", ProcessarRetornoBradesco, "BRADESCO_500.RET", 237},
+        {"Bradesco's tracking code of letters", bradesco(BradescoRast7005, 120, 135, "DXXX"),
+         "?linha 8: o campo SEU_NUMERO (nas colunas 120 a 135) tem \"DXXX", ProcessarRetornoBradesco, "BRADESCO_500.RET", 237},
+        {"Bradesco's control byte", bradesco(BradescoD101, 265, 265, "\x10"), "!a linha 2 tem na coluna 265 o byte 0x10",
+         ProcessarRetornoBradesco, "BRADESCO_500.RET", 237},
+        {"Bradesco's answer of a title settled already", [](QStringList&) {}, "1|101|D|NF-1001/A|BW|LIQUIDADO",
+         ProcessarRetornoBradesco, "BRADESCO_500.RET", 237, true, liquidado},
+        {"Safra's answer of a title settled already", [](QStringList&) {}, "1|101|D|NF-1001|00|LIQUIDADO", ProcessarRetornoSafra,
+         "SAFRA_400.RET", 422, true, liquidado},
+
+        // Last, for it takes transfer 101 away.
+        {"Unibanco's answer of a title settled already", [](QStringList&) {}, "1|0000000101|D|5001||LIQUIDADO",
+         ProcessarRetornoUnibanco, "UNIBANCO.RET", 409, true,
+         "DELETE FROM TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA WHERE ID_ITEM_PAGAMENTO_TRANSF = 101; "
+         "INSERT INTO TORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, DATA_BAIXA) VALUES (5001, 46370)"},
     };
     for (const Caso& c : casos) {
         EnviadoAo(c.banco);
+        if (c.antes) host->Exec(c.antes);
+        retorno.Form.b_processa->setEnabled(true);
         const QString caminho = Editado(c.fixture, c.edita, c.reconta);
         QString lido;
         try {
@@ -135,9 +171,10 @@ TEST_F(ProcessarRetornoTest, EachDecisionOfAStrictReading) {
         const QString esperado = QString::fromUtf8(c.esperado);
         if (esperado.startsWith(u'!') || esperado.startsWith(u'?')) {
             EXPECT_TRUE(lido.startsWith(esperado[0]) && lido.contains(esperado.mid(1))) << c.nome << ": " << lido.toStdString();
-            if (esperado.startsWith(u'!')) EXPECT_TRUE(retorno.Form.Q_Retorno->IsEmpty()) << c.nome;
+            EXPECT_TRUE(NadaAProcessar()) << c.nome;
         } else
             EXPECT_EQ(lido, esperado) << c.nome;
+        host->Exec("DELETE FROM TORVA_FIN.TITULO_PAGAR");
         EnviadoAo(1);
     }
 }

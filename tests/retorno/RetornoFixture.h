@@ -100,6 +100,9 @@ protected:
         return caminho;
     }
 
+    // What a refused reading leaves: no row, and nothing to settle.
+    bool NadaAProcessar() const { return retorno.Form.Q_Retorno->IsEmpty() && !retorno.Form.b_processa->isEnabled(); }
+
     // Each row of Q_Retorno as its columns' texts joined by "|".
     QStringList Linhas(std::initializer_list<const char*> colunas) {
         TQuery& q = *retorno.Form.Q_Retorno;
