@@ -179,6 +179,13 @@ TEST_F(ProcessarRetornoBancosTest, SantanderAcceptsOnlyAPaymentAndWarnsOfARemitt
     EXPECT_EQ(Linhas({"SITUACAO"}), (QStringList{"", "OK"}));
     EXPECT_EQ(Estado(), (QStringList{"0", "Confirmação de Pagamentos", "habilitado"}));
 
+    // The one payment is of a title settled already: shown so, and nothing to process.
+    host->Exec("INSERT INTO TORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, DATA_BAIXA) VALUES (5002, 46370)");
+    Le(Arquivo("033", {Lote("033"), SantanderA("101", "BD"), SantanderA("102", "AG00")}), ProcessarRetornoSantander);
+    EXPECT_EQ(Linhas({"SITUACAO", "DATA_PAGAMENTO"}), (QStringList{"|", "LIQUIDADO|"}));
+    EXPECT_EQ(Estado(), (QStringList{"0", "Confirmação de Pagamentos", "desabilitado"}));
+    host->Exec("DELETE FROM TORVA_FIN.TITULO_PAGAR");
+
     retorno.Form.Label8->SetCaption("antes");
     Le(Arquivo("033", {Lote("033"), SantanderA("101", "BD"), SantanderA("102", "BD"), SantanderA("103", "AG")}),
        ProcessarRetornoSantander);

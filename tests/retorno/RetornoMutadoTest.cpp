@@ -3,7 +3,8 @@
 // letters, bytes above 0x7F, cut and lengthened lines, lines repeated,
 // dropped and swapped, the file given twice): every row the reader writes
 // is the strict reading of its line, and a reading that is not refused has
-// every row its lines give; else the call was refused.
+// every row its lines give; else the call was refused and left nothing to
+// settle.
 
 #include "hostsim/BancoSemLotes.h"
 #include "hostsim/DemoData.h"
@@ -57,14 +58,13 @@ QString Codigo(const QString& t, int minimo) {
     return t.left(n);
 }
 
-// An item's number: its kind letter where the layout writes one, digits
-// (or a code's characters), blanks.
-std::pair<QChar, QString> Numero(const QString& t, const QString& letras, bool codigo = false, bool podeFaltar = false) {
+// An item's number: its kind letter where the layout writes one, digits, blanks.
+std::pair<QChar, QString> Numero(const QString& t, const QString& letras, bool podeFaltar = false) {
     int i = 0;
     QChar letra;
     if (!t.isEmpty() && letras.contains(t[0])) letra = t[i++];
     int n = i;
-    while (n < t.size() && (codigo ? DoCodigo(t[n]) : t[n] >= u'0' && t[n] <= u'9')) ++n;
+    while (n < t.size() && t[n] >= u'0' && t[n] <= u'9') ++n;
     if (!Brancos(t.mid(n)) || (n == i && !podeFaltar)) throw TMalformado{};
     return {letra, t.mid(i, n - i)};
 }
@@ -101,10 +101,11 @@ QString Valor(const QString& linha, TColunas c) {
 struct TEnviados {
     struct TItem {
         QString titulo, modalidade;
+        bool liquidado = false;  // the title is settled already
     };
     QHash<QString, TItem> pagamentos;  // "bank/number"
     QSet<QString> transferencias, codigos;
-    QHash<QString, std::pair<QString, QString>> rastreamentos;  // "bank/code": item, modality
+    QHash<QString, std::pair<QString, TItem>> rastreamentos;  // "bank/code": item number, item
 
     explicit TEnviados(THostDatabase& db) {
         const QString enviado = QStringLiteral(
@@ -112,12 +113,14 @@ struct TEnviados {
             " JOIN TORVA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE"
             " WHERE I.RETORNO IS NULL OR I.RETORNO <> 'O'");
         db.Query("SELECT C.CODIGO_BANCO, I.SEQUENCIAL_ITEM_PAGAMENTO, I.SEQUENCIAL_TITULO_PAGAR, I.ID_TITULO_PAGAR_MODALIDADE,"
-                 "       M.CODIGO_RASTREAMENTO FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO I"
-                 " JOIN TORVA_FIN.TITULO_PAGAR_MODALIDADE M ON M.ID_TITULO_PAGAR_MODALIDADE = I.ID_TITULO_PAGAR_MODALIDADE" +
+                 "       M.CODIGO_RASTREAMENTO, T.DATA_BAIXA IS NOT NULL FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO I"
+                 " JOIN TORVA_FIN.TITULO_PAGAR_MODALIDADE M ON M.ID_TITULO_PAGAR_MODALIDADE = I.ID_TITULO_PAGAR_MODALIDADE"
+                 " LEFT JOIN TORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR" +
                      enviado,
                  [&](const QStringList& r) {
-                     pagamentos[r[0] + u'/' + r[1]] = {r[2], r[3]};
-                     if (!r[4].isEmpty()) rastreamentos[r[0] + u'/' + r[4]] = {r[1], r[3]};
+                     const TItem item{r[2], r[3], r[5] == u"1"};
+                     pagamentos[r[0] + u'/' + r[1]] = item;
+                     if (!r[4].isEmpty()) rastreamentos[r[0] + u'/' + r[4]] = {r[1], item};
                  });
         db.Query("SELECT C.CODIGO_BANCO, I.ID_ITEM_PAGAMENTO_TRANSF FROM TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA I" + enviado,
                  [&](const QStringList& r) { transferencias << r[0] + u'/' + r[1]; });
@@ -129,7 +132,7 @@ struct TEnviados {
 // The item a strict reading finds for a detail's reference.
 struct TAchado {
     QString numeroPagamento, titulo, modalidade;
-    bool ambiguo = false;
+    bool ambiguo = false, liquidado = false;
 };
 
 class TLeituraEstrita {
@@ -142,7 +145,8 @@ public:
     bool Estrutura() {
         if (linhas_.size() < 2) return false;
         for (const QString& linha : linhas_)
-            if (linha.size() != a_.Largura) return false;
+            if (linha.size() != a_.Largura || !std::all_of(linha.begin(), linha.end(), [](QChar c) { return c >= u' ' && c <= u'~'; }))
+                return false;
         const QString& cabecalho = linhas_[0];
         if (Col(cabecalho, a_.TipoRegistro) != a_.TipoCabecalho || Col(linhas_.last(), a_.TipoRegistro) != a_.TipoTrailer) return false;
         const QString codigo = Col(cabecalho, a_.CodigoArquivo);
@@ -160,19 +164,31 @@ public:
             tipoRetorno_ = tipo.toInt();
         }
         int lote = 0, lotes = 0, detalhes = 0;
+        QString principal;           // the detail the complements after it complete
+        QSet<const TComplemento*> complementos;  // those it has
         for (int i = 1; i + 1 < linhas_.size(); ++i) {
             const QString& linha = linhas_[i];
             const QString tipo = Col(linha, a_.TipoRegistro);
             if (!a_.TipoLote.isEmpty() && tipo == a_.TipoLote) {
                 if (lote) return false;
-                lote = 1;
+                lote = 1, principal.clear();
             } else if (!a_.TipoTrailerLote.isEmpty() && tipo == a_.TipoTrailerLote) {
                 if (!lote || !Conta(linha, a_.RegistrosNoLote, ++lote)) return false;
-                lote = 0, ++lotes;
+                lote = 0, ++lotes, principal.clear();
             } else {
-                const bool passado = a_.Segmento.De > 0 && (a_.TipoDetalhe.isEmpty() || tipo == a_.TipoDetalhe) &&
-                                     a_.SegmentosPassados.contains(Col(linha, a_.Segmento));
-                if ((!passado && !Segmento(linha)) || (!a_.TipoLote.isEmpty() && !lote)) return false;
+                const bool detalhe = a_.TipoDetalhe.isEmpty() || tipo == a_.TipoDetalhe;
+                const QString segmento = Col(linha, a_.Segmento);
+                const TComplemento* complemento = nullptr;
+                for (const TComplemento& c : a_.Complementos)
+                    if (!complemento && detalhe && segmento == QString(c.Segmento) && (!c.E || c.E(linha))) complemento = &c;
+                if (complemento) {
+                    if (principal.isEmpty() || !complemento->De.contains(principal) || complementos.contains(complemento)) return false;
+                    complementos << complemento;
+                } else if ((detalhe && a_.Segmento.De > 0 && a_.SegmentosPassados.contains(segmento)) || Segmento(linha)) {
+                    principal = segmento, complementos.clear();
+                } else
+                    return false;
+                if (!a_.TipoLote.isEmpty() && !lote) return false;
                 if (lote) ++lote;
                 ++detalhes;
             }
@@ -183,8 +199,8 @@ public:
     }
 
     // The rows of the handled details, up to the first of them that is not
-    // read exactly; whether every one was.
-    bool Linhas(QStringList& linhas) {
+    // read exactly; whether every one was. The index of each row's line.
+    bool Linhas(QStringList& linhas, QList<int>* daLinha = nullptr) {
         bool transferencias = false;
         int tratados = 0;
         for (int i = 1; i + 1 < linhas_.size(); ++i) {
@@ -198,7 +214,10 @@ public:
             ++tratados;
             try {
                 if (l_.SemItem && l_.SemItem(linha)) continue;
-                if (const auto row = Le(linha, *s, transferencias)) linhas << QString::number(tratados) + u'|' + *row;
+                if (const auto row = Le(linha, *s, transferencias)) {
+                    linhas << QString::number(tratados) + u'|' + *row;
+                    if (daLinha) *daLinha << i;
+                }
             } catch (const TMalformado&) {
                 malformada = i + 1;
                 return false;
@@ -207,6 +226,7 @@ public:
         return true;
     }
     int malformada = 0;  // the line a strict reading refuses
+    const TSegmentoRetorno* SegmentoDaLinha(const QString& linha) const { return Segmento(linha); }
 
 private:
     bool Conta(const QString& linha, TColunas c, int n) const {
@@ -245,7 +265,7 @@ private:
         const auto item = enviados_.pagamentos.find(chave);
         if (item == enviados_.pagamentos.end()) return std::nullopt;
         if (podeSerTransferencia && enviados_.transferencias.contains(chave)) return TAchado{.ambiguo = true};
-        return TAchado{{}, item->titulo, item->modalidade};
+        return TAchado{{}, item->titulo, item->modalidade, false, item->liquidado};
     }
     std::optional<TAchado> Transferencia(const QString& numero) const {
         const QString chave = banco_ + u'/' + SemZeros(numero);
@@ -259,20 +279,20 @@ private:
         QString mostrado;
         if (&l_ == &LeitorBradesco()) {
             const bool rastreamento = Col(linha, {120, 120}) != u"T" && Col(linha, {264, 265}) == u"30";
-            const auto [letra, numero] = Numero(Col(linha, {120, 135}), QStringLiteral("DT"), rastreamento);
+            const auto [letra, numero] = Numero(Col(linha, {120, 135}), QStringLiteral("DT"));
             mostrado = numero;
             if (rastreamento) {
                 const auto r = enviados_.rastreamentos.find(banco_ + u'/' + numero);
                 if (r == enviados_.rastreamentos.end()) return std::nullopt;
-                return TAchado{r->first, {}, r->second};
+                return TAchado{r->first, {}, r->second.modalidade, false, r->second.liquidado};
             }
             achado = letra == u'T' ? Transferencia(numero) : Pagamento(numero, letra.isNull());
         } else if (&l_ == &LeitorSafra()) {
-            const auto [letra, referencia] = Numero(Col(linha, {38, 62}), QStringLiteral("DT"), false, true);
+            const auto [letra, referencia] = Numero(Col(linha, {38, 62}), QStringLiteral("DT"), true);
             if (letra.isNull()) throw TMalformado{};
             mostrado = SemZeros(referencia);
             if (letra == u'T') {
-                const QString transferencia = Numero(Col(linha, {121, 135}), {}, false, true).second;
+                const QString transferencia = Numero(Col(linha, {121, 135}), {}, true).second;
                 if (SemZeros(transferencia) != u"0") achado = Transferencia(transferencia);
             } else {
                 const QString tipo = Col(linha, {108, 108});
@@ -301,7 +321,7 @@ private:
         if (!conhecidos)
             conhecidos = std::all_of(codigos.begin(), codigos.end(),
                                      [&](const QString& c) { return c.isEmpty() || enviados_.codigos.contains(banco_ + u'/' + c); });
-        TVeredito veredito = item->ambiguo || !conhecidos ? TVeredito::Nenhum : l_.Veredito(tipoRetorno_, codigos);
+        TVeredito veredito = item->ambiguo || item->liquidado || !conhecidos ? TVeredito::Nenhum : l_.Veredito(tipoRetorno_, codigos);
         const bool semData = l_.SemPagamento.contains(Col(linha, s.Pagamento).trimmed());
         if (veredito == TVeredito::Rejeitado && semData && !l_.RejeicaoSemPagamento) veredito = TVeredito::Nenhum;
         if ((veredito == TVeredito::Aceito || veredito == TVeredito::Agendado) &&
@@ -309,6 +329,7 @@ private:
             veredito = TVeredito::Nenhum;
         QString situacao, dataPagamento;
         if (item->ambiguo) situacao = QStringLiteral("AMBÍGUO");
+        else if (item->liquidado) situacao = QStringLiteral("LIQUIDADO");
         else if (veredito == TVeredito::Rejeitado) situacao = QStringLiteral("REJEITADO");
         else if (veredito != TVeredito::Nenhum) {
             const auto data = Data(Col(linha, s.Pagamento), s.Datas);
@@ -401,6 +422,24 @@ private:
     std::mt19937 aleatorio_{20261216};
 };
 
+// Each reader with the demo's remittance its bank answers.
+const struct TLeitorDemo {
+    TLeitor ler;
+    const TLeitorRetorno& (*leitor)();
+    const char* remessa;
+} Leitores[] = {
+    {ProcessarRetornoCNAB240, LeitorCNAB240, "cnab240_pagamento12.rem"},
+    {ProcessarRetornoBrasil, LeitorBrasil, "brasil_cnab240_pagamento1.rem"},
+    {ProcessarRetornoBradescoCNAB240, LeitorBradescoCNAB240, "bradesco_cnab240_pagamento3.rem"},
+    {ProcessarRetornoReal, LeitorReal, "real_cnab240_pagamento6.rem"},
+    {ProcessarRetornoItau, LeitorItau, "itau_cnab240_pagamento5.rem"},
+    {ProcessarRetornoSantander, LeitorSantander, "santander_cnab240_pagamento2.txt"},
+    {ProcessarRetornoHSBC, LeitorHSBC, "hsbc_cnab240_pagamento7.rem"},
+    {ProcessarRetornoBradesco, LeitorBradesco, "bradesco_pagfor_pagamento4.rem"},
+    {ProcessarRetornoUnibanco, LeitorUnibanco, "unibanco_pagamento8.rem"},
+    {ProcessarRetornoSafra, LeitorSafra, "safra_pagamento9.rem"},
+};
+
 class RetornoMutadoTest : public HostDbTest {
 protected:
     // Every batch of the demo sent, and answered.
@@ -408,6 +447,33 @@ protected:
         FillDemoData(*host, pasta.path());
         host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E'");
     }
+
+    // The bank's answer to the reader's remittance, as lines, in VALIDO.RET.
+    QStringList Valido(const TLeitorDemo& l, TResposta resposta) {
+        const QString remessa = QStringLiteral(TARVELO_FIXTURES "/remessa/") + QLatin1String(l.remessa);
+        if (l.leitor().Arquivo.Largura == 240) RespondeRemessaCnab240(remessa, Caminho("VALIDO.RET"), DiaDoPagamento, resposta);
+        else RespondeRemessaSemLotes(remessa, Caminho("VALIDO.RET"), DiaDoPagamento, resposta);
+        return ReadLines(Caminho("VALIDO.RET"));
+    }
+    QString Caminho(const char* nome) const { return pasta.filePath(QLatin1String(nome)); }
+    QString Grava(const char* nome, const QStringList& linhas) {
+        WriteLines(Caminho(nome), linhas);
+        return Caminho(nome);
+    }
+    // The file read on the host's form by the reader; whether the reader refused it.
+    bool Le(const TLeitorDemo& l, const QString& caminho) {
+        retorno.Escolhe(caminho);
+        TF_Processar_Retorno* form = &retorno.Form;
+        try {
+            l.ler(form);
+            return false;
+        } catch (const EInOutError&) {
+        } catch (const EConvertError&) {
+        } catch (const EAbort&) {
+        }
+        return true;
+    }
+    bool NadaAProcessar() const { return retorno.Form.Q_Retorno->IsEmpty() && !retorno.Form.b_processa->isEnabled(); }
 
     QStringList Lidas() {
         TQuery& q = *retorno.Form.Q_Retorno;
@@ -427,65 +493,54 @@ protected:
     ScriptedUi ui;  // the banks' own warning for a remittance
 };
 
+// What the host settles of the rows that are "OK": the item, the title,
+// the amount paid and the payment date.
+QSet<QString> Liquidaveis(const QStringList& linhas) {
+    QSet<QString> liquidaveis;
+    for (const QString& linha : linhas) {
+        const QStringList c = linha.split(u'|');
+        if (c[11] == u"OK") liquidaveis << QStringList{c[1], c[2], c[4], c[12]}.join(u'|');
+    }
+    return liquidaveis;
+}
+
 TEST_F(RetornoMutadoTest, EveryRowIsTheStrictReadingOfItsLineOrTheCallIsRefused) {
-    const struct {
-        TLeitor ler;
-        const TLeitorRetorno& (*leitor)();
-        const char* remessa;
-    } leitores[] = {
-        {ProcessarRetornoCNAB240, LeitorCNAB240, "cnab240_pagamento12.rem"},
-        {ProcessarRetornoBrasil, LeitorBrasil, "brasil_cnab240_pagamento1.rem"},
-        {ProcessarRetornoBradescoCNAB240, LeitorBradescoCNAB240, "bradesco_cnab240_pagamento3.rem"},
-        {ProcessarRetornoReal, LeitorReal, "real_cnab240_pagamento6.rem"},
-        {ProcessarRetornoItau, LeitorItau, "itau_cnab240_pagamento5.rem"},
-        {ProcessarRetornoSantander, LeitorSantander, "santander_cnab240_pagamento2.txt"},
-        {ProcessarRetornoHSBC, LeitorHSBC, "hsbc_cnab240_pagamento7.rem"},
-        {ProcessarRetornoBradesco, LeitorBradesco, "bradesco_pagfor_pagamento4.rem"},
-        {ProcessarRetornoUnibanco, LeitorUnibanco, "unibanco_pagamento8.rem"},
-        {ProcessarRetornoSafra, LeitorSafra, "safra_pagamento9.rem"},
-    };
+    // A title of every bank's batch settled already, by another road.
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR IN"
+               " (SELECT MIN(SEQUENCIAL_TITULO_PAGAR) FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO GROUP BY SEQUENCIAL_PAGAMENTO)");
     const TEnviados enviados(*host);
     TMutador mutador;
-    int leituras = 0, recusadas = 0, exatas = 0, erradas = 0;
-    for (const auto& l : leitores) {
+    // Each damaged file is refused, read as the undamaged one, read
+    // otherwise without a row a click would settle that the undamaged file
+    // does not have, read otherwise with such a row (a value the damaged
+    // file itself states, which no field's rule can tell from the bank's
+    // word), or read wrong: a row that is not the strict reading of its line.
+    int leituras = 0, recusadas = 0, iguais = 0, semNovoLiquidavel = 0, comNovoLiquidavel = 0, erradas = 0;
+    for (const TLeitorDemo& l : Leitores) {
         const TLeitorRetorno& leitor = l.leitor();
         const std::vector<int> campos = ColunasDosCampos(leitor);
         for (const TResposta resposta : {TResposta::Agendamento, TResposta::Pagamento}) {
-            const QString remessa = QStringLiteral(TARVELO_FIXTURES "/remessa/") + QLatin1String(l.remessa);
-            const QString valido = pasta.filePath(QStringLiteral("VALIDO.RET"));
-            if (leitor.Arquivo.Largura == 240) RespondeRemessaCnab240(remessa, valido, DiaDoPagamento, resposta);
-            else RespondeRemessaSemLotes(remessa, valido, DiaDoPagamento, resposta);
-            const QStringList original = ReadLines(valido);
+            const QStringList original = Valido(l, resposta);
+            QStringList lidasDoOriginal;
             {  // the valid return itself is read exactly, a row for every item found
                 TLeituraEstrita estrita(leitor, enviados, original);
                 QStringList esperadas;
                 ASSERT_TRUE(estrita.Estrutura()) << l.remessa;
                 ASSERT_TRUE(estrita.Linhas(esperadas)) << l.remessa << " line " << estrita.malformada << ": "
                                                        << original.value(estrita.malformada - 1).toStdString();
-                retorno.Escolhe(valido);
-                TF_Processar_Retorno* form = &retorno.Form;
-                l.ler(form);
-                ASSERT_EQ(Lidas(), esperadas) << l.remessa;
+                ASSERT_FALSE(Le(l, Caminho("VALIDO.RET"))) << l.remessa;
+                lidasDoOriginal = Lidas();
+                ASSERT_EQ(lidasDoOriginal, esperadas) << l.remessa;
                 ASSERT_FALSE(esperadas.isEmpty()) << l.remessa;
             }
-            for (int n = 0; n < 150; ++n) {
+            for (int n = 0; n < 500; ++n) {
                 QStringList linhas = original;
                 const QString mutacao = mutador.Muta(linhas, campos, leitor.Arquivo.Largura);
-                const QString caminho = pasta.filePath(QStringLiteral("MUTADO.RET"));
-                WriteLines(caminho, linhas);
-                bool recusada = false;
+                const QString caminho = Grava("MUTADO.RET", linhas);
+                // As a clerk reads a day's files: the form keeps what the last reading left.
                 retorno.Form.TipoRetorno = 0;
-                try {
-                    retorno.Escolhe(caminho);
-                    TF_Processar_Retorno* form = &retorno.Form;
-                    l.ler(form);
-                } catch (const EInOutError&) {
-                    recusada = true;
-                } catch (const EConvertError&) {
-                    recusada = true;
-                } catch (const EAbort&) {
-                    recusada = true;
-                }
+                retorno.Form.b_processa->setEnabled(true);
+                const bool recusada = Le(l, caminho);
                 // The lines as the reader sees them: the file's text read back.
                 const QStringList lidas = ReadLines(caminho);
                 TLeituraEstrita estrita(leitor, enviados, lidas);
@@ -494,24 +549,105 @@ TEST_F(RetornoMutadoTest, EveryRowIsTheStrictReadingOfItsLineOrTheCallIsRefused)
                 const bool exata = estrutura && estrita.Linhas(esperadas);
                 const QStringList linhasLidas = Lidas();
                 ++leituras;
-                // Rows left by a refused reading are still those of their lines.
-                const bool certas = linhasLidas == esperadas.mid(0, linhasLidas.size());
-                if (recusada && (!estrutura || certas)) ++recusadas;
-                else if (!recusada && exata && linhasLidas == esperadas) ++exatas;
-                else {
+                if (recusada && NadaAProcessar()) ++recusadas;
+                else if (!recusada && exata && linhasLidas == esperadas) {
+                    if (linhasLidas == lidasDoOriginal) ++iguais;
+                    else if (Liquidaveis(linhasLidas).subtract(Liquidaveis(lidasDoOriginal)).isEmpty()) ++semNovoLiquidavel;
+                    else ++comNovoLiquidavel;
+                } else {
                     ++erradas;
                     ADD_FAILURE() << l.remessa << ' ' << mutacao.toStdString() << "\n read: "
                                   << linhasLidas.join(u'\n').toStdString() << "\n strict: " << esperadas.join(u'\n').toStdString()
-                                  << "\n refused " << recusada << " structure " << estrutura << " exact " << exata;
+                                  << "\n refused " << recusada << " structure " << estrutura << " exact " << exata
+                                  << " nothing to settle " << NadaAProcessar();
                 }
             }
         }
     }
-    std::cout << "readings " << leituras << ", refused " << recusadas << ", exact " << exatas << ", wrong in silence " << erradas
-              << std::endl;
+    std::cout << "damaged returns " << leituras << ": refused " << recusadas << ", read as the undamaged file " << iguais
+              << ", read otherwise with no new row to settle " << semNovoLiquidavel
+              << ", read otherwise with a new row to settle as the damaged file states it " << comNovoLiquidavel
+              << ", read wrong in silence " << erradas << std::endl;
     EXPECT_EQ(erradas, 0);
     EXPECT_GT(recusadas, leituras / 10);
-    EXPECT_GT(exatas, leituras / 10);
+    EXPECT_GT(iguais, leituras / 10);
+}
+
+// A clerk reads a good return, then a file refused in its second reading
+// (an amount of its last row's detail with a letter for a digit) on the
+// same form: nothing of either is left to settle.
+TEST_F(RetornoMutadoTest, AFileRefusedPartWayLeavesNoRowAndTheSettleButtonOff) {
+    const TEnviados enviados(*host);
+    for (const TLeitorDemo& l : Leitores) {
+        const TLeitorRetorno& leitor = l.leitor();
+        const QStringList valido = Valido(l, TResposta::Pagamento);
+        TLeituraEstrita estrita(leitor, enviados, valido);
+        QStringList esperadas;
+        QList<int> daLinha;
+        ASSERT_TRUE(estrita.Estrutura() && estrita.Linhas(esperadas, &daLinha)) << l.remessa;
+        ASSERT_GE(daLinha.size(), 2) << l.remessa;
+        ASSERT_FALSE(Le(l, Caminho("VALIDO.RET"))) << l.remessa;
+        ASSERT_EQ(Lidas().size(), esperadas.size()) << l.remessa;
+        ASSERT_TRUE(retorno.Form.b_processa->isEnabled()) << l.remessa;
+
+        QStringList danificado = valido;
+        QString& ultima = danificado[daLinha.last()];
+        const TColunas valor = [&] {
+            for (const TSegmentoRetorno& s : leitor.Segmentos)
+                if (estrita.SegmentoDaLinha(ultima) == &s) return s.ValorPagamento;
+            return TColunas{};
+        }();
+        ASSERT_GT(valor.De, 0) << l.remessa;
+        ultima[valor.De - 1] = u'O';
+        const QString caminho = Grava("DANIFICADO.RET", danificado);
+        retorno.Escolhe(caminho);
+        TF_Processar_Retorno* form = &retorno.Form;
+        try {
+            l.ler(form);
+            ADD_FAILURE() << l.remessa << ": read";
+        } catch (const EConvertError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("linha %1: o campo VALOR_PAGAMENTO").arg(daLinha.last() + 1)))
+                << l.remessa << ": " << e.what();
+        }
+        EXPECT_TRUE(NadaAProcessar()) << l.remessa;
+    }
+}
+
+// The title of an item the return answers for was settled by another road.
+TEST_F(RetornoMutadoTest, AnAnswerForATitleSettledAlreadyIsShownLiquidadoAndSettlesNothing) {
+    for (const TLeitorDemo& l : Leitores) {
+        Valido(l, TResposta::Pagamento);
+        ASSERT_FALSE(Le(l, Caminho("VALIDO.RET"))) << l.remessa;
+        const QStringList antes = Lidas();
+        // The first row of a title, whatever its verdict.
+        TQuery& q = *retorno.Form.Q_Retorno;
+        QString id, titulo;
+        for (q.First(); !q.Eof() && titulo.isEmpty(); q.Next()) {
+            if (q.FieldByName("TIPO").AsString() == u"T" || q.FieldByName("ID_TITULO_PAGAR_MODALIDADE").AsFloat() <= 0) continue;
+            id = q.FieldByName("ID").AsString();
+            host->Query(QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR FROM TORVA_FIN.TITULO_PAGAR_MODALIDADE "
+                                       "WHERE ID_TITULO_PAGAR_MODALIDADE = %1")
+                            .arg(q.FieldByName("ID_TITULO_PAGAR_MODALIDADE").AsString()),
+                        [&](const QStringList& r) { titulo = r[0]; });
+        }
+        ASSERT_FALSE(titulo.isEmpty()) << l.remessa;
+        host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = " + titulo);
+
+        ASSERT_FALSE(Le(l, Caminho("VALIDO.RET"))) << l.remessa;
+        const QStringList depois = Lidas();
+        ASSERT_EQ(depois.size(), antes.size()) << l.remessa;
+        for (qsizetype i = 0; i < depois.size(); ++i) {
+            const QString linha = depois[i];
+            if (linha.section(u'|', 0, 0) != id) {
+                EXPECT_EQ(linha, antes[i]) << l.remessa;
+                continue;
+            }
+            // The row as before, but for its verdict and payment date.
+            EXPECT_EQ(linha.section(u'|', 0, 10), antes[i].section(u'|', 0, 10)) << l.remessa;
+            EXPECT_EQ(linha.section(u'|', 11), QStringLiteral("LIQUIDADO|")) << l.remessa;
+        }
+        host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL WHERE SEQUENCIAL_TITULO_PAGAR = " + titulo);
+    }
 }
 
 }  // namespace
