@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -58,14 +59,17 @@ void NumaLeitura(Passo&& passo) {
 struct TEstadoPagamento {
     QString situacao;  // empty when the batch is gone
     QString nomeArquivo;
+    QString arquivoEmEnvio;  // the path a run was giving its file when it stopped
+    TDateTime diaEmEnvio;    // and the day
 };
 
 TEstadoPagamento EstadoDoPagamento(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
-    auto estado = NovaQuery({"SELECT " + Comentario(g) + " SITUACAO, NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO",
-                             " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
+    auto estado = NovaQuery({"SELECT " + Comentario(g) + " SITUACAO, NOME_ARQUIVO, ARQUIVO_EM_ENVIO, DATA_ARQUIVO_EM_ENVIO",
+                             "  FROM TORVA_FIN.PAGAMENTO_ELETRONICO", " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
     estado->ParamByName("sequencial_pagamento").SetAsFloat(envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat());
     estado->Open();
-    return {estado->FieldByName("SITUACAO").AsString(), estado->FieldByName("NOME_ARQUIVO").AsString()};
+    return {estado->FieldByName("SITUACAO").AsString(), estado->FieldByName("NOME_ARQUIVO").AsString(),
+            estado->FieldByName("ARQUIVO_EM_ENVIO").AsString(), estado->FieldByName("DATA_ARQUIVO_EM_ENVIO").AsDateTime()};
 }
 
 // A batch no longer approved is sent by no run: the user is told where it went.
@@ -78,9 +82,10 @@ TEstadoPagamento EstadoDoPagamento(const TGeradorRemessa& g, TF_Enviar_Pagamento
             TMsgDlgType::mtWarning);
 }
 
-void ConfereAprovado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
-    const TEstadoPagamento estado = EstadoDoPagamento(g, envio);
+TEstadoPagamento ConfereAprovado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
+    TEstadoPagamento estado = EstadoDoPagamento(g, envio);
     if (estado.situacao != u"A") RecusaNaoAprovado(g, envio, estado);
+    return estado;
 }
 
 bool ValidaCpfCnpj() { return VariantToText(LeConfiguracao("validar_cnpj_cpf")) == u"1"; }
@@ -330,11 +335,10 @@ bool DaExecucaoInterrompida(const QString& caminho) {
     }
 }
 
-// The name the file takes: the computed one when it is free, or when it
-// holds the file of this batch that a killed run left; else one the user
-// types. A link is never written through.
+// The computed name when it is free, else one the user types. A link is
+// never written through.
 TArquivoRemessa NomeLivre(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco_Senha& senha, TArquivoRemessa arquivo) {
-    for (bool calculado = true;; calculado = false) {
+    for (;;) {
         const QFileInfo entrada(arquivo.caminho);
         if (entrada.isSymLink()) {
             MessageDlg("O arquivo " + arquivo.caminho +
@@ -342,15 +346,46 @@ TArquivoRemessa NomeLivre(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco_Se
                        TMsgDlgType::mtWarning, mbOK);
         } else if (!entrada.exists()) {
             return arquivo;
-        } else if (calculado && entrada.isFile() && DaExecucaoInterrompida(arquivo.caminho)) {
-            arquivo.daExecucaoInterrompida = true;
-            return arquivo;
         } else {
             MessageDlg("O arquivo " + arquivo.caminho + " já existe no diretório! Por favor, digite outro nome!",
                        TMsgDlgType::mtWarning, mbOK);
         }
         arquivo = NomeDigitado(g, senha, arquivo);
     }
+}
+
+// The file a killed run of the batch left at the path it recorded, when it is there.
+std::optional<TArquivoRemessa> Deixado(const TGeradorRemessa& g, const QString& caminho) {
+    const QFileInfo entrada(caminho);
+    if (caminho.isEmpty() || entrada.isSymLink() || !entrada.isFile()) return std::nullopt;
+    return TArquivoRemessa{entrada.path() + u'/', caminho, entrada.fileName().chopped(g.Extensao.size()), true};
+}
+
+// Whether the batch went to the bank in the file a killed run left, as the
+// user says: a file it did not go in is removed, and a cancel ends the run.
+bool EnviadoNoDeixado(const TArquivoRemessa& deixado) {
+    switch (MessageDlg("O arquivo " + deixado.caminho +
+                           " deste pagamento foi gravado por um envio interrompido antes de marcar o pagamento como enviado,"
+                           " e pode já ter ido ao banco. Sim: o pagamento foi enviado neste arquivo, marque-o como enviado."
+                           " Não: apague este arquivo e grave um novo. Cancelar: não faça nada.",
+                       TMsgDlgType::mtConfirmation, mbYesNoCancel)) {
+    case mrYes: return true;
+    case mrNo:
+        if (!QFile::remove(deixado.caminho))
+            throw EInOutError("Não foi possível apagar o arquivo " + deixado.caminho +
+                              ": verifique as permissões da pasta e envie o pagamento novamente.");
+        return false;
+    default: Abort();
+    }
+}
+
+// The name the file takes: the file a killed run of the batch left on the
+// same day, when it has the same lines (but for their time) or the user
+// says the batch went in it; else a free one. Never two files of one batch.
+TArquivoRemessa NomeDoEnvio(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco_Senha& senha, const TArquivoRemessa& calculado,
+                            const std::optional<TArquivoRemessa>& deixado) {
+    if (deixado && (DaExecucaoInterrompida(deixado->caminho) || EnviadoNoDeixado(*deixado))) return *deixado;
+    return NomeLivre(g, senha, calculado);
 }
 
 std::function<void(TEtapaRemessa)> Etapa;
@@ -370,22 +405,61 @@ struct TEscrito {
     }
 };
 
+// The path the file is about to take and the day, kept with the batch
+// while it is approved: false when it is not.
+bool RegistraEmEnvio(const TGeradorRemessa& g, double sequencial, const QString& caminho) {
+    auto registro = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",
+                               "   SET ARQUIVO_EM_ENVIO = :arquivo_em_envio, DATA_ARQUIVO_EM_ENVIO = :data ",
+                               " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento", "   AND SITUACAO = 'A'"});
+    registro->ParamByName("arquivo_em_envio").SetAsString(caminho);
+    registro->ParamByName("data").SetAsDateTime(Date());
+    registro->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
+    registro->ExecSQL();
+    return registro->RowsAffected() == 1;
+}
+
+// A path that took no file of the batch is forgotten, so that no rerun
+// takes what comes there later for the batch's.
+void EsqueceEmEnvio(const TGeradorRemessa& g, double sequencial, const QString& caminho) noexcept {
+    try {
+        auto esquece = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",
+                                  "   SET ARQUIVO_EM_ENVIO = NULL, DATA_ARQUIVO_EM_ENVIO = NULL ",
+                                  " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento",
+                                  "   AND ARQUIVO_EM_ENVIO = :arquivo_em_envio"});
+        esquece->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
+        esquece->ParamByName("arquivo_em_envio").SetAsString(caminho);
+        esquece->ExecSQL();
+    } catch (const std::exception&) {
+        // The error in hand, if any, is the one to tell; a path left only costs a question.
+    }
+}
+
 // The account's counter, the file name and the sent mark go in together,
 // and the file takes its name inside the same transaction: a batch is
 // marked only with its file, and a file under its name is a sent one, or
-// one a rerun takes as its own. The mark requires the batch still
-// approved: false, with nothing changed, when another run sent it first.
+// one a rerun takes as its own. Its path is recorded with the batch and
+// committed before it takes the name, so that a rerun finds it on any day.
+// The mark requires the batch still approved: false, with nothing changed,
+// when another run sent it first.
 bool MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo,
                   TEscrito& escrito) {
     TQuery& pagamento = *envio.Q_Pagamento;
+    const double sequencial = pagamento.FieldByName("sequencial_pagamento").AsFloat();
     TDatabase& db = BaseDeDados();
     const bool propria = !db.InTransaction();
+    const bool registrado = !arquivo.daExecucaoInterrompida;
+    if (registrado && !RegistraEmEnvio(g, sequencial, arquivo.caminho)) return false;
+    bool marcado = false;
+    const auto esquece = qScopeGuard([&] {
+        if (registrado && !marcado) EsqueceEmEnvio(g, sequencial, arquivo.caminho);
+    });
     if (propria) db.StartTransaction();
     bool renomeado = false;
     try {
-        auto enviado = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ", "   SET SITUACAO = 'E' ",
+        auto enviado = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",
+                                 "   SET SITUACAO = 'E', ARQUIVO_EM_ENVIO = NULL, DATA_ARQUIVO_EM_ENVIO = NULL ",
                                  " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento", "   AND SITUACAO = 'A'"});
-        enviado->ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
+        enviado->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
         enviado->ExecSQL();
         if (enviado->RowsAffected() != 1) {
             if (propria) db.Rollback();
@@ -399,7 +473,7 @@ bool MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, co
         auto nome = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",
                               "   SET NOME_ARQUIVO = :nome_arquivo_puro ", "WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento "});
         nome->ParamByName("nome_arquivo_puro").SetAsString(arquivo.nomePuro);
-        nome->ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
+        nome->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
         nome->ExecSQL();
         if (!arquivo.daExecucaoInterrompida) {
             // Never over another entry: a file or link that came meanwhile stays as it is.
@@ -411,12 +485,20 @@ bool MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, co
         }
         Passa(TEtapaRemessa::Renomeado);
         if (propria) db.Commit();
+        marcado = true;
     } catch (...) {
         if (propria && db.InTransaction()) db.Rollback();
         if (renomeado) QFile::remove(arquivo.caminho);
         throw;
     }
     return true;
+}
+
+// The batch marked as sent with its file, and the user told; refused when
+// another run sent it first.
+void Marca(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& nome, TEscrito& escrito) {
+    if (!MarcaEnviado(g, envio, nome, escrito)) RecusaNaoAprovado(g, envio, EstadoDoPagamento(g, envio));
+    MessageDlg("Arquivo " + nome.caminho + g.FimMensagemGerado, TMsgDlgType::mtInformation, mbOK);
 }
 
 // What the run's figures were before the file was written.
@@ -497,7 +579,14 @@ void TGeracaoRemessa::Registra(const QString& mensagem) const {
 
 void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& Envio,
                     TF_Enviar_Pagamento_Banco_Senha& Senha) {
-    ConfereAprovado(Gerador, Envio);
+    const TEstadoPagamento estado = ConfereAprovado(Gerador, Envio);
+    std::optional<TArquivoRemessa> deixado = Deixado(Gerador, estado.arquivoEmEnvio);
+    // A day later the file may have gone to the bank: nothing is written before the user says.
+    if (deixado && DateOf(estado.diaEmEnvio) != DateOf(Date())) {
+        TEscrito nenhum;
+        if (EnviadoNoDeixado(*deixado)) return Marca(Gerador, Envio, *deixado, nenhum);
+        deixado.reset();
+    }
     NovaQuery({"DELETE TORVA_FIN.LOG_REMESSA_PAGFOR"})->ExecSQL();
     ErroArquivoRemessa = 0;
 
@@ -518,17 +607,14 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
 
     const TArquivoRemessa calculado = NomeDoArquivo(Gerador, Envio);
     const TFiguras antes = Figuras(Senha);
-    TArquivoRemessa nome;
     try {
         TEscrito escrito;
         if (!EscreveEVerifica(Gerador, geracao, calculado, escrito)) return;
-        nome = NomeLivre(Gerador, Senha, calculado);
-        if (!MarcaEnviado(Gerador, Envio, nome, escrito)) RecusaNaoAprovado(Gerador, Envio, EstadoDoPagamento(Gerador, Envio));
+        Marca(Gerador, Envio, NomeDoEnvio(Gerador, Senha, calculado, deixado), escrito);
     } catch (...) {
         Restaura(Senha, antes);
         throw;
     }
-    MessageDlg("Arquivo " + nome.caminho + Gerador.FimMensagemGerado, TMsgDlgType::mtInformation, mbOK);
 }
 
 void SetEtapaRemessa(std::function<void(TEtapaRemessa)> Observador) { Etapa = std::move(Observador); }

@@ -40,8 +40,11 @@ struct TGeradorRemessa {
 
 // The file is written into a file created new in the remittance folder,
 // flushed to disk and checked; only a sound file takes its name, in the
-// transaction that marks the batch. A rerun that finds under its name the
-// file of this batch a killed run left takes it as its own. An exception
+// transaction that marks the batch. The path it takes is recorded with the
+// batch before, so that a rerun finds the file a killed run left on any
+// day: on the same day, with the same lines, it takes it as its own;
+// otherwise it asks the user whether the batch went in that file (the batch
+// is marked with it) or not (it is removed and a new one written). An exception
 // on the way removes the file, leaves the batch and the figures as they
 // were, and goes on to the caller. A batch the database no longer holds as
 // approved, when the run starts or when it marks, is sent by no run: the

@@ -213,7 +213,12 @@ CREATE TABLE IF NOT EXISTS TORVA_FIN.PAGAMENTO_ELETRONICO (
     TIPO                      VARCHAR2(1) DEFAULT 'E',
     SITUACAO                  VARCHAR2(1),
     REMESSA_PIX               NUMBER(1) DEFAULT 0,
-    NOME_ARQUIVO              VARCHAR2(60)
+    NOME_ARQUIVO              VARCHAR2(60),
+    -- The path a run gives the batch's file and the day, recorded before the
+    -- file takes the path and cleared by the mark: a killed run's file is
+    -- found by its batch.
+    ARQUIVO_EM_ENVIO          VARCHAR2(320),
+    DATA_ARQUIVO_EM_ENVIO     DATE
 );
 
 CREATE TABLE IF NOT EXISTS TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO (

@@ -364,20 +364,48 @@ TEST_F(RemessaPagamentoTest, ALinkIsNeverWrittenThrough) {
     EXPECT_EQ(Contadores(), "1,0");
 }
 
-// A run killed once its file had its name but before the batch was marked:
-// the rerun finds the file of this very batch under the name it computes
-// and marks the batch; any other file there brings the dialog.
-TEST_F(RemessaPagamentoTest, ARerunTakesOverTheFileOfARunKilledBeforeItsCommit) {
-    GTEST_FLAG_SET(death_test_style, "fast");
-    SetEtapaRemessa([](TEtapaRemessa etapa) {
-        if (etapa == TEtapaRemessa::Renomeado) std::raise(SIGKILL);
-    });
-    EXPECT_EXIT(Executa(), ::testing::KilledBySignal(SIGKILL), "");
-    SetEtapaRemessa({});
-    const QByteArray deixado = Bytes(Nome(0));
+// The host's database in a file, which a run killed in a child process
+// leaves as a killed process does.
+class RemessaInterrompidaTest : public RemessaPagamentoTest {
+protected:
+    RemessaInterrompidaTest() {
+        envio.reset();
+        database.DetachHandle();
+        host = THostDatabase::Create(base.path());
+        const TarveloHostConnection connection = host->Connection();
+        database.AdoptHandle(&connection);
+        FillDemoData(*host, dir.path());
+        host->Exec("UPDATE TORVA.CONFIG_TORVA SET VALIDAR_CNPJ_CPF = 0");
+        Reabre();
+    }
+    // A run of the batch killed once its file had its name, before the batch was marked.
+    QByteArray Mata() {
+        GTEST_FLAG_SET(death_test_style, "fast");
+        SetEtapaRemessa([](TEtapaRemessa etapa) {
+            if (etapa == TEtapaRemessa::Renomeado) std::raise(SIGKILL);
+        });
+        EXPECT_EXIT(Executa(), ::testing::KilledBySignal(SIGKILL), "");
+        SetEtapaRemessa({});
+        EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+        EXPECT_EQ(Situacao(), "A|");
+        return Bytes(Nome(0));
+    }
+    QString Pergunta(const QString& caminho) const {
+        return "O arquivo " + caminho +
+               " deste pagamento foi gravado por um envio interrompido antes de marcar o pagamento como enviado, e pode"
+               " já ter ido ao banco. Sim: o pagamento foi enviado neste arquivo, marque-o como enviado. Não: apague este"
+               " arquivo e grave um novo. Cancelar: não faça nada.";
+    }
+
+    QTemporaryDir base;
+};
+
+// On the day of the killed run the rerun finds the file of this very batch
+// and marks the batch; other lines there may have gone to the bank, and the
+// user is asked.
+TEST_F(RemessaInterrompidaTest, ARerunTakesOverTheFileOfARunKilledBeforeItsCommit) {
+    const QByteArray deixado = Mata();
     ASSERT_TRUE(deixado.endsWith("\r\n"));
-    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
-    EXPECT_EQ(Situacao(), "A|");
 
     QByteArray outroValor = deixado;
     outroValor.replace("000000000150900", "000000000150901");
@@ -393,10 +421,11 @@ TEST_F(RemessaPagamentoTest, ARerunTakesOverTheFileOfARunKilledBeforeItsCommit) 
         SCOPED_TRACE(o.caso);
         ASSERT_NE(o.bytes, deixado);
         Grava(Nome(0), o.bytes);
-        ui.Script().AnswerText("");
+        ui.Script().Answer(mrCancel);
         EXPECT_THROW(Executa(), EAbort);
-        EXPECT_EQ(ui.Script().Messages().last(), JaExiste(Nome(0)));
+        EXPECT_EQ(ui.Script().Messages().last(), Pergunta(Nome(0)));
         EXPECT_EQ(Bytes(Nome(0)), o.bytes);
+        EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
         EXPECT_EQ(Situacao(), "A|");
     }
 
@@ -409,6 +438,46 @@ TEST_F(RemessaPagamentoTest, ARerunTakesOverTheFileOfARunKilledBeforeItsCommit) 
     EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
     EXPECT_EQ(Situacao(), "E|PG151200");
     EXPECT_EQ(Contadores(), "1,0");
+}
+
+// A day later the rerun writes nothing before the user says what became
+// of the file: cancelled, nothing changes; sent in it, the batch is marked
+// with it; not sent, it goes and a new file of the day takes its place.
+TEST_F(RemessaInterrompidaTest, ADayLaterTheUserSaysWhetherTheFileWentToTheBank) {
+    const QByteArray deixado = Mata();
+    SetClock([] { return EncodeDate(2026, 12, 16) + 0.4; });
+    Reabre();
+
+    ui.Script().Answer(mrCancel);
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_EQ(ui.Script().Messages(), QStringList{Pergunta(Nome(0))});
+    EXPECT_EQ(ui.Script().Dialogs().back().type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+    EXPECT_EQ(Bytes(Nome(0)), deixado);
+    EXPECT_EQ(Situacao(), "A|");
+    EXPECT_EQ(Contadores(), "0,0");
+
+    ui.Script().Answer(mrYes);
+    Executa();
+    EXPECT_EQ(ui.Script().Messages().mid(1), (QStringList{Pergunta(Nome(0)), "Arquivo " + Nome(0) + " gerado !"}));
+    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+    EXPECT_EQ(Bytes(Nome(0)), deixado);
+    EXPECT_EQ(Situacao(), "E|PG151200");
+    EXPECT_EQ(Contadores(), "1,0");
+
+    // The same batch interrupted again, as the killed run leaves it.
+    host->Exec(QStringLiteral("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL,"
+                              " ARQUIVO_EM_ENVIO = '%1', DATA_ARQUIVO_EM_ENVIO = %2 WHERE SEQUENCIAL_PAGAMENTO = 9")
+                   .arg(Nome(0))
+                   .arg(EncodeDate(2026, 12, 15)));
+    ui.Script().Answer(mrNo);
+    Executa();
+    const QString novo = Pasta() + "PG161200.REM";
+    EXPECT_EQ(ui.Script().Messages().mid(3), (QStringList{Pergunta(Nome(0)), "Arquivo " + novo + " gerado !"}));
+    EXPECT_EQ(Entradas(), QStringList{"PG161200.REM"});
+    EXPECT_TRUE(Bytes(novo).startsWith("0REMESSA"));
+    EXPECT_EQ(Situacao(), "E|PG161200");
+    EXPECT_EQ(Scalar("SELECT NVL(ARQUIVO_EM_ENVIO, '-') FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 9"), "-");
 }
 
 TEST_F(RemessaPagamentoTest, AMissingDirectoryOrAFaultyFileChangesNothing) {

@@ -159,19 +159,24 @@ TEST_F(SantanderCnab240Test, AnIdentifiedCreditRefusesALongerAgreement) {
 }
 
 // A run killed between its file's name and its commit left the file: the
-// rerun, later in the day, knows it as this batch's through everything but
-// the moments of writing its header and segments B carry.
+// rerun, later in the day, finds it by the batch and takes it over when it
+// has the same lines but for the moments of writing its header and
+// segments B carry.
 TEST_F(SantanderCnab240Test, ARerunLaterInTheDayTakesOverTheFileOfAKilledRun) {
     Gera();
     const QByteArray deixado = Bytes(Arquivo());
     const auto SemCommit = [this] {
-        host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL WHERE SEQUENCIAL_PAGAMENTO = 2;"
-                   "UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO = SEQUENCIAL_PAGA_ELETRONICO - 1");
+        host->Exec(QStringLiteral("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL,"
+                                  " ARQUIVO_EM_ENVIO = '%1', DATA_ARQUIVO_EM_ENVIO = %2 WHERE SEQUENCIAL_PAGAMENTO = 2;"
+                                  "UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO"
+                                  " SET SEQUENCIAL_PAGA_ELETRONICO = SEQUENCIAL_PAGA_ELETRONICO - 1")
+                       .arg(Arquivo())
+                       .arg(EncodeDate(2026, 12, 15)));
     };
     SemCommit();
     SetClock([] { return EncodeDate(2026, 12, 15) + EncodeTime(11, 45, 10, 0); });
 
-    // Another field changed, or a time of writing that is no time, is another file.
+    // Another field changed, or a time of writing that is no time, is another file: the user is asked.
     const QStringList linhas = LinhasDe(deixado);
     const auto b = std::find_if(linhas.begin(), linhas.end(),
                                 [](const QString& linha) { return linha.mid(7, 1) == u"3" && linha.mid(13, 1) == u"B"; });
@@ -190,9 +195,11 @@ TEST_F(SantanderCnab240Test, ARerunLaterInTheDayTakesOverTheFileOfAKilledRun) {
         ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
         arquivo.write(outro);
         arquivo.close();
-        ui.Script().AnswerText("");
+        ui.Script().Answer(mrCancel);
         EXPECT_THROW(Gera(), EAbort);
-        EXPECT_EQ(ui.Script().Messages().last(), "O arquivo " + Arquivo() + " já existe no diretório! Por favor, digite outro nome!");
+        EXPECT_TRUE(ui.Script().Messages().last().startsWith(
+            "O arquivo " + Arquivo() + " deste pagamento foi gravado por um envio interrompido"));
+        EXPECT_EQ(Bytes(Arquivo()), outro);
         EXPECT_EQ(Situacao(), "A|");
     }
 
