@@ -55,11 +55,12 @@ double ValorDetalhe(const TContextoCnab240& c) {
     return Ocorre(Modalidade(c), "CC, DOC, TED, CHQ") ? ValorPagamento(c) : ValorNominal(c);
 }
 
+// The item number with its digits, as every layout writes it.
 TFonteCampo Referencia() {
     return [](const TContextoCnab240& c) -> TValorCampo {
         TQuery& a = c.Arquivo();
         return a.FieldByName("tipo").AsString() +
-               PreencheZeros(a.FieldByName("sequencial_item_pagamento").AsString().trimmed(), 24);
+               PreencheZeros(TextoDaColuna(a.FieldByName("sequencial_item_pagamento")).trimmed(), 24);
     };
 }
 

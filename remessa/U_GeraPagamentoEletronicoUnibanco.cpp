@@ -162,9 +162,8 @@ const TTabelaCnab240 Fim248Credito = {
 };
 
 const TTabelaCnab240 PessoaFavorecido = {
-    {281, 2, Se([](const TContextoCnab240& c) { return Coluna(c, "TIPO_PESSOA_FAVORECIDO") == u"F"; }, Fixo("01"), Fixo("02")),
-     {ComZeros}},
-    {283, 14, DoArquivo("CNPJ_FAVORECIDO"), SoDigitosPrimeiros(14), CpfCnpj},
+    {281, 2, TipoPessoaDoPagado("TIPO_PESSOA_FAVORECIDO"), {ComZeros}},
+    {283, 14, DocumentoDoPagado(DoArquivo("CNPJ_FAVORECIDO"), "TIPO_PESSOA_FAVORECIDO"), SoDigitosPrimeiros(14), CpfCnpj},
 };
 
 const TTabelaCnab240 Sequencial = SequencialDoRegistro(315);

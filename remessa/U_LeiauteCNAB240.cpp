@@ -303,8 +303,8 @@ const TTabelaCnab240 APagamento = {
 };
 
 const TTabelaCnab240 BInscricaoFavorecido = {
-    {18, 1, TipoPessoa("tipo_pessoa_favorecido"), {ComZeros}},
-    {19, 14, DoArquivo("cnpj_favorecido"), SoDigitosPrimeiros(14), CpfCnpj},
+    {18, 1, TipoPessoaDoPagado("tipo_pessoa_favorecido"), {ComZeros}},
+    {19, 14, DocumentoDoPagado(DoArquivo("cnpj_favorecido"), "tipo_pessoa_favorecido"), SoDigitosPrimeiros(14), CpfCnpj},
 };
 const TTabelaCnab240 BEndereco = {{33, 30, DoArquivo("endereco_fornecedor"), SemAcentosPrimeiros(30)}};
 const TTabelaCnab240 BComplemento = {
@@ -355,8 +355,8 @@ const TTabelaCnab240 J52Pessoas = {
     {20, 1, TipoPessoa("TIPO_PESSOA_PAGADOR"), {ComZeros}},
     {21, 15, DoArquivo("CNPJ_CPF_PAGADOR"), SoDigitosPrimeiros(15)},
     {36, 40, DoArquivo("RAZAO_SOCIAL_PAGADOR"), SemAcentosPrimeiros(40)},
-    {76, 1, TipoPessoa("TIPO_PESSOA_FAVORECIDO"), {ComZeros}},
-    {77, 15, DoArquivo("CNPJ_FAVORECIDO"), SoDigitosPrimeiros(15), CpfCnpj},
+    {76, 1, TipoPessoaDoPagado("TIPO_PESSOA_FAVORECIDO"), {ComZeros}},
+    {77, 15, DocumentoDoPagado(DoArquivo("CNPJ_FAVORECIDO"), "TIPO_PESSOA_FAVORECIDO"), SoDigitosPrimeiros(15), CpfCnpj},
     {92, 40, DoArquivo("RAZAO_SOCIAL_FAVORECIDO"), SemAcentosPrimeiros(40)},
 };
 const TTabelaCnab240 J52Sacador = {

@@ -73,7 +73,7 @@ TFonteCampo DoPagado(const QString& fornecedor, const QString& favorecido) {
 }
 
 TFonteCampo TipoPessoaPagado() {
-    return Se(ComFavorecido, TipoPessoa("tipo_pessoa_favorecido"), TipoPessoa("tipo_pessoa"));
+    return Se(ComFavorecido, TipoPessoaDoPagado("tipo_pessoa_favorecido"), TipoPessoaDoPagado("tipo_pessoa"));
 }
 
 TFonteCampo Hoje(const QString& mascara) {

@@ -1,5 +1,7 @@
 #include "remessa/U_RegistroCNAB240.h"
 
+#include "frame/CheckCGC.h"
+#include "frame/CheckCPF.h"
 #include "frame/U_RotinasBD.h"
 #include "frame/U_RotinasTexto.h"
 #include "platform/core/NumberFormat.h"
@@ -49,13 +51,16 @@ bool TextoFlutuante(const QString& texto) {
            });
 }
 
-// A column's text; a whole number stored as a floating one keeps its digits.
+}  // namespace
+
 QString TextoDaColuna(const TField& campo) {
     const QString texto = campo.AsString();
     if (!TextoFlutuante(texto)) return texto;
     const double valor = campo.AsFloat();
     return std::isfinite(valor) && valor == std::floor(valor) ? TextoInteiro(valor) : texto;
 }
+
+namespace {
 
 TFonteCampo Coluna(TQuery& (TContextoCnab240::*consulta)() const, const QString& coluna) {
     return {[consulta, campo = TFieldRef(coluna)](const TContextoCnab240& c) -> TValorCampo {
@@ -345,6 +350,58 @@ TFonteCampo TipoPessoa(const QString& coluna) {
                 return campo.In(c.Arquivo()).AsString() == u"F" ? QStringLiteral("1") : QStringLiteral("2");
             },
             coluna.toUpper()};
+}
+
+namespace {
+
+// True for a person, false for a company, nothing for a kind no layout knows.
+std::optional<bool> PessoaFisica(const TContextoCnab240& c, const TFieldRef& tipo) {
+    const QString valor = tipo.In(c.Arquivo()).AsString();
+    if (valor == u"F") return true;
+    if (valor == u"J") return false;
+    return std::nullopt;
+}
+
+// Digits that are, but for zeros before them, a valid CPF or CNPJ.
+bool DocumentoDaPessoa(const QString& digitos, bool fisica) {
+    const int largura = fisica ? 11 : 14;
+    qsizetype zeros = 0;
+    while (zeros < digitos.size() && digitos[zeros] == u'0') ++zeros;
+    if (digitos.size() - zeros > largura) return false;
+    const QString numero = PreencheZeros(digitos.mid(zeros), largura);
+    return fisica ? TCheckCPF().ValidaNumero(numero) : TCheckCGC().ValidaNumero(numero);
+}
+
+}  // namespace
+
+TFonteCampo TipoPessoaDoPagado(const QString& coluna) {
+    return {[campo = TFieldRef(coluna)](const TContextoCnab240& c) -> TValorCampo {
+                const std::optional<bool> fisica = PessoaFisica(c, campo);
+                if (!fisica)
+                    RecusaValor(QStringLiteral("o tipo de pessoa \"%1\" não é F (pessoa física) nem J (pessoa jurídica):"
+                                               " corrija o cadastro do favorecido")
+                                    .arg(campo.In(c.Arquivo()).AsString()));
+                return fisica.value_or(false) ? QStringLiteral("1") : QStringLiteral("2");
+            },
+            coluna.toUpper()};
+}
+
+TFonteCampo DocumentoDoPagado(TFonteCampo documento, const QString& colunaTipo) {
+    const QString nome = documento.Nome();
+    return {[documento = std::move(documento), tipo = TFieldRef(colunaTipo)](const TContextoCnab240& c) -> TValorCampo {
+                TValorCampo valor = documento(c);
+                const std::optional<bool> fisica = PessoaFisica(c, tipo);
+                if (!valor || !fisica || !EmConferencia()) return valor;
+                const QString digitos = SoNumeros(*valor);
+                if (digitos.count(u'0') != digitos.size() && !DocumentoDaPessoa(digitos, *fisica))
+                    RecusaValor((*fisica ? QStringLiteral("o CPF/CNPJ \"%1\" não é um CPF válido, de 11 dígitos, como o"
+                                                          " arquivo o escreve para a pessoa física")
+                                         : QStringLiteral("o CPF/CNPJ \"%1\" não é um CNPJ válido, de 14 dígitos, como o"
+                                                          " arquivo o escreve para a pessoa jurídica"))
+                                    .arg(*valor));
+                return valor;
+            },
+            nome};
 }
 
 TFonteCampo SeuNumero() {

@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+class TField;
 class TQuery;
 
 // The host's forms with the batch (Q_Pagamento), the account (Q_Parametro),
@@ -153,6 +154,9 @@ TFonteCampo DoLote(const QString& coluna);
 TFonteCampo DoPagamento(const QString& coluna);
 TFonteCampo DoParametro(const QString& coluna);
 
+// A column's text; a whole number stored as a floating one keeps its digits.
+QString TextoDaColuna(const TField& campo);
+
 // Numbers and dates (a date is a number of days) for the sources below.
 using TNumeroCampo = TFonte<double>;
 TNumeroCampo NumeroDoArquivo(const QString& coluna);
@@ -176,6 +180,15 @@ TFonteCampo Aplicado(TFonteCampo fonte, std::function<QString(const QString&)> r
 TFonteCampo Se(std::function<bool(const TContextoCnab240&)> condicao, TFonteCampo sim, TFonteCampo nao);
 // The person kind of Q_Arquivo's column: "1" when it is "F", else "2".
 TFonteCampo TipoPessoa(const QString& coluna);
+// The payee's kind of person, of Q_Arquivo's column: "1" for "F" (a
+// person), "2" for "J" (a company). Any other, none included, is a kind no
+// layout knows: the field is refused, naming it.
+TFonteCampo TipoPessoaDoPagado(const QString& coluna);
+// The payee's document of the source, refused unless its digits are those
+// of the kind of person of the column, as the file writes it: a valid CPF
+// of 11 digits for "F", a valid CNPJ of 14 for "J". A document of zeros is
+// the document check's to tell.
+TFonteCampo DocumentoDoPagado(TFonteCampo documento, const QString& colunaTipo);
 
 // The item reference, "seu número": TIPO and SEQUENCIAL_ITEM_PAGAMENTO,
 // trimmed (the record fills it). The return readers find the item by it.

@@ -90,6 +90,33 @@ const TValorRecusado Casos[] = {
     {"DocumentoDoFavorecidoEmZeros", &Santander,
      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CNPJ_FAVORECIDO = '00.000.000/0000-00' WHERE ID_TITULO_PAGAR_MODALIDADE = 201",
      "campo CNPJ_FAVORECIDO: o CPF/CNPJ está vazio (item D201)"},
+    // The payee's kind of person, and the document of that kind.
+    {"TipoDePessoaNulo", &BradescoCnab240,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_PESSOA_FAVORECIDO = NULL WHERE ID_TITULO_PAGAR_MODALIDADE BETWEEN 301 AND 399",
+     "campo TIPO_PESSOA_FAVORECIDO: o tipo de pessoa \"\" não é F (pessoa física) nem J (pessoa jurídica): corrija o cadastro"
+     " do favorecido (item D3"},
+    {"TipoDePessoaNulo", &Real,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_PESSOA_FAVORECIDO = NULL WHERE ID_TITULO_PAGAR_MODALIDADE BETWEEN 601 AND 699",
+     "campo TIPO_PESSOA_FAVORECIDO: o tipo de pessoa \"\" não é F (pessoa física) nem J (pessoa jurídica)"},
+    {"TipoDePessoaNulo", &Santander,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_PESSOA_FAVORECIDO = NULL WHERE ID_TITULO_PAGAR_MODALIDADE BETWEEN 201 AND 299",
+     "campo TIPO_PESSOA_FAVORECIDO: o tipo de pessoa \"\" não é F (pessoa física) nem J (pessoa jurídica)"},
+    {"TipoDePessoaNulo", &Cnab240Sicoob,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_PESSOA_FAVORECIDO = NULL WHERE ID_TITULO_PAGAR_MODALIDADE BETWEEN 1101 AND 1199",
+     "campo TIPO_PESSOA_FAVORECIDO: o tipo de pessoa \"\" não é F (pessoa física) nem J (pessoa jurídica)"},
+    {"TipoDePessoaDesconhecido", &Unibanco,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_PESSOA_FAVORECIDO = 'X' WHERE ID_TITULO_PAGAR_MODALIDADE BETWEEN 801 AND 899",
+     "campo TIPO_PESSOA_FAVORECIDO: o tipo de pessoa \"X\" não é F (pessoa física) nem J (pessoa jurídica)"},
+    {"CpfComoEmpresa", &Santander,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_PESSOA_FAVORECIDO = 'J', CNPJ_FAVORECIDO = '529.982.247-25'"
+     " WHERE ID_TITULO_PAGAR_MODALIDADE = 201",
+     "campo CNPJ_FAVORECIDO: o CPF/CNPJ \"529.982.247-25\" não é um CNPJ válido, de 14 dígitos, como o arquivo o escreve para"
+     " a pessoa jurídica (item D201)"},
+    {"CnpjComoPessoa", &Cnab240,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_PESSOA_FAVORECIDO = 'F', CNPJ_FAVORECIDO = '11.222.333/0001-81'"
+     " WHERE ID_TITULO_PAGAR_MODALIDADE = 1202",
+     "campo CNPJ_FAVORECIDO: o CPF/CNPJ \"11.222.333/0001-81\" não é um CPF válido, de 11 dígitos, como o arquivo o escreve"
+     " para a pessoa física (item D1202)"},
     // Letters and blanks in fields of digits.
     {"LetrasNoCampoLivre", &Hsbc,
      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CAMPO_LIVRE = '10912345678123456789ABCDE' WHERE ID_TITULO_PAGAR_MODALIDADE = 704",
@@ -109,6 +136,10 @@ const TValorRecusado Casos[] = {
      " WHERE SEQUENCIAL_ITEM_PAGAMENTO = 1201",
      "campo TIPO e SEQUENCIAL_ITEM_PAGAMENTO: o valor \"D123456789012345683968\" tem 22 caracteres e o campo, 20"
      " (item D123456789012345683968)"},
+    {"NumeroDoItemEmNotacao", &Safra,
+     "UPDATE TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO SET SEQUENCIAL_ITEM_PAGAMENTO = 12345678901234567890123456"
+     " WHERE SEQUENCIAL_ITEM_PAGAMENTO = 901",
+     "tem 27 caracteres e o campo, 25"},
     {"NumeroDoPagamentoEmNotacao", &BradescoCnab240,
      "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET NUMERO_PAGAMENTO = 1.2e20 WHERE SEQUENCIAL_PAGAMENTO = %1",
      "0|Linha 1, colunas 158-163, campo NUMERO_PAGAMENTO: o valor \"120000000000000000000\" tem 21 caracteres e o campo, 6"},
