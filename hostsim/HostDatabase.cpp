@@ -29,17 +29,20 @@ void RecordInconsistencies(sqlite3_context* ctx) {
     sqlite3* db = sqlite3_context_db_handle(ctx);
     for (const QStringList& row : SessionOf(ctx).inconsistencias) {
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, "
-                           "DOCUMENTO, DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                           -1, &insert, nullptr);
+        if (const int rc = sqlite3_prepare_v2(db,
+                                              "INSERT INTO TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, CHAVE, "
+                                              "ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                                              -1, &insert, nullptr);
+            rc != SQLITE_OK)
+            return FailAsStatement(ctx, db, rc);
         for (int i = 0; i < 6 && i < row.size(); ++i) {
             const QByteArray utf8 = row[i].toUtf8();
             sqlite3_bind_text(insert, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         }
         const int rc = sqlite3_step(insert);
+        if (rc != SQLITE_DONE) FailAsStatement(ctx, db, rc);
         sqlite3_finalize(insert);
-        if (rc != SQLITE_DONE) return Fail(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+        if (rc != SQLITE_DONE) return;
     }
     sqlite3_result_null(ctx);
 }
@@ -48,13 +51,17 @@ void RecordInconsistencies(sqlite3_context* ctx) {
 void OpenValue(sqlite3_context* ctx, double sequencial) {
     sqlite3_stmt* select = nullptr;
     sqlite3* db = sqlite3_context_db_handle(ctx);
-    sqlite3_prepare_v2(db,
-                       "SELECT CASE WHEN DATA_BAIXA IS NULL THEN VALOR_TITULO ELSE 0 END FROM TORVA_FIN.TITULO_PAGAR "
-                       "WHERE SEQUENCIAL_TITULO_PAGAR = ?1",
-                       -1, &select, nullptr);
+    if (const int rc = sqlite3_prepare_v2(db,
+                                          "SELECT CASE WHEN DATA_BAIXA IS NULL THEN VALOR_TITULO ELSE 0 END FROM TORVA_FIN.TITULO_PAGAR "
+                                          "WHERE SEQUENCIAL_TITULO_PAGAR = ?1",
+                                          -1, &select, nullptr);
+        rc != SQLITE_OK)
+        return FailAsStatement(ctx, db, rc);
     sqlite3_bind_double(select, 1, sequencial);
-    if (sqlite3_step(select) == SQLITE_ROW) sqlite3_result_value(ctx, sqlite3_column_value(select, 0));
-    else sqlite3_result_null(ctx);
+    const int rc = sqlite3_step(select);
+    if (rc == SQLITE_ROW) sqlite3_result_value(ctx, sqlite3_column_value(select, 0));
+    else if (rc == SQLITE_DONE) sqlite3_result_null(ctx);
+    else FailAsStatement(ctx, db, rc);
     sqlite3_finalize(select);
 }
 
@@ -81,11 +88,11 @@ void ResultOf(sqlite3_context* ctx, const QVariant& value) {
 void RunSqlRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv, const char* statements) {
     sqlite3* db = sqlite3_context_db_handle(ctx);
     const auto fail = [&] {
-        Fail(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+        FailAsStatement(ctx, db, sqlite3_errcode(db));
         sqlite3_exec(db, "ROLLBACK TO host_routine; RELEASE host_routine", nullptr, nullptr, nullptr);
     };
     if (sqlite3_exec(db, "SAVEPOINT host_routine", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Fail(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+        return FailAsStatement(ctx, db, sqlite3_errcode(db));
     const QByteArray all(statements);
     const char* tail = all.constData();
     sqlite3_result_null(ctx);
@@ -305,13 +312,5 @@ void THostDatabase::Exec(const QString& sql) {
 }
 
 void THostDatabase::Query(const QString& sql, const std::function<void(const QStringList&)>& row) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) RaiseSqliteError(db_, sql);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        QStringList values;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
-        row(values);
-    }
-    sqlite3_finalize(stmt);
+    for (const QStringList& values : SqliteRows(db_, sql)) row(values);
 }

@@ -49,27 +49,33 @@ void NextVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3* db = sqlite3_context_db_handle(ctx);
     const QString name = TextArg(argv[0]);
     sqlite3_stmt* read = nullptr;
-    sqlite3_prepare_v2(db, "SELECT LAST_VALUE, INCREMENT_BY FROM main.SEQUENCES WHERE NAME = ?1", -1, &read, nullptr);
+    if (const int rc = sqlite3_prepare_v2(db, "SELECT LAST_VALUE, INCREMENT_BY FROM main.SEQUENCES WHERE NAME = ?1", -1, &read,
+                                          nullptr);
+        rc != SQLITE_OK)
+        return FailAsStatement(ctx, db, rc);
     const QByteArray utf8 = name.toUtf8();
     sqlite3_bind_text(read, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(read) != SQLITE_ROW) {
+    if (const int rc = sqlite3_step(read); rc != SQLITE_ROW) {
+        if (rc == SQLITE_DONE)
+            sqlite3_result_error(ctx, QStringLiteral("ORA-02289: sequence does not exist: %1").arg(name).toUtf8().constData(), -1);
+        else
+            FailAsStatement(ctx, db, rc);
         sqlite3_finalize(read);
-        sqlite3_result_error(ctx, QStringLiteral("ORA-02289: sequence does not exist: %1").arg(name).toUtf8().constData(), -1);
         return;
     }
     const qint64 increment = sqlite3_column_int64(read, 1);
     const qint64 value = std::max(sqlite3_column_int64(read, 0), session->given.value(name, 0)) + increment;
     sqlite3_finalize(read);
     sqlite3_stmt* write = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE main.SEQUENCES SET LAST_VALUE = ?2 WHERE NAME = ?1", -1, &write, nullptr);
+    if (const int rc = sqlite3_prepare_v2(db, "UPDATE main.SEQUENCES SET LAST_VALUE = ?2 WHERE NAME = ?1", -1, &write, nullptr);
+        rc != SQLITE_OK)
+        return FailAsStatement(ctx, db, rc);
     sqlite3_bind_text(write, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(write, 2, value);
     const int rc = sqlite3_step(write);
+    if (rc != SQLITE_DONE) FailAsStatement(ctx, db, rc);
     sqlite3_finalize(write);
-    if (rc != SQLITE_DONE) {
-        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
-        return;
-    }
+    if (rc != SQLITE_DONE) return;
     session->given.insert(name, value);
     sqlite3_result_int64(ctx, value);
 }
@@ -140,6 +146,7 @@ sqlite3* OpenOracleDatabase(const QString& folder, const QString& user) {
         sqlite3_close_v2(db);
         throw EDatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(folder, message));
     }
+    sqlite3_busy_timeout(db, BusyTimeoutMilliseconds);
     try {
         for (const QString& schema : OracleSchemas())
             Exec(db, QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(QString(file(schema)).replace(QStringLiteral("'"), QStringLiteral("''")), schema));
@@ -153,25 +160,15 @@ sqlite3* OpenOracleDatabase(const QString& folder, const QString& user) {
 
 namespace {
 
-QStringList Column(sqlite3* db, const QString& sql, int column) {
-    QStringList values;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) RaiseSqliteError(db, sql);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
-    sqlite3_finalize(stmt);
-    return values;
-}
-
 // The statements a trigger on a table runs for its new row.
 QString ColumnChecks(sqlite3* db, const QString& schema, const QString& table) {
-    const QStringList names = Column(db, QStringLiteral("PRAGMA %1.table_info(\"%2\")").arg(schema, table), 1);
-    const QStringList types = Column(db, QStringLiteral("PRAGMA %1.table_info(\"%2\")").arg(schema, table), 2);
+    const QList<QStringList> columns =
+        SqliteRows(db, QStringLiteral("SELECT name, type FROM pragma_table_info('%1', '%2')").arg(table, schema));
     QStringList numbers, dates;
-    for (int i = 0; i < names.size(); ++i) {
-        const QString type = types[i].toUpper();
-        if (type.startsWith(u"NUMBER") || type.startsWith(u"INT") || type.startsWith(u"FLOAT")) numbers << names[i];
-        if (type == u"DATE") dates << names[i];
+    for (const QStringList& column : columns) {
+        const QString type = column[1].toUpper();
+        if (type.startsWith(u"NUMBER") || type.startsWith(u"INT") || type.startsWith(u"FLOAT")) numbers << column[0];
+        if (type == u"DATE") dates << column[0];
     }
     QString body;
     // The session's decimal character is the comma; TO_NUMBER refuses what is no number.
@@ -188,9 +185,10 @@ QString ColumnChecks(sqlite3* db, const QString& schema, const QString& table) {
 
 void AddOracleColumnChecks(sqlite3* db) {
     for (const QString& schema : OracleSchemas()) {
-        const QStringList tables = Column(
-            db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'").arg(schema), 0);
-        for (const QString& table : tables) {
+        const QList<QStringList> tables =
+            SqliteRows(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'").arg(schema));
+        for (const QStringList& row : tables) {
+            const QString& table = row[0];
             const QString body = ColumnChecks(db, schema, table);
             if (body.isEmpty()) continue;
             for (const char* event : {"INSERT", "UPDATE"})
@@ -202,14 +200,9 @@ void AddOracleColumnChecks(sqlite3* db) {
 
 QSet<QString> RegisteredPackageFunctions(sqlite3* db) {
     QSet<QString> names;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT DISTINCT name FROM pragma_function_list WHERE name LIKE '%$%'", -1, &stmt,
-                           nullptr) != SQLITE_OK)
-        RaiseSqliteError(db, QString());
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toUpper();
+    for (const QStringList& row : SqliteRows(db, QStringLiteral("SELECT DISTINCT name FROM pragma_function_list WHERE name LIKE '%$%'"))) {
+        const QString name = row[0].toUpper();
         if (!name.startsWith(QStringLiteral("ORACLE$"))) names.insert(QString(name).replace(u'$', u'.'));
     }
-    sqlite3_finalize(stmt);
     return names;
 }

@@ -9,8 +9,43 @@
 #include <algorithm>
 
 void RaiseSqliteError(sqlite3* db, const QString& context) {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    // Busy past the wait: another user's or process's operation holds the database.
+    if ((sqlite3_errcode(db) & 0xff) == SQLITE_BUSY)
+        message = QStringLiteral("O banco de dados está ocupado por outra operação (%1): tente novamente quando ela terminar.").arg(message);
     throw EDatabaseError(context.isEmpty() ? message : message + u'\n' + StatementHeading(context));
+}
+
+QList<QStringList> SqliteRows(sqlite3* db, const QString& sql) {
+    QList<QStringList> rows;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) RaiseSqliteError(db, sql);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+        rows << row;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) RaiseSqliteError(db, sql);
+    return rows;
+}
+
+void FailAsStatement(sqlite3_context* ctx, sqlite3* db, int rc) {
+    sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+    sqlite3_result_error_code(ctx, rc);
+}
+
+void WaitWhenBusy(sqlite3* db) {
+    static constexpr char pragma[] = "PRAGMA busy_timeout";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) != SQLITE_OK) RaiseSqliteError(db, QLatin1String(pragma));
+    const int rc = sqlite3_step(stmt);
+    const bool chosen = rc == SQLITE_ROW && sqlite3_column_int(stmt, 0) > 0;
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW) RaiseSqliteError(db, QLatin1String(pragma));
+    if (!chosen) sqlite3_busy_timeout(db, BusyTimeoutMilliseconds);
 }
 
 namespace {
@@ -239,6 +274,7 @@ void TStatementCache::Give(const QByteArray& sql, size_t hash, TKeptStatement ke
 }
 
 std::unique_ptr<TSqliteConnection> TSqliteConnection::Borrow(sqlite3* db) {
+    WaitWhenBusy(db);
     return std::unique_ptr<TSqliteConnection>(new TSqliteConnection(db, false));
 }
 
@@ -308,12 +344,16 @@ std::unique_ptr<TDbStatement> TSqliteConnection::Prepare(const QString& sql) {
 bool TSqliteConnection::InTransaction() const { return !sqlite3_get_autocommit(db_); }
 
 void TSqliteConnection::Exec(const QByteArray& sql) {
-    if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqliteError(db_, QString());
+    if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqliteError(db_, QString::fromUtf8(sql));
 }
 
+// The write lock is taken as the transaction begins: one that read first
+// and wrote later would fail at once, without waiting, while another
+// connection commits (SQLite's way out of a deadlock); so it waits its
+// turn here, within the busy timeout.
 void TSqliteConnection::StartTransaction() {
     if (InTransaction()) throw EDatabaseError(QStringLiteral("Já existe uma transação ativa"));
-    Exec("BEGIN");
+    Exec("BEGIN IMMEDIATE");
 }
 
 void TSqliteConnection::Commit() { Exec("COMMIT"); }
