@@ -1,8 +1,10 @@
 #include "hostsim/DemoData.h"
 
+#include "frame/U_RotinasBD.h"
 #include "hostsim/HostDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "remessa/U_RegistroCNAB240.h"
 
 #include "platform/core/Exceptions.h"
 
@@ -55,6 +57,82 @@ void MoveDates(THostDatabase& db, int days) {
 
 int DemoDays() { return int(Date() - DemoDataDay()); }
 
+// Weights 2, 1, 2... from the right, the digits of each product added.
+int Modulo10(const QString& digitos) {
+    int soma = 0, peso = 2;
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        const int produto = (digitos[i].unicode() - u'0') * peso;
+        soma += produto / 10 + produto % 10;
+        peso = 3 - peso;
+    }
+    return (10 - soma % 10) % 10;
+}
+
+QString ComZeros(qint64 valor, int largura) { return QStringLiteral("%1").arg(valor, largura, 10, QChar(u'0')); }
+
+// A boleto's code (not a utility bill's) that states a due date.
+bool VenceNoCodigo(const QString& codigo) {
+    return codigo.size() == 44 && !codigo.startsWith(u'8') && codigo.mid(5, 4) != u"0000";
+}
+
+// The code with the factor given and its check digit; the bank, the
+// currency, the amount and the free field kept.
+QString ComFator(const QString& codigo, int fator) {
+    const QString semDigito = codigo.left(5) + ComZeros(fator, 4) + codigo.mid(9);
+    return semDigito.left(4) + QString::number(DVCodigoBarras(semDigito)) + semDigito.mid(5);
+}
+
+// The FEBRABAN typed line of a boleto's code: the free field in three
+// fields with their digits, then the code's digit, factor and amount.
+QString LinhaDoCodigo(const QString& codigo) {
+    const auto campo = [](const QString& digitos) { return digitos + QString::number(Modulo10(digitos)); };
+    return campo(codigo.left(4) + codigo.mid(19, 5)) + campo(codigo.mid(24, 10)) + campo(codigo.mid(34, 10)) + codigo.mid(4, 15);
+}
+
+QString CodigoDaLinha(const QString& linha) {
+    return linha.left(4) + linha.mid(32, 15) + linha.mid(4, 5) + linha.mid(10, 10) + linha.mid(21, 10);
+}
+
+// The boletos are written for their due dates as on the data's day; moved,
+// each one's factor, bar code, typed line and digit follow its due date,
+// so that a bank reading them finds the date it is given.
+void BoletosNoVencimento() {
+    TQuery boletos(QStringLiteral("Demo_Host"));
+    boletos.SQL.Add("SELECT M.ID_TITULO_PAGAR_MODALIDADE, NVL(M.DATA_VENCIMENTO_BOLETO, T.DATA_VENCIMENTO) VENCIMENTO,");
+    boletos.SQL.Add("       M.FATOR_VENCIMENTO, M.DIGITO_CODIGO_BARRA, M.CODIGO_BANCO_FORNECEDOR, M.VALOR_DOCUMENTO,");
+    boletos.SQL.Add("       M.CAMPO_LIVRE, M.CODIGO_BARRA_BOLETO, M.LINHA_DIGITAVEL_BOLETO");
+    boletos.SQL.Add("  FROM TORVA_FIN.TITULO_PAGAR_MODALIDADE M, TORVA_FIN.TITULO_PAGAR T");
+    boletos.SQL.Add(" WHERE T.SEQUENCIAL_TITULO_PAGAR = M.SEQUENCIAL_TITULO_PAGAR");
+    boletos.SQL.Add("   AND NVL(M.DATA_VENCIMENTO_BOLETO, T.DATA_VENCIMENTO) IS NOT NULL");
+    TQuery ajuste(QStringLiteral("Demo_Host"));
+    ajuste.SQL.Add("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE");
+    ajuste.SQL.Add("   SET FATOR_VENCIMENTO = :fator, DIGITO_CODIGO_BARRA = :digito,");
+    ajuste.SQL.Add("       CODIGO_BARRA_BOLETO = :codigo, LINHA_DIGITAVEL_BOLETO = :linha");
+    ajuste.SQL.Add(" WHERE ID_TITULO_PAGAR_MODALIDADE = :id");
+    for (boletos.Open(); !boletos.Eof(); boletos.Next()) {
+        const int fator = FatorVencimento(boletos.FieldByName("VENCIMENTO").AsDateTime());
+        QVariant fatorGuardado = boletos.FieldByName("FATOR_VENCIMENTO").Value(), digito = boletos.FieldByName("DIGITO_CODIGO_BARRA").Value();
+        QString codigo = boletos.FieldByName("CODIGO_BARRA_BOLETO").AsString(), linha = boletos.FieldByName("LINHA_DIGITAVEL_BOLETO").AsString();
+        const QString campoLivre = boletos.FieldByName("CAMPO_LIVRE").AsString();
+        // The code the remittance makes of the fields, with the factor stored.
+        if (fatorGuardado.toInt() > 0 && campoLivre.size() == 25) {
+            fatorGuardado = fator;
+            const QString dosCampos = ComZeros(boletos.FieldByName("CODIGO_BANCO_FORNECEDOR").AsInteger(), 3) + QStringLiteral("90") +
+                                      ComZeros(fator, 4) + ComZeros(qRound64(boletos.FieldByName("VALOR_DOCUMENTO").AsFloat() * 100), 10) +
+                                      campoLivre;
+            digito = DVCodigoBarras(dosCampos);
+        }
+        if (VenceNoCodigo(codigo)) codigo = ComFator(codigo, fator);
+        if (linha.size() == 47 && VenceNoCodigo(CodigoDaLinha(linha))) linha = LinhaDoCodigo(ComFator(CodigoDaLinha(linha), fator));
+        ajuste.ParamByName("fator").SetValue(fatorGuardado);
+        ajuste.ParamByName("digito").SetValue(digito);
+        ajuste.ParamByName("codigo").SetValue(codigo.isEmpty() ? QVariant() : QVariant(codigo));
+        ajuste.ParamByName("linha").SetValue(linha.isEmpty() ? QVariant() : QVariant(linha));
+        ajuste.ParamByName("id").SetAsFloat(boletos.FieldByName("ID_TITULO_PAGAR_MODALIDADE").AsFloat());
+        ajuste.ExecSQL();
+    }
+}
+
 }  // namespace
 
 TDateTime DemoDataDay() { return EncodeDate(2026, 12, 15); }
@@ -80,6 +158,7 @@ void FillDemoData(THostDatabase& db, const QString& bankFilesFolder) {
     RunDemoScript(db, QStringLiteral(":/hostsim/demo/cheques.sql"));
     RunDemoScript(db, QStringLiteral(":/hostsim/demo/impressos.sql"));
     MoveDates(db, DemoDays());
+    BoletosNoVencimento();
 
     const QString remessa = DemoRemittanceFolder(bankFilesFolder);
     const QString retorno = bankFilesFolder + QStringLiteral("/retorno/");

@@ -141,12 +141,13 @@ TEST_F(DemoDataTest, EveryCpfAndCnpjIsValidAndOfItsRowsKind) {
     EXPECT_GT(conferidos, 100);
 }
 
-TEST_F(DemoDataTest, EveryBarCodeHoldsAndEveryBoletoAgreesWithItsTitle) {
+// On the data's own day and on days after it, which move every date.
+TEST_F(DemoDataTest, EveryBarCodeHoldsAndEveryBoletoAgreesWithItsTitleOnAnyDay) {
     // A boleto's bar code is stored, typed or made of its fields as the
     // remittance writes it, with zeros for the amount of a boleto without
     // document value. The free field belongs to a boleto's modality only: a
     // DOC or TED of the 500-column layout keeps its kind there.
-    const auto codigos = Linhas(
+    const QString sql =
         "SELECT M.ID_TITULO_PAGAR_MODALIDADE, M.MODALIDADE_PAGAMENTO, T.VALOR_TITULO, T.DATA_VENCIMENTO,"
         "       M.DATA_VENCIMENTO_BOLETO, M.CODIGO_BARRA_BOLETO, M.LINHA_DIGITAVEL_BOLETO,"
         "       CASE WHEN M.CAMPO_LIVRE IS NOT NULL AND M.MODALIDADE_PAGAMENTO IN ('30', '31', 'COB') THEN"
@@ -154,33 +155,40 @@ TEST_F(DemoDataTest, EveryBarCodeHoldsAndEveryBoletoAgreesWithItsTitle) {
         "            SUBSTR('0000' || M.FATOR_VENCIMENTO, -4) ||"
         "            SUBSTR('0000000000' || CAST(ROUND(NVL(M.VALOR_DOCUMENTO, 0) * 100) AS INTEGER), -10) || M.CAMPO_LIVRE END"
         "  FROM TORVA_FIN.TITULO_PAGAR_MODALIDADE M JOIN TORVA_FIN.TITULO_PAGAR T"
-        "    ON T.SEQUENCIAL_TITULO_PAGAR = M.SEQUENCIAL_TITULO_PAGAR");
-    int boletos = 0, contas = 0;
-    for (const QStringList& c : codigos) {
-        const QString item = QStringLiteral("item ") + c[0];
-        for (int coluna : {5, 6, 7}) {
-            if (c[coluna].isEmpty()) continue;
-            QString falha, codigo = c[coluna];
-            if (coluna == 6) codigo = CodigoDaLinha(c[coluna], falha);
-            if (falha.isEmpty()) falha = FalhaCodigoBarras(codigo);
-            EXPECT_TRUE(falha.isEmpty()) << qPrintable(item) << ": " << qPrintable(c[coluna]) << ' ' << qPrintable(falha);
-            if (!falha.isEmpty()) continue;
-            if (Arrecadacao(codigo)) {
-                ++contas;
-                continue;
+        "    ON T.SEQUENCIAL_TITULO_PAGAR = M.SEQUENCIAL_TITULO_PAGAR";
+    for (const int dias : {0, 1, 20, 200}) {
+        SetClock([=] { return DemoDataDay() + dias + 0.4; });
+        const auto db = THostDatabase::Create();
+        FillDemoData(*db, pasta.path());
+        QList<QStringList> codigos;
+        db->Query(sql, [&](const QStringList& linha) { codigos << linha; });
+        int boletos = 0, contas = 0;
+        for (const QStringList& c : codigos) {
+            const QString item = QStringLiteral("item %1, %2 days later").arg(c[0]).arg(dias);
+            for (int coluna : {5, 6, 7}) {
+                if (c[coluna].isEmpty()) continue;
+                QString falha, codigo = c[coluna];
+                if (coluna == 6) codigo = CodigoDaLinha(c[coluna], falha);
+                if (falha.isEmpty()) falha = FalhaCodigoBarras(codigo);
+                EXPECT_TRUE(falha.isEmpty()) << qPrintable(item) << ": " << qPrintable(c[coluna]) << ' ' << qPrintable(falha);
+                if (!falha.isEmpty()) continue;
+                if (Arrecadacao(codigo)) {
+                    ++contas;
+                    continue;
+                }
+                ++boletos;
+                // A factor of zeros is a boleto without due date.
+                if (codigo.mid(5, 4) != u"0000")
+                    EXPECT_EQ(codigo.mid(5, 4), QString::number(Fator(c[3].toDouble()))) << qPrintable(item) << ": due date factor against the title's";
+                if (!c[4].isEmpty() && codigo.mid(5, 4) != u"0000")
+                    EXPECT_EQ(codigo.mid(5, 4), QString::number(Fator(c[4].toDouble()))) << qPrintable(item) << ": against the boleto's";
+                const qint64 valor = codigo.mid(9, 10).toLongLong();
+                if (valor != 0) EXPECT_EQ(valor, std::llround(c[2].toDouble() * 100)) << qPrintable(item) << ": amount";
             }
-            ++boletos;
-            // A factor of zeros is a boleto without due date.
-            if (codigo.mid(5, 4) != u"0000")
-                EXPECT_EQ(codigo.mid(5, 4), QString::number(Fator(c[3].toDouble()))) << qPrintable(item) << ": due date factor against the title's";
-            if (!c[4].isEmpty() && codigo.mid(5, 4) != u"0000")
-                EXPECT_EQ(codigo.mid(5, 4), QString::number(Fator(c[4].toDouble()))) << qPrintable(item) << ": against the boleto's";
-            const qint64 valor = codigo.mid(9, 10).toLongLong();
-            if (valor != 0) EXPECT_EQ(valor, std::llround(c[2].toDouble() * 100)) << qPrintable(item) << ": amount";
         }
+        EXPECT_GT(boletos, 10);
+        EXPECT_GT(contas, 10);
     }
-    EXPECT_GT(boletos, 10);
-    EXPECT_GT(contas, 10);
 }
 
 // The credit form looks up only what has no settlement date: a title or

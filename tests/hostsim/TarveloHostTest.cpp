@@ -126,6 +126,26 @@ TEST_F(TarveloHostTest, EveryRemittanceTheDemoWritesIsPrintableAsciiInLinesOfCrL
     }
 }
 
+// A bank pays a boleto by its bar code: the due date the demo's segment J
+// states is the one the code's factor stands for, whatever day it runs.
+TEST_F(TarveloHostTest, EverySegmentJStatesTheDueDateOfItsBarCode) {
+    ASSERT_EQ(demo->codigo, 0) << qPrintable(demo->err);
+    const QDir remessas(pasta->filePath("remessa"));
+    const QDate fatorMil(2025, 2, 22);
+    int boletos = 0;
+    for (const QString& nome : remessas.entryList(QDir::Files))
+        for (const QString& linha : ReadLines(remessas.filePath(nome))) {
+            if (linha.size() != 240 || CampoBruto(linha, {8, 8}) != u"3" || CampoBruto(linha, {14, 14}) != u"J") continue;
+            const QString codigo = CampoBruto(linha, {18, 61});
+            const QDate vencimento = QDate::fromString(CampoBruto(linha, {92, 99}), QStringLiteral("ddMMyyyy"));
+            if (!vencimento.isValid() || codigo.count(u'0') == codigo.size()) continue;  // a J-52, or a PIX by key
+            ++boletos;
+            EXPECT_EQ(codigo.mid(5, 4).toInt(), 1000 + fatorMil.daysTo(vencimento))
+                << qPrintable(nome) << ": " << qPrintable(codigo) << " due " << qPrintable(vencimento.toString(Qt::ISODate));
+        }
+    EXPECT_GE(boletos, 15);
+}
+
 // The verdict tables the demo printed for a batch, one per answer of the
 // bank: each row's verdict, the amount before it.
 QList<QStringList> Veredictos(const QString& saida, int lote) {
