@@ -136,35 +136,40 @@ QString BatchState(THostDatabase& db, double batch) {
     return state;
 }
 
+// How a remittance job ended: the export returned, the plug-in cancelled
+// it (having said why), or it failed.
+enum class TRunEnd { Returned, Cancelled, Failed };
+
 // The host opens its dispatch forms on the batch, calls the export and
 // frees the forms; whatever the host's queries or the export raise ends
-// that job only. False when the export is missing, the batch is not
+// that job only. Failed when the export is missing, the batch is not
 // approved or anything but the silent abort was raised.
-bool RunRemittance(const TPlugin& plugin, THostDatabase& db, const TRemittanceJob& job) {
+TRunEnd RunRemittance(const TPlugin& plugin, THostDatabase& db, const TRemittanceJob& job) {
     const auto generate = plugin.Required<TRemessaExport>(job.exportName);
-    if (!generate) return false;
+    if (!generate) return TRunEnd::Failed;
     if (job.layout) std::printf("remittance %s, batch %g (%s):\n", job.layout, job.batch, job.exportName);
     else std::printf("remittance of batch %g (%s):\n", job.batch, job.exportName);
-    bool ok = true;
+    TRunEnd end = TRunEnd::Returned;
     const char* step = "the host's payment queries";
     try {
         THostEnvioPagamento host;
         if (!host.Posiciona(job.batch)) {
             std::fprintf(stderr, "tarvelo-host: batch %g is not an approved batch\n", job.batch);
-            return false;
+            return TRunEnd::Failed;
         }
         TF_Enviar_Pagamento_Banco* envio = &host.Envio;
         TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
         step = job.exportName;
         generate(&envio, &senha);
     } catch (const EAbort&) {
-        std::printf("  cancelled\n");  // the plug-in has said why
+        std::printf("  cancelled\n");
+        end = TRunEnd::Cancelled;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tarvelo-host: %s failed: %s\n", step, qPrintable(ExceptionMessage(e)));
-        ok = false;
+        end = TRunEnd::Failed;
     }
     std::printf("  batch %g %s\n", job.batch, qPrintable(BatchState(db, job.batch)));
-    return ok;
+    return end;
 }
 
 // The host's return form on the file, read through the export, and the
@@ -354,7 +359,7 @@ bool RunCredits(const TPlugin& plugin, THostDatabase& db, bool gui) {
 
 bool RunDemo(const TPlugin& plugin, THostDatabase& db, const QDir& dir, const QString& printer, bool gui) {
     bool ok = true;
-    for (const TRemittanceJob& job : RemittanceJobs) ok = RunRemittance(plugin, db, job) && ok;
+    for (const TRemittanceJob& job : RemittanceJobs) ok = RunRemittance(plugin, db, job) != TRunEnd::Failed && ok;
     ok = RunReturns(plugin, db) && ok;
     ok = RunCheques(plugin, db, printer, gui) && ok;
     ok = RunBoletos(plugin, db, dir) && ok;
@@ -380,8 +385,10 @@ bool RunRemittanceCommand(const TPlugin& plugin, THostDatabase& db, const QStrin
         return false;
     }
     const QByteArray name = exportName.toLatin1();
-    if (!RunRemittance(plugin, db, {batch, name.constData(), nullptr})) return false;
-    const QString file = SentFileOf(db, batch);
+    const TRunEnd end = RunRemittance(plugin, db, {batch, name.constData(), nullptr});
+    if (end == TRunEnd::Failed) return false;
+    // A cancelled run sent nothing, whatever another run may have sent meanwhile.
+    const QString file = end == TRunEnd::Cancelled ? QString() : SentFileOf(db, batch);
     if (file.isEmpty()) {
         std::fprintf(stderr, "tarvelo-host: batch %g was not sent\n", batch);
         return false;
@@ -402,32 +409,11 @@ bool KnownCommand(const QStringList& args) {
     return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-    const bool gui = args.removeAll("--gui") > 0;
-    QString pluginPath = QStringLiteral(TARVELO_PLUGIN_PATH);
-    if (const qsizetype at = args.indexOf("--plugin"); at >= 0 && at + 1 < args.size()) {
-        pluginPath = args[at + 1];
-        args.remove(at, 2);
-    }
-    if (!KnownCommand(args)) return Usage();
+// The command on its folder: the database opened (and made, for the demo),
+// the plug-in loaded and bound to it, the jobs run; the exit status.
+int RunCommand(const QStringList& args, bool gui, const QString& pluginPath) {
     const QString command = args[0];
     const bool demo = command == u"demo";
-    if (!gui) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Dialogs are printed and answered from the script. The demo's cheque
-        // run prints the faces, to the printer, then the backs, the copies and
-        // the issued-cheque list; then come the receipts' printer, the five
-        // boletos' printers, the Trasolene special conditions and its three
-        // duplicatas' printers. A command's dialogs take their default answers.
-        qputenv("TARVELO_SCRIPTED_ANSWERS",
-                demo ? "6;print;6;print;6;6;print;print;print;print;print;print;3,50%;print;print;print" : "");
-    }
-    QApplication app(argc, argv);
-
     const QDir dir(QDir(args[1]).absolutePath());
     const QString printer = dir.filePath(QStringLiteral("cheques.prn"));
     if (demo) {
@@ -469,4 +455,39 @@ int main(int argc, char** argv) {
         else ok = RunRemittanceCommand(*plugin, *db, args[2], args[3]);
     }
     return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const bool gui = args.removeAll("--gui") > 0;
+    QString pluginPath = QStringLiteral(TARVELO_PLUGIN_PATH);
+    if (const qsizetype at = args.indexOf("--plugin"); at >= 0 && at + 1 < args.size()) {
+        pluginPath = args[at + 1];
+        args.remove(at, 2);
+    }
+    if (!KnownCommand(args)) return Usage();
+    const bool demo = args[0] == u"demo";
+    if (!gui) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Dialogs are printed and answered from the script. The demo's cheque
+        // run prints the faces, to the printer, then the backs, the copies and
+        // the issued-cheque list; then come the receipts' printer, the five
+        // boletos' printers, the Trasolene special conditions and its three
+        // duplicatas' printers. A command's dialogs take their default answers.
+        qputenv("TARVELO_SCRIPTED_ANSWERS",
+                demo ? "6;print;6;print;6;6;print;print;print;print;print;print;3,50%;print;print;print" : "");
+    }
+    QApplication app(argc, argv);
+
+    // What the host's own statements raise (a database another process holds
+    // past the wait, say) ends the command as any other failure does.
+    try {
+        return RunCommand(args, gui, pluginPath);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvelo-host: %s\n", qPrintable(ExceptionMessage(e)));
+        return 1;
+    }
 }

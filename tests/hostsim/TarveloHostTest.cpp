@@ -260,6 +260,19 @@ TEST_F(TarveloHostTest, ABatchWhosePaymentQueryFailsIsAnError) {
     EXPECT_TRUE(saida.err.contains(QStringLiteral("tarvelo-host: the host's payment queries failed: "))) << qPrintable(saida.err);
 }
 
+// Another process holding the database past the wait fails the host's own
+// statements as it fails the export's: the message and exit 1, no abort.
+TEST_F(TarveloHostTest, ADatabaseAnotherProcessHoldsEndsTheCommandWithItsMessage) {
+    const auto outro = THostDatabase::Create(pasta->path());
+    outro->Exec("BEGIN EXCLUSIVE");
+    const TSaida saida = Executa({"remittance", pasta->path(), "ex_gera_pagamento_eletronico_itau", "5"});
+    outro->Exec("ROLLBACK");
+    EXPECT_EQ(saida.codigo, 1) << qPrintable(saida.err);
+    EXPECT_TRUE(saida.err.contains(QStringLiteral("tarvelo-host: O banco de dados está ocupado por outra operação "
+                                                  "(database is locked): tente novamente quando ela terminar.\n")))
+        << qPrintable(saida.err);
+}
+
 TEST_F(TarveloHostTest, AFolderWithoutADemoIsRefusedAndLeftAlone) {
     const QString vazia = pasta->filePath("sem-demo");
     const TSaida saida = Executa({"return", vazia, "ex_processar_retorno_cnab240", "X.RET"});

@@ -1,0 +1,196 @@
+// Two tarvelo-host processes at once on one demo folder, as two users of
+// one database: a pair exports the same batch, or reads the same return,
+// the second started a random gap after the first. Neither crashes, the
+// batch reaches the folder and is marked once at most, and whoever loses
+// says why. The suite runs a few rounds of each; by hand,
+// TARVELO_ROUNDS=200 runs as many and prints the figures.
+
+#include "hostsim/HostDatabase.h"
+
+#include <QDir>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+
+namespace {
+
+struct TProcesso {
+    bool caiu = false;  // a signal or no end in time
+    int codigo = -1;
+    QString saida;  // stdout then stderr
+};
+
+// What a loser tells, as the figures count it; empty for no clear message.
+QString Motivo(const QString& saida) {
+    static const std::pair<const char*, const char*> Motivos[] = {
+        {"já foi enviado no arquivo", "sent by the other run"},
+        {"não está mais aprovado", "no longer approved"},
+        {"is not an approved batch", "not approved when the host opened it"},
+        {"O banco de dados está ocupado", "database busy past the wait"},
+        {"Não foi possível gravar o arquivo", "the file's name taken meanwhile"},
+    };
+    for (const auto& [texto, motivo] : Motivos)
+        if (saida.contains(QString::fromUtf8(texto))) return QString::fromLatin1(motivo);
+    return {};
+}
+
+int Rodadas() {
+    bool ok = false;
+    const int pedidas = qEnvironmentVariableIntValue("TARVELO_ROUNDS", &ok);
+    return ok && pedidas > 0 ? pedidas : 2;
+}
+
+class ConcorrenciaTest : public ::testing::Test {
+protected:
+    // Each test on a demo of its own: the sending rounds leave the batches as no demo does.
+    ConcorrenciaTest() {
+        QProcess demo;
+        demo.start(QStringLiteral(TARVELO_HOST_PATH), {"demo", pasta.path()});
+        demo.waitForFinished(120000);
+        saidaDemo = QString::fromLocal8Bit(demo.readAllStandardOutput());
+    }
+
+    // Both processes of a round, the second `intervalo` milliseconds after the first.
+    static std::pair<TProcesso, TProcesso> Par(const QStringList& argumentos, int intervalo) {
+        QProcess primeiro, segundo;
+        primeiro.start(QStringLiteral(TARVELO_HOST_PATH), argumentos);
+        QThread::msleep(intervalo);
+        segundo.start(QStringLiteral(TARVELO_HOST_PATH), argumentos);
+        const auto fim = [](QProcess& p) {
+            TProcesso r;
+            r.caiu = !p.waitForFinished(120000) || p.exitStatus() == QProcess::CrashExit;
+            r.codigo = p.exitCode();
+            r.saida = QString::fromLocal8Bit(p.readAllStandardOutput()) + QString::fromLocal8Bit(p.readAllStandardError());
+            return r;
+        };
+        TProcesso a = fim(primeiro);
+        return {a, fim(segundo)};
+    }
+
+    // What the demo printed of its jobs: each capture of the pattern, once.
+    QList<QStringList> Trabalhos(const char* padrao) const {
+        QList<QStringList> trabalhos;
+        const QRegularExpression re(QString::fromUtf8(padrao), QRegularExpression::MultilineOption);
+        for (auto it = re.globalMatch(saidaDemo); it.hasNext();) {
+            const QStringList capturas = it.next().capturedTexts().mid(1);
+            if (!trabalhos.contains(capturas)) trabalhos << capturas;
+        }
+        return trabalhos;
+    }
+
+    // A run's gaps go from both at once to one after the other ended.
+    int Intervalo() { return std::uniform_int_distribution<int>(0, 2500)(aleatorio); }
+
+    QDir Remessas() const { return QDir(pasta.filePath("remessa")); }
+    QStringList Entradas() const {
+        return Remessas().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    // The figures of a kind of round, printed at the end.
+    struct TFiguras {
+        int rodadas = 0, quedas = 0, vencedores = 0;
+        QMap<int, int> arquivos, marcas;  // how many rounds left so many
+        QMap<QString, int> motivos;
+    };
+    static void Imprime(const char* tipo, const TFiguras& f) {
+        std::printf("%s: %d rounds, %d crashes, %d winners\n", tipo, f.rodadas, f.quedas, f.vencedores);
+        for (auto it = f.arquivos.cbegin(); it != f.arquivos.cend(); ++it) std::printf("  %d rounds left %d files\n", it.value(), it.key());
+        for (auto it = f.marcas.cbegin(); it != f.marcas.cend(); ++it) std::printf("  %d rounds made %d marks\n", it.value(), it.key());
+        for (auto it = f.motivos.cbegin(); it != f.motivos.cend(); ++it)
+            std::printf("  %d losers: %s\n", it.value(), qPrintable(it.key()));
+    }
+
+    // A loser of the round: no success, a clear message, counted.
+    static void ConfereOutro(const TProcesso& p, TFiguras& f) {
+        const QString motivo = Motivo(p.saida);
+        EXPECT_TRUE(!motivo.isEmpty()) << "a loser without a clear message:\n" << qPrintable(p.saida);
+        ++f.motivos[motivo.isEmpty() ? QStringLiteral("no clear message") : motivo];
+    }
+
+    QTemporaryDir pasta;
+    QString saidaDemo;
+    std::mt19937 aleatorio{std::random_device{}()};
+};
+
+TEST_F(ConcorrenciaTest, TwoProcessesSendingOneBatchSendItOnceAndTheLoserIsTold) {
+    const QList<QStringList> lotes = Trabalhos(R"(^remittance .*, batch (\d+) \((ex_\w+)\):$)");
+    ASSERT_GE(lotes.size(), 12) << qPrintable(saidaDemo);
+    TFiguras f;
+    for (int rodada = 0; rodada < Rodadas(); ++rodada) {
+        const QStringList& lote = lotes[rodada % lotes.size()];
+        QString contador;
+        {
+            const auto db = THostDatabase::Create(pasta.path());
+            for (const QString& entrada : Entradas()) QFile::remove(Remessas().filePath(entrada));
+            db->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL WHERE SEQUENCIAL_PAGAMENTO = " + lote[0]);
+            db->Query("SELECT NVL(SEQUENCIAL_PAGA_ELETRONICO, 0) FROM TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO P,"
+                      " TORVA_FIN.PAGAMENTO_ELETRONICO E WHERE P.SEQUENCIAL_CONTA_CORRENTE = E.SEQUENCIAL_CONTA_CORRENTE"
+                      " AND E.SEQUENCIAL_PAGAMENTO = " + lote[0],
+                      [&](const QStringList& row) { contador = row[0]; });
+        }
+        const int intervalo = Intervalo();
+        const auto [primeiro, segundo] = Par({"remittance", pasta.path(), lote[1], lote[0]}, intervalo);
+        const QString rodadaDita = QStringLiteral("batch %1 (%2), gap %3 ms").arg(lote[0], lote[1]).arg(intervalo);
+
+        QString situacao, marcas;
+        THostDatabase::Create(pasta.path())
+            ->Query("SELECT E.SITUACAO || '|' || E.NOME_ARQUIVO, NVL(P.SEQUENCIAL_PAGA_ELETRONICO, 0) - " + contador +
+                        " FROM TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO P, TORVA_FIN.PAGAMENTO_ELETRONICO E"
+                        " WHERE P.SEQUENCIAL_CONTA_CORRENTE = E.SEQUENCIAL_CONTA_CORRENTE AND E.SEQUENCIAL_PAGAMENTO = " + lote[0],
+                    [&](const QStringList& row) {
+                        situacao = row[0];
+                        marcas = row[1];
+                    });
+        const QStringList arquivos = Entradas();
+        ++f.rodadas;
+        f.quedas += primeiro.caiu + segundo.caiu;
+        ++f.arquivos[int(arquivos.size())];
+        ++f.marcas[marcas.toInt()];
+        EXPECT_FALSE(primeiro.caiu) << qPrintable(rodadaDita) << '\n' << qPrintable(primeiro.saida);
+        EXPECT_FALSE(segundo.caiu) << qPrintable(rodadaDita) << '\n' << qPrintable(segundo.saida);
+        // One file, under the name its mark gives, or none and no mark.
+        EXPECT_LE(arquivos.size(), 1) << qPrintable(rodadaDita) << ": " << qPrintable(arquivos.join(u' '));
+        EXPECT_LE(marcas.toInt(), 1) << qPrintable(rodadaDita);
+        if (arquivos.size() == 1)
+            EXPECT_EQ(situacao, QStringLiteral("E|") + QFileInfo(arquivos[0]).completeBaseName()) << qPrintable(rodadaDita);
+        else
+            EXPECT_EQ(situacao, QStringLiteral("A|")) << qPrintable(rodadaDita);
+        const int vencedores = (primeiro.codigo == 0) + (segundo.codigo == 0);
+        f.vencedores += vencedores;
+        EXPECT_EQ(vencedores, arquivos.size()) << qPrintable(rodadaDita);
+        for (const TProcesso* p : {&primeiro, &segundo})
+            if (p->codigo != 0 && !p->caiu) ConfereOutro(*p, f);
+    }
+    Imprime("remittance pairs", f);
+}
+
+TEST_F(ConcorrenciaTest, TwoProcessesReadingOneReturnBothListIt) {
+    const QList<QStringList> retornos = Trabalhos(R"(^return of batch \d+, bank \d+ \((ex_\w+)\):\n  the bank answered \S+ with (\S+) on )");
+    ASSERT_GE(retornos.size(), 8) << qPrintable(saidaDemo);
+    TFiguras f;
+    for (int rodada = 0; rodada < Rodadas(); ++rodada) {
+        const QStringList& retorno = retornos[rodada % retornos.size()];
+        const int intervalo = Intervalo();
+        const auto [primeiro, segundo] = Par({"return", pasta.path(), retorno[0], retorno[1]}, intervalo);
+        const QString rodadaDita = QStringLiteral("%1 (%2), gap %3 ms").arg(retorno[1], retorno[0]).arg(intervalo);
+        ++f.rodadas;
+        for (const TProcesso* p : {&primeiro, &segundo}) {
+            f.quedas += p->caiu;
+            EXPECT_FALSE(p->caiu) << qPrintable(rodadaDita) << '\n' << qPrintable(p->saida);
+            if (p->codigo == 0) {
+                ++f.vencedores;
+                EXPECT_TRUE(p->saida.contains(QStringLiteral(", settle button "))) << qPrintable(rodadaDita) << '\n' << qPrintable(p->saida);
+            } else if (!p->caiu) {
+                ConfereOutro(*p, f);
+            }
+        }
+    }
+    Imprime("return pairs", f);
+}
+
+}  // namespace
