@@ -83,8 +83,13 @@ protected:
         return trabalhos;
     }
 
-    // A run's gaps go from both at once to one after the other ended.
-    int Intervalo() { return std::uniform_int_distribution<int>(0, 2500)(aleatorio); }
+    // Both processes take most of their half second to start: three gaps in
+    // four fall within the first one's start, where their runs overlap, and
+    // the rest up to after its end.
+    int Intervalo() {
+        const bool juntos = std::uniform_int_distribution<int>(0, 3)(aleatorio) > 0;
+        return std::uniform_int_distribution<int>(juntos ? 0 : 150, juntos ? 150 : 800)(aleatorio);
+    }
 
     QDir Remessas() const { return QDir(pasta.filePath("remessa")); }
     QStringList Entradas() const {
@@ -118,7 +123,9 @@ protected:
 };
 
 TEST_F(ConcorrenciaTest, TwoProcessesSendingOneBatchSendItOnceAndTheLoserIsTold) {
-    const QList<QStringList> lotes = Trabalhos(R"(^remittance .*, batch (\d+) \((ex_\w+)\):$)");
+    // The batches the demo sent: the one its check refuses is no contest.
+    QList<QStringList> lotes = Trabalhos(R"(^remittance .*, batch (\d+) \((ex_\w+)\):$)");
+    lotes.removeIf([&](const QStringList& lote) { return !saidaDemo.contains("  batch " + lote[0] + " sent as "); });
     ASSERT_GE(lotes.size(), 12) << qPrintable(saidaDemo);
     TFiguras f;
     for (int rodada = 0; rodada < Rodadas(); ++rodada) {
@@ -127,7 +134,8 @@ TEST_F(ConcorrenciaTest, TwoProcessesSendingOneBatchSendItOnceAndTheLoserIsTold)
         {
             const auto db = THostDatabase::Create(pasta.path());
             for (const QString& entrada : Entradas()) QFile::remove(Remessas().filePath(entrada));
-            db->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL WHERE SEQUENCIAL_PAGAMENTO = " + lote[0]);
+            db->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL, ARQUIVO_EM_ENVIO = NULL,"
+                     " DATA_ARQUIVO_EM_ENVIO = NULL WHERE SEQUENCIAL_PAGAMENTO = " + lote[0]);
             db->Query("SELECT NVL(SEQUENCIAL_PAGA_ELETRONICO, 0) FROM TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO P,"
                       " TORVA_FIN.PAGAMENTO_ELETRONICO E WHERE P.SEQUENCIAL_CONTA_CORRENTE = E.SEQUENCIAL_CONTA_CORRENTE"
                       " AND E.SEQUENCIAL_PAGAMENTO = " + lote[0],
@@ -139,9 +147,10 @@ TEST_F(ConcorrenciaTest, TwoProcessesSendingOneBatchSendItOnceAndTheLoserIsTold)
 
         QString situacao, marcas;
         THostDatabase::Create(pasta.path())
-            ->Query("SELECT E.SITUACAO || '|' || E.NOME_ARQUIVO, NVL(P.SEQUENCIAL_PAGA_ELETRONICO, 0) - " + contador +
-                        " FROM TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO P, TORVA_FIN.PAGAMENTO_ELETRONICO E"
-                        " WHERE P.SEQUENCIAL_CONTA_CORRENTE = E.SEQUENCIAL_CONTA_CORRENTE AND E.SEQUENCIAL_PAGAMENTO = " + lote[0],
+            ->Query("SELECT E.SITUACAO || '|' || IFNULL(E.NOME_ARQUIVO, '') || '|' || IFNULL(E.ARQUIVO_EM_ENVIO, ''),"
+                    "       NVL(P.SEQUENCIAL_PAGA_ELETRONICO, 0) - " + contador +
+                    "  FROM TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO P, TORVA_FIN.PAGAMENTO_ELETRONICO E"
+                    " WHERE P.SEQUENCIAL_CONTA_CORRENTE = E.SEQUENCIAL_CONTA_CORRENTE AND E.SEQUENCIAL_PAGAMENTO = " + lote[0],
                     [&](const QStringList& row) {
                         situacao = row[0];
                         marcas = row[1];
@@ -153,13 +162,13 @@ TEST_F(ConcorrenciaTest, TwoProcessesSendingOneBatchSendItOnceAndTheLoserIsTold)
         ++f.marcas[marcas.toInt()];
         EXPECT_FALSE(primeiro.caiu) << qPrintable(rodadaDita) << '\n' << qPrintable(primeiro.saida);
         EXPECT_FALSE(segundo.caiu) << qPrintable(rodadaDita) << '\n' << qPrintable(segundo.saida);
-        // One file, under the name its mark gives, or none and no mark.
+        // One file, under the name its mark gives, or none and no mark; no path left recorded.
         EXPECT_LE(arquivos.size(), 1) << qPrintable(rodadaDita) << ": " << qPrintable(arquivos.join(u' '));
         EXPECT_LE(marcas.toInt(), 1) << qPrintable(rodadaDita);
         if (arquivos.size() == 1)
-            EXPECT_EQ(situacao, QStringLiteral("E|") + QFileInfo(arquivos[0]).completeBaseName()) << qPrintable(rodadaDita);
+            EXPECT_EQ(situacao, QStringLiteral("E|%1|").arg(QFileInfo(arquivos[0]).completeBaseName())) << qPrintable(rodadaDita);
         else
-            EXPECT_EQ(situacao, QStringLiteral("A|")) << qPrintable(rodadaDita);
+            EXPECT_EQ(situacao, QStringLiteral("A||")) << qPrintable(rodadaDita);
         const int vencedores = (primeiro.codigo == 0) + (segundo.codigo == 0);
         f.vencedores += vencedores;
         EXPECT_EQ(vencedores, arquivos.size()) << qPrintable(rodadaDita);
