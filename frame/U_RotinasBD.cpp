@@ -87,14 +87,17 @@ void SubstituiNoSQL(TQuery& Query, const QString& De, const QString& Para) {
     for (int i = 0; i < Query.SQL.Count(); ++i) Query.SQL.SetString(i, SubstituiTexto(Query.SQL[i], De, Para));
 }
 
+// Only a missing sequence (ORA-02289) gets the system's own message: a
+// lock or a lost connection is told as the database tells it.
 double ProximoSequencial(const QString& NomeSequence) {
     const QString nome = NomeSequence.trimmed();
     try {
         auto q = NovaQuery({"SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL"});
         q->Open();
         return q->FieldByName("SEQUENCIAL").AsFloat();
-    } catch (...) {
-        throw Exception("Sequence " + nome + " não existe!");
+    } catch (const EDatabaseError& e) {
+        if (e.Message().contains(u"ORA-02289")) throw Exception("Sequence " + nome + " não existe!");
+        throw;
     }
 }
 

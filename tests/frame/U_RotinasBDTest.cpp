@@ -71,14 +71,24 @@ TEST_F(RotinasBDTest, OneValueByKeyAndTheConfiguration) {
     EXPECT_THROW(LeConfiguracao("NAO_EXISTE"), EDatabaseError);
 }
 
+// Only a missing sequence reads "não existe"; a lock or a lost connection
+// is told with the database's own words.
 TEST_F(RotinasBDTest, SequencesByTheirTrimmedNames) {
     EXPECT_DOUBLE_EQ(ProximoSequencial("  TORVA_FIN.sq_receb_titulo "), 42);
-    try {
-        ProximoSequencial(" TORVA_FIN.SQ_NADA ");
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Sequence TORVA_FIN.SQ_NADA não existe!");
-    }
+    const auto Mensagem = [](const QString& nome) -> QString {
+        try {
+            ProximoSequencial(nome);
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(Mensagem(" TORVA_FIN.SQ_NADA "), "Sequence TORVA_FIN.SQ_NADA não existe!");
+    const QString travada = "ORA-00054: resource busy and acquire with NOWAIT specified";
+    host->Exec("CREATE TRIGGER main.TRAVA BEFORE UPDATE ON SEQUENCES BEGIN SELECT RAISE(ABORT, '" + travada + "'); END");
+    const QString mensagem = Mensagem("TORVA_FIN.SQ_RECEB_TITULO");
+    EXPECT_TRUE(mensagem.startsWith(travada)) << mensagem.toStdString();
+    EXPECT_FALSE(mensagem.contains(QString::fromUtf8("não existe"))) << mensagem.toStdString();
 }
 
 TEST_F(RotinasBDTest, ValueListsForInClausesByTheKindOfValue) {
