@@ -306,13 +306,14 @@ void TF_Identificacao_Credito_Detalhe::b_baixardetalheChClick(QObject*) {
     LocalizaCheque();
     GravaCreditoAntesDaBaixa();
     F_Identificacao_Credito_Cheque->NovaBaixa(Q_Cheque);
-    RecalculaIdentificacao();
+    CalculaValorTotal(0);
     ePesqCheque->clear();
     ePesqCheque->setFocus();
 }
 
-// The settlement and its link in the save's one transaction, so that no
-// settlement is counted without its link; a declined movement date
+// The settlement, its link and the credit's identification date in the
+// save's one transaction, so that no settlement is counted without its
+// link; a declined movement date
 // leaves the new row to be cancelled.
 void TF_Identificacao_Credito_Detalhe::b_baixarChClick(QObject*) {
     LocalizaCheque();
@@ -329,7 +330,7 @@ void TF_Identificacao_Credito_Detalhe::b_baixarChClick(QObject*) {
         AbreCheques();
         throw;
     }
-    RecalculaIdentificacao();
+    CalculaValorTotal(0);
     ePesqCheque->clear();
     ePesqCheque->setFocus();
 }
@@ -337,12 +338,12 @@ void TF_Identificacao_Credito_Detalhe::b_baixarChClick(QObject*) {
 void TF_Identificacao_Credito_Detalhe::b_ModificaChClick(QObject*) {
     if (Q_Cheque.IsEmpty()) return;
     F_Identificacao_Credito_Cheque->ModificaBaixa(Q_Cheque);
-    RecalculaIdentificacao();
+    CalculaValorTotal(0);
 }
 
 void TF_Identificacao_Credito_Detalhe::b_excluiChClick(QObject*) {
     if (Q_Cheque.IsEmpty()) return;
-    F_Identificacao_Credito_Cheque->ExcluiRegistro(Q_Cheque);
-    RecalculaIdentificacao();
+    F_Identificacao_Credito_Cheque->ExcluiBaixa(Q_Cheque);
+    CalculaValorTotal(0);
     B_Sair->setEnabled(true);
 }

@@ -477,8 +477,9 @@ void TF_Identificacao_Credito_Detalhe::NaTransacao(const std::function<void()>& 
     if (db.InTransaction()) db.Rollback();
 }
 
-// The receipt is written at the computed amounts: post, its insert and
-// its link in one transaction, all or nothing.
+// The receipt is written at the computed amounts: post, its insert, its
+// link and the credit's identification date in one transaction, all or
+// nothing.
 void TF_Identificacao_Credito_Detalhe::b_baixarClick(QObject*) {
     baixa_detalhes = 0;
     VerificaClienteDaPesquisa();
@@ -503,11 +504,11 @@ void TF_Identificacao_Credito_Detalhe::b_baixarClick(QObject*) {
         Q_Titulo.ApplyUpdates();
         GravaCreditoIdentificado(false);
         InstrucaoRetirada(Q_Titulo.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat());
+        RecalculaIdentificacao();
         Q_Titulo.Database().Commit();
     });
     Q_Titulo.CommitUpdates();
     AbreTitulos();
-    RecalculaIdentificacao();
     edPesquisa->clear();
     edPesquisa->setFocus();
 }
@@ -526,14 +527,14 @@ void TF_Identificacao_Credito_Detalhe::b_baixardetalheClick(QObject*) {
     VerificaClienteDaPesquisa();
     NaTransacao([this] { F_Identificacao_Credito_Titulo->NovaBaixa(Q_Titulo); });
     AbreTitulos();
-    RecalculaIdentificacao();
+    CalculaValorTotal(0);
     edPesquisa->clear();
 }
 
 void TF_Identificacao_Credito_Detalhe::b_modificaClick(QObject*) {
     if (Q_Titulo.IsEmpty()) return;
     F_Identificacao_Credito_Titulo->ModificaBaixa(Q_Titulo);
-    RecalculaIdentificacao();
+    CalculaValorTotal(0);
 }
 
 void TF_Identificacao_Credito_Detalhe::b_excluiClick(QObject*) {
@@ -542,7 +543,6 @@ void TF_Identificacao_Credito_Detalhe::b_excluiClick(QObject*) {
         return;
     excluirCreditoIdentificado(Q_Titulo.FieldByName("ID_CREDITO_IDENTIFICADO").AsFloat(),
                                Q_Titulo.FieldByName("ID_RECEBIMENTO_TITULO").AsFloat());
-    RecalculaIdentificacao();
 }
 
 void TF_Identificacao_Credito_Detalhe::excluirCreditoIdentificado(double IdCreditoIdentificado, double IdRecebimentoTitulo) {
@@ -552,6 +552,7 @@ void TF_Identificacao_Credito_Detalhe::excluirCreditoIdentificado(double IdCredi
     q->ParamByName("id_credito_identificado").SetAsFloat(IdCreditoIdentificado);
     NaTransacao([&] {
         q->ExecSQL();
+        RecalculaIdentificacao();
         Q_Titulo.Database().Commit();
     });
     AbreTitulos();

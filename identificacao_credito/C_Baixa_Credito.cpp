@@ -248,13 +248,30 @@ void TF_Baixa_Credito::EditaBaixa(TQuery& Q) {
 void TF_Baixa_Credito::GravaSemMostrar(TQuery& Q, TOnCommit Passo) {
     Tag = 1;
     MainTable = &Q;
-    OnCommit = std::move(Passo);
-    const auto esvazia = qScopeGuard([this] { OnCommit = [](bool) {}; });
-    // Bound, so that the checks read the row's accounts in their edits.
-    AbreBaixa([&] {
-        Liga(&Q);
-        B_GravaClick(nullptr);
+    ComPasso(std::move(Passo), [&] {
+        // Bound, so that the checks read the row's accounts in their edits.
+        AbreBaixa([&] {
+            Liga(&Q);
+            B_GravaClick(nullptr);
+        });
     });
+}
+
+void TF_Baixa_Credito::ExcluiBaixa(TQuery& Q) {
+    ComPasso({}, [&] { ExcluiRegistro(Q); });
+}
+
+void TF_Baixa_Credito::ComPasso(TOnCommit Passo, const std::function<void()>& Operacao) {
+    OnCommit = ComAoGravar(std::move(Passo));
+    const auto esvazia = qScopeGuard([this] { OnCommit = [](bool) {}; });
+    Operacao();
+}
+
+TOnCommit TF_Baixa_Credito::ComAoGravar(TOnCommit Passo) {
+    return [this, passo = std::move(Passo)](bool Exclusao) {
+        if (passo) passo(Exclusao);
+        if (AoGravar) AoGravar();
+    };
 }
 
 void TF_Baixa_Credito::LiberaValores(bool Liberar) {
@@ -275,7 +292,7 @@ double TF_Baixa_Credito::Empresa() const {
 
 void TF_Baixa_Credito::FormShow() {
     Liga(MainTable);
-    if (TOnCommit passo = PassoCommit()) OnCommit = std::move(passo);
+    OnCommit = ComAoGravar(PassoCommit());
     Verifica_Opcao();
     DBEdit6->setEnabled(true);
     FirstTabField = Radio_Bruto->Checked() ? DBEdit1 : DBEdit6;

@@ -19,6 +19,8 @@
 //                        by the caller, is saved as "&Grava" saves it, the
 //                        form unseen, with the caller's commit step in
 //                        place of the form's link.
+//   F->ExcluiBaixa(Q)    deletes the current row of Q after its question.
+// Each of these runs the caller's AoGravar last inside its transaction.
 // Afterwards Q browses the row written, or is back as it was. The
 // controls are bound to Q only while a settlement is open.
 
@@ -88,6 +90,10 @@ public:
     // form: how the identification by title details its title or cheque.
     void EditaBaixa(TQuery& Q);
     void GravaSemMostrar(TQuery& Q, TOnCommit Passo);
+    void ExcluiBaixa(TQuery& Q);
+    // What the caller writes with every settlement saved or deleted, after
+    // the settlement and before the commit: the credit's identification date.
+    std::function<void()> AoGravar;
     // The six amount edits writable (clWindow) or read only (clBtnFace).
     void LiberaValores(bool Liberar);
 
@@ -136,6 +142,10 @@ protected:
 
 private:
     void Liga(TQuery* Q);
+    // The commit step: the settlement's own, then AoGravar.
+    TOnCommit ComAoGravar(TOnCommit Passo);
+    // Runs the operation with that commit step, the empty one afterwards.
+    void ComPasso(TOnCommit Passo, const std::function<void()>& Operacao);
     // Runs the opening; the controls leave the row afterwards, also on error.
     void AbreBaixa(const std::function<void()>& Abre);
 

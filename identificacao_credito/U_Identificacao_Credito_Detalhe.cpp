@@ -160,8 +160,14 @@ TF_Identificacao_Credito_Detalhe::TF_Identificacao_Credito_Detalhe(QWidget* owne
     B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
     OnShow = [this] { FormShow(); };
     OnClose = [this](TCloseAction& a) { FormClose(a); };
+    OnCreate = [this] {
+        TF_DetailGrid2::FormCreate();
+        OnCommit = [this](bool Exclusao) { DataDoNovoCredito(Exclusao); };
+    };
     F_Identificacao_Credito_Titulo = CreateForm<TF_Identificacao_Credito_Titulo>(this);
     F_Identificacao_Credito_Cheque = CreateForm<TF_Identificacao_Credito_Cheque>(this);
+    for (TF_Baixa_Credito* f : std::initializer_list<TF_Baixa_Credito*>{F_Identificacao_Credito_Titulo, F_Identificacao_Credito_Cheque})
+        f->AoGravar = [this] { RecalculaIdentificacao(); };
     F_Identificacao_Credito_Detalhe_Devolucao = CreateForm<TF_Identificacao_Credito_Detalhe_Devolucao>(this);
 }
 
@@ -389,28 +395,36 @@ bool TF_Identificacao_Credito_Detalhe::VerificaTotalCredito(double Valor) {
     return false;
 }
 
-// The totals are those of the row being posted, read now: after a new
-// credit is cancelled the list re-posts another one, whose date must not
-// follow the cancelled credit's links.
+// The totals are those of the row being posted, read now, not the ones
+// the form last showed.
 void TF_Identificacao_Credito_Detalhe::AtualizaDataIdentificacao() {
     AbreTotais();
     TField& data = Credito().FieldByName("DATA_IDENTIFICACAO");
     const bool confere = FormatFloat(",0.00", TotaisVinculados()) == FormatFloat(",0.00", Credito().FieldByName("VALOR").AsFloat());
     const bool devolvido = !Credito().FieldByName("SEQUENCIAL_MOVIMENTO_DEVOLUCAO").IsNull();
     if (!confere && !devolvido) {
-        auto limpa = NovaQuery({"UPDATE /*PRG # 6359*/ TORVA_FIN.CREDITO_INDEFINIDO", "   SET DATA_IDENTIFICACAO = NULL",
-                                " WHERE ID_CREDITO_INDEFINIDO = :ID_CREDITO_INDEFINIDO"});
-        limpa->ParamByName("ID_CREDITO_INDEFINIDO").SetAsFloat(Credito().FieldByName("ID_CREDITO_INDEFINIDO").AsFloat());
-        limpa->ExecSQL();
+        GravaDataIdentificacao("NULL");
         data.Clear();
         return;
     }
     if (!data.IsNull()) return;
-    auto marca = NovaQuery({"UPDATE /*PRG # 6359*/ TORVA_FIN.CREDITO_INDEFINIDO", "   SET DATA_IDENTIFICACAO = TRUNC(SYSDATE)",
-                            " WHERE ID_CREDITO_INDEFINIDO = :ID_CREDITO_INDEFINIDO"});
-    marca->ParamByName("ID_CREDITO_INDEFINIDO").SetAsFloat(Credito().FieldByName("ID_CREDITO_INDEFINIDO").AsFloat());
-    marca->ExecSQL();
+    GravaDataIdentificacao("TRUNC(SYSDATE)");
     data.SetAsDateTime(DateOf(DataServidor()));
+}
+
+void TF_Identificacao_Credito_Detalhe::GravaDataIdentificacao(const char* Valor) {
+    auto q = NovaQuery({"UPDATE /*PRG # 6359*/ TORVA_FIN.CREDITO_INDEFINIDO", QStringLiteral("   SET DATA_IDENTIFICACAO = %1").arg(QLatin1String(Valor)),
+                        " WHERE ID_CREDITO_INDEFINIDO = :ID_CREDITO_INDEFINIDO"});
+    q->ParamByName("ID_CREDITO_INDEFINIDO").SetAsFloat(Credito().FieldByName("ID_CREDITO_INDEFINIDO").AsFloat());
+    q->ExecSQL();
+}
+
+// A new credit's row is written only as the save applies it, after the
+// post that dated it: its date follows it, before the commit.
+void TF_Identificacao_Credito_Detalhe::DataDoNovoCredito(bool Exclusao) {
+    if (Exclusao || Credito().UpdateStatus() != TUpdateStatus::usInserted || Credito().FieldByName("DATA_IDENTIFICACAO").IsNull())
+        return;
+    GravaDataIdentificacao("TRUNC(SYSDATE)");
 }
 
 bool TF_Identificacao_Credito_Detalhe::MesmaRede(double Cliente, double ClienteTitulo) {

@@ -101,6 +101,12 @@ public:
     void Liga(TQuery* credito);
 
     void AtualizaDataIdentificacao();
+    // The credit's identification date in the database: "NULL" or "TRUNC(SYSDATE)".
+    void GravaDataIdentificacao(const char* Valor);
+    void DataDoNovoCredito(bool Exclusao);
+    // The pending value and the identification date, run by every settlement
+    // and delete of the tabs before its commit: the date goes with them.
+    void RecalculaIdentificacao();
     double CalculaValorTotal(double Valor);
     bool VerificaTotalCredito(double Valor);
     void HabilitaCabecalho();
@@ -190,8 +196,6 @@ private:
     void NaTransacao(const std::function<void()>& Passos);
     // The message with the OK button, the focus to the control, the silent abort.
     [[noreturn]] void Recusa(const QString& Mensagem, QWidget* Foco = nullptr, TMsgDlgType Tipo = TMsgDlgType::mtError);
-    // After a settlement, change or delete: the pending value and the identification date.
-    void RecalculaIdentificacao();
     // Opens the three totals for the credit of the current row.
     void AbreTotais();
     double TotaisVinculados() const;

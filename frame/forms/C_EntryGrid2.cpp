@@ -8,8 +8,6 @@
 #include "frame/forms/U_Listagem5.h"
 #include "platform/ui/KeyHandling.h"
 
-#include <QScopeGuard>
-
 namespace {
 
 TPanel* Divisor(TToolBar* barra, const char* nome) {
@@ -153,12 +151,9 @@ void TF_EntryGrid2::B_PrintClick(QObject*) {
     else if (cxGridBandTV) Lista<TF_Listagem5>(*cxGridBandTV, titulo);
 }
 
+// The row is read again, never posted: a post would run the query's
+// handlers, and what they write, outside any save's transaction.
 void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica) {
-    TUpdateSQL* atualizacao = MainTable->UpdateObject;
-    const QStringList modifica = atualizacao ? atualizacao->ModifySQL.Lines() : QStringList();
-    const auto restaura = qScopeGuard([&] {
-        if (atualizacao) atualizacao->ModifySQL.Assign(modifica);
-    });
     auto fresca = NovaQuery({"SELECT * FROM ( " + SQL_INICIAL_Filtro + " )", " WHERE " + pChaveUnica + " = :pChaveUnica"});
     TParams& parametros = fresca->Params();
     for (int i = 0; i < parametros.Count(); ++i) {
@@ -174,13 +169,7 @@ void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica) {
         }
     }
     fresca->Open();
-    if (fresca->IsEmpty()) return;
-    if (atualizacao) atualizacao->ModifySQL.Assign({"UPDATE DUAL SET DUMMY = DUMMY"});
-    MainTable->Edit();
-    for (int i = 0; i < std::min(fresca->FieldCount(), MainTable->FieldCount()); ++i)
-        if (!MainTable->Fields(i).Calculated()) MainTable->Fields(i).SetValue(fresca->Fields(i).Value());
-    MainTable->ApplyUpdates();
-    MainTable->CommitUpdates();
+    if (!fresca->IsEmpty()) MainTable->RefreshRecord(*fresca);
 }
 
 void TF_EntryGrid2::B_SairClick(QObject*) { Close(); }

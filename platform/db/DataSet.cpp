@@ -1141,6 +1141,22 @@ void TDataSet::CancelUpdates() {
     Notify(TDataEvent::Reset);
 }
 
+void TDataSet::RefreshRecord(TDataSet& Source) {
+    RequireActive();
+    Source.RequireActive();
+    if (state_ != TDataSetState::dsBrowse || current_ < 0 || rows_[current_].status != TUpdateStatus::usUnmodified)
+        Fail(QStringLiteral("%1: só um registro sem alterações pendentes pode ser lido de novo").arg(Name));
+    if (Source.current_ < 0) return;
+    BeginEditing(current_);
+    const int comuns = std::min(FieldCount(), Source.FieldCount());
+    for (int i = 0; i < comuns; ++i)
+        if (!fields_[i]->Calculated()) editCells_[size_t(i)] = Source.CurrentCell(i);
+    rows_[current_].values = Pack(editCells_.data(), editCells_.size());
+    EndEditing();
+    CalculateRow();
+    Notify(TDataEvent::RowChanged);
+}
+
 // ---------------------------------------------------------------- calculated fields
 
 void TDataSet::CalculateRow() {

@@ -229,6 +229,10 @@ public:
     void ApplyUpdates();
     void CommitUpdates();
     void CancelUpdates();
+    // The current row takes the values of Source's current row, field by
+    // field in their order, as if fetched so: nothing is posted, no handler
+    // runs and nothing is pending. Only a row without changes is refreshed.
+    void RefreshRecord(TDataSet& Source);
 
     void SetRecNo(int recNo);
 

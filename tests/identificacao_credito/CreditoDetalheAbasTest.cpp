@@ -263,6 +263,56 @@ TEST_F(CreditoDetalheAbasTest, ExcluiWithTheReceiptRefusedLeavesTheLinkAndTheRec
     });
 }
 
+// The identification date a settlement or a delete moves is written in
+// its transaction: refused, it takes the settlement or the delete back.
+TEST_F(CreditoDetalheAbasTest, TheIdentificationDateGoesWithTheSettlementOrDeleteThatMovesIt) {
+    const auto estado = [&] {
+        return NoBanco("SELECT (SELECT COUNT(*) FROM TORVA_FIN.CREDITO_IDENTIFICADO WHERE ID_CREDITO_INDEFINIDO = 1), "
+                       "(SELECT COUNT(*) FROM TORVA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1), "
+                       "(SELECT COUNT(*) FROM TORVA_FIN.MOVIMENTO_CHEQUE_PRE WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1), "
+                       "(SELECT COUNT(*) FROM TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE WHERE ID_CREDITO_INDEFINIDO = 1), "
+                       "IFNULL(DATA_IDENTIFICACAO, '-') "
+                       "FROM TORVA_FIN.CREDITO_INDEFINIDO WHERE ID_CREDITO_INDEFINIDO = 1");
+    };
+    // Refused at the date's write the step leaves everything as it was; then it goes through.
+    const auto recusadaDepoisFeita = [&](const char* quando, const std::function<void()>& passo, const char* depois) {
+        const QString antes = estado();
+        host->Exec(QStringLiteral("CREATE TRIGGER TORVA_FIN.DATA_RECUSADA BEFORE UPDATE OF DATA_IDENTIFICACAO ON CREDITO_INDEFINIDO "
+                                  "WHEN %1 BEGIN SELECT RAISE(ABORT, 'ORA-00060: deadlock detected while waiting for resource'); END")
+                       .arg(QLatin1String(quando)));
+        EXPECT_THROW(passo(), EDatabaseError) << depois;
+        EXPECT_EQ(estado(), antes) << depois;
+        host->Exec("DROP TRIGGER TORVA_FIN.DATA_RECUSADA");
+        passo();
+        EXPECT_EQ(estado(), depois);
+    };
+    const char* marca = "NEW.DATA_IDENTIFICACAO IS NOT NULL";
+    const char* limpa = "OLD.DATA_IDENTIFICACAO IS NOT NULL AND NEW.DATA_IDENTIFICACAO IS NULL";
+    Vincula({{1001, 1500}});
+    Altera(1, [&] {
+        recusadaDepoisFeita(marca, [&] { Baixa(1, "DP-1002"); }, "2|2|0|0|46372");  // 820,40: the rest of the credit
+        recusadaDepoisFeita(limpa, [&] {
+            ui.Script().Answer(mrYes);
+            Detalhe().b_exclui->Click();
+        }, "1|1|0|0|-");
+        Sai();
+    });
+    Desvincula();
+    Vincula({{1001, 2140.40}});
+    Altera(1, [&] {
+        Detalhe().PageControl1->SetActivePage(Detalhe().TabSheet2);
+        recusadaDepoisFeita(marca, [&] {
+            Detalhe().ePesqCheque->SetText("502");  // 180,00: the rest of the credit
+            Detalhe().b_baixarCh->Click();
+        }, "1|1|1|1|46372");
+        recusadaDepoisFeita(limpa, [&] {
+            ui.Script().Answer(mrYes);
+            Detalhe().b_ExcluiCh->Click();
+        }, "1|1|0|0|-");
+        Sai();
+    });
+}
+
 // The withdrawal instruction goes with the settlement it follows: refused,
 // it leaves nothing of the settlement, quick or in detail.
 TEST_F(CreditoDetalheAbasTest, ASettlementWhoseWithdrawalFailsLeavesNothing) {

@@ -13,7 +13,8 @@
 
 class CreditoFormTest : public HostDbTest {
 protected:
-    CreditoFormTest() {
+    // The database in memory, or in the folder given.
+    explicit CreditoFormTest(const QString& pastaDoBanco = {}) : HostDbTest(pastaDoBanco) {
         FillDemoData(*host, folder.path());
         SetClock([] { return EncodeDate(2026, 12, 16) + 0.5; });
         form = CreateForm<TF_Identificacao_Credito>();

@@ -115,6 +115,21 @@ TEST_F(IdentificacaoCreditoTest, ANewCreditIsCheckedSavedWithItsMovementAndRefre
     EXPECT_FALSE(Q().UpdatesPending());
 }
 
+// A new credit of no value is identified by its own save: its date is
+// written after its row, before the commit, and no refresh has to do it.
+TEST_F(IdentificacaoCreditoTest, ANewCreditOfNoValueIsIdentifiedByItsSave) {
+    Abre(true, false, false);
+    WhileShown(Detalhe(), [&] { form->B_NovoClick(nullptr); return 0; }, [&] {
+        Q().FieldByName("CODIGO_TIPO_BAIXA").SetAsFloat(2);
+        Q().FieldByName("CODIGO_HISTORICO").SetAsFloat(10);
+        Q().FieldByName("CODIGO_ESPECIE_MOVIMENTO").SetAsString("CRE");
+        Detalhe().B_Grava->click();
+        EXPECT_FALSE(Detalhe().isVisible());
+        EXPECT_EQ(Credito(101, "DATA_IDENTIFICACAO"), "46372");  // before the list's refresh
+    });
+    EXPECT_EQ(Q().FieldByName("SITUACAO").AsString(), "IDENTIFICADO");
+}
+
 // The linked total against the value at the cent: a date once they agree
 // (or a whole-credit return exists), kept while they still do, cleared
 // when they no longer do. Saving closes the form without asking anything.
@@ -235,19 +250,14 @@ TEST_F(IdentificacaoCreditoTest, AWholeCreditReturnGetsOneDebitMovement) {
         const bool aceito = QString(data) != "NULL";
         b_executa();
         ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {1}));
-        const auto altera = [&] {
-            WhileShown(Detalhe(), [&] { form->B_Altera->Click(); return 0; }, [&] {
-                Detalhe().B_Grava->click();
-                EXPECT_EQ(Detalhe().isVisible(), !aceito);
-                if (aceito) return;
-                EXPECT_EQ(ui.Script().Messages().last(), falhou);
-                EXPECT_TRUE(Q().FieldByName("SEQUENCIAL_MOVIMENTO_DEVOLUCAO").IsNull());
-                ui.Script().Answer(mrNo);
-            });
-        };
-        // The list's refresh re-posts the row read back, which still cannot have its movement.
-        if (aceito) altera();
-        else EXPECT_THROW(altera(), EAbort);
+        WhileShown(Detalhe(), [&] { form->B_Altera->Click(); return 0; }, [&] {
+            Detalhe().B_Grava->click();
+            EXPECT_EQ(Detalhe().isVisible(), !aceito);
+            if (aceito) return;
+            EXPECT_EQ(ui.Script().Messages().last(), falhou);
+            EXPECT_TRUE(Q().FieldByName("SEQUENCIAL_MOVIMENTO_DEVOLUCAO").IsNull());
+            ui.Script().Answer(mrNo);
+        });
     }
     EXPECT_EQ(NoBanco("SELECT COUNT(*), MAX(M.VALOR), MAX(M.ORIGEM), MAX(M.DATA), MAX(M.COMPLEMENTO), MAX(M.CODIGO_EMPENHO) "
                       "FROM TORVA_FIN.MOVIMENTO_BANCARIO M JOIN TORVA_FIN.CREDITO_INDEFINIDO C "

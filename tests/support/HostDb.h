@@ -1,7 +1,8 @@
 #pragma once
-// A fresh host database in memory with "Data_Base" bound to it, the clock
-// at 10:30 of the day the demo's data is written for, so that a demo built
-// on it has the dates the tests and their golden files expect.
+// A fresh host database, in memory or in a folder, with "Data_Base" bound
+// to it, the clock at 10:30 of the day the demo's data is written for, so
+// that a demo built on it has the dates the tests and their golden files
+// expect.
 
 #include "hostsim/DemoData.h"
 #include "hostsim/HostDatabase.h"
@@ -13,7 +14,7 @@
 
 class HostDbTest : public ::testing::Test {
 protected:
-    HostDbTest() {
+    explicit HostDbTest(const QString& folder = {}) : host(THostDatabase::Create(folder)) {
         SetClock([] { return DemoDataDay() + EncodeTime(10, 30, 0, 0); });
         const TarveloHostConnection connection = host->Connection();
         database.AdoptHandle(&connection);
@@ -34,6 +35,6 @@ protected:
         return q->Fields(0).AsString();
     }
 
-    std::unique_ptr<THostDatabase> host = THostDatabase::Create();
+    std::unique_ptr<THostDatabase> host;
     TDatabase database{QStringLiteral("Data_Base")};
 };

@@ -112,6 +112,29 @@ TEST_F(CachedUpdatesTest, TheModifyStatementCanBeReplacedAtRunTime) {
     EXPECT_EQ(BufferNames(), "UM,dois,tres");
 }
 
+// A row read again takes the database's values as fetched: no post, no
+// handler, nothing pending; a row with changes of its own is not read over.
+TEST_F(CachedUpdatesTest, ARowReadAgainTakesTheFreshValuesWithoutAPost) {
+    int posts = 0;
+    items->BeforePost = [&](TDataSet&) { ++posts; };
+    host->Exec("UPDATE TORVA.ITEM SET NOME = 'DOIS' WHERE ID = 2");
+    auto fresca = Query({"SELECT ID, NOME FROM TORVA.ITEM WHERE ID = 2"});
+    fresca->Open();
+    ASSERT_TRUE(items->Locate("ID", {2}));
+    items->RefreshRecord(*fresca);
+    EXPECT_EQ(BufferNames(), "um,DOIS,tres");
+    EXPECT_EQ(posts, 0);
+    EXPECT_FALSE(items->UpdatesPending());
+    ASSERT_TRUE(items->Locate("ID", {2}));
+    EXPECT_EQ(items->FieldByName("NOME").OldValue(), QVariant("DOIS"));
+
+    Rename(1, "UM");
+    EXPECT_THROW(items->RefreshRecord(*fresca), EDatabaseError);
+    items->Edit();
+    EXPECT_THROW(items->RefreshRecord(*fresca), EDatabaseError);
+    EXPECT_EQ(items->FieldByName("NOME").AsString(), "UM");
+}
+
 TEST_F(CachedUpdatesTest, AStatementThatMissesItsRowFails) {
     host->Exec("DELETE FROM TORVA.ITEM WHERE ID = 1");
     Rename(1, "UM");
