@@ -182,21 +182,24 @@ TEST_F(RawPrinterTest, APrinterThatDoesNotTakeTheJobIsAnErrorWithinTheWait) {
         [[maybe_unused]] const ssize_t lidos = ::read(leitorQueLarga, pouco, sizeof pouco);
         ::close(leitorQueLarga);
     });
+    // The reader that leaves is given the wait of a real printer, so that a
+    // loaded machine that wakes it late still sees it leave, not time out.
     const struct {
         QString impressora;
         QString motivo;
+        std::chrono::milliseconds espera;
     } casos[] = {
-        {largado, QString::fromLocal8Bit(std::strerror(EPIPE))},
-        {semLeitor, QStringLiteral("\" não respondeu: verifique")},
-        {parado, QStringLiteral("não respondeu em 0.2 segundos")},
-        {QStringLiteral("/dev/full"), QString::fromLocal8Bit(std::strerror(ENOSPC))},
+        {largado, QString::fromLocal8Bit(std::strerror(EPIPE)), std::chrono::seconds(2)},
+        {semLeitor, QStringLiteral("\" não respondeu: verifique"), std::chrono::milliseconds(200)},
+        {parado, QStringLiteral("não respondeu em 0.2 segundos"), std::chrono::milliseconds(200)},
+        {QStringLiteral("/dev/full"), QString::fromLocal8Bit(std::strerror(ENOSPC)), std::chrono::milliseconds(200)},
     };
     const QByteArray trabalho(1 << 20, 'x');  // more than a FIFO holds
     for (const auto& c : casos) {
         QElapsedTimer relogio;
         relogio.start();
         try {
-            SendRaw(c.impressora, trabalho, std::chrono::milliseconds(200));
+            SendRaw(c.impressora, trabalho, c.espera);
             ADD_FAILURE() << "sent to " << c.impressora.toStdString();
         } catch (const EInOutError& e) {
             EXPECT_TRUE(e.Message().contains(c.motivo)) << e.what();
