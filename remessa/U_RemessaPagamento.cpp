@@ -19,7 +19,10 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -394,14 +397,29 @@ void Passa(TEtapaRemessa etapa) {
     if (Etapa) Etapa(etapa);
 }
 
-// The file as written, under its temporary name, removed unless it took its own.
+// A lock on a hidden file, taken at once or not at all: its descriptor, or
+// -1 when a live run holds the file.
+int Trava(const QString& caminho) {
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The file as written, under its temporary name, removed unless it took its
+// own. The run holds it locked while it lives, so that another run's
+// clean-up, in another process too, takes only what killed runs left.
 struct TEscrito {
     QString caminho;
+    int trava = -1;
     TEscrito() = default;
     TEscrito(const TEscrito&) = delete;
     TEscrito& operator=(const TEscrito&) = delete;
     ~TEscrito() {
         if (!caminho.isEmpty()) QFile::remove(caminho);
+        if (trava >= 0) ::close(trava);
     }
 };
 
@@ -520,11 +538,15 @@ void Restaura(TF_Enviar_Pagamento_Banco_Senha& senha, const TFiguras& f) {
 // The hidden name of the files written for the name, before their random part.
 QString Prefixo(const TArquivoRemessa& arquivo) { return "." + QFileInfo(arquivo.caminho).fileName() + "."; }
 
-// What runs killed while they wrote for the same name left.
+// What runs killed while they wrote for the same name left; the file of a
+// run still writing is locked and stays.
 void RemoveDeixados(const TArquivoRemessa& arquivo) {
     const QDir pasta(arquivo.diretorio);
     for (const QString& nome : pasta.entryList({Prefixo(arquivo) + QString(16, u'?') + ".tmp"}, QDir::Files | QDir::Hidden))
-        QFile::remove(pasta.filePath(nome));
+        if (const int trava = Trava(pasta.filePath(nome)); trava >= 0) {
+            QFile::remove(pasta.filePath(nome));
+            ::close(trava);
+        }
 }
 
 // The writer's records, each checked as built: a fault of a field is the
@@ -548,6 +570,7 @@ bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const 
         RemoveDeixados(arquivo);
         ArqRemessa.RewriteNew(arquivo.diretorio, Prefixo(arquivo));
         escrito.caminho = ArqRemessa.FileName();
+        escrito.trava = Trava(escrito.caminho);
         senha.SomaValoresPagamento = 0;
         QtdeDetalhes = 0;
         EscreveConferindo(g, geracao);

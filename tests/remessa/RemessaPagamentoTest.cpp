@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/file.h>
 
 namespace {
 
@@ -431,11 +432,17 @@ TEST_F(RemessaInterrompidaTest, ARerunTakesOverTheFileOfARunKilledBeforeItsCommi
 
     Grava(Nome(0), deixado);
     Grava(Pasta() + ".PG151200.REM.0123456789abcdef.tmp", "meio");  // what a run killed while writing left
+    // What a run still writing holds locked, in another process: it stays.
+    const QString vivo = QStringLiteral(".PG151200.REM.fedcba9876543210.tmp");
+    Grava(Pasta() + vivo, "meio");
+    QFile travado(Pasta() + vivo);
+    ASSERT_TRUE(travado.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(travado.handle(), LOCK_EX), 0);
     const qsizetype vistas = ui.Script().Messages().size();
     Executa();
     EXPECT_EQ(ui.Script().Messages().mid(vistas), QStringList{"Arquivo " + Nome(0) + " gerado !"});
     EXPECT_EQ(Bytes(Nome(0)), deixado);
-    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+    EXPECT_EQ(Entradas(), (QStringList{vivo, "PG151200.REM"}));
     EXPECT_EQ(Situacao(), "E|PG151200");
     EXPECT_EQ(Contadores(), "1,0");
 }
