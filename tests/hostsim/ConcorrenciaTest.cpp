@@ -33,6 +33,7 @@ QString Motivo(const QString& saida) {
         {"is not an approved batch", "not approved when the host opened it"},
         {"O banco de dados está ocupado", "database busy past the wait"},
         {"Não foi possível gravar o arquivo", "the file's name taken meanwhile"},
+        {"já existe no diretório! Por favor, digite outro nome!", "the name it computed taken, another asked for"},
     };
     for (const auto& [texto, motivo] : Motivos)
         if (saida.contains(QString::fromUtf8(texto))) return QString::fromLatin1(motivo);
