@@ -222,7 +222,9 @@ void BM_Floor(benchmark::State& state) {
     sqlite3_prepare_v3(db, "SELECT DIGITO_BANCARIO FROM TORVA_FIN.OCORRENCIA_RETORNO WHERE CODIGO_BANCO = ?1", -1,
                        SQLITE_PREPARE_PERSISTENT, &codes, nullptr);
     sqlite3_prepare_v3(db,
-                       "SELECT I.SEQUENCIAL_TITULO_PAGAR, I.ID_TITULO_PAGAR_MODALIDADE"
+                       "SELECT I.SEQUENCIAL_TITULO_PAGAR, I.ID_TITULO_PAGAR_MODALIDADE,"
+                       " (SELECT COUNT(*) FROM TORVA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR"
+                       " AND T.DATA_BAIXA IS NOT NULL)"
                        " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO I"
                        " WHERE I.SEQUENCIAL_ITEM_PAGAMENTO = ?1 AND (I.RETORNO <> 'O' OR I.RETORNO IS NULL)"
                        " AND EXISTS (SELECT 1 FROM TORVA_FIN.PAGAMENTO_ELETRONICO P, TORVA_FIN.CONTA_CORRENTE C"
@@ -253,6 +255,7 @@ void BM_Floor(benchmark::State& state) {
         };
         for (qsizetype at = 0; at + 240 <= text.size(); at = text.indexOf('\n', at) + 1) {
             const char* line = text.constData() + at;
+            if (std::any_of(line, line + 240, [](char c) { return uchar(c) < 0x20 || uchar(c) > 0x7E; })) ++faults;
             ++lines;
             ++inLote;
             if (line[7] == '0') {  // the file's bank, whose sent items the details answer, and its codes
@@ -285,6 +288,7 @@ void BM_Floor(benchmark::State& state) {
             Row& r = rows[kept++];
             r.titulo = sqlite3_column_double(lookup, 0);
             r.idModalidade = sqlite3_column_double(lookup, 1);
+            const bool settled = sqlite3_column_int(lookup, 2) > 0;
             sqlite3_reset(lookup);
             r.id = treated;
             bool none = false;
@@ -318,7 +322,9 @@ void BM_Floor(benchmark::State& state) {
             const bool unknown = std::any_of(r.ocorrencias.begin(), r.ocorrencias.end(), [&](const std::string& code) {
                 return !code.empty() && std::find(known.begin(), known.end(), code) == known.end();
             });
-            if (unknown || first.empty() || (undated && (first == "00" || first == "BD"))) continue;
+            // A title settled already is shown so, with no payment date.
+            if (settled) r.situacao = "LIQUIDADO";
+            if (settled || unknown || first.empty() || (undated && (first == "00" || first == "BD"))) continue;
             r.situacao = first == "00" || first == "BD" ? "OK" : "REJEITADO";
             if (r.situacao == "OK" && !Date(Field(line, 155, 162), r.pagamento)) ++faults;
         }

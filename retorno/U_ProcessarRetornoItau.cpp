@@ -28,7 +28,8 @@ const TLeitorRetorno& LeitorItau() {
         TLeitorRetorno itau = LeitorCNAB240();
         itau.Arquivo.BancoDoLeitor = QStringLiteral("341");
         // Itaú writes a segment B after a bill's J-52 too.
-        itau.Arquivo.Complementos.front().De += u'J';
+        for (TComplemento& c : itau.Arquivo.Complementos)
+            if (c.Segmento == u'B') c.De += u'J';
         itau.Comentario = QStringLiteral("/*PRG# 7327*/");
         itau.Segmentos = {
             // segment, seu número, name, bank, agency, digit, account, digit, document, paid, due, payment date

@@ -151,7 +151,6 @@ private:
     int lotes_ = 0, detalhes_ = 0;
     QString principal_;         // the segment of the detail the complements after it complete
     unsigned complementos_ = 0;  // those it has, a bit for each of the layout's
-
 };
 
 // The bank the file is a return of.
@@ -596,7 +595,6 @@ QString TituloLiquidado(const char* titulo) {
                           " and t.data_baixa is not null) liquidado")
         .arg(QLatin1String(titulo));
 }
-const TFieldRef Liquidado(QStringLiteral("liquidado"));
 
 // A lookup of a sent item by its number.
 struct TConsultaItem {
@@ -629,11 +627,11 @@ std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString
     item.ParamByName(parametroBanco).SetAsFloat(banco);
     item.Open();
     if (item.IsEmpty()) return std::nullopt;
-    static const TFieldRef modalidade(QStringLiteral("id_titulo_pagar_modalidade"));
+    static const TFieldRef modalidade(QStringLiteral("id_titulo_pagar_modalidade")), liquidado(QStringLiteral("liquidado"));
     if (!c.deTitulo) return TItemEnviado{c.titulo.In(item).AsFloat()};
     return TItemEnviado{.SequencialTituloPagar = c.titulo.In(item).AsFloat(),
                         .IdTituloPagarModalidade = modalidade.In(item).AsFloat(),
-                        .Liquidado = Liquidado.In(item).AsInteger() > 0};
+                        .Liquidado = liquidado.In(item).AsInteger() > 0};
 }
 
 [[noreturn]] void NaoEReferencia(const TLinhaRetorno& o, const char* campo, TColunas c, QStringView letras) {
