@@ -189,7 +189,7 @@ enum class TVeredito {
 struct TLeitura {
     int TipoRetorno = 0;                  // as the reading leaves it
     bool ComPagamento = false;            // a handled detail carried "00" among its codes
-    bool PagamentoAProcessar = false;     // one of them answers for no title settled already
+    bool PagamentoAProcessar = false;     // such a detail not of a title settled already
     bool RejeitadoNoAgendamento = false;  // an item was rejected while TipoRetorno was 1
 };
 
