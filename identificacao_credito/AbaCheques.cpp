@@ -64,7 +64,7 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaCheques() {
     PopupMenu4->AttachTo(gCheque);
     DBText9 = MontaAba(TabSheet2,
                        Fileira({Rotulo(QStringLiteral("&Critério"), ComboBox2), ComboBox2, ePesqCheque, Label10, edBanco, Label11,
-                                edAgencia, Label12, edConta, b_Cheque, Rotulo(QStringLiteral("&Data Identificação"), cxDateEdit2),
+                                edAgencia, Label12, edConta, b_Cheque, Rotulo(QStringLiteral("Data &Identificação"), cxDateEdit2),
                                 cxDateEdit2, b_baixarCh, b_baixardetalheCh}),
                        gCheque, {b_ModificaCh, b_ExcluiCh}, "DBText9");
 

@@ -95,7 +95,7 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaTitulos() {
     PopupMenu3->AttachTo(DBGrid1);
     DBText2 = MontaAba(TabSheet1,
                        Fileira({Rotulo(QStringLiteral("&Critério"), ComboBox1), ComboBox1, edPesquisa, b_titulos,
-                                Rotulo(QStringLiteral("&Data Identificação"), cxDateEdit1), cxDateEdit1, b_baixar, b_baixardetalhe}),
+                                Rotulo(QStringLiteral("Data &Identificação"), cxDateEdit1), cxDateEdit1, b_baixar, b_baixardetalhe}),
                        DBGrid1, {b_modifica, b_exclui}, "DBText2");
 
     Q_Titulo.Name = "Q_Titulo";

@@ -162,7 +162,7 @@ TF_Baixa_Credito::TF_Baixa_Credito(QWidget* owner, const TMembro& membro) : TF_D
     layout->addLayout(valores);
     layout->addStretch();
 
-    // The tab order of the model; a member may set its own.
+    // The tab order follows the rows as they read: each choice before its amount.
     QWidget* ordem[] = {Radio_Bruto, DBEdit1, Radio_Liquido, DBEdit6, DBEdit7, DBEdit11, DBEdit8,
                         DBEdit12,    DBEdit9, DBEdit13,      DBEdit10, DBEdit14};
     for (size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);

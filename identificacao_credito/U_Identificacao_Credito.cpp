@@ -90,6 +90,12 @@ void Falha(const QString& mensagem) {
     Abort();
 }
 
+// The cashier reads the history and the customer whole.
+TGridColumn TextoInteiro(TGridColumn coluna) {
+    coluna.WholeText = true;
+    return coluna;
+}
+
 TLabel* Rotulo(QWidget* pai, const char* nome, const QString& texto) {
     auto* l = Named(new TLabel(pai), nome);
     l->SetCaption(texto);
@@ -102,7 +108,7 @@ TLabel* Rotulo(QWidget* pai, const char* nome, const QString& texto) {
 TF_Identificacao_Credito::TF_Identificacao_Credito(QWidget* owner) : TF_EntryGrid2(owner) {
     setObjectName(QStringLiteral("F_Identificacao_Credito"));
     SetCaption(QStringLiteral("Identificação de Créditos"));
-    resize(1160, 490 + 60);  // every column of the list whole
+    resize(1240, 490 + 60);  // every column of the list whole, history and customer too
     btnPorTitulo = AddToolButton(ToolBar1, "btnPorTitulo", QStringLiteral("Por &Título / Cheque"),
                                  [this](QObject* s) { btnPorTituloClick(s); });
     btnPorTitulo->setFixedWidth(159);
@@ -174,10 +180,10 @@ TF_Identificacao_Credito::TF_Identificacao_Credito(QWidget* owner) : TF_EntryGri
     DBGrid1->Columns = {GridColumn("ORIGEM", "Origem", 40),
                         GridColumn("NUMERO_CONTA", "Conta", 65),
                         GridColumn("DATA", "Data", 70),
-                        GridColumn("DESCRICAO_HISTORICO", "Histórico", 145),
+                        TextoInteiro(GridColumn("DESCRICAO_HISTORICO", "Histórico", 145)),
                         GridColumn("DOCUMENTO", "Documento", 70),
                         GridColumn("CODIGO_CLIENTE", "Cliente"),
-                        GridColumn("RAZAO_SOCIAL_CLIENTE", "Razão Social", 150),
+                        TextoInteiro(GridColumn("RAZAO_SOCIAL_CLIENTE", "Razão Social", 150)),
                         GridColumn("VALOR", "Valor", 80),
                         GridColumn("DATA_IDENTIFICACAO", "Data Identificação", 90),
                         GridColumn("VL_TOTAL_REC_TITULO", "Valor Identificado", 90),

@@ -17,9 +17,6 @@ TF_Identificacao_Credito_Cheque::TF_Identificacao_Credito_Cheque(QWidget* owner)
     resize(576, 391 + 40);
     B_Novo->setVisible(true);
     MontaBloco({QStringLiteral("Cheque"), "NUMERO_CHEQUE", "VENCIMENTO", "DATA", "CLIENTE"});
-    QWidget* ordem[] = {DBEdit1, DBEdit6, DBEdit7, DBEdit11, DBEdit8, DBEdit12, DBEdit9, DBEdit13, DBEdit10, DBEdit14,
-                        Radio_Bruto, Radio_Liquido};
-    for (size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
 }
 
 TOnCommit TF_Identificacao_Credito_Cheque::PassoCommit() {

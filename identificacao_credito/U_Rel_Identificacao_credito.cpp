@@ -24,17 +24,19 @@ TQRColumn Coluna(const char* titulo, const char* campo, double left, double widt
             mascara.isEmpty() ? TAlignment::taLeftJustify : TAlignment::taRightJustify, mascara};
 }
 
-// Every heading and every origin whole: the history gives up what they need.
+// Every heading, origin, date and state whole, a gap between any two
+// columns: the history has the rest. "Data Identificação" reaches over the
+// free left of "Valor", whose figures stand at its right.
 const TQRColumn ColunasCredito[] = {
-    Coluna("Origem", "DESCRICAO_ORIGEM", 0.3, 20.5),
+    Coluna("Origem", "DESCRICAO_ORIGEM", 0.3, 19.5),
     Coluna("Conta", "NUMERO_CONTA", 21.3, 12),
-    Coluna("Data", "DATA", 33.8, 17.2),
-    Coluna("Histórico", "DESCRICAO_HISTORICO", 51.5, 33),
-    Coluna("Documento", "DOCUMENTO", 85, 19),
-    Coluna("Data Identificação", "DATA_IDENTIFICACAO", 104.5, 31),
-    Coluna("Valor", "VALOR", 136.3, 20.6, MascaraCredito),
-    Coluna("Pendente", "VL_PENDENTE", 157.4, 18.3, MascaraCredito),
-    Coluna("Situação", "SITUACAO", 176.5, 21.2),
+    Coluna("Data", "DATA", 34.8, 17.2),
+    Coluna("Histórico", "DESCRICAO_HISTORICO", 53.5, 38.5),
+    Coluna("Documento", "DOCUMENTO", 93.5, 19),
+    Coluna("Data Identificação", "DATA_IDENTIFICACAO", 114, 18),
+    Coluna("Valor", "VALOR", 133.5, 20.6, MascaraCredito),
+    Coluna("Pendente", "VL_PENDENTE", 155.6, 18.3, MascaraCredito),
+    Coluna("Situação", "SITUACAO", 175.4, 21.9),
 };
 
 // A settlement's columns: its key and number, then the seven that titles
@@ -81,8 +83,11 @@ T* NaFonte(T* p, const QFont& fonte) {
     return p;
 }
 
+// A heading over texts takes its own width from the column's left; over
+// figures it stands at the column's right.
 void Titulos(TQRBand& banda, std::span<const TQRColumn> colunas, int top, const QFont& fonte) {
-    for (const TQRColumn& c : colunas) NaFonte(AddColumnHeading(banda, c, top), fonte);
+    for (const TQRColumn& c : colunas)
+        NaFonte(AddColumnHeading(banda, c, top, c.Mask.isEmpty() ? TQRHeadingFit::Text : TQRHeadingFit::Column), fonte);
 }
 
 void Campos(TQRBand& banda, std::span<const TQRColumn> colunas, TDataSet& dados, const QFont& fonte) {
@@ -161,7 +166,7 @@ TQRBand* Pagina(TQuickRep& r, const QString& titulo, double alturaCabecalho, TQR
     NaBanda<TQRLabel>(*rodape, QString(), 0, 6)->Caption = QStringLiteral("Torva - Sistemas Corporativos - RB");
     usuario = NaBanda<TQRLabel>(*rodape, QString(), Mm(75), 6);
     NaBanda<TQRLabel>(*rodape, QString(), Mm(130), 6)->Caption = QStringLiteral("Emissão:");
-    NaBanda<TQRSysData>(*rodape, QString(), Mm(145), 6)->Data = TQRSysDataType::qrsDate;
+    NaBanda<TQRSysData>(*rodape, QString(), Mm(147), 6)->Data = TQRSysDataType::qrsDate;
     NaBanda<TQRLabel>(*rodape, QString(), Mm(176), 6)->Caption = QStringLiteral("Pag.:");
     auto* pagina = NaBanda<TQRSysData>(*rodape, QString(), 0, 6);
     pagina->Data = TQRSysDataType::qrsPageNumber;

@@ -15,11 +15,12 @@ namespace {
 bool IsNumber(TFieldType t) { return t == TFieldType::ftInteger || t == TFieldType::ftFloat; }
 
 // A column is never narrower than its title, nor than the figures and dates
-// it shows (texts may be cut, a number or a date never).
-int WholeWidth(const QTableView& view, const TField* field, int column) {
+// it shows (texts may be cut, unless the column keeps them whole; a number
+// or a date never).
+int WholeWidth(const QTableView& view, const TField* field, const TGridColumn& shown, int column) {
     const int title = view.horizontalHeader()->sectionSizeHint(column);
-    const bool fixed = field && (IsNumber(field->DataType()) || field->DataType() == TFieldType::ftDate ||
-                                 field->DataType() == TFieldType::ftDateTime);
+    const bool fixed = shown.WholeText || (field && (IsNumber(field->DataType()) || field->DataType() == TFieldType::ftDate ||
+                                                     field->DataType() == TFieldType::ftDateTime));
     return fixed ? std::max(title, static_cast<const QAbstractItemView&>(view).sizeHintForColumn(column)) : title;
 }
 
@@ -215,7 +216,7 @@ void TDataGrid::DataEvent(TDataEvent event) {
         for (int c = 0; c < ColumnCount(); ++c) {
             const int declared = shown_[size_t(c)].Width;
             view_->setColumnWidth(c, std::max(declared > 0 ? declared : view_->horizontalHeader()->defaultSectionSize(),
-                                              WholeWidth(*view_, ColumnField(c), c)));
+                                              WholeWidth(*view_, ColumnField(c), shown_[size_t(c)], c)));
         }
         FollowCursor();
         RefreshFooter();

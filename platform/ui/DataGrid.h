@@ -19,6 +19,8 @@ struct TGridColumn {
     QString FieldName;
     QString Caption;  // the field's display label when empty
     int Width = 0;    // pixels; 0 leaves the grid's default
+    // The column widens to the longest text it shows rather than cut it.
+    bool WholeText = false;
     Qt::Alignment Alignment = {};  // numbers right, the rest left when empty
     QString DisplayFormat;         // the field's when empty
     bool Visible = true;

@@ -600,6 +600,20 @@ TEST_F(BaixaCreditoTest, AReturnIsEnteredWithItsLookups) {
     ASSERT_TRUE(devolucao->grab().save(TestImagePath("F_Identificacao_Credito_Detalhe_Devolucao.png")));
 }
 
+// Tab follows the rows as they read on both settlement forms: each choice
+// of gross or net before its amount, then the surcharges and discounts,
+// each before its account.
+TEST_F(BaixaCreditoTest, TabFollowsTheRowsAsTheyRead) {
+    const QStringList linhas = {"Radio_Bruto", "DBEdit1",  "Radio_Liquido", "DBEdit6",  "DBEdit7",  "DBEdit11",
+                                "DBEdit8",     "DBEdit12", "DBEdit9",       "DBEdit13", "DBEdit10", "DBEdit14"};
+    for (TF_Baixa_Credito* f : {static_cast<TF_Baixa_Credito*>(titulo.get()), static_cast<TF_Baixa_Credito*>(cheque.get())}) {
+        QStringList ordem;
+        for (QWidget* w = f->nextInFocusChain(); w != f; w = w->nextInFocusChain())
+            if (linhas.contains(w->objectName()) && w->window() == f) ordem << w->objectName();
+        EXPECT_EQ(ordem, linhas) << f->objectName().toStdString();
+    }
+}
+
 TEST_F(BaixaCreditoTest, EachFormIsGrabbedToPng) {
     const auto grava = [&](TF_Baixa_Credito& form, TQuery& q, const char* nome) {
         const QString png = TestImagePath(nome);

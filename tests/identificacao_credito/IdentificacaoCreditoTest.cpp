@@ -1,6 +1,15 @@
 // The credit list and the credit form's frame.
 
 #include "CreditoFormTest.h"
+#include "identificacao_credito/U_DataMovimentoCheque.h"
+#include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
+#include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
+#include "identificacao_credito/U_Identificacao_Credito_Por_Cheque_Detalhe.h"
+#include "identificacao_credito/U_Identificacao_Credito_Por_Titulo.h"
+#include "identificacao_credito/U_Identificacao_Credito_Por_Titulo_Detalhe.h"
+#include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
+#include "identificacao_credito/U_Rel_Identificacao_credito.h"
+#include "support/Mnemonics.h"
 #include "support/TestImages.h"
 
 #include <QImage>
@@ -316,6 +325,29 @@ TEST_F(IdentificacaoCreditoTest, ExcluiUndoesALinkedTitleAfterItsQuestion) {
                                                    "Dados alterados. Deseja gravar o registro?"}));
     EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM TORVA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 2"), "0");
     EXPECT_EQ(Credito(2, "IFNULL(DATA_IDENTIFICACAO, 'NULL')"), "NULL");
+}
+
+// Each form of the credit identification with its mnemonics, page by
+// page: no letter reaches two controls shown together.
+TEST_F(IdentificacaoCreditoTest, EveryMnemonicIsUniqueOnItsForm) {
+    const TFormPtr<TF_Identificacao_Credito_Por_Titulo> porTitulo(CreateForm<TF_Identificacao_Credito_Por_Titulo>(form));
+    const TFormPtr<TF_Rel_Identificacao_credito> relatorio(CreateForm<TF_Rel_Identificacao_credito>(form));
+    const TFormPtr<TF_DataMovimentoCheque> data(CreateForm<TF_DataMovimentoCheque>(form, Q()));
+    QWidget* const formularios[] = {form,
+                                    F_Identificacao_Credito_Detalhe,
+                                    F_Identificacao_Credito_Titulo,
+                                    F_Identificacao_Credito_Cheque,
+                                    F_Identificacao_Credito_Detalhe_Devolucao,
+                                    porTitulo.get(),
+                                    F_Identificacao_Credito_Por_Titulo_Detalhe,
+                                    F_Identificacao_Credito_Por_Cheque_Detalhe,
+                                    relatorio.get(),
+                                    data.get()};
+    for (QWidget* f : formularios) {
+        const TMnemonicos m = FormMnemonics(*f);
+        EXPECT_EQ(m.repeats, QStringList()) << m.views.join(u'\n').toStdString();
+        EXPECT_FALSE(m.views.isEmpty()) << f->objectName().toStdString();
+    }
 }
 
 // Grabs of both forms, to look at.

@@ -5,6 +5,7 @@
 #include "CreditoFormTest.h"
 #include "frame/forms/U_Preview.h"
 #include "identificacao_credito/U_Rel_Identificacao_credito.h"
+#include "platform/report/ReportPages.h"
 #include "support/TestImages.h"
 
 namespace {
@@ -22,6 +23,8 @@ protected:
 
     // The list's print button, the kind picked in the dialog and its preview
     // button: the previewed pages as text, one entry a page; page 1 saved.
+    // Every text of every page is whole in its box and clear of the texts
+    // beside it.
     QStringList Visualiza(bool analitico, const QString& png) {
         QStringList paginas;
         WhileModal<TF_Rel_Identificacao_credito>([&] { form->B_Print->Click(); },
@@ -32,7 +35,10 @@ protected:
                                    [&](TF_Preview& preview) {
                 const TQuickRep& r = *preview.ppViewer1->Report();
                 EXPECT_EQ(preview.ppViewer1->PageCount(), r.PageCount());
-                for (const TReportPage& p : r.Pages()) paginas << PageText(p);
+                for (const TReportPage& p : r.Pages()) {
+                    paginas << PageText(p);
+                    EXPECT_EQ(Sobrepostos(p), QStringList()) << png.toStdString();
+                }
                 EXPECT_TRUE(r.RenderPage(0).save(TestImagePath(png)));
             });
         });
@@ -40,6 +46,33 @@ protected:
     }
 
     static QStringList Linhas(const QString& pagina) { return pagina.split(u'\n'); }
+
+    // The texts cut by their box, and the pairs of one line closer than a
+    // millimetre or overlapping.
+    static QStringList Sobrepostos(const TReportPage& pagina) {
+        QStringList faltas;
+        std::vector<std::pair<QRectF, QString>> tintas;  // where each text is painted
+        for (const TPageItem& item : pagina.Items) {
+            const auto* t = std::get_if<TPageText>(&item);
+            if (!t || t->Text.isEmpty()) continue;
+            const qreal largura = TextWidth(t->Text, t->Font);
+            if (largura > t->Rect.width() + 0.5) faltas << "cut: " + t->Text;
+            QRectF tinta = t->Rect;
+            if (t->Alignment & Qt::AlignRight) tinta.setLeft(tinta.right() - largura);
+            else if (t->Alignment & Qt::AlignHCenter) tinta.adjust((tinta.width() - largura) / 2, 0, -(tinta.width() - largura) / 2, 0);
+            else tinta.setWidth(largura);
+            tintas.emplace_back(tinta, t->Text);
+        }
+        const qreal milimetro = 96 / 25.4;
+        for (size_t i = 0; i < tintas.size(); ++i)
+            for (size_t j = i + 1; j < tintas.size(); ++j) {
+                const auto& [a, ta] = tintas[i];
+                const auto& [b, tb] = tintas[j];
+                if (std::abs(a.top() - b.top()) >= a.height() / 2) continue;
+                if (std::max(b.left() - a.right(), a.left() - b.right()) < milimetro) faltas << ta + " | " + tb;
+            }
+        return faltas;
+    }
 };
 
 TEST_F(RelIdentificacaoCreditoTest, TheAnalyticReportCarriesEachCreditsSettlementsUnderIt) {
