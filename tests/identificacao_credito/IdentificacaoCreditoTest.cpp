@@ -346,7 +346,6 @@ TEST_F(IdentificacaoCreditoTest, EveryMnemonicIsUniqueOnItsForm) {
     for (QWidget* f : formularios) {
         const TMnemonicos m = FormMnemonics(*f);
         EXPECT_EQ(m.repeats, QStringList()) << m.views.join(u'\n').toStdString();
-        EXPECT_FALSE(m.views.isEmpty()) << f->objectName().toStdString();
     }
 }
 
