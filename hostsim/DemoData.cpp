@@ -4,7 +4,7 @@
 #include "hostsim/HostDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "remessa/U_RegistroCNAB240.h"
+#include "remessa/registro/U_Registro.h"
 
 #include "platform/core/Exceptions.h"
 

@@ -3,7 +3,7 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
-#include "remessa/U_MapaRemessa.h"
+#include "remessa/registro/U_MapaRemessa.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 #include "frame/U_RotinasTexto.h"
 #include "platform/db/Query.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
-#include "remessa/U_LeiauteCNAB240.h"
+#include "remessa/U_LeiauteComum.h"
 #include "remessa/U_LeiauteSemLotes.h"
-#include "remessa/U_RegistroCNAB240.h"
 #include "remessa/U_RemessaPagamento.h"
+#include "remessa/registro/U_Registro.h"
 
 namespace {
 
@@ -15,14 +15,14 @@ constexpr TTipoCampo DataAAAAMMDD{TTipoCampo::Data, "yyyymmdd"};
 
 // ---------------------------------------------------------------- conditions
 
-using TCondicao = std::function<bool(const TContextoCnab240&)>;
+using TCondicao = std::function<bool(const TContextoRegistro&)>;
 
-bool Titulo(const TContextoCnab240& c) { return c.Arquivo().FieldByName("tipo").AsString() == u"D"; }
-bool BancoBradesco(const TContextoCnab240& c) { return c.Arquivo().FieldByName("codigo_banco_fornecedor").AsFloat() == 237; }
-bool BoletoBradesco(const TContextoCnab240& c) { return Modalidade(c) == u"31" && BancoBradesco(c); }
-bool Rastreamento(const TContextoCnab240& c) { return Modalidade(c) == u"30"; }
+bool Titulo(const TContextoRegistro& c) { return c.Arquivo().FieldByName("tipo").AsString() == u"D"; }
+bool BancoBradesco(const TContextoRegistro& c) { return c.Arquivo().FieldByName("codigo_banco_fornecedor").AsFloat() == 237; }
+bool BoletoBradesco(const TContextoRegistro& c) { return Modalidade(c) == u"31" && BancoBradesco(c); }
+bool Rastreamento(const TContextoRegistro& c) { return Modalidade(c) == u"30"; }
 // A title of modality 01 of document type 01 or 03 carries its number as a number.
-bool DocumentoNumerado(const TContextoCnab240& c) {
+bool DocumentoNumerado(const TContextoRegistro& c) {
     return Titulo(c) && Modalidade(c) == u"01" && Em(c.Arquivo().FieldByName("tipo_documento").AsString(), {"01", "03"});
 }
 
@@ -30,7 +30,7 @@ bool DocumentoNumerado(const TContextoCnab240& c) {
 
 // A company by its CNPJ, a person by the CPF as the host query gives it.
 TFonteCampo InscricaoPagado() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
+    return [](const TContextoRegistro& c) -> TValorCampo {
         const bool favorecido = ComFavorecido(c);
         TQuery& a = c.Arquivo();
         if (a.FieldByName(favorecido ? "tipo_pessoa_favorecido" : "tipo_pessoa").AsString() == u"F")
@@ -42,7 +42,7 @@ TFonteCampo InscricaoPagado() {
 // Bradesco itself for its own credits; the payee's bank for the others;
 // nothing for a modality the layout does not know.
 TFonteCampo BancoPagado() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
+    return [](const TContextoRegistro& c) -> TValorCampo {
         const QString modalidade = Modalidade(c);
         if (Em(modalidade, {"01", "02", "05"})) return QStringLiteral("237");
         if (Em(modalidade, {"03", "07", "08", "30", "31"})) return c.Arquivo().FieldByName("codigo_banco_fornecedor").AsString();
@@ -51,24 +51,24 @@ TFonteCampo BancoPagado() {
 }
 
 TFonteCampo DataDescontoLimite() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
+    return [](const TContextoRegistro& c) -> TValorCampo {
         TQuery& a = c.Arquivo();
         if (a.FieldByName("data_desconto").IsNull() && c.ValorDeducoes > 0) return a.FieldByName("data_vencimento").AsString();
         return a.FieldByName("data_desconto").AsString();
     };
 }
 
-double ValorDocumento(const TContextoCnab240& c) {
+double ValorDocumento(const TContextoRegistro& c) {
     if (!Titulo(c)) return 0;
     if (Modalidade(c) == u"31") return c.Arquivo().FieldByName("valor_documento").AsFloat();
     return ValorNominal(c);
 }
 // A detail never carries both: the discount wins.
-double Desconto(const TContextoCnab240& c) { return c.ValorDeducoes > 0 ? c.ValorDeducoes : 0; }
-double Acrescimo(const TContextoCnab240& c) { return c.ValorDeducoes <= 0 && c.ValorAcrescimos > 0 ? c.ValorAcrescimos : 0; }
+double Desconto(const TContextoRegistro& c) { return c.ValorDeducoes > 0 ? c.ValorDeducoes : 0; }
+double Acrescimo(const TContextoRegistro& c) { return c.ValorDeducoes <= 0 && c.ValorAcrescimos > 0 ? c.ValorAcrescimos : 0; }
 
 TFonteCampo TipoDocumento() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
+    return [](const TContextoRegistro& c) -> TValorCampo {
         if (!Titulo(c)) return QStringLiteral("01");
         if (Modalidade(c) != u"01") return QStringLiteral("04");
         return c.Arquivo().FieldByName("tipo_documento").AsString();
@@ -85,7 +85,7 @@ TFonteCampo NoArquivoSe(TCondicao condicao, const QString& coluna, const QString
 
 // ---------------------------------------------------------------- header
 
-const TTabelaCnab240 Header = {
+const TTabelaCampos Header = {
     {1, 1, Fixo("0"), {ComZeros}},
     {2, 8, DoParametro("identificacao_empresa"), {ComZeros}},
     {10, 1, Fixo("2"), {ComZeros}},
@@ -96,7 +96,7 @@ const TTabelaCnab240 Header = {
     {69, 5, DoPagamento("numero_pagamento"), {ComZeros}},
     {74, 5, Fixo("00000"), {ComZeros}},
     {79, 8, Hoje("yyyymmdd"), {}, DataAAAAMMDD},
-    {87, 6, Data([](const TContextoCnab240&) { return Now(); }, QStringLiteral("hhnnss")), {ComZeros}, HoraHHMMSS},
+    {87, 6, Data([](const TContextoRegistro&) { return Now(); }, QStringLiteral("hhnnss")), {ComZeros}, HoraHHMMSS},
     {93, 13, Vazia(), {ComBrancos}},
     {106, 1, Fixo("0"), {ComZeros}},
     {107, 388, Vazia(), {ComBrancos}},
@@ -105,7 +105,7 @@ const TTabelaCnab240 Header = {
 
 // ---------------------------------------------------------------- detail
 
-const TTabelaCnab240 Pagado = {
+const TTabelaCampos Pagado = {
     {1, 1, Fixo("1"), {ComZeros}},
     {2, 1, TipoPessoaPagado(), {ComZeros}},
     {3, 15, InscricaoPagado(), {ComZeros}, CpfCnpj},
@@ -117,32 +117,32 @@ const TTabelaCnab240 Pagado = {
 };
 
 // Columns 99-119: the payee's agency and account, as the modality has them.
-const TTabelaCnab240 ContaCompleta = {
+const TTabelaCampos ContaCompleta = {
     {99, 5, DoArquivo("codigo_agencia_fornecedor"), {ComZeros}},
     {104, 1, DoArquivo("digito_agencia_fornecedor"), {ComBrancos}},
     {105, 13, DoArquivo("conta_corrente"), {ComZeros}},
     {118, 2, Aplicado(Trecho(DoArquivo("digito_conta_corrente"), 1, 2), TiraBrancos), {ComBrancos}},
 };
-const TTabelaCnab240 AgenciaCheque = {
+const TTabelaCampos AgenciaCheque = {
     {99, 5, DoArquivo("codigo_agencia_fornecedor"), {ComZeros}},
     {104, 1, DoArquivo("digito_agencia_fornecedor"), {ComZeros}, Alfa},
     {105, 13, Fixo("0000000000000"), {ComZeros}},
     {118, 2, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 SemConta = {
+const TTabelaCampos SemConta = {
     {99, 5, Fixo("00000"), {ComZeros}},
     {104, 1, Vazia(), {ComBrancos}},
     {105, 13, Fixo("0000000000000"), {ComZeros}},
     {118, 2, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240* Conta(const TContextoCnab240& c) {
+const TTabelaCampos* Conta(const TContextoRegistro& c) {
     if (BoletoBradesco(c) || Em(Modalidade(c), {"01", "03", "05", "07", "08"})) return &ContaCompleta;
     if (Modalidade(c) == u"02") return &AgenciaCheque;
     return &SemConta;
 }
 
-const TTabelaCnab240 Documento = {
+const TTabelaCampos Documento = {
     {120, 16, Se(Rastreamento, Aplicado(DoArquivo("codigo_rastreamento"), TiraBrancos), SeuNumero()), {ComBrancos}},
     {136, 3, NoArquivoSe(BoletoBradesco, "carteira", "000"), {ComZeros}},
     {139, 12, NoArquivoSe(BoletoBradesco, "nosso_numero", "000000000000"), {ComZeros}},
@@ -172,22 +172,22 @@ const TTabelaCnab240 Documento = {
 };
 
 // Columns 374-413: what the modality adds.
-const TTabelaCnab240 SemComplemento = {{374, 40, Vazia(), {ComBrancos}}};
-const TTabelaCnab240 ComplementoCheque = {{374, 40, DoArquivo("Instrucao"), SemAcentosPrimeiros(40)}};
-const TTabelaCnab240 ComplementoDocTed = {
+const TTabelaCampos SemComplemento = {{374, 40, Vazia(), {ComBrancos}}};
+const TTabelaCampos ComplementoCheque = {{374, 40, DoArquivo("Instrucao"), SemAcentosPrimeiros(40)}};
+const TTabelaCampos ComplementoDocTed = {
     {374, 1, Trecho(DoArquivo("campo_livre"), 1), {SemAcentos, Maiusculas, ComBrancos}},
     {375, 6, Fixo("000000"), {ComZeros}, Alfa},
     {381, 2, DoArquivo("finalidade_doc"), {ComZeros}, Alfa},
     {383, 2, DoArquivo("tipo_conta_titulo_pagar"), {ComZeros}},
     {385, 29, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 ComplementoBoleto = {
+const TTabelaCampos ComplementoBoleto = {
     {374, 25, DoArquivo("campo_livre"), {Primeiros(25), Maiusculas, ComBrancos}, {TTipoCampo::Digitos}},
     {399, 1, DigitoCodigoBarras(), {}},
     {400, 1, Trecho(DoArquivo("CODIGO_INDICE"), 1), {}, Alfa},
     {401, 13, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 ComplementoRastreamento = {
+const TTabelaCampos ComplementoRastreamento = {
     {374, 25, DoArquivo("campo_livre"), {SemAcentos, Primeiros(25), Maiusculas, ComBrancos}},
     {399, 1, Trecho(DoArquivo("DIGITO_CODIGO_BARRA"), 1), {ComBrancos}},
     {400, 1, Trecho(DoArquivo("MOEDA"), 1), {ComBrancos}},
@@ -197,9 +197,9 @@ const TTabelaCnab240 ComplementoRastreamento = {
 };
 // A modality the layout does not know writes nothing here: its line is
 // short and the file check rejects it.
-const TTabelaCnab240 ModalidadeDesconhecida = {{374, 40, Nada(), {}}};
+const TTabelaCampos ModalidadeDesconhecida = {{374, 40, Nada(), {}}};
 
-const TTabelaCnab240* Complemento(const TContextoCnab240& c) {
+const TTabelaCampos* Complemento(const TContextoRegistro& c) {
     const QString modalidade = Modalidade(c);
     if (Em(modalidade, {"01", "05"})) return &SemComplemento;
     if (modalidade == u"02") return &ComplementoCheque;
@@ -209,12 +209,12 @@ const TTabelaCnab240* Complemento(const TContextoCnab240& c) {
     return &ModalidadeDesconhecida;
 }
 
-const TTabelaCnab240 FimDetalhe = {
+const TTabelaCampos FimDetalhe = {
     {414, 2, Fixo("00"), {ComZeros}},
     {416, 35, Aplicado(DoArquivo("numero_titulo"), [](const QString& s) { return TiraBrancos(RemoveAcentos(s)); }),
      {ComBrancos}},
     {451, 22, Vazia(), {ComBrancos}},
-    {473, 5, Se([](const TContextoCnab240& c) { return c.Arquivo().FieldByName("origem").AsString() == u"L"; },
+    {473, 5, Se([](const TContextoRegistro& c) { return c.Arquivo().FieldByName("origem").AsString() == u"L"; },
                 Fixo("00298"), Fixo("00000")),
      {ComZeros}},
     {478, 1, Vazia(), {ComBrancos}},
@@ -225,15 +225,15 @@ const TTabelaCnab240 FimDetalhe = {
 
 // ---------------------------------------------------------------- trailer
 
-const TTabelaCnab240 Trailer = {
+const TTabelaCampos Trailer = {
     {1, 1, Fixo("9"), {ComZeros}},
-    {2, 6, Inteiro([](const TContextoCnab240& c) { return c.SequencialArquivo; }), {ComZeros}},
-    {8, 17, Centavos([](const TContextoCnab240& c) { return c.Senha.SomaValoresPagamento; }, 17), {ComZeros}},
+    {2, 6, Inteiro([](const TContextoRegistro& c) { return c.SequencialArquivo; }), {ComZeros}},
+    {8, 17, Centavos([](const TContextoRegistro& c) { return c.Senha.SomaValoresPagamento; }, 17), {ComZeros}},
     {25, 470, Vazia(), {ComBrancos}},
-    {495, 6, Inteiro([](const TContextoCnab240&) { return QtdeDetalhes + 2; }), {ComZeros}},
+    {495, 6, Inteiro([](const TContextoRegistro&) { return QtdeDetalhes + 2; }), {ComZeros}},
 };
 
-const TTabelaCnab240 Sequencial = SequencialDoRegistro(495);
+const TTabelaCampos Sequencial = SequencialDoRegistro(495);
 
 const TRegistro RegistroHeader(Largura, {Header});
 const TRegistro RegistroDetalhe(Largura, {Pagado, {{&ContaCompleta, &AgenciaCheque, &SemConta}, Conta}, Documento,

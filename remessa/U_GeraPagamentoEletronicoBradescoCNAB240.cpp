@@ -3,8 +3,8 @@
 #include "platform/db/Query.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_LeiauteCNAB240.h"
-#include "remessa/U_RegistroCNAB240.h"
 #include "remessa/U_RemessaPagamento.h"
+#include "remessa/registro/U_Registro.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TFonteCampo NoArquivoSe(TModalidades modalidades, const QString& coluna) {
 // The lote's version by its modality; a modality of none of the rows
 // writes nothing, unless the item row Q_Arquivo stands on pays FGTS.
 TFonteCampo VersaoLote() {
-    return {[](const TContextoCnab240& c) -> TValorCampo {
+    return {[](const TContextoRegistro& c) -> TValorCampo {
                 const QString modalidade = ModalidadeLote(c);
                 if (Em(modalidade, Creditos) || Em(modalidade, Pix)) return QStringLiteral("045");
                 if (Em(modalidade, CodigoDeBarras)) return QStringLiteral("040");
@@ -43,7 +43,7 @@ TFonteCampo VersaoLote() {
 
 // Clearing code of segment A.
 TFonteCampo Camara() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
+    return [](const TContextoRegistro& c) -> TValorCampo {
         const QString modalidade = Modalidade(c);
         if (Em(modalidade, Pix)) return QStringLiteral("009");
         if (c.Arquivo().FieldByName("codigo_banco_fornecedor").AsFloat() == 237) return QStringLiteral("000");
@@ -54,7 +54,7 @@ TFonteCampo Camara() {
 }
 
 TFonteCampo TipoContaFinalidade() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
+    return [](const TContextoRegistro& c) -> TValorCampo {
         if (!Em(Modalidade(c), {"03", "41", "43", "44"})) return QString();
         return Em(c.Arquivo().FieldByName("tipo_conta_titulo_pagar").AsString(), {"02", "12"}) ? QStringLiteral("PP")
                                                                                                : QStringLiteral("CC");
@@ -63,11 +63,11 @@ TFonteCampo TipoContaFinalidade() {
 
 // ---------------------------------------------------------------- detail records
 
-const TTabelaCnab240 ChaveDetalhe = ChaveCnab240(Fixo("237"), DoLote("numero_lote"), "3");
+const TTabelaCampos ChaveDetalhe = ChaveCnab240(Fixo("237"), DoLote("numero_lote"), "3");
 
-const TTabelaCnab240 ACamara = {{18, 3, Camara(), {ComZeros}}};
-const TTabelaCnab240 AContaPix = {{21, 23, Vazia(), {ComBrancos}}};
-const TTabelaCnab240 AFim = {
+const TTabelaCampos ACamara = {{18, 3, Camara(), {ComZeros}}};
+const TTabelaCampos AContaPix = {{21, 23, Vazia(), {ComBrancos}}};
+const TTabelaCampos AFim = {
     {178, 40, NoArquivoSe(Pix, "INFORMACAO_PIX"), {ComBrancos}},
     // Blanks where the modality has no purpose.
     {218, 2, Se(ModalidadeEm({"03"}), DoArquivo("finalidade_doc"), Fixo("  ")), {ComZeros}, Alfa},
@@ -78,51 +78,51 @@ const TTabelaCnab240 AFim = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240 BTipoChave = {{15, 3, NoArquivoSe(Pix, "TIPO_CHAVE"), {ComBrancos}}};
-const TTabelaCnab240 BQrCode = {{33, 30, DoArquivo("PIX_QRCODE"), {ComBrancos}}};
-const TTabelaCnab240 BInformacaoPix = {{63, 65, DoArquivo("INFORMACAO_PIX"), {ComBrancos}}};
-const TTabelaCnab240 BChavePix = {{128, 99, DoArquivo("CHAVE_PIX"), {ComBrancos}}};
-const TTabelaCnab240 BFim = {{227, 14, Vazia(), {ComBrancos}}};
+const TTabelaCampos BTipoChave = {{15, 3, NoArquivoSe(Pix, "TIPO_CHAVE"), {ComBrancos}}};
+const TTabelaCampos BQrCode = {{33, 30, DoArquivo("PIX_QRCODE"), {ComBrancos}}};
+const TTabelaCampos BInformacaoPix = {{63, 65, DoArquivo("INFORMACAO_PIX"), {ComBrancos}}};
+const TTabelaCampos BChavePix = {{128, 99, DoArquivo("CHAVE_PIX"), {ComBrancos}}};
+const TTabelaCampos BFim = {{227, 14, Vazia(), {ComBrancos}}};
 
-const TTabelaCnab240 JPix = {{18, 44, Vazia(), {ComZeros}}};
-const TTabelaCnab240 J52Movimento = {
+const TTabelaCampos JPix = {{18, 44, Vazia(), {ComZeros}}};
+const TTabelaCampos J52Movimento = {
     {15, 1, Vazia(), {ComBrancos}},
     {16, 2, Se(ModalidadeEm(Pix), Fixo("01"), Fixo("00")), {ComZeros}},
 };
-const TTabelaCnab240 J52QrCode = {
+const TTabelaCampos J52QrCode = {
     {132, 79, DoArquivo("PIX_QRCODE"), {ComBrancos}},
     {211, 30, DoArquivo("CHAVE_PIX"), {ComBrancos}},
 };
-const TTabelaCnab240 J52ChavePix = {{132, 109, Vazia(), {ComBrancos}}};
+const TTabelaCampos J52ChavePix = {{132, 109, Vazia(), {ComBrancos}}};
 
-QString SegmentoA(const TContextoCnab240& c) {
+QString SegmentoA(const TContextoRegistro& c) {
     const bool pix = Em(Modalidade(c), Pix);
     return RegistroCnab240(
         c, {&ChaveDetalhe, &InicioA, &Movimento, &ACamara, pix ? &AContaPix : &AContaFavorecido, &APagamento, &AFim});
 }
 
-QString SegmentoB(const TContextoCnab240& c) {
+QString SegmentoB(const TContextoRegistro& c) {
     const bool pix = Em(Modalidade(c), Pix);
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioB, &BTipoChave, &BInscricaoFavorecido,
                                Modalidade(c) == u"47" ? &BQrCode : &BEndereco, pix ? &BInformacaoPix : &BComplemento,
                                pix ? &BChavePix : &BValores, &BFim});
 }
 
-QString SegmentoJ(const TContextoCnab240& c) {
+QString SegmentoJ(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, Em(Modalidade(c), Pix) ? &JPix : &JCodigoBarras, &JFim});
 }
 
-QString RegistroJ52(const TContextoCnab240& c) {
+QString RegistroJ52(const TContextoRegistro& c) {
     const QString modalidade = Modalidade(c);
-    const TTabelaCnab240* fim = Em(modalidade, CodigoDeBarras) ? &J52Sacador
+    const TTabelaCampos* fim = Em(modalidade, CodigoDeBarras) ? &J52Sacador
                                 : modalidade == u"47"          ? &J52QrCode
                                                                : &J52ChavePix;
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &J52Movimento, &J52Pessoas, fim});
 }
 
-QString SegmentoN(const TContextoCnab240& c) {
+QString SegmentoN(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
-    const TTabelaCnab240* tributo = modalidade == u"16"   ? &NDarf
+    const TTabelaCampos* tributo = modalidade == u"16"   ? &NDarf
                                     : modalidade == u"17" ? &NGps
                                     : modalidade == u"18" ? &NDarfSimples
                                     : modalidade == u"21" ? &NDarj
@@ -130,12 +130,12 @@ QString SegmentoN(const TContextoCnab240& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioN, &Movimento, &NInicio, tributo, &NFim});
 }
 
-QString SegmentoO(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
+QString SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
 
-QString GravaSegmentoW(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioW, &WFgts}); }
+QString GravaSegmentoW(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioW, &WFgts}); }
 
 // The item's detail records, in order, by the lote's modality.
-std::vector<TDetalheCnab240> Detalhes(const TContextoCnab240& c) {
+std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     if (Em(modalidade, Creditos)) return {SegmentoA, SegmentoB};
     if (Em(modalidade, Pix)) return {SegmentoA, SegmentoB, SegmentoJ, RegistroJ52};

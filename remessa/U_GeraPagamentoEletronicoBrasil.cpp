@@ -33,13 +33,13 @@ void VerificaItem(TGeracaoRemessa& g) {
     VerificaReceitaBrutaSimples(g);
 }
 
-std::vector<TDetalheCnab240> Detalhes(const TContextoCnab240& c) {
-    const auto A = [](const TContextoCnab240& c) { return SegmentoABrasil(c); };
-    const auto B = [](const TContextoCnab240& c) { return SegmentoBBrasil(c); };
-    const auto J = [](const TContextoCnab240& c) { return SegmentoJBrasil(c); };
-    const auto N = [](const TContextoCnab240& c) { return SegmentoNBrasil(c); };
-    const auto O = [](const TContextoCnab240& c) { return SegmentoOBrasil(c); };
-    const auto W = [](const TContextoCnab240& c) { return SegmentoWBrasil(c); };
+std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {
+    const auto A = [](const TContextoRegistro& c) { return SegmentoABrasil(c); };
+    const auto B = [](const TContextoRegistro& c) { return SegmentoBBrasil(c); };
+    const auto J = [](const TContextoRegistro& c) { return SegmentoJBrasil(c); };
+    const auto N = [](const TContextoRegistro& c) { return SegmentoNBrasil(c); };
+    const auto O = [](const TContextoRegistro& c) { return SegmentoOBrasil(c); };
+    const auto W = [](const TContextoRegistro& c) { return SegmentoWBrasil(c); };
     const QString modalidade = ModalidadeLote(c);
     if (Em(modalidade, Creditos)) return {A, B};
     if (Em(modalidade, CodigoDeBarras)) return {J, RegistroJ52Brasil};

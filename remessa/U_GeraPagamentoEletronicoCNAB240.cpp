@@ -3,8 +3,8 @@
 #include "platform/db/Query.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_LeiauteCNAB240.h"
-#include "remessa/U_RegistroCNAB240.h"
 #include "remessa/U_RemessaPagamento.h"
+#include "remessa/registro/U_Registro.h"
 
 namespace {
 
@@ -55,13 +55,13 @@ void VerificaItem(TGeracaoRemessa& g) {
 
 // ---------------------------------------------------------------- sources
 
-std::function<bool(const TContextoCnab240&)> LoteEm(TModalidades modalidades) {
-    return [modalidades = std::move(modalidades)](const TContextoCnab240& c) { return Em(ModalidadeLote(c), modalidades); };
+std::function<bool(const TContextoRegistro&)> LoteEm(TModalidades modalidades) {
+    return [modalidades = std::move(modalidades)](const TContextoRegistro& c) { return Em(ModalidadeLote(c), modalidades); };
 }
 
 // The registry's version goes only to the credit lotes of bank 41.
 TFonteCampo VersaoLote() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
+    return [](const TContextoRegistro& c) -> TValorCampo {
         const QString modalidade = ModalidadeLote(c);
         if (Em(modalidade, Creditos))
             return NumeroDoParametro("codigo_banco")(c) == 41
@@ -74,7 +74,7 @@ TFonteCampo VersaoLote() {
 }
 
 TFonteCampo ComplementoFinalidade() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
+    return [](const TContextoRegistro& c) -> TValorCampo {
         if (!Em(Modalidade(c), {"41", "43"})) return QString();
         return Em(c.Arquivo().FieldByName("tipo_conta_titulo_pagar").AsString(), {"02", "12"}) ? QStringLiteral("PP")
                                                                                                : QStringLiteral("CC");
@@ -85,14 +85,14 @@ TFonteCampo ComplementoFinalidade() {
 
 // The bank of every record is the paying account's.
 const TFonteCampo Banco = DoParametro("codigo_banco");
-const TTabelaCnab240 ChaveDetalhe = ChaveCnab240(Banco, DoLote("numero_lote"), "3");
+const TTabelaCampos ChaveDetalhe = ChaveCnab240(Banco, DoLote("numero_lote"), "3");
 
-const TTabelaCnab240 AMovimento = {
+const TTabelaCampos AMovimento = {
     {15, 1, Se(ModalidadeEm({"30"}), Fixo("5"), Fixo("0")), {ComZeros}},
     {16, 2, Fixo("00"), {ComZeros}},
     {18, 3, DoArquivo("codigo_compensacao"), {ComZeros}},
 };
-const TTabelaCnab240 AFim = {
+const TTabelaCampos AFim = {
     {178, 40, Vazia(), {ComBrancos}},
     {218, 2, DoArquivo("comp_tipo_servico"), {ComZeros}},
     {220, 5, DoArquivo("finalidade_doc"), {ComZeros}},
@@ -102,15 +102,15 @@ const TTabelaCnab240 AFim = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240 BReservado = {{15, 3, Vazia(), {ComBrancos}}};
-const TTabelaCnab240 BFim = {
+const TTabelaCampos BReservado = {{15, 3, Vazia(), {ComBrancos}}};
+const TTabelaCampos BFim = {
     {227, 6, Vazia(), {ComZeros}},
     {233, 8, Vazia(), {ComBrancos}},
 };
 
 // The FGTS complement takes its bank code from the batch.
-const TTabelaCnab240 ChaveW = ChaveCnab240(Trecho(DoPagamento("codigo_banco"), 1, 3), DoLote("numero_lote"), "3");
-const TTabelaCnab240 WCorpo = {
+const TTabelaCampos ChaveW = ChaveCnab240(Trecho(DoPagamento("codigo_banco"), 1, 3), DoLote("numero_lote"), "3");
+const TTabelaCampos WCorpo = {
     {15, 1, Fixo("1"), {ComZeros}},
     {16, 1, Fixo("1"), {ComZeros}},
     {17, 80, Vazia(), {ComBrancos}},
@@ -123,29 +123,29 @@ const TTabelaCnab240 WCorpo = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-QString SegmentoA(const TContextoCnab240& c) {
+QString SegmentoA(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioA, &AMovimento, &AContaFavorecido, &APagamento, &AFim});
 }
-QString SegmentoB(const TContextoCnab240& c) {
+QString SegmentoB(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioB, &BReservado, &BInscricaoFavorecido, &BEndereco, &BComplemento,
                                &BValores, &BFim});
 }
-QString SegmentoJ(const TContextoCnab240& c) {
+QString SegmentoJ(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, &JCodigoBarras, &JFim});
 }
-QString SegmentoJ52(const TContextoCnab240& c) {
+QString SegmentoJ52(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &J52Inicio, &J52Pessoas, &J52Sacador});
 }
-QString SegmentoO(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
-QString GravaSegmentoW(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveW, &InicioW, &WCorpo}); }
+QString SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
+QString GravaSegmentoW(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveW, &InicioW, &WCorpo}); }
 
-QString SegmentoN(const TContextoCnab240& c) {
+QString SegmentoN(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
-    const TTabelaCnab240* tributo = modalidade == u"16" ? &NDarf : modalidade == u"17" ? &NGps : &NDarfSimples;
+    const TTabelaCampos* tributo = modalidade == u"16" ? &NDarf : modalidade == u"17" ? &NGps : &NDarfSimples;
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioN, &Movimento, &NInicio, tributo, &NFim});
 }
 
-std::vector<TDetalheCnab240> Detalhes(const TContextoCnab240& c) {
+std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     if (Em(modalidade, ContaFavorecido)) return {SegmentoA, SegmentoB};
     if (Em(modalidade, CodigoDeBarras)) return {SegmentoJ, SegmentoJ52};

@@ -3,27 +3,27 @@
 #include "frame/U_RotinasTexto.h"
 #include "platform/db/Query.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
-#include "remessa/U_LeiauteCNAB240.h"
+#include "remessa/U_LeiauteComum.h"
 #include "remessa/U_LeiauteSemLotes.h"
-#include "remessa/U_RegistroCNAB240.h"
 #include "remessa/U_RemessaPagamento.h"
+#include "remessa/registro/U_Registro.h"
 
 namespace {
 
 constexpr TTipoCampo DataAAMMDD{TTipoCampo::Data, "yymmdd"};
 
-bool Citibank(const TContextoCnab240& c) { return c.Arquivo().FieldByName("CODIGO_BANCO_FORNECEDOR").AsString() == u"745"; }
+bool Citibank(const TContextoRegistro& c) { return c.Arquivo().FieldByName("CODIGO_BANCO_FORNECEDOR").AsString() == u"745"; }
 
 // ---------------------------------------------------------------- "PAY"
 
-const TTabelaCnab240 Pagamento = {
+const TTabelaCampos Pagamento = {
     {1, 3, Fixo("PAY"), {ComBrancos}},
     {4, 3, Fixo("076"), {ComZeros}},
     {7, 10, DoParametro("NUMERO_CONTA"), {Primeiros(10), ComZeros}},
     {17, 6, Data(DataPagamento, QStringLiteral("yymmdd")), {}, DataAAMMDD},
     {23, 3, DoArquivo("CODIGO_COMPENSACAO"), {Primeiros(3), ComZeros}},
     {26, 15, Aplicado(DoArquivo("SEQUENCIAL_ITEM_PAGAMENTO"), TiraBrancos), {ComZeros}},
-    {41, 8, Inteiro([](const TContextoCnab240& c) { return c.SequencialArquivo; }), {ComZeros}},
+    {41, 8, Inteiro([](const TContextoRegistro& c) { return c.SequencialArquivo; }), {ComZeros}},
     {49, 14, Aplicado(DoArquivo("CNPJ_FAVORECIDO"), SoNumeros), {Primeiros(14), ComZeros}, CpfCnpj},
     {63, 3, Fixo("BRL"), {ComBrancos}},
     {66, 10, Vazia(), {ComBrancos}},
@@ -43,20 +43,20 @@ const TTabelaCnab240 Pagamento = {
 };
 
 // Columns 313-338: a beneficiary at another bank.
-const TTabelaCnab240 OutroBanco = {
+const TTabelaCampos OutroBanco = {
     {313, 3, DoArquivo("CODIGO_BANCO_FORNECEDOR"), {Primeiros(3), ComZeros}},
     {316, 4, DoArquivo("CODIGO_AGENCIA_FORNECEDOR"), {Primeiros(4), ComZeros}},
     {320, 4, Vazia(), {ComBrancos}},
     {324, 15, DoArquivo("CONTA_CORRENTE"), {Primeiros(15), ComZeros}},
 };
-const TTabelaCnab240 NoCitibank = {
+const TTabelaCampos NoCitibank = {
     {313, 3, Vazia(), {ComZeros}},
     {316, 4, Vazia(), {ComZeros}},
     {320, 4, Vazia(), {ComBrancos}},
     {324, 15, Vazia(), {ComZeros}},
 };
 
-const TTabelaCnab240 Meio = {
+const TTabelaCampos Meio = {
     {339, 1, Vazia(), {ComBrancos}},
     {340, 2, Fixo("01"), {ComZeros}},
     {342, 30, Vazia(), {ComBrancos}},
@@ -68,16 +68,16 @@ const TTabelaCnab240 Meio = {
 };
 
 // Columns 434-445: the account at Citibank itself.
-const TTabelaCnab240 ContaOutroBanco = {
+const TTabelaCampos ContaOutroBanco = {
     {434, 10, Vazia(), {ComZeros}},
     {444, 2, Fixo("00"), {ComZeros}},
 };
-const TTabelaCnab240 ContaCitibank = {
+const TTabelaCampos ContaCitibank = {
     {434, 10, DoArquivo("CONTA_CORRENTE"), {Primeiros(10), ComZeros}},
     {444, 2, Fixo("01"), {ComZeros}},
 };
 
-const TTabelaCnab240 Fim = {
+const TTabelaCampos Fim = {
     {446, 3, DoArquivo("CODIGO_FILIAL"), {Primeiros(3), ComZeros}},
     {449, 50, DoArquivo("LINHA_DIGITAVEL_BOLETO"), {Primeiros(50), ComZeros}, DigitosLinhaDigitavel},
     {499, 5, Vazia(), {ComBrancos}},
@@ -89,10 +89,10 @@ const TTabelaCnab240 Fim = {
 
 TFonteCampo QtdePagamentos() { return DoArquivo("QTD_PAGAMENTOS"); }
 
-const TTabelaCnab240 Totais = {
+const TTabelaCampos Totais = {
     {1, 3, Fixo("TRL"), {ComBrancos}},
     {4, 15, QtdePagamentos(), {Primeiros(15), ComZeros}},
-    {19, 15, Centavos([](const TContextoCnab240& c) { return c.Senha.SomaValoresPagamento; }), {ComZeros}},
+    {19, 15, Centavos([](const TContextoRegistro& c) { return c.Senha.SomaValoresPagamento; }), {ComZeros}},
     {34, 15, Vazia(), {ComZeros}},
     {49, 15, QtdePagamentos(), {Primeiros(15), ComZeros}},
     {64, 37, Vazia(), {ComBrancos}},
@@ -100,10 +100,10 @@ const TTabelaCnab240 Totais = {
 
 const TRegistro RegistroPagamento(600, {Pagamento,
                                         {{&OutroBanco, &NoCitibank},
-                                         [](const TContextoCnab240& c) { return Citibank(c) ? &NoCitibank : &OutroBanco; }},
+                                         [](const TContextoRegistro& c) { return Citibank(c) ? &NoCitibank : &OutroBanco; }},
                                         Meio,
                                         {{&ContaOutroBanco, &ContaCitibank},
-                                         [](const TContextoCnab240& c) { return Citibank(c) ? &ContaCitibank : &ContaOutroBanco; }},
+                                         [](const TContextoRegistro& c) { return Citibank(c) ? &ContaCitibank : &ContaOutroBanco; }},
                                         Fim});
 const TRegistro RegistroTrailer(100, {Totais});
 

@@ -9,7 +9,7 @@ namespace {
 
 const TModalidades CodigoDeBarras = {"30", "31"};
 
-bool LoteDeBoletos(const TContextoCnab240& c) { return Em(ModalidadeLote(c), CodigoDeBarras); }
+bool LoteDeBoletos(const TContextoRegistro& c) { return Em(ModalidadeLote(c), CodigoDeBarras); }
 
 // ---------------------------------------------------------------- checks
 
@@ -43,13 +43,13 @@ void VerificaItem(TGeracaoRemessa& g) {
 
 // A credit's amount leaves out its additions; a boleto's is the title's
 // value, its deductions added back.
-double Nominal(const TContextoCnab240& c) {
+double Nominal(const TContextoRegistro& c) {
     return LoteDeBoletos(c) ? ValorNominal(c) : c.ValorPagamento - c.ValorAcrescimos;
 }
 
 // Segment J carries the deductions, or else the additions.
-double DeducoesJ(const TContextoCnab240& c) { return c.ValorDeducoes > 0 ? c.ValorDeducoes : 0; }
-double AcrescimosJ(const TContextoCnab240& c) {
+double DeducoesJ(const TContextoRegistro& c) { return c.ValorDeducoes > 0 ? c.ValorDeducoes : 0; }
+double AcrescimosJ(const TContextoRegistro& c) {
     return c.ValorDeducoes <= 0 && c.ValorAcrescimos > 0 ? c.ValorAcrescimos : 0;
 }
 
@@ -63,7 +63,7 @@ TFonteCampo PorModalidade(TModalidades modalidades, const char* fixo, TFonteCamp
 // ---------------------------------------------------------------- control records
 
 // Columns 18-72 of both headers; the file header's account digit is not cut.
-TTabelaCnab240 Empresa(std::vector<TPasso> digito) {
+TTabelaCampos Empresa(std::vector<TPasso> digito) {
     return {
         {18, 1, Fixo("2"), {ComZeros}},
         {19, 14, Inscricao(DoParametro("cnpj_empresa")), {ComZeros}},
@@ -77,8 +77,8 @@ TTabelaCnab240 Empresa(std::vector<TPasso> digito) {
     };
 }
 
-TTabelaCnab240 HeaderArquivo() {
-    TTabelaCnab240 t = Empresa({Maiusculas, ComBrancos});
+TTabelaCampos HeaderArquivo() {
+    TTabelaCampos t = Empresa({Maiusculas, ComBrancos});
     t.insert(t.end(), {
                           {172, 3, Fixo("CPG"), {ComBrancos}},
                           {175, 3, Fixo("Y2K"), {ComBrancos}},
@@ -87,28 +87,28 @@ TTabelaCnab240 HeaderArquivo() {
     return t;
 }
 
-TTabelaCnab240 HeaderLote() {
-    TTabelaCnab240 t = Empresa({Primeiros(1), Maiusculas, ComBrancos});
+TTabelaCampos HeaderLote() {
+    TTabelaCampos t = Empresa({Primeiros(1), Maiusculas, ComBrancos});
     t.push_back({10, 2, Se(LoteDeBoletos, Fixo("01"), DoLote("finalidade_doc")), {ComZeros}});
     return t;
 }
 
-const TTabelaCnab240 TrailerLoteBoletos = {
+const TTabelaCampos TrailerLoteBoletos = {
     {42, 1, Vazia(), {ComBrancos}},
     {43, 15, Vazia(), {ComZeros}},
     {58, 183, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 TrailerLoteCreditos;
+const TTabelaCampos TrailerLoteCreditos;
 
-const TTabelaCnab240* VarianteTrailerLote(const TContextoCnab240& c) {
+const TTabelaCampos* VarianteTrailerLote(const TContextoRegistro& c) {
     return LoteDeBoletos(c) ? &TrailerLoteBoletos : &TrailerLoteCreditos;
 }
 
 // ---------------------------------------------------------------- detail records
 
-const TTabelaCnab240 Chave = ChaveCnab240(Fixo("399"), DoLote("numero_lote"), "3");
+const TTabelaCampos Chave = ChaveCnab240(Fixo("399"), DoLote("numero_lote"), "3");
 
-const TTabelaCnab240 A = {
+const TTabelaCampos A = {
     {18, 3, DoArquivo("CODIGO_COMPENSACAO"), {Primeiros(3), Maiusculas, SemAcentos, ComBrancos}},
     {21, 3, DoArquivo("codigo_banco_fornecedor"), {ComZeros}},
     {24, 5, PorModalidade({"05", "07", "34"}, "00000", DoArquivo("codigo_agencia_fornecedor")), {ComZeros}},
@@ -134,16 +134,16 @@ const TTabelaCnab240 A = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240 BInicio = {{15, 3, Vazia(), {ComBrancos}}};
-const TTabelaCnab240 BHsbc = {
+const TTabelaCampos BInicio = {{15, 3, Vazia(), {ComBrancos}}};
+const TTabelaCampos BHsbc = {
     {19, 14, Inscricao(DoArquivo("cnpj_favorecido")), {ComZeros}, CpfCnpj},
     {118, 5, DoArquivo("CEP_FORNECEDOR"), {Primeiros(5), Maiusculas, ComBrancos}},
     {123, 3, Trecho(DoArquivo("CEP_FORNECEDOR"), 7, 3), {Maiusculas, ComBrancos}},
 };
-const TTabelaCnab240 BFim = {{128, 113, Vazia(), {ComBrancos}}};
+const TTabelaCampos BFim = {{128, 113, Vazia(), {ComBrancos}}};
 
-const TTabelaCnab240 InicioD = InicioDetalhe("D");
-const TTabelaCnab240 D = {
+const TTabelaCampos InicioD = InicioDetalhe("D");
+const TTabelaCampos D = {
     {15, 25, Vazia(), {ComBrancos}},
     {40, 14, Inscricao(DoArquivo("cnpj_favorecido")), {ComZeros}, CpfCnpj},
     {54, 4, DoArquivo("CODIGO_PARAMETRO_PAG_INSS"), {ComZeros}},
@@ -157,7 +157,7 @@ const TTabelaCnab240 D = {
 const TNumeroCampo ValorDocumento = NumeroDoArquivo("valor_documento");
 
 // An empty check digit writes nothing: the line is short and the check rejects it.
-const TTabelaCnab240 J = {
+const TTabelaCampos J = {
     {18, 3, DoArquivo("codigo_banco_fornecedor"), {ComZeros}},
     {21, 1, Fixo("9"), {ComZeros}},
     {22, 1, DigitoCodigoBarras(), {}, {TTipoCampo::Digitos}},
@@ -183,18 +183,18 @@ const TTabelaCnab240 J = {
     {226, 15, Vazia(), {ComBrancos}},
 };
 
-QString SegmentoA(const TContextoCnab240& c) { return RegistroCnab240(c, {&Chave, &InicioA, &Movimento, &A}); }
+QString SegmentoA(const TContextoRegistro& c) { return RegistroCnab240(c, {&Chave, &InicioA, &Movimento, &A}); }
 
-QString SegmentoB(const TContextoCnab240& c) {
+QString SegmentoB(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&Chave, &InicioB, &BInicio, &BInscricaoFavorecido, &BEndereco, &BComplemento, &BFim},
                            {&BHsbc});
 }
 
-QString SegmentoD(const TContextoCnab240& c) { return RegistroCnab240(c, {&Chave, &InicioD, &D}); }
+QString SegmentoD(const TContextoRegistro& c) { return RegistroCnab240(c, {&Chave, &InicioD, &D}); }
 
-QString SegmentoJ(const TContextoCnab240& c) { return RegistroCnab240(c, {&Chave, &InicioJ, &Movimento, &J}); }
+QString SegmentoJ(const TContextoRegistro& c) { return RegistroCnab240(c, {&Chave, &InicioJ, &Movimento, &J}); }
 
-std::vector<TDetalheCnab240> Detalhes(const TContextoCnab240& c) {
+std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {
     if (LoteDeBoletos(c)) return {SegmentoJ};
     if (Modalidade(c) == u"34") return {SegmentoA, SegmentoB, SegmentoD};
     return {SegmentoA, SegmentoB};
@@ -212,7 +212,7 @@ const TLeiauteCnab240& Leiaute() {
         .DiferencasHeaderArquivo = HeaderArquivo(),
         .DiferencasHeaderLote = HeaderLote(),
         .DiferencasTrailerLote = {{24, 3, Vazia(), {ComBrancos}},
-                                  {27, 15, SomaEmCentavos(&TContextoCnab240::CentavosTotalLote), {ComZeros}},
+                                  {27, 15, SomaEmCentavos(&TContextoRegistro::CentavosTotalLote), {ComZeros}},
                                   {42, 199, Vazia(), {ComBrancos}}},
         .DiferencasTrailerArquivo = {{30, 211, Vazia(), {ComBrancos}}},
         .VarianteTrailerLote = VarianteTrailerLote,

@@ -5,8 +5,8 @@
 #include "platform/db/Query.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_LeiauteCNAB240.h"
-#include "remessa/U_RegistroCNAB240.h"
 #include "remessa/U_RemessaPagamento.h"
+#include "remessa/registro/U_Registro.h"
 
 #include <cmath>
 
@@ -27,18 +27,18 @@ void VerificaItem(TGeracaoRemessa& g) {
 
 // ---------------------------------------------------------------- values
 
-std::function<bool(const TContextoCnab240&)> LoteEm(TModalidades modalidades) {
-    return [modalidades = std::move(modalidades)](const TContextoCnab240& c) { return Em(ModalidadeLote(c), modalidades); };
+std::function<bool(const TContextoRegistro&)> LoteEm(TModalidades modalidades) {
+    return [modalidades = std::move(modalidades)](const TContextoRegistro& c) { return Em(ModalidadeLote(c), modalidades); };
 }
 
 // A credit is worth what it pays; a bill or a tax what it was worth before
 // its additions and deductions.
-double Nominal(const TContextoCnab240& c) {
+double Nominal(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     return Em(modalidade, Creditos) || modalidade == u"47" ? c.ValorPagamento : ValorNominal(c);
 }
 
-double MultaEMora(const TContextoCnab240& c) {
+double MultaEMora(const TContextoRegistro& c) {
     return c.Arquivo().FieldByName("MULTA").AsFloat() + c.Arquivo().FieldByName("VALOR_MORA").AsFloat();
 }
 
@@ -46,7 +46,7 @@ TFonteCampo SeuNumeroItau() { return Aplicado(DoArquivo("sequencial_item_pagamen
 
 // The DARF Simples percentage with two decimals; halves go to the even neighbour.
 TFonteCampo PercentualSimples() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
+    return [](const TContextoRegistro& c) -> TValorCampo {
         const double percentual = Nominal(c) / c.Arquivo().FieldByName("valor_receita_bruta_acumulada").AsFloat() * 10000;
         return FormatFloat(QStringLiteral("0000"), std::nearbyint(percentual));
     };
@@ -54,7 +54,7 @@ TFonteCampo PercentualSimples() {
 
 // The payee's account digit at another bank: two characters, or a blank and one.
 TFonteCampo DigitoContaOutroBanco() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
+    return [](const TContextoRegistro& c) -> TValorCampo {
         const QString digito = c.Arquivo().FieldByName("digito_conta_corrente").AsString().trimmed();
         return digito.size() >= 2 ? digito.left(2) : u' ' + digito;
     };
@@ -62,14 +62,14 @@ TFonteCampo DigitoContaOutroBanco() {
 
 // ---------------------------------------------------------------- control records
 
-const TTabelaCnab240 ContaEmpresa = {
+const TTabelaCampos ContaEmpresa = {
     {58, 1, Vazia(), {ComBrancos}},
     {71, 1, Vazia(), {ComBrancos}},
     {72, 1, DoParametro("digito_conta"), {Primeiros(1), Maiusculas, ComZeros}},
 };
 
-const TTabelaCnab240 HeaderArquivo = [] {
-    TTabelaCnab240 t = {
+const TTabelaCampos HeaderArquivo = [] {
+    TTabelaCampos t = {
         {9, 6, Vazia(), {ComBrancos}},
         {15, 3, Fixo("080"), {ComZeros}},
         {33, 20, Vazia(), {ComBrancos}},
@@ -83,17 +83,17 @@ const TTabelaCnab240 HeaderArquivo = [] {
     return t;
 }();
 
-const TTabelaCnab240 HeaderLote = [] {
-    TTabelaCnab240 t = ContaEmpresa;
+const TTabelaCampos HeaderLote = [] {
+    TTabelaCampos t = ContaEmpresa;
     t.push_back({173, 5, Fixo("00000"), {ComZeros}});
     return t;
 }();
 
-const TFonteCampo TotalLote = SomaEmCentavos(&TContextoCnab240::CentavosTotalLote);
+const TFonteCampo TotalLote = SomaEmCentavos(&TContextoRegistro::CentavosTotalLote);
 
 // The tax lote's second total: the IPVA discounts, the GPS total again, or zeros.
 TFonteCampo SegundoTotalTributos() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
+    return [](const TContextoRegistro& c) -> TValorCampo {
         const QString ultima = c.UltimaModalidadeEscrita;
         qint64 centavos = 0;
         if (ultima == u"25" || ultima == u"27") centavos = ModalidadeLote(c) == u"25" ? c.CentavosDeducoesLote : 0;
@@ -102,21 +102,21 @@ TFonteCampo SegundoTotalTributos() {
     };
 }
 
-const TTabelaCnab240 TrailerPagamentos = {{60, 171, Vazia(), {ComBrancos}}};
-const TTabelaCnab240 TrailerContas = {
+const TTabelaCampos TrailerPagamentos = {{60, 171, Vazia(), {ComBrancos}}};
+const TTabelaCampos TrailerContas = {
     {42, 15, TotalLote, {ComZeros}},
     {57, 174, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 TrailerTributos = {
+const TTabelaCampos TrailerTributos = {
     {24, 14, TotalLote, {ComZeros}},
     {38, 14, SegundoTotalTributos(), {ComZeros}},
-    {52, 14, SomaEmCentavos(&TContextoCnab240::CentavosAcrescimosLote), {ComZeros}},
+    {52, 14, SomaEmCentavos(&TContextoRegistro::CentavosAcrescimosLote), {ComZeros}},
     {66, 14, TotalLote, {ComZeros}},
     {80, 151, Vazia(), {ComBrancos}},
 };
 
 // By the segments last written, in this lote or, when it wrote none, before it.
-const TTabelaCnab240* VarianteTrailerLote(const TContextoCnab240& c) {
+const TTabelaCampos* VarianteTrailerLote(const TContextoRegistro& c) {
     if (Em(c.UltimaModalidadeEscrita, Tributos)) return &TrailerTributos;
     if (Em(c.UltimaModalidadeEscrita, Contas)) return &TrailerContas;
     return &TrailerPagamentos;
@@ -124,53 +124,53 @@ const TTabelaCnab240* VarianteTrailerLote(const TContextoCnab240& c) {
 
 // ---------------------------------------------------------------- detail records
 
-const TTabelaCnab240 ChaveDetalhe = ChaveCnab240(Fixo("341"), DoLote("numero_lote"), "3");
-const TTabelaCnab240 SemCampos;
+const TTabelaCampos ChaveDetalhe = ChaveCnab240(Fixo("341"), DoLote("numero_lote"), "3");
+const TTabelaCampos SemCampos;
 
-const TTabelaCnab240 AContaPix = {
+const TTabelaCampos AContaPix = {
     {18, 3, Fixo("009"), {ComZeros}},
     {21, 23, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 ABanco = {
+const TTabelaCampos ABanco = {
     {18, 3, Fixo("000"), {ComZeros}},
     {21, 3, DoArquivo("codigo_banco_fornecedor"), {ComZeros}},
 };
 // A payee at Itaú: its agency, and its account but in modalities 02 and 10.
-const TTabelaCnab240 AAgenciaItau = {
+const TTabelaCampos AAgenciaItau = {
     {24, 1, Fixo("0"), {ComZeros}},
     {25, 4, DoArquivo("codigo_agencia_fornecedor"), {Primeiros(4), ComZeros}},
     {29, 1, Vazia(), {ComBrancos}},
     {30, 7, Fixo("0000000"), {ComZeros}},
 };
-const TTabelaCnab240 AContaItau = {
+const TTabelaCampos AContaItau = {
     {37, 5, DoArquivo("conta_corrente"), {ComZeros}},
     {42, 1, Vazia(), {ComBrancos}},
     {43, 1, Aplicado(DoArquivo("digito_conta_corrente"), TiraBrancos), {Primeiros(1), ComBrancos}},
 };
-const TTabelaCnab240 ASemContaItau = {
+const TTabelaCampos ASemContaItau = {
     {37, 5, Fixo("00000"), {ComZeros}},
     {42, 1, Vazia(), {ComBrancos}},
     {43, 1, Fixo("0"), {ComZeros}},
 };
-const TTabelaCnab240 AContaOutroBanco = {
+const TTabelaCampos AContaOutroBanco = {
     {24, 5, DoArquivo("codigo_agencia_fornecedor"), {Primeiros(5), ComZeros}},
     {29, 1, Vazia(), {ComBrancos}},
     {30, 12, DoArquivo("conta_corrente"), {Primeiros(12), ComZeros}},
     {42, 2, DigitoContaOutroBanco(), {ComBrancos}},
 };
-const TTabelaCnab240 APagamento = {
+const TTabelaCampos APagamento = {
     {44, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
     {74, 20, SeuNumeroItau(), {ComBrancos}},
     {94, 8, Data(NumeroDoArquivo("data_pagamento_sem_formato")), {}, DataDDMMAAAA},
     {102, 3, Fixo("009"), {ComBrancos}},
 };
-const TTabelaCnab240 AIspb = {
+const TTabelaCampos AIspb = {
     {105, 8, DoArquivo("codigo_ispb"), {ComZeros}},
     {113, 2, Fixo("04"), {ComZeros}},
     {115, 5, Fixo("00000"), {ComZeros}},
 };
-const TTabelaCnab240 ASemIspb = {{105, 15, Vazia(), {ComZeros}}};
-const TTabelaCnab240 AFim = {
+const TTabelaCampos ASemIspb = {{105, 15, Vazia(), {ComZeros}}};
+const TTabelaCampos AFim = {
     {120, 15, Centavos(Nominal), {ComZeros}},
     {135, 15, Vazia(), {ComBrancos}},
     {150, 5, Vazia(), {ComBrancos}},
@@ -187,25 +187,25 @@ const TTabelaCnab240 AFim = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240 BTipoChave = {{15, 3, Se(LoteEm({"45"}), DoArquivo("tipo_chave"), Vazia()), {ComBrancos}}};
-const TTabelaCnab240 BChavePix = {{128, 100, DoArquivo("CHAVE_PIX"), {Maiusculas, ComBrancos}}};
-const TTabelaCnab240 BEmail = {{128, 100, DoArquivo("EMAIL_FORNECEDOR"), SemAcentosPrimeiros(100)}};
-const TTabelaCnab240 BFim = {
+const TTabelaCampos BTipoChave = {{15, 3, Se(LoteEm({"45"}), DoArquivo("tipo_chave"), Vazia()), {ComBrancos}}};
+const TTabelaCampos BChavePix = {{128, 100, DoArquivo("CHAVE_PIX"), {Maiusculas, ComBrancos}}};
+const TTabelaCampos BEmail = {{128, 100, DoArquivo("EMAIL_FORNECEDOR"), SemAcentosPrimeiros(100)}};
+const TTabelaCampos BFim = {
     {228, 3, Vazia(), {ComBrancos}},
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240 BTributoInicio = {{15, 18, Vazia(), {ComBrancos}}};
-const TTabelaCnab240 BGare = {
+const TTabelaCampos BTributoInicio = {{15, 18, Vazia(), {ComBrancos}}};
+const TTabelaCampos BGare = {
     {128, 11, DoArquivo("FONE_FORNECEDOR"), {SoDigitos, SemAcentos, Primeiros(11), Maiusculas, ComBrancos}},
     {139, 14, Centavos(Acrescimos, 14), {ComZeros}},
     {153, 14, Centavos(NumeroDoArquivo("valor_honorario"), 14), {ComZeros}},
 };
-const TTabelaCnab240 BSemGare = {{128, 39, Vazia(), {ComBrancos}}};
-const TTabelaCnab240 BTributoFim = {{167, 74, Vazia(), {ComBrancos}}};
+const TTabelaCampos BSemGare = {{128, 39, Vazia(), {ComBrancos}}};
+const TTabelaCampos BTributoFim = {{167, 74, Vazia(), {ComBrancos}}};
 
-const TTabelaCnab240 JPix = {{18, 44, Vazia(), {ComZeros}}};
-const TTabelaCnab240 JFimItau = {
+const TTabelaCampos JPix = {{18, 44, Vazia(), {ComZeros}}};
+const TTabelaCampos JFimItau = {
     {62, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
     {92, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
     {100, 15, Centavos(Nominal), {ComZeros}},
@@ -220,12 +220,12 @@ const TTabelaCnab240 JFimItau = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240 J52QrCode = {
+const TTabelaCampos J52QrCode = {
     {132, 77, DoArquivo("PIX_QRCODE"), {ComBrancos}},
     {209, 32, DoArquivo("CHAVE_PIX"), {ComBrancos}},
 };
 
-const TTabelaCnab240 OCorpoItau = {
+const TTabelaCampos OCorpoItau = {
     {18, 48, DoArquivo("linha_digitavel_boleto"), {Primeiros(48), ComBrancos}, DigitosLinhaDigitavel},
     {66, 30, DoArquivo("nome_contribuinte"), {Primeiros(30), ComBrancos}},
     {96, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
@@ -244,11 +244,11 @@ const TTabelaCnab240 OCorpoItau = {
 // Segment N: the tax form's columns 18-165 by the lote's modality.
 const TFonteCampo Vencimento = Data(NumeroDoArquivo("data_vencimento_sem_formato"));
 const TFonteCampo Pagamento = Data(DataPagamento);
-const TCampoCnab240 TipoContribuinte = {24, 1, DoArquivo("tipo_contribuinte"), {Primeiros(1), ComZeros}};
-const TCampoCnab240 IdContribuinte = {25, 14, DoArquivo("id_contribuinte"), SoDigitosPrimeiros(14)};
-const TCampoCnab240 CodigoReceita = {20, 4, DoArquivo("codigo_receita_tributo"), {Primeiros(4), ComBrancos}};
+const TCampo TipoContribuinte = {24, 1, DoArquivo("tipo_contribuinte"), {Primeiros(1), ComZeros}};
+const TCampo IdContribuinte = {25, 14, DoArquivo("id_contribuinte"), SoDigitosPrimeiros(14)};
+const TCampo CodigoReceita = {20, 4, DoArquivo("codigo_receita_tributo"), {Primeiros(4), ComBrancos}};
 
-const TTabelaCnab240 NGpsItau = {
+const TTabelaCampos NGpsItau = {
     {18, 2, Fixo("01"), {ComZeros}},
     {20, 4, DoArquivo("codigo_parametro_pag_inss"), {Primeiros(4), ComZeros}},
     {24, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
@@ -261,7 +261,7 @@ const TTabelaCnab240 NGpsItau = {
     {108, 8, Vazia(), {ComBrancos}},
     {116, 50, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 NDarfItau = {
+const TTabelaCampos NDarfItau = {
     {18, 2, Fixo("02"), {ComZeros}},
     CodigoReceita,
     TipoContribuinte,
@@ -276,7 +276,7 @@ const TTabelaCnab240 NDarfItau = {
     {128, 8, Pagamento, {}, DataDDMMAAAA},
     {136, 30, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 NDarfSimplesItau = {
+const TTabelaCampos NDarfSimplesItau = {
     {18, 2, Fixo("03"), {ComZeros}},
     CodigoReceita,
     TipoContribuinte,
@@ -293,7 +293,7 @@ const TTabelaCnab240 NDarfSimplesItau = {
     {128, 8, Pagamento, {}, DataDDMMAAAA},
     {136, 30, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 NGareItau = {
+const TTabelaCampos NGareItau = {
     {18, 2, Fixo("05"), {ComZeros}},
     CodigoReceita,
     TipoContribuinte,
@@ -310,7 +310,7 @@ const TTabelaCnab240 NGareItau = {
     {147, 8, Pagamento, {}, DataDDMMAAAA},
     {155, 11, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 NIpvaDpvat = {
+const TTabelaCampos NIpvaDpvat = {
     {18, 2, Se(LoteEm({"25"}), Fixo("07"), Fixo("08")), {ComZeros}},
     {20, 4, Vazia(), {ComBrancos}},
     TipoContribuinte,
@@ -328,19 +328,19 @@ const TTabelaCnab240 NIpvaDpvat = {
     {117, 8, Pagamento, {}, DataDDMMAAAA},
     {125, 41, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 NFimItau = {
+const TTabelaCampos NFimItau = {
     {166, 30, DoArquivo("nome_contribuinte"), TextoCortado30},
     {196, 20, SeuNumeroItau(), {ComBrancos}},
     {216, 15, Vazia(), {ComBrancos}},
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-QString SegmentoA(const TContextoCnab240& c) {
+QString SegmentoA(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     const bool pixPorChave = modalidade == u"45";
     const bool itau = NumeroDoArquivo("codigo_banco_fornecedor")(c) == 341;
-    const TTabelaCnab240* agencia = itau ? &AAgenciaItau : &AContaOutroBanco;
-    const TTabelaCnab240* conta = !itau ? &SemCampos : Em(modalidade, {"02", "10"}) ? &ASemContaItau : &AContaItau;
+    const TTabelaCampos* agencia = itau ? &AAgenciaItau : &AContaOutroBanco;
+    const TTabelaCampos* conta = !itau ? &SemCampos : Em(modalidade, {"02", "10"}) ? &ASemContaItau : &AContaItau;
     if (pixPorChave)
         return RegistroCnab240(c, {&ChaveDetalhe, &InicioA, &Movimento, &AContaPix, &APagamento, &AIspb, &AFim});
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioA, &Movimento, &ABanco, agencia, conta, &APagamento,
@@ -348,33 +348,33 @@ QString SegmentoA(const TContextoCnab240& c) {
 }
 
 // GravaSegmentoB: the payee, with the PIX key in place of the e-mail for a PIX by key.
-QString GravaSegmentoB(const TContextoCnab240& c) {
+QString GravaSegmentoB(const TContextoRegistro& c) {
     const bool pixPorChave = ModalidadeLote(c) == u"45";
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioB, &BTipoChave, &BInscricaoFavorecido, &BEndereco, &BComplemento,
                                pixPorChave ? &BChavePix : &BEmail, &BFim});
 }
 
 // The taxpayer's address after a segment N, with the phone and amounts of a GARE.
-QString SegmentoBTributo(const TContextoCnab240& c) {
+QString SegmentoBTributo(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioB, &BTributoInicio, &BEndereco, &BComplemento,
                                ModalidadeLote(c) == u"22" ? &BGare : &BSemGare, &BTributoFim});
 }
 
-QString SegmentoJ(const TContextoCnab240& c) {
+QString SegmentoJ(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, ModalidadeLote(c) == u"47" ? &JPix : &JCodigoBarras,
                                &JFimItau});
 }
 
-QString SegmentoJ52(const TContextoCnab240& c) {
+QString SegmentoJ52(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, &J52Pessoas,
                                ModalidadeLote(c) == u"47" ? &J52QrCode : &J52Sacador});
 }
 
-QString SegmentoO(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpoItau}); }
+QString SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpoItau}); }
 
-QString SegmentoN(const TContextoCnab240& c) {
+QString SegmentoN(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
-    const TTabelaCnab240* tributo = modalidade == u"17"   ? &NGpsItau
+    const TTabelaCampos* tributo = modalidade == u"17"   ? &NGpsItau
                                     : modalidade == u"16" ? &NDarfItau
                                     : modalidade == u"18" ? &NDarfSimplesItau
                                     : modalidade == u"22" ? &NGareItau
@@ -382,7 +382,7 @@ QString SegmentoN(const TContextoCnab240& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioN, &Movimento, tributo, &NFimItau});
 }
 
-std::vector<TDetalheCnab240> Detalhes(const TContextoCnab240& c) {
+std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     if (Em(modalidade, Creditos)) return {SegmentoA, GravaSegmentoB};
     if (modalidade == u"47") return {SegmentoA, GravaSegmentoB, SegmentoJ, SegmentoJ52};

@@ -16,7 +16,7 @@ const TModalidades Veiculos = {"25", "26", "27"};
 
 // The lote's version: 010 for bills of utilities and taxes, 030 for the rest.
 TFonteCampo VersaoLote() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
+    return [](const TContextoRegistro& c) -> TValorCampo {
         const int modalidade = StrToInt(ModalidadeLote(c));
         const bool tributo = modalidade == 11 || (modalidade >= 16 && modalidade <= 20) || (modalidade >= 22 && modalidade <= 27);
         return tributo ? QStringLiteral("010") : QStringLiteral("030");
@@ -24,8 +24,8 @@ TFonteCampo VersaoLote() {
 }
 
 // The account's agency and number and "PG".
-TTabelaCnab240 Convenio() {
-    return {{33, 20, [](const TContextoCnab240& c) -> TValorCampo {
+TTabelaCampos Convenio() {
+    return {{33, 20, [](const TContextoRegistro& c) -> TValorCampo {
                  TQuery& p = c.Parametro();
                  return PreencheZeros(p.FieldByName("codigo_agencia").AsString().left(4), 4) +
                         PreencheZeros(p.FieldByName("numero_conta").AsString().left(7), 7) + "PG";
@@ -35,57 +35,57 @@ TTabelaCnab240 Convenio() {
 
 // ---------------------------------------------------------------- Real's fields
 
-const TTabelaCnab240 Banco = {{1, 3, Fixo("356"), {ComZeros}}};
+const TTabelaCampos Banco = {{1, 3, Fixo("356"), {ComZeros}}};
 
-const TTabelaCnab240 A = {
+const TTabelaCampos A = {
     {18, 3, DoArquivo("codigo_compensacao"), {Primeiros(3), ComZeros}},
     {94, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
     {120, 15, Centavos(ValorNominal), {ComZeros}},
 };
-const TTabelaCnab240 B = {
+const TTabelaCampos B = {
     {128, 8, Vazia(), {ComZeros}},
     {136, 15, Vazia(), {ComZeros}},
     {196, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
     {226, 1, Fixo("0"), {ComZeros}},
 };
-const TTabelaCnab240 J = {
+const TTabelaCampos J = {
     {153, 15, Centavos(NumeroDoArquivo("valor_documento")), {ComZeros}},
     {223, 2, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 O = {{108, 15, Centavos(ValorNominal), {ComZeros}}};
+const TTabelaCampos O = {{108, 15, Centavos(ValorNominal), {ComZeros}}};
 
-const TTabelaCnab240 N = {
+const TTabelaCampos N = {
     {96, 15, Centavos(ValorNominal), {ComZeros}},
     {111, 6, DoArquivo("codigo_receita_tributo"), {Primeiros(6), ComBrancos}},
 };
-const TTabelaCnab240 NDarfReal = {
+const TTabelaCampos NDarfReal = {
     {160, 15, Centavos(ValorNominal), {ComZeros}},
     {190, 15, Centavos(Mora), {ComZeros}},
 };
-const TTabelaCnab240 NGpsReal = {
+const TTabelaCampos NGpsReal = {
     {141, 15, Centavos(ValorNominal), {ComZeros}},
     {156, 15, Centavos(Acrescimos), {ComZeros}},
 };
-const TTabelaCnab240 NDarfSimplesReal = {
+const TTabelaCampos NDarfSimplesReal = {
     {158, 7, PercentualReceitaBruta(ValorNominal), {ComZeros}},
     {165, 15, Centavos(ValorNominal), {ComZeros}},
     {195, 15, Centavos(Mora), {ComZeros}},
 };
-const TTabelaCnab240 NGareReal = {
+const TTabelaCampos NGareReal = {
     {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
     {187, 15, Centavos(ValorNominal), {ComZeros}},
     {202, 14, Centavos(Mora, 14), {ComZeros}},
 };
 // A municipal tax carries no tax fields.
-const TTabelaCnab240 NSemTributo = {{111, 120, Vazia(), {ComBrancos}}};
+const TTabelaCampos NSemTributo = {{111, 120, Vazia(), {ComBrancos}}};
 // Columns 162-230 of the vehicle taxes, after the standard's vehicle.
-const TTabelaCnab240 NVeiculoFim = {
+const TTabelaCampos NVeiculoFim = {
     {162, 1, DoArquivo("numero_parcela_notificacao"), {Primeiros(1), ComBrancos}},
-    {163, 1, Se([](const TContextoCnab240& c) { return ModalidadeLote(c) == u"26"; }, Fixo("1"), Vazia()), {ComBrancos}},
+    {163, 1, Se([](const TContextoRegistro& c) { return ModalidadeLote(c) == u"26"; }, Fixo("1"), Vazia()), {ComBrancos}},
     {164, 67, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240& Tributo(const QString& modalidade) {
+const TTabelaCampos& Tributo(const QString& modalidade) {
     if (modalidade == u"16") return NDarfReal;
     if (modalidade == u"17") return NGpsReal;
     if (modalidade == u"18") return NDarfSimplesReal;
@@ -95,18 +95,18 @@ const TTabelaCnab240& Tributo(const QString& modalidade) {
 
 // ---------------------------------------------------------------- detail records
 
-QString SegmentoA(const TContextoCnab240& c) { return SegmentoABrasil(c, {&Banco, &AContaFavorecido, &A}); }
-QString SegmentoB(const TContextoCnab240& c) { return SegmentoBBrasil(c, {&Banco, &B}); }
-QString SegmentoJ(const TContextoCnab240& c) { return SegmentoJBrasil(c, {&Banco, &J}); }
-QString SegmentoO(const TContextoCnab240& c) { return SegmentoOBrasil(c, {&Banco, &O}); }
-QString GravaSegmentoW(const TContextoCnab240& c) { return SegmentoWBrasil(c, {&Banco}); }
-QString SegmentoN(const TContextoCnab240& c) {
+QString SegmentoA(const TContextoRegistro& c) { return SegmentoABrasil(c, {&Banco, &AContaFavorecido, &A}); }
+QString SegmentoB(const TContextoRegistro& c) { return SegmentoBBrasil(c, {&Banco, &B}); }
+QString SegmentoJ(const TContextoRegistro& c) { return SegmentoJBrasil(c, {&Banco, &J}); }
+QString SegmentoO(const TContextoRegistro& c) { return SegmentoOBrasil(c, {&Banco, &O}); }
+QString GravaSegmentoW(const TContextoRegistro& c) { return SegmentoWBrasil(c, {&Banco}); }
+QString SegmentoN(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     if (Em(modalidade, Veiculos)) return SegmentoNBrasil(c, {&Banco, &N, &NVeiculo, &NVeiculoFim});
     return SegmentoNBrasil(c, {&Banco, &N, &Tributo(modalidade)});
 }
 
-std::vector<TDetalheCnab240> Detalhes(const TContextoCnab240& c) {
+std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     if (Em(modalidade, CodigoDeBarras)) return {SegmentoJ};
     if (modalidade == u"11") {

@@ -2,10 +2,10 @@
 
 #include "platform/db/Query.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
-#include "remessa/U_LeiauteCNAB240.h"
+#include "remessa/U_LeiauteComum.h"
 #include "remessa/U_LeiauteSemLotes.h"
-#include "remessa/U_RegistroCNAB240.h"
 #include "remessa/U_RemessaPagamento.h"
+#include "remessa/registro/U_Registro.h"
 
 namespace {
 
@@ -20,18 +20,18 @@ bool Ocorre(const QString& modalidade, const char* lista) {
 
 enum class TForma { Credito, Cheque, Boleto };
 
-TForma Forma(const TContextoCnab240& c) {
+TForma Forma(const TContextoRegistro& c) {
     const QString modalidade = Modalidade(c);
     if (Ocorre(modalidade, "CC, DOC, TED")) return TForma::Credito;
     if (Ocorre(modalidade, "CHQ")) return TForma::Cheque;
     return TForma::Boleto;
 }
 
-bool Credito(const TContextoCnab240& c) { return Forma(c) == TForma::Credito; }
+bool Credito(const TContextoRegistro& c) { return Forma(c) == TForma::Credito; }
 
 // A part of the detail whose columns each form fills its own way.
-TRegistro::TParte PorForma(const TTabelaCnab240& credito, const TTabelaCnab240& cheque, const TTabelaCnab240& boleto) {
-    return {{&credito, &cheque, &boleto}, [&credito, &cheque, &boleto](const TContextoCnab240& c) {
+TRegistro::TParte PorForma(const TTabelaCampos& credito, const TTabelaCampos& cheque, const TTabelaCampos& boleto) {
+    return {{&credito, &cheque, &boleto}, [&credito, &cheque, &boleto](const TContextoRegistro& c) {
                 switch (Forma(c)) {
                 case TForma::Credito: return &credito;
                 case TForma::Cheque: return &cheque;
@@ -41,7 +41,7 @@ TRegistro::TParte PorForma(const TTabelaCnab240& credito, const TTabelaCnab240& 
 }
 
 // The boletos' discounts and additions make the trailer's sums.
-void AntesDoDetalhe(TContextoCnab240& c) {
+void AntesDoDetalhe(TContextoRegistro& c) {
     if (Forma(c) != TForma::Boleto) return;
     c.CentavosDeducoesLote += EmCentavos(c.ValorDeducoes);
     c.CentavosAcrescimosLote += EmCentavos(c.ValorAcrescimos);
@@ -51,13 +51,13 @@ void AntesDoDetalhe(TContextoCnab240& c) {
 
 TFonteCampo Centavos13(TNumeroCampo valor) { return Centavos(std::move(valor), 13); }
 
-double ValorDetalhe(const TContextoCnab240& c) {
+double ValorDetalhe(const TContextoRegistro& c) {
     return Ocorre(Modalidade(c), "CC, DOC, TED, CHQ") ? ValorPagamento(c) : ValorNominal(c);
 }
 
 // The item number with its digits, as every layout writes it.
 TFonteCampo Referencia() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
+    return [](const TContextoRegistro& c) -> TValorCampo {
         TQuery& a = c.Arquivo();
         return a.FieldByName("tipo").AsString() +
                PreencheZeros(TextoDaColuna(a.FieldByName("sequencial_item_pagamento")).trimmed(), 24);
@@ -65,12 +65,12 @@ TFonteCampo Referencia() {
 }
 
 TFonteCampo TotalEmCentavos() {
-    return Centavos([](const TContextoCnab240& c) { return c.Senha.SomaValoresPagamento; });
+    return Centavos([](const TContextoRegistro& c) { return c.Senha.SomaValoresPagamento; });
 }
 
 // ---------------------------------------------------------------- header
 
-const TTabelaCnab240 Header = {
+const TTabelaCampos Header = {
     {1, 1, Fixo("0"), {ComZeros}},
     {2, 1, Fixo("1"), {ComZeros}},
     {3, 7, Fixo("REMESSA"), {ComBrancos}},
@@ -93,7 +93,7 @@ const TTabelaCnab240 Header = {
 
 // ---------------------------------------------------------------- detail
 
-const TTabelaCnab240 Inicio = {
+const TTabelaCampos Inicio = {
     {1, 1, Fixo("1"), {ComZeros}},
     {2, 2, DoParametro("TIPO_INSCRICAO_EMPRESA"), {ComZeros}},
     {4, 14, DoParametro("CNPJ_EMPRESA"), {Primeiros(14), ComZeros}},
@@ -117,7 +117,7 @@ const TTabelaCnab240 Inicio = {
 };
 
 // Columns 143-247: the payee's bank, or the boleto's.
-const TTabelaCnab240 ContaCredito = {
+const TTabelaCampos ContaCredito = {
     {143, 3, DoArquivo("codigo_banco_fornecedor"), {ComZeros}},
     {146, 7, DoArquivo("codigo_agencia_fornecedor"), {Primeiros(7), ComZeros}},
     {153, 3, Fixo("000"), {ComZeros}},
@@ -128,13 +128,13 @@ const TTabelaCnab240 ContaCredito = {
     {209, 8, DoArquivo("CODIGO_ISPB"), {Primeiros(8), ComZeros}},
     {217, 31, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 ContaCheque = {
+const TTabelaCampos ContaCheque = {
     {143, 23, Vazia(), {ComZeros}},
     {166, 20, Vazia(), {ComBrancos}},
     {186, 7, Vazia(), {ComZeros}},
     {193, 55, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 ContaBoleto = {
+const TTabelaCampos ContaBoleto = {
     {143, 3, DoArquivo("codigo_banco_fornecedor"), {Primeiros(3), ComZeros}},
     {146, 7, Vazia(), {ComZeros}},
     {153, 3, Vazia(), {ComZeros}},
@@ -146,57 +146,57 @@ const TTabelaCnab240 ContaBoleto = {
 };
 
 // Columns 248-263.
-const TTabelaCnab240 Zeros248 = {{248, 16, Vazia(), {ComZeros}}};
-const TTabelaCnab240 DescontoBoleto = {
+const TTabelaCampos Zeros248 = {{248, 16, Vazia(), {ComZeros}}};
+const TTabelaCampos DescontoBoleto = {
     {248, 3, DoArquivo("codigo_banco_fornecedor"), {ComZeros}},
     {251, 13, Centavos13(Deducoes), {ComZeros}},
 };
 
-const TTabelaCnab240 Favorecido = {
+const TTabelaCampos Favorecido = {
     {264, 30, DoPagado("razao_social_fornecedor", "razao_social_favorecido"), TextoCortado30},
 };
 
 // Columns 294-360.
-const TTabelaCnab240 Brancos294 = {
+const TTabelaCampos Brancos294 = {
     {294, 54, Vazia(), {ComBrancos}},
     {348, 13, Vazia(), {ComZeros}},
 };
-const TTabelaCnab240 CodigoBarrasBoleto = {
+const TTabelaCampos CodigoBarrasBoleto = {
     {294, 10, Vazia(), {ComBrancos}},
     {304, 44, DoArquivo("CODIGO_BARRA_BOLETO"), {Primeiros(44), ComZeros}, DigitosCodigoBarras},
     {348, 13, Centavos13(Acrescimos), {ComZeros}},
 };
 
-const TTabelaCnab240 Pagamento = {
+const TTabelaCampos Pagamento = {
     {361, 6, Data(NumeroDoArquivo("data_pagamento_sem_formato"), QStringLiteral("ddmmyy")), {}, DataDDMMAA},
     {367, 13, Centavos13(ValorPagamento), {ComZeros}, ValorPago},
     {380, 4, Fixo("R$"), {ComBrancos}},
 };
 
 // Columns 384-394.
-const TTabelaCnab240 FimCredito = {
+const TTabelaCampos FimCredito = {
     {384, 8, Vazia(), {ComBrancos}},
     {392, 1, Trecho(DoArquivo("DIGITO_AGENCIA_FORNECEDOR"), 1), {ComBrancos}},
     {393, 2, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 Fim = {{384, 11, Vazia(), {ComBrancos}}};
+const TTabelaCampos Fim = {{384, 11, Vazia(), {ComBrancos}}};
 
-const TTabelaCnab240 Sequencial = SequencialDoRegistro(395);
+const TTabelaCampos Sequencial = SequencialDoRegistro(395);
 
 // ---------------------------------------------------------------- trailer
 
-const TTabelaCnab240 Trailer = {
+const TTabelaCampos Trailer = {
     {1, 1, Fixo("9"), {ComZeros}},
     {2, 123, Vazia(), {ComBrancos}},
     {125, 15, TotalEmCentavos(), {ComZeros}},
     {140, 109, Vazia(), {ComBrancos}},
-    {249, 15, SomaEmCentavos(&TContextoCnab240::CentavosAcrescimosLote), {ComZeros}},
+    {249, 15, SomaEmCentavos(&TContextoRegistro::CentavosAcrescimosLote), {ComZeros}},
     {264, 82, Vazia(), {ComBrancos}},
-    {346, 15, SomaEmCentavos(&TContextoCnab240::CentavosDeducoesLote), {ComZeros}},
+    {346, 15, SomaEmCentavos(&TContextoRegistro::CentavosDeducoesLote), {ComZeros}},
     {361, 4, Vazia(), {ComBrancos}},
     {365, 15, TotalEmCentavos(), {ComZeros}},
     {380, 15, Vazia(), {ComBrancos}},
-    {395, 6, Inteiro([](const TContextoCnab240& c) { return c.SequencialArquivo; }), {ComZeros}},
+    {395, 6, Inteiro([](const TContextoRegistro& c) { return c.SequencialArquivo; }), {ComZeros}},
 };
 
 const TRegistro RegistroHeader(Largura, {Header});

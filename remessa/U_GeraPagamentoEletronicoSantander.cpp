@@ -3,8 +3,8 @@
 #include "frame/U_RotinasTexto.h"
 #include "platform/db/Query.h"
 #include "remessa/U_LeiauteCNAB240.h"
-#include "remessa/U_RegistroCNAB240.h"
 #include "remessa/U_RemessaPagamento.h"
+#include "remessa/registro/U_Registro.h"
 
 namespace {
 
@@ -45,13 +45,13 @@ const TFonteCampo Vencimento = Data(NumeroDoArquivo("data_vencimento_sem_formato
 const TFonteCampo PagamentoItem = Data(NumeroDoArquivo("data_pagamento_sem_formato"));
 const TFonteCampo PagamentoLote = Data(DataPagamento);
 const TFonteCampo Item = DoArquivo("sequencial_item_pagamento");
-const TCampoCnab240 Convenio20 = {33, 20, DoParametro("codigo_convenio_santander"), {ComZeros}};
+const TCampo Convenio20 = {33, 20, DoParametro("codigo_convenio_santander"), {ComZeros}};
 
-TCampoCnab240 IdentificacaoEmpresa(int pos) { return {pos, 20, DoParametro("identificacao_empresa"), {ComZeros}}; }
+TCampo IdentificacaoEmpresa(int pos) { return {pos, 20, DoParametro("identificacao_empresa"), {ComZeros}}; }
 
 // The lote's version, by the records its modality writes.
 TFonteCampo VersaoLote() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
+    return [](const TContextoRegistro& c) -> TValorCampo {
         const QString modalidade = ModalidadeLote(c);
         if (Em(modalidade, Creditos)) return QStringLiteral("031");
         if (modalidade == QLatin1String(CreditoIdentificado) || Em(modalidade, CodigoDeBarras)) return QStringLiteral("030");
@@ -61,37 +61,37 @@ TFonteCampo VersaoLote() {
 
 // ---------------------------------------------------------------- control records
 
-const TTabelaCnab240 ContaEmpresa = {
+const TTabelaCampos ContaEmpresa = {
     {58, 1, DoParametro("digito_agencia"), {Primeiros(1), Maiusculas, ComZeros}},
     {71, 1, DoParametro("digito_conta"), {Primeiros(1), Maiusculas, ComZeros}},
     {72, 1, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240 HeaderArquivo = [] {
-    TTabelaCnab240 t = {Convenio20};
+const TTabelaCampos HeaderArquivo = [] {
+    TTabelaCampos t = {Convenio20};
     t.insert(t.end(), ContaEmpresa.begin(), ContaEmpresa.end());
     t.push_back({172, 69, Vazia(), {ComBrancos}});
     return t;
 }();
 
-const TTabelaCnab240 HeaderLote = [] {
-    TTabelaCnab240 t = ContaEmpresa;
+const TTabelaCampos HeaderLote = [] {
+    TTabelaCampos t = ContaEmpresa;
     t.push_back({173, 5, Vazia(), {ComZeros}});
     return t;
 }();
 
 // ---------------------------------------------------------------- detail records
 
-const TTabelaCnab240 ChaveDetalhe = ChaveCnab240(Fixo("033"), DoLote("numero_lote"), "3");
+const TTabelaCampos ChaveDetalhe = ChaveCnab240(Fixo("033"), DoLote("numero_lote"), "3");
 
-const TTabelaCnab240 ACompensacao = {{18, 3, DoArquivo("codigo_compensacao"), {ComZeros}}};
-const TTabelaCnab240 AFim = {
+const TTabelaCampos ACompensacao = {{18, 3, DoArquivo("codigo_compensacao"), {ComZeros}}};
+const TTabelaCampos AFim = {
     {178, 40, DoArquivo("OBSERVACAO_PAGFOR"), {Primeiros(40), ComBrancos}},
     {218, 12, Vazia(), {ComBrancos}},
     {230, 1, Fixo("0"), {ComZeros}},
     {231, 10, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 ADiferencas = {
+const TTabelaCampos ADiferencas = {
     {24, 5, DoArquivo("codigo_agencia_fornecedor"), {Primeiros(5), ComZeros}},
     {29, 1, Vazia(), {ComBrancos}},
     {30, 12, DoArquivo("conta_corrente"), {Primeiros(12), ComZeros}},
@@ -101,21 +101,21 @@ const TTabelaCnab240 ADiferencas = {
     {163, 15, Centavos(ValorAPagar), {ComZeros}},
 };
 
-const TTabelaCnab240 BInicio = {{15, 3, Vazia(), {ComBrancos}}};
-const TTabelaCnab240 BDiferencas = {
+const TTabelaCampos BInicio = {{15, 3, Vazia(), {ComBrancos}}};
+const TTabelaCampos BDiferencas = {
     {118, 8, Aplicado(DoArquivo("CEP_FORNECEDOR"), CompletaZeros8), {Primeiros(8), ComZeros}},
     {136, 15, Centavos(ValorNominal), {ComZeros}},
     {166, 15, Centavos(NumeroDoArquivo("DESCONTO")), {ComZeros}},
     {196, 15, Centavos(NumeroDoArquivo("MULTA")), {ComZeros}},
-    {211, 4, Data([](const TContextoCnab240&) { return Now(); }, QStringLiteral("hhnn")), {}, HoraHHMM},
+    {211, 4, Data([](const TContextoRegistro&) { return Now(); }, QStringLiteral("hhnn")), {}, HoraHHMM},
     {215, 11, Vazia(), {ComBrancos}},
     {226, 4, Fixo("0183"), {ComZeros}},
     {230, 1, Fixo("0"), {ComZeros}},
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240 InicioI = InicioDetalhe("I");
-const TTabelaCnab240 ICorpo = {
+const TTabelaCampos InicioI = InicioDetalhe("I");
+const TTabelaCampos ICorpo = {
     {18, 15, Vazia(), {ComBrancos}},
     {33, 40, DoParametro("razao_social_empresa"), Cortado(40)},
     {73, 40, Fixo("OCT identificada"), {ComBrancos}},
@@ -127,7 +127,7 @@ const TTabelaCnab240 ICorpo = {
     {185, 56, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240 JCorpo = {
+const TTabelaCampos JCorpo = {
     {18, 44, DoArquivo("CODIGO_BARRA_BOLETO"), {Primeiros(44), ComZeros}, DigitosCodigoBarras},
     {62, 30, DoArquivo("razao_social_favorecido"), {Primeiros(30), ComBrancos}},
     {92, 8, Vencimento, {}, DataDDMMAAAA},
@@ -143,9 +143,9 @@ const TTabelaCnab240 JCorpo = {
 };
 
 // J-52 carries the account's bank code, not the constant.
-const TTabelaCnab240 ChaveJ52 = ChaveCnab240(DoParametro("codigo_banco"), DoLote("numero_lote"), "3");
+const TTabelaCampos ChaveJ52 = ChaveCnab240(DoParametro("codigo_banco"), DoLote("numero_lote"), "3");
 
-const TTabelaCnab240 NDiferencas = {
+const TTabelaCampos NDiferencas = {
     {18, 20, Item, Cortado(20)},
     IdentificacaoEmpresa(38),
     {58, 30, DoArquivo("nome_contribuinte"), {Primeiros(30), ComBrancos}},
@@ -153,8 +153,8 @@ const TTabelaCnab240 NDiferencas = {
 
 // Segment N: the tax form's columns 133-230 and the fields in place of the standard's.
 struct TFormaTributo {
-    const TTabelaCnab240* tabela;
-    TTabelaCnab240 diferencas;
+    const TTabelaCampos* tabela;
+    TTabelaCampos diferencas;
 };
 
 const TFormaTributo Gps = {&NGps,
@@ -208,7 +208,7 @@ const TFormaTributo& FormaTributo(const QString& modalidade) {
     return Gare;
 }
 
-const TTabelaCnab240 OCorpo = {
+const TTabelaCampos OCorpo = {
     {18, 44, DoArquivo("CODIGO_BARRA_BOLETO"), {Primeiros(44), ComZeros}, DigitosCodigoBarras},
     {62, 30, DoArquivo("nome_contribuinte"), {Primeiros(30), ComBrancos}},
     {92, 8, Vencimento, {}, DataDDMMAAAA},
@@ -220,32 +220,32 @@ const TTabelaCnab240 OCorpo = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-QString SegmentoA(const TContextoCnab240& c) {
+QString SegmentoA(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioA, &Movimento, &ACompensacao, &AContaFavorecido, &APagamento, &AFim},
                            {&ADiferencas});
 }
 
 // GravaSegmentoB: the payee after a segment A, the taxpayer after a segment N.
-QString GravaSegmentoB(const TContextoCnab240& c) {
+QString GravaSegmentoB(const TContextoRegistro& c) {
     return RegistroCnab240(
         c, {&ChaveDetalhe, &InicioB, &BInicio, &BInscricaoFavorecido, &BEndereco, &BComplemento, &BValores},
         {&BDiferencas});
 }
 
-QString SegmentoI(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioI, &Movimento, &ICorpo}); }
-QString SegmentoJ(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, &JCorpo}); }
-QString RegistroJ52(const TContextoCnab240& c) {
+QString SegmentoI(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioI, &Movimento, &ICorpo}); }
+QString SegmentoJ(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, &JCorpo}); }
+QString RegistroJ52(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveJ52, &InicioJ, &J52Inicio, &J52Pessoas, &J52Sacador});
 }
-QString SegmentoO(const TContextoCnab240& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
+QString SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
 
-QString SegmentoN(const TContextoCnab240& c) {
+QString SegmentoN(const TContextoRegistro& c) {
     const TFormaTributo& forma = FormaTributo(ModalidadeLote(c));
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioN, &Movimento, &NInicio, forma.tabela, &NFim},
                            {&NDiferencas, &forma.diferencas});
 }
 
-std::vector<TDetalheCnab240> Detalhes(const TContextoCnab240& c) {
+std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     if (Em(modalidade, Creditos)) return {SegmentoA, GravaSegmentoB};
     if (modalidade == QLatin1String(CreditoIdentificado)) return {SegmentoI};

@@ -5,10 +5,10 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
-#include "remessa/U_LeiauteCNAB240.h"
+#include "remessa/U_LeiauteComum.h"
 #include "remessa/U_LeiauteSemLotes.h"
-#include "remessa/U_RegistroCNAB240.h"
 #include "remessa/U_RemessaPagamento.h"
+#include "remessa/registro/U_Registro.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -17,15 +17,15 @@ namespace {
 
 constexpr int Largura = 320;
 
-QString Coluna(const TContextoCnab240& c, const char* coluna) { return c.Arquivo().FieldByName(QLatin1String(coluna)).AsString(); }
+QString Coluna(const TContextoRegistro& c, const char* coluna) { return c.Arquivo().FieldByName(QLatin1String(coluna)).AsString(); }
 
 // The first n characters, zero-filled to n.
 QString Digitos(const QString& texto, int n) { return PreencheZeros(texto.left(n), n); }
 
 // A layout's fields, run after run.
-TTabelaCnab240 Junta(std::initializer_list<TTabelaCnab240> trechos) {
-    TTabelaCnab240 campos;
-    for (const TTabelaCnab240& trecho : trechos) campos.insert(campos.end(), trecho.begin(), trecho.end());
+TTabelaCampos Junta(std::initializer_list<TTabelaCampos> trechos) {
+    TTabelaCampos campos;
+    for (const TTabelaCampos& trecho : trechos) campos.insert(campos.end(), trecho.begin(), trecho.end());
     return campos;
 }
 
@@ -40,7 +40,7 @@ TFonteCampo Conforme(const char* coluna, std::initializer_list<std::pair<const c
                      const char* outro) {
     std::vector<std::pair<QString, QString>> tabela;
     for (const auto& [valor, texto] : valores) tabela.emplace_back(QString::fromLatin1(valor), QString::fromLatin1(texto));
-    return {[coluna, tabela, outro = QString::fromLatin1(outro)](const TContextoCnab240& c) -> TValorCampo {
+    return {[coluna, tabela, outro = QString::fromLatin1(outro)](const TContextoRegistro& c) -> TValorCampo {
                 const QString valor = Coluna(c, coluna);
                 for (const auto& [de, para] : tabela)
                     if (valor == de) return para;
@@ -53,46 +53,46 @@ TFonteCampo Conforme(const char* coluna, std::initializer_list<std::pair<const c
 
 // A check digit of two characters is split: its first ends the account
 // number and its second is the check digit.
-bool DigitoDuplo(const TContextoCnab240& c) { return Coluna(c, "DIGITO_CONTA_CORRENTE").trimmed().size() >= 2; }
+bool DigitoDuplo(const TContextoRegistro& c) { return Coluna(c, "DIGITO_CONTA_CORRENTE").trimmed().size() >= 2; }
 
-QString ContaFavorecido(const TContextoCnab240& c) {
+QString ContaFavorecido(const TContextoRegistro& c) {
     const QString conta = Coluna(c, "CONTA_CORRENTE");
     if (!DigitoDuplo(c)) return Digitos(conta, 10);
     return Digitos(conta, 9) + Coluna(c, "DIGITO_CONTA_CORRENTE").left(1);
 }
 
-QString DigitoContaFavorecido(const TContextoCnab240& c) {
+QString DigitoContaFavorecido(const TContextoRegistro& c) {
     const QString digito = Coluna(c, "DIGITO_CONTA_CORRENTE");
     return DigitoDuplo(c) ? digito.mid(1, 1) : digito.left(1);
 }
 
 // ---------------------------------------------------------------- control number
 
-QString BancoAgencia(const TContextoCnab240& c) {
+QString BancoAgencia(const TContextoRegistro& c) {
     return Digitos(Coluna(c, "CODIGO_BANCO_FORNECEDOR"), 4) + Digitos(Coluna(c, "CODIGO_AGENCIA_FORNECEDOR"), 4);
 }
 
 // The payee's data the control number binds, by layout.
-QString DadosCredito(const TContextoCnab240& c) { return BancoAgencia(c) + ContaFavorecido(c); }
-QString DadosConta(const TContextoCnab240& c) { return BancoAgencia(c) + Digitos(Coluna(c, "CONTA_CORRENTE"), 10); }
-QString DadosSemConta(const TContextoCnab240& c) { return BancoAgencia(c) + QString(10, u'0'); }
+QString DadosCredito(const TContextoRegistro& c) { return BancoAgencia(c) + ContaFavorecido(c); }
+QString DadosConta(const TContextoRegistro& c) { return BancoAgencia(c) + Digitos(Coluna(c, "CONTA_CORRENTE"), 10); }
+QString DadosSemConta(const TContextoRegistro& c) { return BancoAgencia(c) + QString(10, u'0'); }
 // The item's own account, as a credit binds it, so that the number does
 // not hang on the rows before; without one, nothing (18 zeros).
-QString DadosProprios(const TContextoCnab240& c) {
+QString DadosProprios(const TContextoRegistro& c) {
     for (const char* coluna : {"CODIGO_BANCO_FORNECEDOR", "CODIGO_AGENCIA_FORNECEDOR", "CONTA_CORRENTE"})
         if (!Coluna(c, coluna).trimmed().isEmpty()) return DadosCredito(c);
     return {};
 }
-QString DadosTributo(const TContextoCnab240& c) { return Digitos(Coluna(c, "NUMERO_REFERENCIA_TRIBUTO"), 17) + u'0'; }
-QString DadosNenhum(const TContextoCnab240&) { return QString(18, u'0'); }
-QString DadosBanco(const TContextoCnab240& c) { return PreencheZeros(Coluna(c, "CODIGO_BANCO_FORNECEDOR"), 4) + QString(14, u'0'); }
+QString DadosTributo(const TContextoRegistro& c) { return Digitos(Coluna(c, "NUMERO_REFERENCIA_TRIBUTO"), 17) + u'0'; }
+QString DadosNenhum(const TContextoRegistro&) { return QString(18, u'0'); }
+QString DadosBanco(const TContextoRegistro& c) { return PreencheZeros(Coluna(c, "CODIGO_BANCO_FORNECEDOR"), 4) + QString(14, u'0'); }
 
-using TDadosFavorecido = QString (*)(const TContextoCnab240&);
+using TDadosFavorecido = QString (*)(const TContextoRegistro&);
 
 // Columns 263-280 of every type "2" layout.
-TTabelaCnab240 Controle(TDadosFavorecido dados) {
+TTabelaCampos Controle(TDadosFavorecido dados) {
     return {{263, 18,
-             {[dados](const TContextoCnab240& c) -> TValorCampo {
+             {[dados](const TContextoRegistro& c) -> TValorCampo {
                   return NumeroControleUnibanco(dados(c), ValorNominal(c), Coluna(c, "CODIGO_COMPENSACAO").left(1));
               },
               QStringLiteral("número de controle")},
@@ -102,75 +102,75 @@ TTabelaCnab240 Controle(TDadosFavorecido dados) {
 // ---------------------------------------------------------------- runs the layouts share
 
 // The company's account: agency, account and digit.
-TTabelaCnab240 ContaEmpresa(int pos) {
+TTabelaCampos ContaEmpresa(int pos) {
     return {{pos, 4, DoParametro("CODIGO_AGENCIA"), Numero(4)},
             {pos + 4, 6, DoParametro("NUMERO_CONTA"), Numero(6)},
             {pos + 10, 1, DoParametro("DIGITO_CONTA"), Numero(1)}};
 }
 
-TTabelaCnab240 Inicio(const char* tipo) { return Junta({{{1, 1, Fixo(tipo), {ComBrancos}}}, ContaEmpresa(2)}); }
-const TTabelaCnab240 Inicio2 = Inicio("2");
-const TTabelaCnab240 Brancos13a32 = {{13, 20, Vazia(), {ComBrancos}}};
-const TTabelaCnab240 Brancos13ECep = {
+TTabelaCampos Inicio(const char* tipo) { return Junta({{{1, 1, Fixo(tipo), {ComBrancos}}}, ContaEmpresa(2)}); }
+const TTabelaCampos Inicio2 = Inicio("2");
+const TTabelaCampos Brancos13a32 = {{13, 20, Vazia(), {ComBrancos}}};
+const TTabelaCampos Brancos13ECep = {
     {13, 17, Vazia(), {ComBrancos}},
     {30, 3, Trecho(Cep(), 6, 3), {ComBrancos}},
 };
-const TTabelaCnab240 BancoAgenciaFavorecido = {
+const TTabelaCampos BancoAgenciaFavorecido = {
     {33, 4, DoArquivo("CODIGO_BANCO_FORNECEDOR"), Numero(4)},
     {37, 4, DoArquivo("CODIGO_AGENCIA_FORNECEDOR"), Numero(4)},
 };
 
 // Columns 51-67: the operation and the item's amount.
-TTabelaCnab240 Operacao(TFonteCampo finalidade) {
+TTabelaCampos Operacao(TFonteCampo finalidade) {
     return {{51, 1, Fixo("4"), {ComZeros}},
             {52, 1, Fixo("0"), {ComZeros}},
             {53, 1, DoArquivo("CODIGO_COMPENSACAO"), Numero(1)},
             {54, 1, std::move(finalidade), Numero(1)},
             {55, 13, Centavos13(ValorNominal), {ComZeros}, ValorPago}};
 }
-const TTabelaCnab240 OperacaoFinalidade = Operacao(DoArquivo("FINALIDADE_DOC"));
+const TTabelaCampos OperacaoFinalidade = Operacao(DoArquivo("FINALIDADE_DOC"));
 
-const TTabelaCnab240 Referencia = {{68, 15, Aplicado(DoArquivo("SEQUENCIAL_ITEM_PAGAMENTO"), TiraBrancos), {ComZeros}}};
-const TTabelaCnab240 Datas = {
+const TTabelaCampos Referencia = {{68, 15, Aplicado(DoArquivo("SEQUENCIAL_ITEM_PAGAMENTO"), TiraBrancos), {ComZeros}}};
+const TTabelaCampos Datas = {
     {83, 6, Hoje("ddmmyy"), {}, DataDDMMAA},
     {89, 6, DataCurta(DataPagamento), {}, DataDDMMAA},
 };
-const TTabelaCnab240 Favorecido = {{95, 30, DoArquivo("RAZAO_SOCIAL_FAVORECIDO"), TextoCortado(30)}};
-const TTabelaCnab240 Endereco = {
+const TTabelaCampos Favorecido = {{95, 30, DoArquivo("RAZAO_SOCIAL_FAVORECIDO"), TextoCortado(30)}};
+const TTabelaCampos Endereco = {
     {125, 30, DoArquivo("ENDERECO_FORNECEDOR"), TextoCortado(30)},
     {155, 15, DoArquivo("CIDADE_FORNECEDOR"), TextoCortado(15)},
     {170, 2, DoArquivo("UF_FORNECEDOR"), TextoCortado(2)},
     {172, 5, Trecho(Cep(), 1, 5), {ComZeros}},
 };
-const TTabelaCnab240 Titulo = {
+const TTabelaCampos Titulo = {
     {220, 15, DoArquivo("NUMERO_TITULO"), TextoCortado(15)},
     {235, 2, Fixo("14"), {ComZeros}},
 };
 
 // Columns 248-262: "0" and a blank close the credits' run, two blanks the others'.
-TTabelaCnab240 Fim248(TFonteCampo de248) {
+TTabelaCampos Fim248(TFonteCampo de248) {
     return {{248, 11, std::move(de248), {Primeiros(11), ComZeros}},
             {259, 2, Fixo("01"), {ComZeros}},
             {261, 2, Vazia(), {ComBrancos}}};
 }
-const TTabelaCnab240 Fim248Zeros = Fim248(Vazia());
-const TTabelaCnab240 Fim248Credito = {
+const TTabelaCampos Fim248Zeros = Fim248(Vazia());
+const TTabelaCampos Fim248Credito = {
     {248, 11, Vazia(), {ComZeros}},
     {259, 2, Fixo("01"), {ComZeros}},
     {261, 1, Fixo("0"), {ComZeros}},
     {262, 1, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240 PessoaFavorecido = {
+const TTabelaCampos PessoaFavorecido = {
     {281, 2, TipoPessoaDoPagado("TIPO_PESSOA_FAVORECIDO"), {ComZeros}},
     {283, 14, DocumentoDoPagado(DoArquivo("CNPJ_FAVORECIDO"), "TIPO_PESSOA_FAVORECIDO"), SoDigitosPrimeiros(14), CpfCnpj},
 };
 
-const TTabelaCnab240 Sequencial = SequencialDoRegistro(315);
+const TTabelaCampos Sequencial = SequencialDoRegistro(315);
 
 // ---------------------------------------------------------------- the nine layouts
 
-const TTabelaCnab240 Modalidade01 = Junta({
+const TTabelaCampos Modalidade01 = Junta({
     Inicio2, Brancos13ECep, BancoAgenciaFavorecido,
     {{41, 10, {ContaFavorecido, QStringLiteral("CONTA_CORRENTE")}, {ComZeros}}},
     OperacaoFinalidade, Referencia, Datas, Favorecido, Endereco,
@@ -190,11 +190,11 @@ const TTabelaCnab240 Modalidade01 = Junta({
 });
 
 // Columns 95-219 of the DOC or TED and of the credit order.
-const TTabelaCnab240 FavorecidoSemEndereco = Junta({Favorecido, {{125, 95, Vazia(), {ComBrancos}}}});
-const TTabelaCnab240 ContaCorrente = {{41, 10, DoArquivo("CONTA_CORRENTE"), Numero(10)}};
-const TTabelaCnab240 DigitoConta314 = {{314, 1, DoArquivo("DIGITO_CONTA_CORRENTE"), TextoCortado(1)}};
+const TTabelaCampos FavorecidoSemEndereco = Junta({Favorecido, {{125, 95, Vazia(), {ComBrancos}}}});
+const TTabelaCampos ContaCorrente = {{41, 10, DoArquivo("CONTA_CORRENTE"), Numero(10)}};
+const TTabelaCampos DigitoConta314 = {{314, 1, DoArquivo("DIGITO_CONTA_CORRENTE"), TextoCortado(1)}};
 
-const TTabelaCnab240 Modalidade02 = Junta({
+const TTabelaCampos Modalidade02 = Junta({
     Inicio2, Brancos13a32, BancoAgenciaFavorecido, ContaCorrente, OperacaoFinalidade, Referencia, Datas,
     FavorecidoSemEndereco, Titulo,
     {{237, 11, Vazia(), {ComBrancos}}},
@@ -206,13 +206,13 @@ const TTabelaCnab240 Modalidade02 = Junta({
     DigitoConta314, Sequencial,
 });
 
-const TTabelaCnab240 Modalidade03 = Junta({
+const TTabelaCampos Modalidade03 = Junta({
     Inicio2, Brancos13a32, BancoAgenciaFavorecido, ContaCorrente, Operacao(Fixo("0")), Referencia, Datas,
     FavorecidoSemEndereco,
     {{220, 15, DoArquivo("NUMERO_TITULO_BANCO"), {SemAcentos, SoDigitos, Primeiros(15), ComZeros}},
      {235, 2, Fixo("14"), {ComZeros}},
      {237, 5,
-      Se([](const TContextoCnab240& c) { return c.Arquivo().FieldByName("CODIGO_BANCO_FORNECEDOR").AsFloat() == 409; },
+      Se([](const TContextoRegistro& c) { return c.Arquivo().FieldByName("CODIGO_BANCO_FORNECEDOR").AsFloat() == 409; },
          Fixo("77445"), Fixo("77500")),
       {ComZeros}},
      {242, 6, DataCurta(NumeroDoArquivo("DATA_VENCIMENTO_ORIGINAL")), {}, DataDDMMAA}},
@@ -222,7 +222,7 @@ const TTabelaCnab240 Modalidade03 = Junta({
     DigitoConta314, Sequencial,
 });
 
-const TTabelaCnab240 Modalidade04 = Junta({
+const TTabelaCampos Modalidade04 = Junta({
     Inicio2, Brancos13ECep, BancoAgenciaFavorecido,
     {{41, 10, Vazia(), {ComZeros}}},
     OperacaoFinalidade, Referencia, Datas, Favorecido, Endereco,
@@ -235,14 +235,14 @@ const TTabelaCnab240 Modalidade04 = Junta({
 });
 
 // Columns 69-94 and 95-128 of the tax forms.
-const TTabelaCnab240 Contribuinte = Junta({
+const TTabelaCampos Contribuinte = Junta({
     {{69, 14, DoArquivo("ID_CONTRIBUINTE"), SoDigitosPrimeiros(14)}},
     Datas,
     {{95, 30, DoArquivo("NOME_CONTRIBUINTE"), TextoCortado(30)},
      {125, 4, DoArquivo("CODIGO_RECEITA_TRIBUTO"), Guardado(4)}},
 });
 // Columns 129-234 of the DARF Simples and the DARF.
-const TTabelaCnab240 ValoresDarf = {
+const TTabelaCampos ValoresDarf = {
     {129, 8, DoArquivo("EXERCICIO"), Numero(8)},
     {137, 13, Centavos13(ValorNominal), {ComZeros}},
     {150, 13, Centavos13(NumeroDoArquivo("MULTA")), {ComZeros}},
@@ -253,12 +253,12 @@ const TTabelaCnab240 ValoresDarf = {
     {235, 2, Fixo("14"), {ComZeros}},
 };
 // Columns 248-320 of the tax forms.
-TTabelaCnab240 FimDoTributo(TDadosFavorecido dados) {
+TTabelaCampos FimDoTributo(TDadosFavorecido dados) {
     return Junta({Fim248(DoArquivo("SEQUENCIAL_ITEM_PAGAMENTO")), Controle(dados),
                   {{281, 30, Vazia(), {ComBrancos}}, {311, 4, Vazia(), {ComBrancos}}}, Sequencial});
 }
 
-const TTabelaCnab240 Modalidade05 = Junta({
+const TTabelaCampos Modalidade05 = Junta({
     Inicio2, Brancos13a32,
     {{33, 13, Centavos13(NumeroDoArquivo("VALOR_RECEITA_BRUTA_ACUMULADA")), {ComZeros}},
      {46, 5, PercentualReceitaBruta(ValorNominal, 5), {ComZeros}}},
@@ -270,7 +270,7 @@ const TTabelaCnab240 Modalidade05 = Junta({
     FimDoTributo(DadosProprios),
 });
 
-const TTabelaCnab240 Modalidade06 = Junta({
+const TTabelaCampos Modalidade06 = Junta({
     Inicio2, Brancos13a32,
     {{33, 17, DoArquivo("NUMERO_REFERENCIA_TRIBUTO"), Numero(17)},
      {50, 1, Vazia(), {ComBrancos}}},
@@ -284,7 +284,7 @@ const TTabelaCnab240 Modalidade06 = Junta({
     FimDoTributo(DadosTributo),
 });
 
-const TTabelaCnab240 Modalidade07 = Junta({
+const TTabelaCampos Modalidade07 = Junta({
     Inicio2,
     {{13, 38, Vazia(), {ComBrancos}}},
     OperacaoFinalidade,
@@ -304,7 +304,7 @@ const TTabelaCnab240 Modalidade07 = Junta({
 });
 
 // The bank's own boleto, of record type "1".
-const TTabelaCnab240 Modalidade30 = Junta({
+const TTabelaCampos Modalidade30 = Junta({
     Inicio("1"), ContaEmpresa(13), ContaEmpresa(24),
     {{35, 2, Fixo("01"), {ComZeros}},
      {37, 7, Vazia(), {ComBrancos}},
@@ -324,7 +324,7 @@ const TTabelaCnab240 Modalidade30 = Junta({
 });
 
 // Another bank's boleto: columns 125-168 are its bar code, from its parts.
-const TTabelaCnab240 Modalidade31 = Junta({
+const TTabelaCampos Modalidade31 = Junta({
     Inicio2, Brancos13a32,
     {{33, 4, DoArquivo("CODIGO_BANCO_FORNECEDOR"), {ComZeros}},
      {37, 14, Vazia(), {ComBrancos}}},
@@ -352,27 +352,27 @@ const TTabelaCnab240 Modalidade31 = Junta({
 
 // The modality, compared as a whole text, chooses the layout; any other
 // has none, and its item gets no line.
-const std::pair<const char*, const TTabelaCnab240*> Leiautes[] = {
+const std::pair<const char*, const TTabelaCampos*> Leiautes[] = {
     {"01", &Modalidade01}, {"02", &Modalidade02}, {"03", &Modalidade03}, {"04", &Modalidade04}, {"05", &Modalidade05},
     {"06", &Modalidade06}, {"07", &Modalidade07}, {"30", &Modalidade30}, {"31", &Modalidade31},
 };
 
-const TTabelaCnab240* LeiauteDoItem(const TContextoCnab240& c) {
+const TTabelaCampos* LeiauteDoItem(const TContextoRegistro& c) {
     const QString modalidade = Modalidade(c);
     for (const auto& [nome, tabela] : Leiautes)
         if (modalidade == QLatin1String(nome)) return tabela;
     return nullptr;
 }
 
-std::vector<const TTabelaCnab240*> TodosOsLeiautes() {
-    std::vector<const TTabelaCnab240*> tabelas;
+std::vector<const TTabelaCampos*> TodosOsLeiautes() {
+    std::vector<const TTabelaCampos*> tabelas;
     for (const auto& leiaute : Leiautes) tabelas.push_back(leiaute.second);
     return tabelas;
 }
 
 // ---------------------------------------------------------------- header and trailer
 
-const TTabelaCnab240 Header = Junta({
+const TTabelaCampos Header = Junta({
     {{1, 1, Fixo("0"), {ComZeros}},
      {2, 1, Fixo("1"), {ComZeros}},
      {3, 7, Fixo("REMESSA"), {ComBrancos}},
@@ -386,12 +386,12 @@ const TTabelaCnab240 Header = Junta({
      {315, 6, Fixo("000001"), {ComZeros}}},
 });
 
-TFonteCampo SequencialTrailer() { return Inteiro([](const TContextoCnab240& c) { return c.SequencialArquivo; }); }
+TFonteCampo SequencialTrailer() { return Inteiro([](const TContextoRegistro& c) { return c.SequencialArquivo; }); }
 
-const TTabelaCnab240 Trailer = {
+const TTabelaCampos Trailer = {
     {1, 1, Fixo("9"), {ComZeros}},
     {2, 6, DoArquivo("QTD_PAGAMENTOS"), Numero(6)},
-    {8, 13, Centavos13([](const TContextoCnab240& c) { return c.Senha.SomaValoresPagamento; }), {ComZeros}},
+    {8, 13, Centavos13([](const TContextoRegistro& c) { return c.Senha.SomaValoresPagamento; }), {ComZeros}},
     {21, 6, SequencialTrailer(), {ComZeros}},
     {27, 288, Vazia(), {ComBrancos}},
     {315, 6, SequencialTrailer(), {ComZeros}},
@@ -409,7 +409,7 @@ const TLeiauteSemLotes Leiaute = {
     .ContaRegistros = true,
     .ValorNoArquivo = ValorNominal,
     .TotalDosItens = true,
-    .SemLinha = [](const TContextoCnab240& c) { return LeiauteDoItem(c) == nullptr; },
+    .SemLinha = [](const TContextoRegistro& c) { return LeiauteDoItem(c) == nullptr; },
 };
 
 // ---------------------------------------------------------------- checks

@@ -5,11 +5,11 @@
 
 namespace {
 
-std::function<bool(const TContextoCnab240&)> LoteEm(TModalidades modalidades) {
-    return [modalidades = std::move(modalidades)](const TContextoCnab240& c) { return Em(ModalidadeLote(c), modalidades); };
+std::function<bool(const TContextoRegistro&)> LoteEm(TModalidades modalidades) {
+    return [modalidades = std::move(modalidades)](const TContextoRegistro& c) { return Em(ModalidadeLote(c), modalidades); };
 }
 
-TDiferencasCnab240 Junta(TDiferencasCnab240 proprias, const TDiferencasCnab240& banco) {
+TDiferencas Junta(TDiferencas proprias, const TDiferencas& banco) {
     proprias.insert(proprias.end(), banco.begin(), banco.end());
     return proprias;
 }
@@ -17,14 +17,14 @@ TDiferencasCnab240 Junta(TDiferencasCnab240 proprias, const TDiferencasCnab240& 
 // ---------------------------------------------------------------- control records
 
 // The payment agreement, its first nine digits, and the product code.
-TTabelaCnab240 Convenio() {
+TTabelaCampos Convenio() {
     return {{33, 20, Aplicado(DoParametro("codigo_convenio_pagamento"),
                               [](const QString& convenio) { return PreencheZeros(convenio.left(9), 9) + "0126"; }),
              {ComBrancos}}};
 }
 
-TTabelaCnab240 DiferencasHeaderArquivo() {
-    TTabelaCnab240 campos = Convenio();
+TTabelaCampos DiferencasHeaderArquivo() {
+    TTabelaCampos campos = Convenio();
     campos.insert(campos.end(), {
                                     {172, 20, Vazia(), {ComBrancos}},
                                     {212, 14, Vazia(), {ComBrancos}},
@@ -36,7 +36,7 @@ TTabelaCnab240 DiferencasHeaderArquivo() {
 
 // ---------------------------------------------------------------- detail records
 
-const TTabelaCnab240 Chave = ChaveCnab240(Fixo("001"), DoLote("numero_lote"), "3");
+const TTabelaCampos Chave = ChaveCnab240(Fixo("001"), DoLote("numero_lote"), "3");
 
 // The item reference of every segment but A.
 const TFonteCampo SeuNumero = DoArquivo("sequencial_item_pagamento");
@@ -45,7 +45,7 @@ const TNumeroCampo Vencimento = NumeroDoArquivo("data_vencimento_sem_formato");
 
 // Clearing code of segment A; the first rule that applies.
 TFonteCampo Camara() {
-    return [](const TContextoCnab240& c) -> TValorCampo {
+    return [](const TContextoRegistro& c) -> TValorCampo {
         TQuery& a = c.Arquivo();
         const QString compensacao = a.FieldByName("codigo_compensacao").AsString();
         if (a.FieldByName("codigo_banco_fornecedor").AsFloat() == 1 || Em(Modalidade(c), {"02", "04", "05"}))
@@ -58,45 +58,45 @@ TFonteCampo Camara() {
     };
 }
 
-const TTabelaCnab240 ACamara = {{18, 3, Camara(), {}}};
-const TTabelaCnab240 AContaVazia = {{21, 23, Vazia(), {ComBrancos}}};
-const TTabelaCnab240 AFim = {
+const TTabelaCampos ACamara = {{18, 3, Camara(), {}}};
+const TTabelaCampos AContaVazia = {{21, 23, Vazia(), {ComBrancos}}};
+const TTabelaCampos AFim = {
     {178, 52, Vazia(), {ComBrancos}},
     {230, 1, Fixo("0"), {ComZeros}},
     {231, 10, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 ASeuNumero = {
+const TTabelaCampos ASeuNumero = {
     {74, 20, Aplicado(SeuNumero, [](const QString& numero) { return numero.trimmed(); }), {ComBrancos}},
 };
-const TTabelaCnab240 ASemDigitoAgencia = {{29, 1, Vazia(), {ComBrancos}}};
+const TTabelaCampos ASemDigitoAgencia = {{29, 1, Vazia(), {ComBrancos}}};
 
-const TTabelaCnab240 BReservado = {{15, 3, Vazia(), {ComBrancos}}};
-const TTabelaCnab240 BSemZero = {{226, 1, Vazia(), {ComBrancos}}};
-const TTabelaCnab240 BFim = {{227, 14, Vazia(), {ComBrancos}}};
+const TTabelaCampos BReservado = {{15, 3, Vazia(), {ComBrancos}}};
+const TTabelaCampos BSemZero = {{226, 1, Vazia(), {ComBrancos}}};
+const TTabelaCampos BFim = {{227, 14, Vazia(), {ComBrancos}}};
 
-const TTabelaCnab240 JBrasil = {
+const TTabelaCampos JBrasil = {
     {18, 44, FonteCodigoBarras("data_vencimento_sem_formato"), {SemAcentos, Maiusculas, ComZeros}, DigitosCodigoBarras},
     {92, 8, Data(Vencimento), {}, DataDDMMAAAA},
     {183, 20, SeuNumero, PassosSeuNumero},
     {203, 20, DoArquivo("nosso_numero"), {Primeiros(20), ComBrancos}},
 };
 
-const TTabelaCnab240 J52Banco = {{1, 3, DoParametro("codigo_banco"), {ComZeros}}};
+const TTabelaCampos J52Banco = {{1, 3, DoParametro("codigo_banco"), {ComZeros}}};
 
-const TTabelaCnab240 NBrasil = {
+const TTabelaCampos NBrasil = {
     {18, 20, SeuNumero, PassosSeuNumero},
     {111, 6, DoArquivo("codigo_receita_tributo"), {Primeiros(6), ComZeros}},
 };
-const TTabelaCnab240 NDarfReferencia = {{143, 17, DoArquivo("numero_referencia_tributo"), {Primeiros(17), ComZeros}}};
-const TTabelaCnab240 NSemTributo = {{133, 98, Vazia(), {ComBrancos}}};
+const TTabelaCampos NDarfReferencia = {{143, 17, DoArquivo("numero_referencia_tributo"), {Primeiros(17), ComZeros}}};
+const TTabelaCampos NSemTributo = {{133, 98, Vazia(), {ComBrancos}}};
 
-const TTabelaCnab240 OBrasil = {
+const TTabelaCampos OBrasil = {
     {92, 8, Data(Vencimento), {}, DataDDMMAAAA},
     {100, 8, Data(DataPagamento), {}, DataDDMMAAAA},
     {123, 20, SeuNumero, PassosSeuNumero},
 };
 
-const TTabelaCnab240& Tributo(const QString& modalidade) {
+const TTabelaCampos& Tributo(const QString& modalidade) {
     if (modalidade == u"16") return NDarf;
     if (modalidade == u"17") return NGps;
     if (modalidade == u"18") return NDarfSimples;
@@ -121,9 +121,9 @@ TLeiauteCnab240 LeiauteBrasil() {
     };
 }
 
-QString SegmentoABrasil(const TContextoCnab240& c, const TDiferencasCnab240& banco) {
+QString SegmentoABrasil(const TContextoRegistro& c, const TDiferencas& banco) {
     const QString modalidade = ModalidadeLote(c);
-    TDiferencasCnab240 proprias = {&ASeuNumero};
+    TDiferencas proprias = {&ASeuNumero};
     if (modalidade == u"03") proprias.push_back(&ASemDigitoAgencia);
     return RegistroCnab240(c,
                            {&Chave, &InicioA, &Movimento, &ACamara, modalidade == u"10" ? &AContaVazia : &AContaFavorecido,
@@ -131,30 +131,30 @@ QString SegmentoABrasil(const TContextoCnab240& c, const TDiferencasCnab240& ban
                            Junta(proprias, banco));
 }
 
-QString SegmentoBBrasil(const TContextoCnab240& c, const TDiferencasCnab240& banco) {
+QString SegmentoBBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
     return RegistroCnab240(c, {&Chave, &InicioB, &BReservado, &BInscricaoFavorecido, &BEndereco, &BComplemento, &BValores, &BFim},
                            Junta({&BSemZero}, banco));
 }
 
-QString SegmentoJBrasil(const TContextoCnab240& c, const TDiferencasCnab240& banco) {
+QString SegmentoJBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
     return RegistroCnab240(c, {&Chave, &InicioJ, &Movimento, &JCodigoBarras, &JFim}, Junta({&JBrasil}, banco));
 }
 
-QString RegistroJ52Brasil(const TContextoCnab240& c) {
+QString RegistroJ52Brasil(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&Chave, &InicioJ, &J52Inicio, &J52Pessoas, &J52Sacador}, {&J52Banco});
 }
 
-QString SegmentoOBrasil(const TContextoCnab240& c, const TDiferencasCnab240& banco) {
+QString SegmentoOBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
     return RegistroCnab240(c, {&Chave, &InicioO, &Movimento, &OCorpo}, Junta({&OBrasil}, banco));
 }
 
-QString SegmentoWBrasil(const TContextoCnab240& c, const TDiferencasCnab240& banco) {
+QString SegmentoWBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
     return RegistroCnab240(c, {&Chave, &InicioW, &WFgts}, banco);
 }
 
-QString SegmentoNBrasil(const TContextoCnab240& c, const TDiferencasCnab240& banco) {
-    const TTabelaCnab240& tributo = Tributo(ModalidadeLote(c));
-    TDiferencasCnab240 proprias = {&NBrasil};
+QString SegmentoNBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
+    const TTabelaCampos& tributo = Tributo(ModalidadeLote(c));
+    TDiferencas proprias = {&NBrasil};
     if (&tributo == &NDarf) proprias.push_back(&NDarfReferencia);
     return RegistroCnab240(c, {&Chave, &InicioN, &Movimento, &NInicio, &tributo, &NFim}, Junta(proprias, banco));
 }

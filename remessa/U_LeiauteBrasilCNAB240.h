@@ -9,12 +9,12 @@
 TLeiauteCnab240 LeiauteBrasil();
 
 // The detail records of the current item, with the bank's own fields.
-QString SegmentoABrasil(const TContextoCnab240& c, const TDiferencasCnab240& banco = {});
-QString SegmentoBBrasil(const TContextoCnab240& c, const TDiferencasCnab240& banco = {});
-QString SegmentoJBrasil(const TContextoCnab240& c, const TDiferencasCnab240& banco = {});
-QString RegistroJ52Brasil(const TContextoCnab240& c);
-QString SegmentoOBrasil(const TContextoCnab240& c, const TDiferencasCnab240& banco = {});
-QString SegmentoWBrasil(const TContextoCnab240& c, const TDiferencasCnab240& banco = {});
+QString SegmentoABrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
+QString SegmentoBBrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
+QString SegmentoJBrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
+QString RegistroJ52Brasil(const TContextoRegistro& c);
+QString SegmentoOBrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
+QString SegmentoWBrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
 // Segment N in the tax form of the lote's modality; blanks in columns
 // 133-230 for a modality Banco do Brasil has no form for.
-QString SegmentoNBrasil(const TContextoCnab240& c, const TDiferencasCnab240& banco = {});
+QString SegmentoNBrasil(const TContextoRegistro& c, const TDiferencas& banco = {});

@@ -6,186 +6,26 @@
 #include "platform/db/Query.h"
 #include "remessa/U_AcrescimosDescontos.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
-#include "remessa/U_MapaRemessa.h"
 #include "remessa/U_RemessaPagamento.h"
+#include "remessa/registro/U_MapaRemessa.h"
 
 #include <QHash>
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// The item columns read for every item, each found once for each set of
-// fields Q_Arquivo opens with.
-const struct {
-    TFieldRef modalidade{QStringLiteral("modalidade_pagamento")};
-    TFieldRef banco{QStringLiteral("codigo_banco_fornecedor")};
-    TFieldRef agencia{QStringLiteral("codigo_agencia_fornecedor")};
-    TFieldRef digitoAgencia{QStringLiteral("digito_agencia_fornecedor")};
-    TFieldRef conta{QStringLiteral("conta_corrente")};
-    TFieldRef digitoConta{QStringLiteral("digito_conta_corrente")};
-    TFieldRef carteira{QStringLiteral("carteira")};
-    TFieldRef nossoNumero{QStringLiteral("nosso_numero")};
-    TFieldRef campoLivre{QStringLiteral("campo_livre")};
-    TFieldRef digitoCodigoBarra{QStringLiteral("digito_codigo_barra")};
-    TFieldRef codigoIndice{QStringLiteral("codigo_indice")};
-    TFieldRef fatorVencimento{QStringLiteral("fator_vencimento")};
-    TFieldRef tipo{QStringLiteral("tipo")};
-    TFieldRef tipoDocumento{QStringLiteral("tipo_documento")};
-    TFieldRef numeroTitulo{QStringLiteral("numero_titulo")};
-    TFieldRef finalidade{QStringLiteral("finalidade_doc")};
-    TFieldRef linhaDigitavel{QStringLiteral("linha_digitavel_boleto")};
-} Item;
-
-bool Vazio(const TField& campo) { return campo.AsString().trimmed().isEmpty(); }
-
-bool AlgumVazio(TQuery& a, std::initializer_list<const TFieldRef*> colunas) {
-    return std::any_of(colunas.begin(), colunas.end(), [&a](const TFieldRef* coluna) { return Vazio(coluna->In(a)); });
-}
-
-}  // namespace
-
-bool Em(const QString& modalidade, const TModalidades& modalidades) {
-    for (const char* m : modalidades)
-        if (modalidade == QLatin1String(m)) return true;
-    return false;
-}
-
-QString Modalidade(const TContextoCnab240& c) { return Item.modalidade.In(c.Arquivo()).AsString(); }
-QString ModalidadeLote(const TContextoCnab240& c) {
-    static const TFieldRef modalidade(QStringLiteral("modalidade_pagamento"));
-    return modalidade.In(c.Lote()).AsString();
-}
-
-std::function<bool(const TContextoCnab240&)> ModalidadeEm(TModalidades modalidades) {
-    return [modalidades = std::move(modalidades)](const TContextoCnab240& c) { return Em(Modalidade(c), modalidades); };
-}
-
-bool Vazio(TQuery& a, const char* coluna) { return Vazio(a.FieldByName(QLatin1String(coluna))); }
-
-bool AlgumVazio(TQuery& a, std::initializer_list<const char*> colunas) {
-    for (const char* coluna : colunas)
-        if (Vazio(a, coluna)) return true;
-    return false;
-}
-
-QString NumeroTituloPreparado(const QString& NumeroTitulo) {
-    QString numero = NumeroTitulo.left(10);
-    for (const QChar separador : {u'-', u'/'})
-        if (const qsizetype at = numero.indexOf(separador); at >= 0) numero.remove(at, 1);
-    return numero;
-}
-
-bool TituloNumerico(const QString& NumeroTitulo) {
-    try {
-        StrToFloat(NumeroTituloPreparado(NumeroTitulo));
-        return true;
-    } catch (const EConvertError&) {
-        return false;
-    }
-}
-
-void VerificaCodigoBarras31(const TGeracaoRemessa& g) {
-    TQuery& a = g.Arquivo();
-    if (Item.modalidade.In(a).AsString().trimmed() != u"31") return;
-    // A Bradesco bill is keyed by its nosso número, any other by its free field.
-    const bool bradesco = Item.banco.In(a).AsString().trimmed() == u"237";
-    if ((bradesco ? Item.nossoNumero : Item.campoLivre).In(a).AsString().trimmed().size() < 5 ||
-        AlgumVazio(a, {&Item.digitoCodigoBarra, &Item.codigoIndice}))
-        g.Registra("A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!");
-    if (Vazio(Item.fatorVencimento.In(a)))
-        g.Registra("O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!");
-}
-
-void VerificaServicoEModalidade(const TGeracaoRemessa& g) {
-    TQuery& a = g.Arquivo();
-    if (Item.tipo.In(a).AsString() == u"D") {
-        if (Vazio(Item.finalidade.In(a))) g.Registra("\"Tipo de Serviço\" inválido ou não preenchido!");
-        if (Em(Item.modalidade.In(a).AsString().trimmed(), {"13", "19", "28"}) && Vazio(Item.linhaDigitavel.In(a)))
-            g.Registra("\"Pagamento\" obriga que seja informado a linha digitável do boleto!");
-    }
-    if (Vazio(Item.modalidade.In(a))) g.Registra("Modalidade de pagamento inválida ou não preenchida!");
-}
-
-void VerificaContasBradesco(const TGeracaoRemessa& g, const TModalidades& creditosOutroBanco) {
-    TQuery& a = g.Arquivo();
-    const QString modalidade = Item.modalidade.In(a).AsString();
-    const bool boletoBradesco = modalidade == u"31" && Item.banco.In(a).AsFloat() == 237;
-    const std::initializer_list<const TFieldRef*> contaCompleta = {&Item.agencia, &Item.digitoAgencia, &Item.conta,
-                                                                   &Item.digitoConta};
-    const QString contaIncompleta =
-        QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
-
-    if ((modalidade == u"31" || Em(modalidade, creditosOutroBanco)) && Vazio(Item.banco.In(a)))
-        g.Registra("Código banco fornecedor incorreto!");
-    if (boletoBradesco && AlgumVazio(a, contaCompleta)) g.Registra(contaIncompleta);
-    if (modalidade == u"02" && AlgumVazio(a, {&Item.agencia, &Item.digitoAgencia}))
-        g.Registra("Verifique a Agencia e dígito da Agência!");
-    if (Em(modalidade, {"01", "05"}) && AlgumVazio(a, contaCompleta)) g.Registra(contaIncompleta);
-    if (Em(modalidade, creditosOutroBanco) && AlgumVazio(a, {&Item.agencia, &Item.conta, &Item.digitoConta}))
-        g.Registra("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!");
-    if (boletoBradesco && Vazio(Item.carteira.In(a)))
-        g.Registra("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!");
-    if (boletoBradesco && Vazio(Item.nossoNumero.In(a)))
-        g.Registra("O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!");
-    if (Item.tipo.In(a).AsString() == u"D" && modalidade == u"01" &&
-        Em(Item.tipoDocumento.In(a).AsString(), {"01", "03"}) && !TituloNumerico(Item.numeroTitulo.In(a).AsString()))
-        g.Registra("Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!");
-    VerificaCodigoBarras31(g);
-}
 
 void ModalidadeSemRegistro(const TGeracaoRemessa& g, const QString& modalidade) {
     g.Registra("A modalidade de pagamento " + modalidade +
                " não tem registro no arquivo CNAB 240: escolha outra modalidade para o pagamento!");
 }
 
-double ValorPagamento(const TContextoCnab240& c) { return c.ValorPagamento; }
-
-void AcrescimosDeducoesTitulo(TContextoCnab240& c, TDateTime Hoje) {
-    const TAcrescimosDescontos r =
-        AcrescimosDescontos(c.Arquivo(), c.Pagamento().FieldByName("data_pagamento").AsDateTime(), Hoje);
-    c.ValorAcrescimos = r.Acrescimos;
-    c.ValorDeducoes = r.Descontos;
-}
-double Acrescimos(const TContextoCnab240& c) { return c.ValorAcrescimos; }
-double Deducoes(const TContextoCnab240& c) { return c.ValorDeducoes; }
-double ValorNominal(const TContextoCnab240& c) { return c.ValorPagamento - c.ValorAcrescimos + c.ValorDeducoes; }
-double Mora(const TContextoCnab240& c) { return c.Arquivo().FieldByName("VALOR_MORA").AsFloat(); }
-double MoraEOutrasEntidades(const TContextoCnab240& c) {
-    return Mora(c) + c.Arquivo().FieldByName("valor_outras_entidades").AsFloat();
-}
-
-qint64 ParticipacaoReceitaBruta(double Valor, double ReceitaBruta) {
-    const qint64 receita = EmCentavos(ReceitaBruta);
-    // The check pass keeps such an item from the file.
-    if (receita == 0) throw EConvertError(QStringLiteral("A receita bruta acumulada é zero: o percentual não pode ser calculado."));
-    const qint64 parte = EmCentavos(Valor) * 10000;
-    const bool negativo = (parte < 0) != (receita < 0);
-    const qint64 n = parte < 0 ? -parte : parte;
-    const qint64 d = receita < 0 ? -receita : receita;
-    qint64 q = n / d;
-    const qint64 resto2 = (n % d) * 2;
-    if (resto2 > d || (resto2 == d && q % 2 == 1)) ++q;
-    return negativo ? -q : q;
-}
-
-TFonteCampo PercentualReceitaBruta(TNumeroCampo valor, int digitos) {
-    return [valor = std::move(valor), digitos](const TContextoCnab240& c) -> TValorCampo {
-        const double receita = c.Arquivo().FieldByName("valor_receita_bruta_acumulada").AsFloat();
-        return PreencheZeros(QString::number(ParticipacaoReceitaBruta(valor(c), receita)), digitos);
-    };
-}
-
-TFonteCampo Vazia() { return Fixo(""); }
-
-std::vector<TPasso> TextoCortado(int n) { return {Primeiros(n), Maiusculas, ComBrancos, SemAcentos}; }
-std::vector<TPasso> SemAcentosPrimeiros(int n) { return {SemAcentos, Primeiros(n), Maiusculas, ComBrancos}; }
-std::vector<TPasso> SoDigitosPrimeiros(int n) { return {SoDigitos, Primeiros(n), ComZeros}; }
-std::vector<TPasso> SoDigitosSemAcentosPrimeiros(int n) { return {SoDigitos, SemAcentos, Primeiros(n), ComZeros}; }
-
 // ---------------------------------------------------------------- control records
 
-TTabelaCnab240 ChaveCnab240(TFonteCampo banco, TFonteCampo lote, const char* tipo) {
+QString RegistroCnab240(const TContextoRegistro& c, std::initializer_list<const TTabelaCampos*> tabelas,
+                        const TDiferencas& diferencas) {
+    return Registro(c, LarguraCnab240, tabelas, diferencas);
+}
+
+TTabelaCampos ChaveCnab240(TFonteCampo banco, TFonteCampo lote, const char* tipo) {
     return {
         {1, 3, std::move(banco), {ComZeros}},
         {4, 4, std::move(lote), {ComZeros}},
@@ -193,13 +33,13 @@ TTabelaCnab240 ChaveCnab240(TFonteCampo banco, TFonteCampo lote, const char* tip
     };
 }
 
-const TTabelaCnab240 Reservado9a17 = {{9, 9, Vazia(), {ComBrancos}}};
+const TTabelaCampos Reservado9a17 = {{9, 9, Vazia(), {ComBrancos}}};
 
-const TTabelaCnab240 EmpresaInscricao = {
+const TTabelaCampos EmpresaInscricao = {
     {18, 1, Inteiro(NumeroDoParametro("tipo_inscricao_empresa")), {ComZeros}},
     {19, 14, DoParametro("cnpj_empresa"), SoDigitosPrimeiros(14)},
 };
-const TTabelaCnab240 EmpresaConta = {
+const TTabelaCampos EmpresaConta = {
     {53, 5, DoParametro("codigo_agencia"), {Primeiros(5), ComZeros}},
     {58, 1, DoParametro("digito_agencia"), {Primeiros(1), ComBrancos}},
     {59, 12, DoParametro("numero_conta"), {Primeiros(12), ComZeros}},
@@ -208,23 +48,23 @@ const TTabelaCnab240 EmpresaConta = {
     {73, 30, DoParametro("razao_social_empresa"), TextoCortado30},
 };
 
-const TTabelaCnab240 HeaderArquivoConvenio = {{33, 20, DoParametro("codigo_convenio_pagamento"), {ComBrancos}}};
-const TTabelaCnab240 HeaderArquivoGeracao = {
+const TTabelaCampos HeaderArquivoConvenio = {{33, 20, DoParametro("codigo_convenio_pagamento"), {ComBrancos}}};
+const TTabelaCampos HeaderArquivoGeracao = {
     {133, 10, Vazia(), {ComBrancos}},
     {143, 1, Fixo("1"), {ComZeros}},
-    {144, 8, Data([](const TContextoCnab240&) { return Date(); }), {}, DataDDMMAAAA},
-    {152, 6, Data([](const TContextoCnab240&) { return Now(); }, QStringLiteral("hhnnss")), {}, HoraHHMMSS},
+    {144, 8, Data([](const TContextoRegistro&) { return Date(); }), {}, DataDDMMAAAA},
+    {152, 6, Data([](const TContextoRegistro&) { return Now(); }, QStringLiteral("hhnnss")), {}, HoraHHMMSS},
     {158, 6, DoPagamento("numero_pagamento"), {ComZeros}},
 };
-const TTabelaCnab240 HeaderArquivoReservado = {
-    {172, 20, Se([](const TContextoCnab240& c) { return c.Pagamento().FieldByName("REMESSA_PIX").AsFloat() == 1; },
+const TTabelaCampos HeaderArquivoReservado = {
+    {172, 20, Se([](const TContextoRegistro& c) { return c.Pagamento().FieldByName("REMESSA_PIX").AsFloat() == 1; },
                   Fixo("PIX"), Vazia()),
      {ComBrancos}},
     {192, 20, Vazia(), {ComBrancos}},
     {212, 29, Vazia(), {ComBrancos}},
 };
 
-TTabelaCnab240 ServicoLote(TFonteCampo versao) {
+TTabelaCampos ServicoLote(TFonteCampo versao) {
     return {
         {9, 1, Fixo("C"), {ComBrancos}},
         {10, 2, DoLote("finalidade_doc"), {ComZeros}},
@@ -234,7 +74,7 @@ TTabelaCnab240 ServicoLote(TFonteCampo versao) {
     };
 }
 
-const TTabelaCnab240 EnderecoEmpresa = {
+const TTabelaCampos EnderecoEmpresa = {
     {103, 40, Vazia(), {ComBrancos}},
     {143, 30, DoParametro("endereco"), TextoCortado30},
     {173, 5, Vazia(), {ComBrancos}},
@@ -245,44 +85,44 @@ const TTabelaCnab240 EnderecoEmpresa = {
     {221, 2, DoParametro("uf"), {Primeiros(2), Maiusculas, ComBrancos, SemAcentos}},
 };
 
-const TTabelaCnab240 TotaisLote = {
-    {18, 6, Inteiro([](const TContextoCnab240& c) { return c.QtdeRegistrosLote; }), {ComZeros}},
-    {24, 18, SomaEmCentavos(&TContextoCnab240::CentavosTotalLote), {ComZeros}},
+const TTabelaCampos TotaisLote = {
+    {18, 6, Inteiro([](const TContextoRegistro& c) { return c.QtdeRegistrosLote; }), {ComZeros}},
+    {24, 18, SomaEmCentavos(&TContextoRegistro::CentavosTotalLote), {ComZeros}},
     {42, 18, Vazia(), {ComZeros}},
     {60, 6, Fixo("000000"), {ComZeros}},
     {66, 165, Vazia(), {ComBrancos}},
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240 TotaisArquivo = {
+const TTabelaCampos TotaisArquivo = {
     {18, 6, DoLote("qtde_lotes"), {ComZeros}},
-    {24, 6, Inteiro([](const TContextoCnab240& c) { return c.Senha.QtdeRegistrosArquivo; }), {ComZeros}},
+    {24, 6, Inteiro([](const TContextoRegistro& c) { return c.Senha.QtdeRegistrosArquivo; }), {ComZeros}},
     {30, 6, Fixo("000000"), {ComZeros}},
     {36, 205, Vazia(), {ComBrancos}},
 };
 
 // ---------------------------------------------------------------- detail records
 
-TTabelaCnab240 InicioDetalhe(const char* segmento) {
+TTabelaCampos InicioDetalhe(const char* segmento) {
     return {
-        {9, 5, Inteiro([](const TContextoCnab240& c) { return c.SequencialLote; }), {ComZeros}},
+        {9, 5, Inteiro([](const TContextoRegistro& c) { return c.SequencialLote; }), {ComZeros}},
         {14, 1, Fixo(QString::fromLatin1(segmento)), {ComBrancos}},
     };
 }
 
-const TTabelaCnab240 InicioA = InicioDetalhe("A");
-const TTabelaCnab240 InicioB = InicioDetalhe("B");
-const TTabelaCnab240 InicioJ = InicioDetalhe("J");
-const TTabelaCnab240 InicioN = InicioDetalhe("N");
-const TTabelaCnab240 InicioO = InicioDetalhe("O");
-const TTabelaCnab240 InicioW = InicioDetalhe("W");
+const TTabelaCampos InicioA = InicioDetalhe("A");
+const TTabelaCampos InicioB = InicioDetalhe("B");
+const TTabelaCampos InicioJ = InicioDetalhe("J");
+const TTabelaCampos InicioN = InicioDetalhe("N");
+const TTabelaCampos InicioO = InicioDetalhe("O");
+const TTabelaCampos InicioW = InicioDetalhe("W");
 
-const TTabelaCnab240 Movimento = {
+const TTabelaCampos Movimento = {
     {15, 1, Fixo("0"), {ComZeros}},
     {16, 2, Fixo("00"), {ComZeros}},
 };
 
-const TTabelaCnab240 AContaFavorecido = {
+const TTabelaCampos AContaFavorecido = {
     {21, 3, DoArquivo("codigo_banco_fornecedor"), {ComZeros}},
     {24, 5, DoArquivo("codigo_agencia_fornecedor"), {ComZeros}},
     {29, 1, DoArquivo("digito_agencia_fornecedor"), {Primeiros(1), ComBrancos}},
@@ -290,7 +130,7 @@ const TTabelaCnab240 AContaFavorecido = {
     {42, 1, Trecho(Aplicado(DoArquivo("digito_conta_corrente"), TiraBrancos), 1), {ComBrancos}},
     {43, 1, Trecho(Aplicado(DoArquivo("digito_conta_corrente"), TiraBrancos), 2), {ComBrancos}},
 };
-const TTabelaCnab240 APagamento = {
+const TTabelaCampos APagamento = {
     {44, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
     {74, 20, SeuNumero(), {ComBrancos}},
     {94, 8, Data(DataPagamento), {}, DataDDMMAAAA},
@@ -302,12 +142,12 @@ const TTabelaCnab240 APagamento = {
     {163, 15, Vazia(), {ComZeros}},
 };
 
-const TTabelaCnab240 BInscricaoFavorecido = {
+const TTabelaCampos BInscricaoFavorecido = {
     {18, 1, TipoPessoaDoPagado("tipo_pessoa_favorecido"), {ComZeros}},
     {19, 14, DocumentoDoPagado(DoArquivo("cnpj_favorecido"), "tipo_pessoa_favorecido"), SoDigitosPrimeiros(14), CpfCnpj},
 };
-const TTabelaCnab240 BEndereco = {{33, 30, DoArquivo("endereco_fornecedor"), SemAcentosPrimeiros(30)}};
-const TTabelaCnab240 BComplemento = {
+const TTabelaCampos BEndereco = {{33, 30, DoArquivo("endereco_fornecedor"), SemAcentosPrimeiros(30)}};
+const TTabelaCampos BComplemento = {
     {63, 5, Vazia(), {ComBrancos}},
     {68, 15, Vazia(), {ComBrancos}},
     {83, 15, DoArquivo("BAIRRO_FORNECEDOR"), SemAcentosPrimeiros(15)},
@@ -316,7 +156,7 @@ const TTabelaCnab240 BComplemento = {
     {123, 3, Trecho(Aplicado(DoArquivo("CEP_FORNECEDOR"), CompletaZeros8), 6, 3), {ComBrancos}},
     {126, 2, DoArquivo("UF_FORNECEDOR"), {Maiusculas, ComBrancos}},
 };
-const TTabelaCnab240 BValores = {
+const TTabelaCampos BValores = {
     {128, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
     {136, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
     {151, 15, Centavos(NumeroDoArquivo("ABATIMENTO")), {ComZeros}},
@@ -327,10 +167,10 @@ const TTabelaCnab240 BValores = {
     {226, 1, Fixo("0"), {ComZeros}},
 };
 
-const TTabelaCnab240 JCodigoBarras = {
+const TTabelaCampos JCodigoBarras = {
     {18, 44, FonteCodigoBarras(), {SemAcentos, Maiusculas, ComZeros}, DigitosCodigoBarras},
 };
-const TTabelaCnab240 JFim = {
+const TTabelaCampos JFim = {
     {62, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
     {92, 8, Data(NumeroDoArquivo("DATA_VENCIMENTO_ORIGINAL")), {}, DataDDMMAAAA},
     {100, 15, Centavos(ValorNominal), {ComZeros}},
@@ -346,11 +186,11 @@ const TTabelaCnab240 JFim = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240 J52Inicio = {
+const TTabelaCampos J52Inicio = {
     {15, 1, Vazia(), {ComBrancos}},
     {16, 2, Fixo("00"), {ComZeros}},
 };
-const TTabelaCnab240 J52Pessoas = {
+const TTabelaCampos J52Pessoas = {
     {18, 2, Fixo("52"), {ComZeros}},
     {20, 1, TipoPessoa("TIPO_PESSOA_PAGADOR"), {ComZeros}},
     {21, 15, DoArquivo("CNPJ_CPF_PAGADOR"), SoDigitosPrimeiros(15)},
@@ -359,14 +199,14 @@ const TTabelaCnab240 J52Pessoas = {
     {77, 15, DocumentoDoPagado(DoArquivo("CNPJ_FAVORECIDO"), "TIPO_PESSOA_FAVORECIDO"), SoDigitosPrimeiros(15), CpfCnpj},
     {92, 40, DoArquivo("RAZAO_SOCIAL_FAVORECIDO"), SemAcentosPrimeiros(40)},
 };
-const TTabelaCnab240 J52Sacador = {
+const TTabelaCampos J52Sacador = {
     {132, 1, TipoPessoa("TIPO_PESSOA_SACADOR"), {ComZeros}},
     {133, 15, DoArquivo("CNPJ_CPF_SACADOR"), SoDigitosPrimeiros(15)},
     {148, 40, DoArquivo("RAZAO_SOCIAL_SACADOR"), SemAcentosPrimeiros(40)},
     {188, 53, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240 NInicio = {
+const TTabelaCampos NInicio = {
     {18, 20, SeuNumero(), {ComBrancos}},
     {38, 20, Vazia(), {ComBrancos}},
     {58, 30, DoArquivo("nome_contribuinte"), TextoCortado30},
@@ -376,7 +216,7 @@ const TTabelaCnab240 NInicio = {
     {117, 2, DoArquivo("tipo_contribuinte"), {Primeiros(2), ComZeros}},
     {119, 14, DoArquivo("id_contribuinte"), SoDigitosPrimeiros(14)},
 };
-const TTabelaCnab240 NDarf = {
+const TTabelaCampos NDarf = {
     {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
     {135, 8, DoArquivo("exercicio"), {Primeiros(8), ComZeros}},
     {143, 17, DoArquivo("numero_referencia_tributo"), {Primeiros(17), ComBrancos}},
@@ -386,7 +226,7 @@ const TTabelaCnab240 NDarf = {
     {205, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
     {213, 18, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 NGps = {
+const TTabelaCampos NGps = {
     {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
     {135, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
     {141, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
@@ -394,7 +234,7 @@ const TTabelaCnab240 NGps = {
     {171, 15, Vazia(), {ComZeros}},
     {186, 45, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 NDarfSimples = {
+const TTabelaCampos NDarfSimples = {
     {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
     {135, 8, DoArquivo("exercicio"), {Primeiros(8), ComZeros}},
     {143, 15, Centavos(NumeroDoArquivo("valor_receita_bruta_acumulada")), {ComZeros}},
@@ -404,7 +244,7 @@ const TTabelaCnab240 NDarfSimples = {
     {195, 15, Centavos(MoraEOutrasEntidades), {ComZeros}},
     {210, 21, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 NGare = {
+const TTabelaCampos NGare = {
     {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComZeros}},
     {135, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
     {143, 12, DoArquivo("inscricao_estadual_tributo"), SoDigitosSemAcentosPrimeiros(12)},
@@ -416,7 +256,7 @@ const TTabelaCnab240 NGare = {
     {216, 14, Centavos(NumeroDoArquivo("MULTA"), 14), {ComZeros}},
     {230, 1, Vazia(), {ComBrancos}},
 };
-const TTabelaCnab240 NDarj = {
+const TTabelaCampos NDarj = {
     {133, 8, DoArquivo("inscricao_estadual_tributo"), SoDigitosSemAcentosPrimeiros(8)},
     {141, 16, DoArquivo("numero_titulo"), SoDigitosSemAcentosPrimeiros(16)},
     {157, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
@@ -426,7 +266,7 @@ const TTabelaCnab240 NDarj = {
     {217, 8, Data(NumeroDoArquivo("data_vencimento_sem_formato")), {}, DataDDMMAAAA},
     {225, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
 };
-const TTabelaCnab240 NVeiculo = {
+const TTabelaCampos NVeiculo = {
     {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
     {135, 4, DoArquivo("exercicio"), {Primeiros(4), ComZeros}},
     {139, 9, DoArquivo("renavam"), SoDigitosSemAcentosPrimeiros(9)},
@@ -434,9 +274,9 @@ const TTabelaCnab240 NVeiculo = {
     {150, 5, DoArquivo("codigo_municipio"), SoDigitosSemAcentosPrimeiros(5)},
     {155, 7, DoArquivo("placa"), SoDigitosSemAcentosPrimeiros(7)},
 };
-const TTabelaCnab240 NFim = {{231, 10, Vazia(), {ComBrancos}}};
+const TTabelaCampos NFim = {{231, 10, Vazia(), {ComBrancos}}};
 
-const TTabelaCnab240 OCorpo = {
+const TTabelaCampos OCorpo = {
     {18, 44, DoArquivo("codigo_barra_boleto"), {Primeiros(44), SemAcentos, Maiusculas, ComBrancos}, DigitosCodigoBarras},
     {62, 30, DoArquivo("razao_social_favorecido"), TextoCortado30},
     {92, 8, Data(NumeroDoArquivo("data_vencimento_boleto")), {}, DataDDMMAAAA},
@@ -448,7 +288,7 @@ const TTabelaCnab240 OCorpo = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCnab240 WFgts = {
+const TTabelaCampos WFgts = {
     {15, 1, Fixo("1"), {ComZeros}},
     {16, 1, Fixo("1"), {ComZeros}},
     {17, 80, Vazia(), {ComBrancos}},
@@ -465,14 +305,36 @@ const TTabelaCnab240 WFgts = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
+// ---------------------------------------------------------------- values
+
+void AcrescimosDeducoesCnab240(TContextoRegistro& c, TDateTime Hoje) {
+    static const TFieldRef tipo(QStringLiteral("tipo")), dataPagamento(QStringLiteral("data_pagamento")),
+        despesas(QStringLiteral("DESPESAS")), taxaBoleto(QStringLiteral("TAXA_BOLETO")), mora(QStringLiteral("VALOR_MORA")),
+        multa(QStringLiteral("MULTA")), abatimento(QStringLiteral("ABATIMENTO")), desconto(QStringLiteral("DATA_DESCONTO1")),
+        vencimentoOriginal(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")), descontoDiario(QStringLiteral("DESCONTO_DIARIO"));
+    TQuery& a = c.Arquivo();
+    c.ValorAcrescimos = 0;
+    c.ValorDeducoes = 0;
+    if (tipo.In(a).AsString() != u"D") return;
+    const auto valor = [&a](const TFieldRef& coluna) { return coluna.In(a).AsFloat(); };
+    const TDateTime pagamento = dataPagamento.In(c.Pagamento()).AsDateTime();
+    const TDateTime hoje = DateOf(Hoje);
+    c.ValorAcrescimos = valor(despesas) + valor(taxaBoleto) + valor(mora) + valor(multa);
+    c.ValorDeducoes = valor(abatimento);
+    if (desconto.In(a).AsDateTime() >= pagamento)
+        c.ValorDeducoes += DescontoDoTitulo(a);
+    const TDateTime vencimento = vencimentoOriginal.In(a).AsDateTime();
+    if (vencimento >= pagamento && hoje < vencimento) c.ValorDeducoes += valor(descontoDiario) * (vencimento - hoje);
+}
+
 // ---------------------------------------------------------------- the file
 
 namespace {
 
-const TTabelaCnab240 Nenhuma;
+const TTabelaCampos Nenhuma;
 
 // Q_Lote on the batch's lotes.
-void AbreLotes(const TContextoCnab240& c) {
+void AbreLotes(const TContextoRegistro& c) {
     TQuery& lote = c.Lote();
     lote.Close();
     lote.ParamByName("sequencial_pagamento").SetAsFloat(c.Pagamento().FieldByName("sequencial_pagamento").AsFloat());
@@ -493,7 +355,7 @@ private:
 
 // The numbers an item's records take in its lote: one for an item of no
 // record, or of a layout that numbers the items.
-int NumerosDoItem(const TContextoCnab240& c, const TLeiauteCnab240& leiaute) {
+int NumerosDoItem(const TContextoRegistro& c, const TLeiauteCnab240& leiaute) {
     if (leiaute.SequencialPorItem) return 1;
     return std::max<int>(1, int(leiaute.Detalhes(c).size()));
 }
@@ -506,7 +368,7 @@ constexpr int MaiorNumeroDeLotes = 9999;
 // lote the writer would give it; the item that passes the last number
 // carries the problem.
 void VerificaLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) {
-    TContextoCnab240 c(g.Envio, g.Senha);
+    TContextoRegistro c(g.Envio, g.Senha);
     AbreLotes(c);
     TQuery& lote = c.Lote();
     struct TNumeracao {
@@ -565,7 +427,7 @@ public:
             c_.CentavosAcrescimosLote = 0;
             c_.CentavosDeducoesLote = 0;
             EscreveItens();
-            const TTabelaCnab240* variante = leiaute_.VarianteTrailerLote ? leiaute_.VarianteTrailerLote(c_) : &Nenhuma;
+            const TTabelaCampos* variante = leiaute_.VarianteTrailerLote ? leiaute_.VarianteTrailerLote(c_) : &Nenhuma;
             Controle({&chaveTrailerLote_, &Reservado9a17, &TotaisLote}, {&leiaute_.DiferencasTrailerLote, variante});
             c_.QtdeRegistrosLote = 1;
             c_.CentavosTotalLote = 0;
@@ -597,8 +459,8 @@ private:
     }
 
     // Counted before it is written: the file trailer carries its own count.
-    void Controle(std::initializer_list<const TTabelaCnab240*> tabelas,
-                  const TDiferencasCnab240& diferencas = {}) {
+    void Controle(std::initializer_list<const TTabelaCampos*> tabelas,
+                  const TDiferencas& diferencas = {}) {
         ++c_.Senha.QtdeRegistrosControle;
         ++c_.Senha.QtdeRegistrosArquivo;
         GravaRegistro(RegistroCnab240(c_, tabelas, diferencas));
@@ -658,9 +520,9 @@ private:
         ++c_.Senha.QtdeRegistrosArquivo;
     }
 
-    TContextoCnab240 c_;
+    TContextoRegistro c_;
     const TLeiauteCnab240& leiaute_;
-    const TTabelaCnab240 chaveHeaderArquivo_, chaveHeaderLote_, chaveTrailerLote_, chaveTrailerArquivo_;
+    const TTabelaCampos chaveHeaderArquivo_, chaveHeaderLote_, chaveTrailerLote_, chaveTrailerArquivo_;
     const TDateTime hoje_;  // the day the file is made, for every item
     const TFieldRef valorBruto_{QStringLiteral("VALOR_BRUTO")};
     const TFonteCampo seuNumero_ = SeuNumero();

@@ -5,7 +5,7 @@
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_RemessaPagamento.h"
 
-void AcrescimosDeducoesSemLotes(TContextoCnab240& c, const TModalidades& semValorDocumento) {
+void AcrescimosDeducoesSemLotes(TContextoRegistro& c, const TModalidades& semValorDocumento) {
     TQuery& a = c.Arquivo();
     const TAcrescimosDescontos valores =
         AcrescimosDescontos(a, c.Pagamento().FieldByName("data_pagamento").AsDateTime(), Date());
@@ -15,7 +15,7 @@ void AcrescimosDeducoesSemLotes(TContextoCnab240& c, const TModalidades& semValo
 }
 
 void EscreveSemLotes(TGeracaoRemessa& g, const TLeiauteSemLotes& leiaute) {
-    TContextoCnab240 c(g.Envio, g.Senha);
+    TContextoRegistro c(g.Envio, g.Senha);
     TQuery& a = c.Arquivo();
     TF_Enviar_Pagamento_Banco_Senha& s = g.Senha;
     const auto controle = [&] {
@@ -62,11 +62,11 @@ void EscreveSemLotes(TGeracaoRemessa& g, const TLeiauteSemLotes& leiaute) {
     GravaRegistro(leiaute.Trailer(c));
 }
 
-TTabelaCnab240 SequencialDoRegistro(int pos) {
-    return {{pos, 6, Inteiro([](const TContextoCnab240& c) { return c.SequencialArquivo; }), {ComZeros}}};
+TTabelaCampos SequencialDoRegistro(int pos) {
+    return {{pos, 6, Inteiro([](const TContextoRegistro& c) { return c.SequencialArquivo; }), {ComZeros}}};
 }
 
-bool ComFavorecido(const TContextoCnab240& c) { return !c.Arquivo().FieldByName("RAZAO_SOCIAL_FAVORECIDO").IsNull(); }
+bool ComFavorecido(const TContextoRegistro& c) { return !c.Arquivo().FieldByName("RAZAO_SOCIAL_FAVORECIDO").IsNull(); }
 
 TFonteCampo DoPagado(const QString& fornecedor, const QString& favorecido) {
     return Se(ComFavorecido, DoArquivo(favorecido), DoArquivo(fornecedor));
@@ -77,5 +77,5 @@ TFonteCampo TipoPessoaPagado() {
 }
 
 TFonteCampo Hoje(const QString& mascara) {
-    return Data([](const TContextoCnab240&) { return Date(); }, mascara);
+    return Data([](const TContextoRegistro&) { return Date(); }, mascara);
 }

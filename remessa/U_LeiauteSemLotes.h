@@ -3,8 +3,7 @@
 // (most have one), a detail record for every item, titles and transfers
 // alike, and a trailer, each record numbered in the file.
 
-#include "remessa/U_LeiauteCNAB240.h"
-#include "remessa/U_RegistroCNAB240.h"
+#include "remessa/U_LeiauteComum.h"
 
 class TGeracaoRemessa;
 
@@ -16,24 +15,24 @@ struct TLeiauteSemLotes {
     // neither discount nor addition.
     TModalidades SemValorDocumento;
     // What the item adds to the file's figures once its amounts are known.
-    void (*AntesDoDetalhe)(TContextoCnab240& c) = nullptr;
+    void (*AntesDoDetalhe)(TContextoRegistro& c) = nullptr;
     // QtdeRegistrosArquivo counts the details, QtdeRegistrosControle the
     // header and trailer, and QtdeDetalhes them all; else only the details
     // are counted, in QtdeDetalhes.
     bool ContaRegistros = false;
     // What an item adds to the sum of the lines, SomaValoresPagamento.
-    double (*ValorNoArquivo)(const TContextoCnab240& c) = ValorPagamento;
+    double (*ValorNoArquivo)(const TContextoRegistro& c) = ValorPagamento;
     // The total to pay adds ValorNoArquivo of every item, with a line or
     // not, in place of the batch's VALOR_TOTAL.
     bool TotalDosItens = false;
     // An item the layout has no line for: counted and numbered all the
     // same, but neither written nor in the sum of the lines.
-    bool (*SemLinha)(const TContextoCnab240& c) = nullptr;
+    bool (*SemLinha)(const TContextoRegistro& c) = nullptr;
 };
 
 // The item's discount (ValorDeducoes) and addition (ValorAcrescimos) by
 // the older generators' rule.
-void AcrescimosDeducoesSemLotes(TContextoCnab240& c, const TModalidades& semValorDocumento);
+void AcrescimosDeducoesSemLotes(TContextoRegistro& c, const TModalidades& semValorDocumento);
 
 // The file through ArqRemessa. The total to pay is the batch's, or the
 // items' with TotalDosItens, and the sum the lines', in whole cents;
@@ -41,7 +40,7 @@ void AcrescimosDeducoesSemLotes(TContextoCnab240& c, const TModalidades& semValo
 void EscreveSemLotes(TGeracaoRemessa& g, const TLeiauteSemLotes& leiaute);
 
 // A favoured party named on the item is paid in the supplier's place.
-bool ComFavorecido(const TContextoCnab240& c);
+bool ComFavorecido(const TContextoRegistro& c);
 // The payee's column: the favoured party's when one is named, else the supplier's.
 TFonteCampo DoPagado(const QString& fornecedor, const QString& favorecido);
 // The payee's person kind: "1" a person, "2" a company.
@@ -49,4 +48,4 @@ TFonteCampo TipoPessoaPagado();
 TFonteCampo Hoje(const QString& mascara);
 
 // The record's number in the file, zero-filled to six.
-TTabelaCnab240 SequencialDoRegistro(int pos);
+TTabelaCampos SequencialDoRegistro(int pos);

@@ -8,9 +8,9 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
-#include "remessa/U_MapaRemessa.h"
-#include "remessa/U_RegistroCNAB240.h"
 #include "remessa/U_Relatorio_Log_Remessa_Pagfor.h"
+#include "remessa/registro/U_MapaRemessa.h"
+#include "remessa/registro/U_Registro.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,7 +166,7 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, TVerificac
     if (dataPagamento.In(*geracao.Envio.Q_Pagamento).IsNull())
         geracao.Registra(QStringLiteral("O pagamento não tem data de pagamento: informe a data e envie o arquivo novamente!"));
     if (const TField& boleto = dataPagamentoBoleto.In(item); !boleto.IsNull() && boleto.AsDateTime() < verificacao.hoje)
-        geracao.Registra("Item " + SeuNumero()(TContextoCnab240(geracao.Envio, geracao.Senha)).value_or(QString()) +
+        geracao.Registra("Item " + SeuNumero()(TContextoRegistro(geracao.Envio, geracao.Senha)).value_or(QString()) +
                          ", campo DATA_PAGAMENTO_BOLETO: a data de pagamento " + DateToStr(boleto.AsDateTime()) +
                          " já passou: informe uma data de hoje em diante e envie o arquivo novamente!");
     if (EmCentavos(valorBruto.In(item).AsFloat()) <= 0)

@@ -3,7 +3,7 @@
 // boleto, and one item of every other kind the layout writes.
 
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
-#include "remessa/U_RegistroCNAB240.h"
+#include "remessa/U_LeiauteCNAB240.h"
 #include "support/RemessaTest.h"
 
 namespace {
@@ -175,14 +175,14 @@ TEST_F(BradescoCnab240Test, TheBarCodeFactorStaysFourDigitsAfter21February2025) 
 // The item's figures from a row of the item query's shape.
 class AcrescimosDeducoes : public HostDbTest {
 protected:
-    TContextoCnab240 Calcula(const QString& item) {
+    TContextoRegistro Calcula(const QString& item) {
         pagamento = Query({"SELECT 46372 DATA_PAGAMENTO FROM DUAL"});
         arquivo = Query({"SELECT " + item + " FROM DUAL"});
         pagamento->Open();
         arquivo->Open();
         envio.Q_Pagamento = pagamento.get();
         envio.Q_Arquivo = arquivo.get();
-        TContextoCnab240 c(envio, senha);
+        TContextoRegistro c(envio, senha);
         AcrescimosDeducoesCnab240(c, EncodeDate(2026, 12, 15) + 0.75);
         return c;
     }
@@ -214,7 +214,7 @@ TEST_F(AcrescimosDeducoes, DiscountsCountFromTheDatesTheTitleGives) {
          " 10 DESCONTO, 46380 DATA_DESCONTO1, 46376 DATA_VENCIMENTO_ORIGINAL, 1.5 DESCONTO_DIARIO", 0, 0},
     };
     for (const Caso& caso : casos) {
-        const TContextoCnab240 c = Calcula(caso.colunas);
+        const TContextoRegistro c = Calcula(caso.colunas);
         EXPECT_DOUBLE_EQ(c.ValorAcrescimos, caso.acrescimos) << caso.colunas.toStdString();
         EXPECT_DOUBLE_EQ(c.ValorDeducoes, caso.deducoes) << caso.colunas.toStdString();
     }

@@ -172,9 +172,9 @@ struct TNumerosPorItem {
 
 struct TArquivoComecado {};
 
-QString Detalhe(const TContextoCnab240&) { return {}; }
+QString Detalhe(const TContextoRegistro&) { return {}; }
 
-std::vector<TDetalheCnab240> DetalhesContados(const TContextoCnab240& c) {
+std::vector<TDetalheCnab240> DetalhesContados(const TContextoRegistro& c) {
     const bool titulo = c.Arquivo().FieldByName("tipo").AsString() == u"D";
     if (ModalidadeLote(c) != u"01") return {Detalhe};
     return std::vector<TDetalheCnab240>(titulo ? NumerosPorItem.titulo : NumerosPorItem.transferencia, Detalhe);

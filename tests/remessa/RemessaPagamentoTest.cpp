@@ -1,15 +1,15 @@
 // The remittance run end to end on the host's database, with a small
 // layout of the test's own: a 400-column file of header, details, trailer.
 
+#include "frame/forms/U_Relatorio_Default.h"
 #include "hostsim/DemoData.h"
 #include "hostsim/EnvioPagamento.h"
-#include "frame/forms/U_Relatorio_Default.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/report/QuickRep.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
-#include "remessa/U_MapaRemessa.h"
 #include "remessa/U_RemessaPagamento.h"
+#include "remessa/registro/U_MapaRemessa.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 

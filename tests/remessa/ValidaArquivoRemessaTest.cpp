@@ -1,7 +1,7 @@
 #include "platform/core/Exceptions.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
-#include "remessa/U_MapaRemessa.h"
-#include "remessa/U_RegistroCNAB240.h"
+#include "remessa/registro/U_MapaRemessa.h"
+#include "remessa/registro/U_Registro.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 
@@ -213,14 +213,14 @@ TEST_F(ValidaArquivoRemessaTest, EveryFieldIsReadBackAsItsTableDeclaresIt) {
         {"12", "15122026", "-5", "Linha 1, colunas 13-27: o valor do pagamento traz \"0000000000000-5\" (item D7)"},
     };
     for (const Caso& caso : casos) {
-        const TTabelaCnab240 tabela = {
+        const TTabelaCampos tabela = {
             {1, 4, Fixo(caso.numero), {ComZeros}},
             {5, 8, Fixo(caso.data), {}, DataDDMMAAAA},
             {13, 15, Fixo(caso.valor), {ComZeros}, ValorPago},
             {28, 373, Fixo("TEXTO LIVRE 0A"), {ComBrancos}},
         };
         TF_Enviar_Pagamento_Banco envio;
-        const TContextoCnab240 c(envio, senha);
+        const TContextoRegistro c(envio, senha);
         const qsizetype antes = Mensagens().size();
         Valida(422, "CNAB 400", [&] { GravaRegistro(Registro(c, 400, {&tabela}), "D7"); });
         const QStringList esperadas =
@@ -274,10 +274,10 @@ TEST_F(ValidaArquivoRemessaTest, ADateIsReadInTheOrderItsMaskGives) {
     };
     for (const auto& caso : casos) {
         const int largura = int(qstrlen(caso.data));
-        const TTabelaCnab240 tabela = {{1, largura, Fixo(caso.data), {}, caso.tipo},
+        const TTabelaCampos tabela = {{1, largura, Fixo(caso.data), {}, caso.tipo},
                                        {largura + 1, 400 - largura, Fixo(""), {ComBrancos}}};
         TF_Enviar_Pagamento_Banco envio;
-        const TContextoCnab240 c(envio, senha);
+        const TContextoRegistro c(envio, senha);
         const qsizetype antes = Mensagens().size();
         Valida(422, "CNAB 400", [&] { GravaRegistro(Registro(c, 400, {&tabela}), "D7"); });
         const QString falha = QStringLiteral("O arquivo tem valores que o banco recusa:\rLinha 1, colunas 1-%1: a data \"%2\""

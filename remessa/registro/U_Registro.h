@@ -1,16 +1,16 @@
 #pragma once
-// CNAB 240 records declared as tables of fields. A field has its first
+// Records of any width declared as tables of fields. A field has its first
 // column, its width, where its value comes from and the steps the value
 // goes through, in the layout's order. Filling never cuts: a value longer
 // than its field lengthens the line and the file check rejects it. A field
 // whose source gives nothing writes nothing, and the line is shorter.
 //
-// Every CNAB 240 generator states its records with these tables and says
-// only where its bank differs.
+// Every generator states its records with these tables and says only
+// where its bank differs.
 
 #include "host/U_Enviar_Pagamento_Banco.h"
 #include "platform/core/DateTime.h"
-#include "remessa/U_MapaRemessa.h"
+#include "remessa/registro/U_MapaRemessa.h"
 
 #include <QString>
 #include <functional>
@@ -25,8 +25,8 @@ class TQuery;
 // The host's forms with the batch (Q_Pagamento), the account (Q_Parametro),
 // the lote (Q_Lote) and the item (Q_Arquivo) on their current rows, and the
 // figures of the lote and item being written.
-struct TContextoCnab240 {
-    TContextoCnab240(TF_Enviar_Pagamento_Banco& envio, TF_Enviar_Pagamento_Banco_Senha& senha)
+struct TContextoRegistro {
+    TContextoRegistro(TF_Enviar_Pagamento_Banco& envio, TF_Enviar_Pagamento_Banco_Senha& senha)
         : Envio(envio), Senha(senha) {}
     TF_Enviar_Pagamento_Banco& Envio;
     TF_Enviar_Pagamento_Banco_Senha& Senha;
@@ -59,13 +59,13 @@ class TFonte {
 public:
     TFonte() = default;
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, TFonte> && std::is_invocable_r_v<R, const F&, const TContextoCnab240&>)
+        requires(!std::is_same_v<std::decay_t<F>, TFonte> && std::is_invocable_r_v<R, const F&, const TContextoRegistro&>)
     TFonte(F funcao, QString nome = {}) : funcao_(std::move(funcao)), nome_(std::move(nome)) {}
-    R operator()(const TContextoCnab240& c) const { return funcao_(c); }
+    R operator()(const TContextoRegistro& c) const { return funcao_(c); }
     const QString& Nome() const { return nome_; }
 
 private:
-    std::function<R(const TContextoCnab240&)> funcao_;
+    std::function<R(const TContextoRegistro&)> funcao_;
     QString nome_;
 };
 using TFonteCampo = TFonte<TValorCampo>;
@@ -88,7 +88,7 @@ inline constexpr TPasso ComBrancos{TPasso::Brancos};  // on the right up to the 
 TPasso ComZerosAte(int largura);
 TPasso ComBrancosAte(int largura);
 
-struct TCampoCnab240 {
+struct TCampo {
     int Pos;  // first column, from 1
     int Len;
     TFonteCampo Fonte;
@@ -97,27 +97,23 @@ struct TCampoCnab240 {
 };
 
 // Consecutive fields of a record; a record is one or more of them.
-using TTabelaCnab240 = std::vector<TCampoCnab240>;
-using TDiferencasCnab240 = std::vector<const TTabelaCnab240*>;
+using TTabelaCampos = std::vector<TCampo>;
+using TDiferencas = std::vector<const TTabelaCampos*>;
 
 // The value through the steps.
 QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura);
 
 // The record of the tables, one after the other. The tables must declare
-// columns 1 to 240 without gap or overlap (std::logic_error otherwise);
+// columns 1 to the width without gap or overlap (std::logic_error otherwise);
 // what the values make of the line is theirs.
 //
 // A bank that writes another's records states its differences: each field
 // of a difference table takes the place of the fields it overlaps, in the
 // tables and in the difference tables before it.
-QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const TTabelaCnab240*> tabelas,
-                        const TDiferencasCnab240& diferencas = {});
-// The same for a record of any width. The record's fields wait for the
-// line GravaRegistro writes, for the file check.
-QString Registro(const TContextoCnab240& c, int largura, std::initializer_list<const TTabelaCnab240*> tabelas,
-                 const TDiferencasCnab240& diferencas = {});
-QString Registro(const TContextoCnab240& c, int largura, const std::vector<const TTabelaCnab240*>& tabelas,
-                 const TDiferencasCnab240& diferencas = {});
+QString Registro(const TContextoRegistro& c, int largura, std::initializer_list<const TTabelaCampos*> tabelas,
+                 const TDiferencas& diferencas = {});
+QString Registro(const TContextoRegistro& c, int largura, const std::vector<const TTabelaCampos*>& tabelas,
+                 const TDiferencas& diferencas = {});
 
 // A record declared whole: its width and its parts, each one table or a
 // choice, by the current rows, among tables of the same columns. The
@@ -127,18 +123,18 @@ QString Registro(const TContextoCnab240& c, int largura, const std::vector<const
 // tables are declared before it, in its own source file.
 class TRegistro {
 public:
-    using TEscolha = std::function<const TTabelaCnab240*(const TContextoCnab240&)>;
+    using TEscolha = std::function<const TTabelaCampos*(const TContextoRegistro&)>;
     struct TParte {
-        TParte(const TTabelaCnab240& tabela) : Alternativas{&tabela} {}
-        TParte(std::vector<const TTabelaCnab240*> alternativas, TEscolha escolha)
+        TParte(const TTabelaCampos& tabela) : Alternativas{&tabela} {}
+        TParte(std::vector<const TTabelaCampos*> alternativas, TEscolha escolha)
             : Alternativas(std::move(alternativas)), Escolha(std::move(escolha)) {}
-        std::vector<const TTabelaCnab240*> Alternativas;
+        std::vector<const TTabelaCampos*> Alternativas;
         TEscolha Escolha;  // one of the alternatives; none when there is one
     };
 
     TRegistro(int largura, std::vector<TParte> partes);
     // The line of the current rows.
-    QString operator()(const TContextoCnab240& c) const;
+    QString operator()(const TContextoRegistro& c) const;
 
 private:
     int largura_;
@@ -169,7 +165,7 @@ TFonteCampo Inteiro(TNumeroCampo numero);
 // An amount in whole cents (EmCentavos), with that many digits.
 TFonteCampo Centavos(TNumeroCampo valor, int digitos = 15);
 // A sum of the context in cents, as it stands.
-TFonteCampo SomaEmCentavos(qint64 TContextoCnab240::*soma);
+TFonteCampo SomaEmCentavos(qint64 TContextoRegistro::*soma);
 TFonteCampo Data(TNumeroCampo data, const QString& mascara = QStringLiteral("ddmmyyyy"));
 // Characters of a source's text from a place (from 1); fewer past its end, and the rest for -1.
 TFonteCampo Trecho(TFonteCampo fonte, int de, int quantos = 1);
@@ -177,7 +173,7 @@ TFonteCampo Trecho(TFonteCampo fonte, int de, int quantos = 1);
 TFonteCampo Aplicado(TFonteCampo fonte, std::function<QString(const QString&)> rotina);
 
 // One source or the other, by the current rows.
-TFonteCampo Se(std::function<bool(const TContextoCnab240&)> condicao, TFonteCampo sim, TFonteCampo nao);
+TFonteCampo Se(std::function<bool(const TContextoRegistro&)> condicao, TFonteCampo sim, TFonteCampo nao);
 // The person kind of Q_Arquivo's column: "1" when it is "F", else "2".
 TFonteCampo TipoPessoa(const QString& coluna);
 // The payee's kind of person, of Q_Arquivo's column: "1" for "F" (a
@@ -194,13 +190,6 @@ TFonteCampo DocumentoDoPagado(TFonteCampo documento, const QString& colunaTipo);
 // trimmed (the record fills it). The return readers find the item by it.
 TFonteCampo SeuNumero();
 
-// The current item's additions and deductions: for a title (TIPO "D"),
-// expenses, boleto fee, interest and fine; rebate, the discount when its
-// date is on or after the payment date (a percentage when TIPO_DESCONTO is
-// "P"), and the daily discount from today up to the original due date. A
-// transfer has neither. A missing date is day zero.
-void AcrescimosDeducoesCnab240(TContextoCnab240& c, TDateTime Hoje);
-
 // The due-date factor of a bar code: days since 07/10/1997, held to four
 // digits by the FEBRABAN rule of 22/02/2025 (after 9999 it starts again
 // at 1000). Dates before 07/10/1997 keep the plain count.
@@ -215,10 +204,3 @@ TFonteCampo FonteCodigoBarras(const char* vencimento = "DATA_VENCIMENTO_ORIGINAL
 // The check digit of the code a layout writes in parts: the payee's bank,
 // currency 9, the stored factor, VALOR_DOCUMENTO and the free field.
 TFonteCampo DigitoCodigoBarras();
-
-// A tax item of the DARF Simples (modality 18, or the layout's) whose
-// accumulated gross revenue is 0 cannot have its percentage: a problem of
-// the check pass.
-class TGeracaoRemessa;
-void VerificaReceitaBrutaSimples(const TGeracaoRemessa& g);
-void VerificaReceitaBruta(const TGeracaoRemessa& g, const QString& modalidade);

@@ -1,4 +1,4 @@
-#include "remessa/U_MapaRemessa.h"
+#include "remessa/registro/U_MapaRemessa.h"
 
 #include "frame/U_RotinasBD.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"

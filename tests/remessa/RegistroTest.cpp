@@ -1,5 +1,5 @@
-#include "remessa/U_RegistroCNAB240.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
+#include "remessa/registro/U_Registro.h"
 #include "support/QtPrinters.h"
 
 #include <QTemporaryDir>
@@ -10,7 +10,7 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-TEST(RegistroCnab240, StepsRunInTheOrderTheFieldGivesThem) {
+TEST(Registro, StepsRunInTheOrderTheFieldGivesThem) {
     struct Caso {
         const char* valor;
         std::vector<TPasso> passos;
@@ -37,87 +37,87 @@ TEST(RegistroCnab240, StepsRunInTheOrderTheFieldGivesThem) {
     for (const Caso& c : casos) EXPECT_EQ(AplicaPassos(U(c.valor), c.passos, c.largura), U(c.esperado)) << c.esperado;
 }
 
-class RegistroCnab240Montagem : public ::testing::Test {
+class MontagemDoRegistro : public ::testing::Test {
 protected:
     TF_Enviar_Pagamento_Banco envio;
     TF_Enviar_Pagamento_Banco_Senha senha;
-    TContextoCnab240 contexto{envio, senha};
+    TContextoRegistro contexto{envio, senha};
 };
 
-TEST_F(RegistroCnab240Montagem, TablesMakeOneLineOfTheirDeclaredColumns) {
-    const TTabelaCnab240 inicio = {
+TEST_F(MontagemDoRegistro, TablesMakeOneLineOfTheirDeclaredColumns) {
+    const TTabelaCampos inicio = {
         {1, 3, Fixo("237"), {ComZeros}},
-        {4, 4, Inteiro([](const TContextoCnab240& c) { return c.SequencialLote; }), {ComZeros}},
+        {4, 4, Inteiro([](const TContextoRegistro& c) { return c.SequencialLote; }), {ComZeros}},
     };
-    const TTabelaCnab240 versao = {{8, 3, Nada(), {ComZeros}}};
-    const TTabelaCnab240 resto = {
-        {11, 15, Centavos([](const TContextoCnab240& c) { return c.ValorPagamento; }), {ComZeros}},
-        {26, 8, Data([](const TContextoCnab240&) { return EncodeDate(2026, 12, 16); }), {}},
+    const TTabelaCampos versao = {{8, 3, Nada(), {ComZeros}}};
+    const TTabelaCampos resto = {
+        {11, 15, Centavos([](const TContextoRegistro& c) { return c.ValorPagamento; }), {ComZeros}},
+        {26, 8, Data([](const TContextoRegistro&) { return EncodeDate(2026, 12, 16); }), {}},
         {34, 207, Fixo(""), {ComBrancos}},
     };
     contexto.SequencialLote = 7;
     contexto.ValorPagamento = 1234.565;
-    const QString linha = RegistroCnab240(contexto, {&inicio, &versao, &resto});
+    const QString linha = Registro(contexto, 240, {&inicio, &versao, &resto});
     EXPECT_EQ(linha.size(), 237);  // the field that writes nothing leaves the line short
     EXPECT_TRUE(linha.startsWith("2370007000000000123457" "16122026")) << linha.toStdString();
 
-    const TTabelaCnab240 comVersao = {{8, 3, Fixo("45"), {ComZeros}}};
-    EXPECT_EQ(RegistroCnab240(contexto, {&inicio, &comVersao, &resto}).size(), 240);
+    const TTabelaCampos comVersao = {{8, 3, Fixo("45"), {ComZeros}}};
+    EXPECT_EQ(Registro(contexto, 240, {&inicio, &comVersao, &resto}).size(), 240);
 
     contexto.SequencialLote = 12345;  // longer than its field: the line grows
-    EXPECT_EQ(RegistroCnab240(contexto, {&inicio, &comVersao, &resto}).size(), 241);
+    EXPECT_EQ(Registro(contexto, 240, {&inicio, &comVersao, &resto}).size(), 241);
 }
 
-TEST_F(RegistroCnab240Montagem, ATableWithAGapOrShortOfTheWidthIsRefused) {
-    const TTabelaCnab240 a = {{1, 10, Fixo(""), {ComBrancos}}};
-    const TTabelaCnab240 salto = {{12, 229, Fixo(""), {ComBrancos}}};
-    const TTabelaCnab240 curta = {{11, 229, Fixo(""), {ComBrancos}}};
-    EXPECT_THROW(RegistroCnab240(contexto, {&a, &salto}), std::logic_error);
-    EXPECT_THROW(RegistroCnab240(contexto, {&a, &curta}), std::logic_error);
+TEST_F(MontagemDoRegistro, ATableWithAGapOrShortOfTheWidthIsRefused) {
+    const TTabelaCampos a = {{1, 10, Fixo(""), {ComBrancos}}};
+    const TTabelaCampos salto = {{12, 229, Fixo(""), {ComBrancos}}};
+    const TTabelaCampos curta = {{11, 229, Fixo(""), {ComBrancos}}};
+    EXPECT_THROW(Registro(contexto, 240, {&a, &salto}), std::logic_error);
+    EXPECT_THROW(Registro(contexto, 240, {&a, &curta}), std::logic_error);
 }
 
-TEST_F(RegistroCnab240Montagem, DifferencesTakeThePlaceOfTheFieldsTheyOverlap) {
-    const TTabelaCnab240 registro = {
+TEST_F(MontagemDoRegistro, DifferencesTakeThePlaceOfTheFieldsTheyOverlap) {
+    const TTabelaCampos registro = {
         {1, 3, Fixo("001"), {ComZeros}},
         {4, 10, Fixo("A"), {ComBrancos}},
         {14, 227, Fixo(""), {ComBrancos}},
     };
     // One field in place of one, two in place of one, and a later difference over an earlier one.
-    const TTabelaCnab240 banco = {{1, 3, Fixo("356"), {ComZeros}}, {4, 4, Fixo("B"), {ComBrancos}}, {8, 6, Fixo("C"), {ComBrancos}}};
-    const TTabelaCnab240 outra = {{8, 6, Fixo("D"), {ComBrancos}}};
-    const QString linha = RegistroCnab240(contexto, {&registro}, {&banco, &outra});
+    const TTabelaCampos banco = {{1, 3, Fixo("356"), {ComZeros}}, {4, 4, Fixo("B"), {ComBrancos}}, {8, 6, Fixo("C"), {ComBrancos}}};
+    const TTabelaCampos outra = {{8, 6, Fixo("D"), {ComBrancos}}};
+    const QString linha = Registro(contexto, 240, {&registro}, {&banco, &outra});
     EXPECT_EQ(linha, "356B   D" + QString(232, u' '));
-    EXPECT_EQ(RegistroCnab240(contexto, {&registro}, {}), RegistroCnab240(contexto, {&registro}));
+    EXPECT_EQ(Registro(contexto, 240, {&registro}, {}), Registro(contexto, 240, {&registro}));
 
-    const TTabelaCnab240 estreita = {{4, 5, Fixo("E"), {ComBrancos}}};  // leaves 9-13 without a field
-    EXPECT_THROW(RegistroCnab240(contexto, {&registro}, {&estreita}), std::logic_error);
+    const TTabelaCampos estreita = {{4, 5, Fixo("E"), {ComBrancos}}};  // leaves 9-13 without a field
+    EXPECT_THROW(Registro(contexto, 240, {&registro}, {&estreita}), std::logic_error);
 }
 
-TEST_F(RegistroCnab240Montagem, ARecordDeclaredWholeIsCheckedWhenDeclaredAndWritesItsChoice) {
-    const TTabelaCnab240 inicio = {{1, 2, Fixo("1"), {ComZeros}}};
-    const TTabelaCnab240 a = {{3, 3, Fixo("A"), {ComBrancos}}};
-    const TTabelaCnab240 b = {{3, 1, Fixo("B"), {ComBrancos}}, {4, 2, Fixo("7"), {ComZeros}}};
-    const TTabelaCnab240 fim = {{6, 5, Inteiro([](const TContextoCnab240& c) { return c.SequencialArquivo; }), {ComZeros}}};
-    const TRegistro::TEscolha escolha = [&](const TContextoCnab240& c) { return c.SequencialArquivo > 1 ? &b : &a; };
+TEST_F(MontagemDoRegistro, ARecordDeclaredWholeIsCheckedWhenDeclaredAndWritesItsChoice) {
+    const TTabelaCampos inicio = {{1, 2, Fixo("1"), {ComZeros}}};
+    const TTabelaCampos a = {{3, 3, Fixo("A"), {ComBrancos}}};
+    const TTabelaCampos b = {{3, 1, Fixo("B"), {ComBrancos}}, {4, 2, Fixo("7"), {ComZeros}}};
+    const TTabelaCampos fim = {{6, 5, Inteiro([](const TContextoRegistro& c) { return c.SequencialArquivo; }), {ComZeros}}};
+    const TRegistro::TEscolha escolha = [&](const TContextoRegistro& c) { return c.SequencialArquivo > 1 ? &b : &a; };
     const TRegistro registro(10, {inicio, {{&a, &b}, escolha}, fim});
     contexto.SequencialArquivo = 1;
     EXPECT_EQ(registro(contexto), "01A  00001");
     contexto.SequencialArquivo = 2;
     EXPECT_EQ(registro(contexto), "01B0700002");
 
-    const TTabelaCnab240 curta = {{3, 2, Fixo(""), {ComBrancos}}};
-    const TTabelaCnab240 sobreposta = {{2, 4, Fixo(""), {ComBrancos}}};
+    const TTabelaCampos curta = {{3, 2, Fixo(""), {ComBrancos}}};
+    const TTabelaCampos sobreposta = {{2, 4, Fixo(""), {ComBrancos}}};
     EXPECT_THROW(TRegistro(10, {inicio, {{&a, &curta}, escolha}, fim}), std::logic_error);  // choices that end apart
     EXPECT_THROW(TRegistro(10, {inicio, sobreposta, fim}), std::logic_error);
     EXPECT_THROW(TRegistro(10, {inicio, curta, fim}), std::logic_error);
     EXPECT_THROW(TRegistro(11, {inicio, a, fim}), std::logic_error);  // short of the width
     EXPECT_THROW(TRegistro(10, {inicio, {{&a, &b}, {}}, fim}), std::logic_error);  // a choice without its rule
 
-    const TRegistro outra(10, {inicio, {{&a}, [&](const TContextoCnab240&) { return &b; }}, fim});
+    const TRegistro outra(10, {inicio, {{&a}, [&](const TContextoRegistro&) { return &b; }}, fim});
     EXPECT_THROW(outra(contexto), std::logic_error);  // a table it did not declare
 }
 
-TEST(RegistroCnab240, TheDueDateFactorStartsAgainAt1000On22February2025) {
+TEST(Registro, TheDueDateFactorStartsAgainAt1000On22February2025) {
     const std::pair<TDateTime, int> casos[] = {
         {EncodeDate(1997, 10, 7), 0},
         {EncodeDate(2000, 1, 1), 816},

@@ -1,4 +1,4 @@
-#include "remessa/U_RegistroCNAB240.h"
+#include "remessa/registro/U_Registro.h"
 
 #include "frame/CheckCGC.h"
 #include "frame/CheckCPF.h"
@@ -6,9 +6,7 @@
 #include "frame/U_RotinasTexto.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
-#include "remessa/U_AcrescimosDescontos.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
-#include "remessa/U_RemessaPagamento.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +14,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr int LarguraCnab240 = 240;
 
 // 07/10/1997, the first day of the due-date factor, and 22/02/2025, when the
 // factor, at 9999 the day before, starts again at 1000.
@@ -62,15 +58,15 @@ QString TextoDaColuna(const TField& campo) {
 
 namespace {
 
-TFonteCampo Coluna(TQuery& (TContextoCnab240::*consulta)() const, const QString& coluna) {
-    return {[consulta, campo = TFieldRef(coluna)](const TContextoCnab240& c) -> TValorCampo {
+TFonteCampo Coluna(TQuery& (TContextoRegistro::*consulta)() const, const QString& coluna) {
+    return {[consulta, campo = TFieldRef(coluna)](const TContextoRegistro& c) -> TValorCampo {
                 return TextoDaColuna(campo.In((c.*consulta)()));
             },
             coluna.toUpper()};
 }
 
-TNumeroCampo NumeroDe(TQuery& (TContextoCnab240::*consulta)() const, const QString& coluna) {
-    return {[consulta, campo = TFieldRef(coluna)](const TContextoCnab240& c) { return campo.In((c.*consulta)()).AsFloat(); },
+TNumeroCampo NumeroDe(TQuery& (TContextoRegistro::*consulta)() const, const QString& coluna) {
+    return {[consulta, campo = TFieldRef(coluna)](const TContextoRegistro& c) { return campo.In((c.*consulta)()).AsFloat(); },
             coluna.toUpper()};
 }
 
@@ -117,32 +113,32 @@ QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largu
 
 namespace {
 
-bool Sobrepoe(const TCampoCnab240& a, const TCampoCnab240& b) { return a.Pos < b.Pos + b.Len && b.Pos < a.Pos + a.Len; }
+bool Sobrepoe(const TCampo& a, const TCampo& b) { return a.Pos < b.Pos + b.Len && b.Pos < a.Pos + a.Len; }
 
-bool SobrepoeAlgum(const TCampoCnab240& campo, const TTabelaCnab240* const* de, const TTabelaCnab240* const* ate) {
+bool SobrepoeAlgum(const TCampo& campo, const TTabelaCampos* const* de, const TTabelaCampos* const* ate) {
     for (; de != ate; ++de)
-        for (const TCampoCnab240& outro : **de)
+        for (const TCampo& outro : **de)
             if (Sobrepoe(campo, outro)) return true;
     return false;
 }
 
 // The fields of the tables with the differences in their places, by column.
-std::vector<const TCampoCnab240*> ComDiferencas(const std::vector<const TTabelaCnab240*>& tabelas,
-                                                const TDiferencasCnab240& diferencas) {
-    std::vector<const TCampoCnab240*> campos;
-    for (const TTabelaCnab240* tabela : tabelas)
-        for (const TCampoCnab240& campo : *tabela)
+std::vector<const TCampo*> ComDiferencas(const std::vector<const TTabelaCampos*>& tabelas,
+                                                const TDiferencas& diferencas) {
+    std::vector<const TCampo*> campos;
+    for (const TTabelaCampos* tabela : tabelas)
+        for (const TCampo& campo : *tabela)
             if (!SobrepoeAlgum(campo, diferencas.data(), diferencas.data() + diferencas.size())) campos.push_back(&campo);
     for (auto d = diferencas.data(); d != diferencas.data() + diferencas.size(); ++d)
-        for (const TCampoCnab240& campo : **d)
+        for (const TCampo& campo : **d)
             if (!SobrepoeAlgum(campo, d + 1, diferencas.data() + diferencas.size())) campos.push_back(&campo);
     std::stable_sort(campos.begin(), campos.end(),
-                     [](const TCampoCnab240* a, const TCampoCnab240* b) { return a->Pos < b->Pos; });
+                     [](const TCampo* a, const TCampo* b) { return a->Pos < b->Pos; });
     return campos;
 }
 
 // The field's kind, or its last fill's: zeros for digits, blanks for text.
-TTipoCampo TipoResolvido(const TCampoCnab240& campo) {
+TTipoCampo TipoResolvido(const TCampo& campo) {
     if (campo.Tipo.Classe != TTipoCampo::PeloPreenchimento) return campo.Tipo;
     for (auto p = campo.Passos.rbegin(); p != campo.Passos.rend(); ++p) {
         if (p->Acao == TPasso::Zeros) return {TTipoCampo::Digitos};
@@ -154,7 +150,7 @@ TTipoCampo TipoResolvido(const TCampoCnab240& campo) {
 // The field's text at the end of the line; a text field's accents and
 // cedilla go to their plain letters, as banks read text. A last fill goes
 // straight into the line.
-void EscreveCampo(QString& linha, const TContextoCnab240& c, const TCampoCnab240& campo, const TTipoCampo& tipo) {
+void EscreveCampo(QString& linha, const TContextoRegistro& c, const TCampo& campo, const TTipoCampo& tipo) {
     TValorCampo valor = campo.Fonte(c);
     if (!valor) return;
     std::span<const TPasso> passos(campo.Passos);
@@ -169,25 +165,20 @@ void EscreveCampo(QString& linha, const TContextoCnab240& c, const TCampoCnab240
 
 }  // namespace
 
-QString RegistroCnab240(const TContextoCnab240& c, std::initializer_list<const TTabelaCnab240*> tabelas,
-                        const TDiferencasCnab240& diferencas) {
-    return Registro(c, LarguraCnab240, tabelas, diferencas);
+QString Registro(const TContextoRegistro& c, int largura, std::initializer_list<const TTabelaCampos*> tabelas,
+                 const TDiferencas& diferencas) {
+    return Registro(c, largura, std::vector<const TTabelaCampos*>(tabelas), diferencas);
 }
 
-QString Registro(const TContextoCnab240& c, int largura, std::initializer_list<const TTabelaCnab240*> tabelas,
-                 const TDiferencasCnab240& diferencas) {
-    return Registro(c, largura, std::vector<const TTabelaCnab240*>(tabelas), diferencas);
-}
-
-QString Registro(const TContextoCnab240& c, int largura, const std::vector<const TTabelaCnab240*>& tabelas,
-                 const TDiferencasCnab240& diferencas) {
-    std::vector<const TCampoCnab240*> campos;
-    if (std::all_of(diferencas.begin(), diferencas.end(), [](const TTabelaCnab240* d) { return d->empty(); })) {
+QString Registro(const TContextoRegistro& c, int largura, const std::vector<const TTabelaCampos*>& tabelas,
+                 const TDiferencas& diferencas) {
+    std::vector<const TCampo*> campos;
+    if (std::all_of(diferencas.begin(), diferencas.end(), [](const TTabelaCampos* d) { return d->empty(); })) {
         size_t quantos = 0;
-        for (const TTabelaCnab240* tabela : tabelas) quantos += tabela->size();
+        for (const TTabelaCampos* tabela : tabelas) quantos += tabela->size();
         campos.reserve(quantos);
-        for (const TTabelaCnab240* tabela : tabelas)
-            for (const TCampoCnab240& campo : *tabela) campos.push_back(&campo);
+        for (const TTabelaCampos* tabela : tabelas)
+            for (const TCampo& campo : *tabela) campos.push_back(&campo);
     } else {
         campos = ComDiferencas(tabelas, diferencas);
     }
@@ -197,7 +188,7 @@ QString Registro(const TContextoCnab240& c, int largura, const std::vector<const
     escritos.reserve(campos.size());
     const bool confere = EmConferencia();
     int coluna = 1;
-    for (const TCampoCnab240* campo : campos) {
+    for (const TCampo* campo : campos) {
         if (campo->Pos != coluna)
             throw std::logic_error("Field at column " + std::to_string(campo->Pos) + " where column " +
                                    std::to_string(coluna) + " was due");
@@ -221,9 +212,9 @@ namespace {
 }
 
 // The column after the table's last field; the table starts at the column given.
-int Seguinte(int largura, const TTabelaCnab240& tabela, int coluna) {
+int Seguinte(int largura, const TTabelaCampos& tabela, int coluna) {
     if (tabela.empty()) DeclaracaoInvalida(largura, "an empty table at column " + std::to_string(coluna));
-    for (const TCampoCnab240& campo : tabela) {
+    for (const TCampo& campo : tabela) {
         if (campo.Pos != coluna || campo.Len <= 0)
             DeclaracaoInvalida(largura, "a field at column " + std::to_string(campo.Pos) + " where column " +
                                             std::to_string(coluna) + " was due");
@@ -240,7 +231,7 @@ TRegistro::TRegistro(int largura, std::vector<TParte> partes) : largura_(largura
         if (parte.Alternativas.size() > 1 && !parte.Escolha)
             DeclaracaoInvalida(largura, "a choice without its rule at column " + std::to_string(coluna));
         const int seguinte = Seguinte(largura, *parte.Alternativas.front(), coluna);
-        for (const TTabelaCnab240* alternativa : parte.Alternativas)
+        for (const TTabelaCampos* alternativa : parte.Alternativas)
             if (Seguinte(largura, *alternativa, coluna) != seguinte)
                 DeclaracaoInvalida(largura, "the choices at column " + std::to_string(coluna) + " end apart");
         coluna = seguinte;
@@ -248,11 +239,11 @@ TRegistro::TRegistro(int largura, std::vector<TParte> partes) : largura_(largura
     if (coluna != largura + 1) DeclaracaoInvalida(largura, "declared up to column " + std::to_string(coluna - 1));
 }
 
-QString TRegistro::operator()(const TContextoCnab240& c) const {
-    std::vector<const TTabelaCnab240*> tabelas;
+QString TRegistro::operator()(const TContextoRegistro& c) const {
+    std::vector<const TTabelaCampos*> tabelas;
     tabelas.reserve(partes_.size());
     for (const TParte& parte : partes_) {
-        const TTabelaCnab240* tabela = parte.Escolha ? parte.Escolha(c) : parte.Alternativas.front();
+        const TTabelaCampos* tabela = parte.Escolha ? parte.Escolha(c) : parte.Alternativas.front();
         if (std::find(parte.Alternativas.begin(), parte.Alternativas.end(), tabela) == parte.Alternativas.end())
             throw std::logic_error("A record chose a table it does not declare");
         tabelas.push_back(tabela);
@@ -261,26 +252,26 @@ QString TRegistro::operator()(const TContextoCnab240& c) const {
 }
 
 TFonteCampo Fixo(const QString& texto) {
-    return [texto](const TContextoCnab240&) -> TValorCampo { return texto; };
+    return [texto](const TContextoRegistro&) -> TValorCampo { return texto; };
 }
 
 TFonteCampo Nada() {
-    return [](const TContextoCnab240&) -> TValorCampo { return std::nullopt; };
+    return [](const TContextoRegistro&) -> TValorCampo { return std::nullopt; };
 }
 
-TFonteCampo DoArquivo(const QString& coluna) { return Coluna(&TContextoCnab240::Arquivo, coluna); }
-TFonteCampo DoLote(const QString& coluna) { return Coluna(&TContextoCnab240::Lote, coluna); }
-TFonteCampo DoPagamento(const QString& coluna) { return Coluna(&TContextoCnab240::Pagamento, coluna); }
-TFonteCampo DoParametro(const QString& coluna) { return Coluna(&TContextoCnab240::Parametro, coluna); }
+TFonteCampo DoArquivo(const QString& coluna) { return Coluna(&TContextoRegistro::Arquivo, coluna); }
+TFonteCampo DoLote(const QString& coluna) { return Coluna(&TContextoRegistro::Lote, coluna); }
+TFonteCampo DoPagamento(const QString& coluna) { return Coluna(&TContextoRegistro::Pagamento, coluna); }
+TFonteCampo DoParametro(const QString& coluna) { return Coluna(&TContextoRegistro::Parametro, coluna); }
 
-TNumeroCampo NumeroDoArquivo(const QString& coluna) { return NumeroDe(&TContextoCnab240::Arquivo, coluna); }
-TNumeroCampo NumeroDoLote(const QString& coluna) { return NumeroDe(&TContextoCnab240::Lote, coluna); }
-TNumeroCampo NumeroDoPagamento(const QString& coluna) { return NumeroDe(&TContextoCnab240::Pagamento, coluna); }
-TNumeroCampo NumeroDoParametro(const QString& coluna) { return NumeroDe(&TContextoCnab240::Parametro, coluna); }
+TNumeroCampo NumeroDoArquivo(const QString& coluna) { return NumeroDe(&TContextoRegistro::Arquivo, coluna); }
+TNumeroCampo NumeroDoLote(const QString& coluna) { return NumeroDe(&TContextoRegistro::Lote, coluna); }
+TNumeroCampo NumeroDoPagamento(const QString& coluna) { return NumeroDe(&TContextoRegistro::Pagamento, coluna); }
+TNumeroCampo NumeroDoParametro(const QString& coluna) { return NumeroDe(&TContextoRegistro::Parametro, coluna); }
 
 TFonteCampo Inteiro(TNumeroCampo numero) {
     const QString nome = numero.Nome();
-    return {[numero = std::move(numero)](const TContextoCnab240& c) -> TValorCampo {
+    return {[numero = std::move(numero)](const TContextoRegistro& c) -> TValorCampo {
                 return TextoInteiro(numero(c));
             },
             nome};
@@ -288,20 +279,20 @@ TFonteCampo Inteiro(TNumeroCampo numero) {
 
 TFonteCampo Centavos(TNumeroCampo valor, int digitos) {
     const QString nome = valor.Nome();
-    return {[valor = std::move(valor), digitos](const TContextoCnab240& c) -> TValorCampo {
+    return {[valor = std::move(valor), digitos](const TContextoRegistro& c) -> TValorCampo {
                 return PreencheZeros(QString::number(EmCentavos(valor(c))), digitos);
             },
             nome};
 }
 
-TFonteCampo SomaEmCentavos(qint64 TContextoCnab240::*soma) {
-    return [soma](const TContextoCnab240& c) -> TValorCampo { return QString::number(c.*soma); };
+TFonteCampo SomaEmCentavos(qint64 TContextoRegistro::*soma) {
+    return [soma](const TContextoRegistro& c) -> TValorCampo { return QString::number(c.*soma); };
 }
 
 TFonteCampo Data(TNumeroCampo data, const QString& mascara) {
     const QString nome = data.Nome();
     const bool doisDigitos = mascara.count(u'y') == 2;
-    return {[data = std::move(data), mascara, doisDigitos](const TContextoCnab240& c) -> TValorCampo {
+    return {[data = std::move(data), mascara, doisDigitos](const TContextoRegistro& c) -> TValorCampo {
                 const TDateTime dia = data(c);
                 // Two digits read back as a year of 2000 to 2099.
                 if (doisDigitos && EmConferencia()) {
@@ -316,7 +307,7 @@ TFonteCampo Data(TNumeroCampo data, const QString& mascara) {
 
 TFonteCampo Trecho(TFonteCampo fonte, int de, int quantos) {
     const QString nome = fonte.Nome();
-    return {[fonte = std::move(fonte), de, quantos](const TContextoCnab240& c) -> TValorCampo {
+    return {[fonte = std::move(fonte), de, quantos](const TContextoRegistro& c) -> TValorCampo {
                 const TValorCampo texto = fonte(c);
                 if (!texto) return std::nullopt;
                 return texto->mid(de - 1, quantos);
@@ -326,7 +317,7 @@ TFonteCampo Trecho(TFonteCampo fonte, int de, int quantos) {
 
 TFonteCampo Aplicado(TFonteCampo fonte, std::function<QString(const QString&)> rotina) {
     const QString nome = fonte.Nome();
-    return {[fonte = std::move(fonte), rotina = std::move(rotina)](const TContextoCnab240& c) -> TValorCampo {
+    return {[fonte = std::move(fonte), rotina = std::move(rotina)](const TContextoRegistro& c) -> TValorCampo {
                 const TValorCampo texto = fonte(c);
                 if (!texto) return std::nullopt;
                 return rotina(*texto);
@@ -334,19 +325,19 @@ TFonteCampo Aplicado(TFonteCampo fonte, std::function<QString(const QString&)> r
             nome};
 }
 
-TFonteCampo Se(std::function<bool(const TContextoCnab240&)> condicao, TFonteCampo sim, TFonteCampo nao) {
+TFonteCampo Se(std::function<bool(const TContextoRegistro&)> condicao, TFonteCampo sim, TFonteCampo nao) {
     // The field is named by what either source may read.
     QStringList nomes;
     for (const QString& nome : {sim.Nome(), nao.Nome()})
         if (!nome.isEmpty() && !nomes.contains(nome)) nomes << nome;
-    return {[condicao = std::move(condicao), sim = std::move(sim), nao = std::move(nao)](const TContextoCnab240& c) {
+    return {[condicao = std::move(condicao), sim = std::move(sim), nao = std::move(nao)](const TContextoRegistro& c) {
                 return condicao(c) ? sim(c) : nao(c);
             },
             nomes.join(QStringLiteral(" ou "))};
 }
 
 TFonteCampo TipoPessoa(const QString& coluna) {
-    return {[campo = TFieldRef(coluna)](const TContextoCnab240& c) -> TValorCampo {
+    return {[campo = TFieldRef(coluna)](const TContextoRegistro& c) -> TValorCampo {
                 return campo.In(c.Arquivo()).AsString() == u"F" ? QStringLiteral("1") : QStringLiteral("2");
             },
             coluna.toUpper()};
@@ -355,7 +346,7 @@ TFonteCampo TipoPessoa(const QString& coluna) {
 namespace {
 
 // True for a person, false for a company, nothing for a kind no layout knows.
-std::optional<bool> PessoaFisica(const TContextoCnab240& c, const TFieldRef& tipo) {
+std::optional<bool> PessoaFisica(const TContextoRegistro& c, const TFieldRef& tipo) {
     const QString valor = tipo.In(c.Arquivo()).AsString();
     if (valor == u"F") return true;
     if (valor == u"J") return false;
@@ -375,7 +366,7 @@ bool DocumentoDaPessoa(const QString& digitos, bool fisica) {
 }  // namespace
 
 TFonteCampo TipoPessoaDoPagado(const QString& coluna) {
-    return {[campo = TFieldRef(coluna)](const TContextoCnab240& c) -> TValorCampo {
+    return {[campo = TFieldRef(coluna)](const TContextoRegistro& c) -> TValorCampo {
                 const std::optional<bool> fisica = PessoaFisica(c, campo);
                 if (!fisica)
                     RecusaValor(QStringLiteral("o tipo de pessoa \"%1\" não é F (pessoa física) nem J (pessoa jurídica):"
@@ -388,7 +379,7 @@ TFonteCampo TipoPessoaDoPagado(const QString& coluna) {
 
 TFonteCampo DocumentoDoPagado(TFonteCampo documento, const QString& colunaTipo) {
     const QString nome = documento.Nome();
-    return {[documento = std::move(documento), tipo = TFieldRef(colunaTipo)](const TContextoCnab240& c) -> TValorCampo {
+    return {[documento = std::move(documento), tipo = TFieldRef(colunaTipo)](const TContextoRegistro& c) -> TValorCampo {
                 TValorCampo valor = documento(c);
                 const std::optional<bool> fisica = PessoaFisica(c, tipo);
                 if (!valor || !fisica || !EmConferencia()) return valor;
@@ -406,31 +397,11 @@ TFonteCampo DocumentoDoPagado(TFonteCampo documento, const QString& colunaTipo) 
 
 TFonteCampo SeuNumero() {
     return {[tipo = TFieldRef(QStringLiteral("tipo")), item = TFieldRef(QStringLiteral("sequencial_item_pagamento"))](
-                const TContextoCnab240& c) -> TValorCampo {
+                const TContextoRegistro& c) -> TValorCampo {
                 TQuery& a = c.Arquivo();
                 return (tipo.In(a).AsString() + TextoDaColuna(item.In(a))).trimmed();
             },
             QStringLiteral("TIPO e SEQUENCIAL_ITEM_PAGAMENTO")};
-}
-
-void AcrescimosDeducoesCnab240(TContextoCnab240& c, TDateTime Hoje) {
-    static const TFieldRef tipo(QStringLiteral("tipo")), dataPagamento(QStringLiteral("data_pagamento")),
-        despesas(QStringLiteral("DESPESAS")), taxaBoleto(QStringLiteral("TAXA_BOLETO")), mora(QStringLiteral("VALOR_MORA")),
-        multa(QStringLiteral("MULTA")), abatimento(QStringLiteral("ABATIMENTO")), desconto(QStringLiteral("DATA_DESCONTO1")),
-        vencimentoOriginal(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")), descontoDiario(QStringLiteral("DESCONTO_DIARIO"));
-    TQuery& a = c.Arquivo();
-    c.ValorAcrescimos = 0;
-    c.ValorDeducoes = 0;
-    if (tipo.In(a).AsString() != u"D") return;
-    const auto valor = [&a](const TFieldRef& coluna) { return coluna.In(a).AsFloat(); };
-    const TDateTime pagamento = dataPagamento.In(c.Pagamento()).AsDateTime();
-    const TDateTime hoje = DateOf(Hoje);
-    c.ValorAcrescimos = valor(despesas) + valor(taxaBoleto) + valor(mora) + valor(multa);
-    c.ValorDeducoes = valor(abatimento);
-    if (desconto.In(a).AsDateTime() >= pagamento)
-        c.ValorDeducoes += DescontoDoTitulo(a);
-    const TDateTime vencimento = vencimentoOriginal.In(a).AsDateTime();
-    if (vencimento >= pagamento && hoje < vencimento) c.ValorDeducoes += valor(descontoDiario) * (vencimento - hoje);
 }
 
 int FatorVencimento(TDateTime Vencimento) {
@@ -456,7 +427,7 @@ const TFieldRef ValorDocumento(QStringLiteral("valor_documento")), FatorArmazena
 
 TFonteCampo FonteCodigoBarras(const char* vencimento) {
     return {[vencimento = TFieldRef(QLatin1String(vencimento)), bruto = TFieldRef(QStringLiteral("valor_bruto"))](
-                const TContextoCnab240& c) -> TValorCampo {
+                const TContextoRegistro& c) -> TValorCampo {
                 TQuery& a = c.Arquivo();
                 const double documento = ValorDocumento.In(a).AsFloat();
                 const QString codigo =
@@ -470,21 +441,10 @@ TFonteCampo FonteCodigoBarras(const char* vencimento) {
 }
 
 TFonteCampo DigitoCodigoBarras() {
-    return {[](const TContextoCnab240& c) -> TValorCampo {
+    return {[](const TContextoRegistro& c) -> TValorCampo {
                 TQuery& a = c.Arquivo();
                 return QString::number(
                     DVCodigoBarras(CodigoSemDigito(a, FatorArmazenado.In(a).AsString(), ValorDocumento.In(a).AsFloat())));
             },
             QStringLiteral("dígito do código de barras")};
-}
-
-void VerificaReceitaBrutaSimples(const TGeracaoRemessa& g) { VerificaReceitaBruta(g, QStringLiteral("18")); }
-
-void VerificaReceitaBruta(const TGeracaoRemessa& g, const QString& modalidade) {
-    TQuery& a = g.Arquivo();
-    if (a.FieldByName("modalidade_pagamento").AsString() != modalidade) return;
-    if (a.FieldByName("valor_receita_bruta_acumulada").AsFloat() != 0) return;
-    g.Registra("O título " + a.FieldByName("numero_titulo").AsString() +
-               " é um DARF Simples sem receita bruta acumulada: informe a receita bruta acumulada do título"
-               " para que o percentual possa ser calculado!");
 }
