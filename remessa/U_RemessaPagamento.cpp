@@ -339,10 +339,13 @@ bool DaExecucaoInterrompida(const QString& caminho) {
 }
 
 // The computed name when it is free, else one the user types. A link is
-// never written through.
-TArquivoRemessa NomeLivre(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco_Senha& senha, TArquivoRemessa arquivo) {
+// never written through. A name taken may be another run's file of this
+// batch: the batch is read again before the user is asked for a name.
+TArquivoRemessa NomeLivre(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, TF_Enviar_Pagamento_Banco_Senha& senha,
+                          TArquivoRemessa arquivo) {
     for (;;) {
         const QFileInfo entrada(arquivo.caminho);
+        if (entrada.exists() || entrada.isSymLink()) ConfereAprovado(g, envio);
         if (entrada.isSymLink()) {
             MessageDlg("O arquivo " + arquivo.caminho +
                            " é um link: a remessa não é gravada através de links. Por favor, digite outro nome!",
@@ -385,10 +388,10 @@ bool EnviadoNoDeixado(const TArquivoRemessa& deixado) {
 // The name the file takes: the file a killed run of the batch left on the
 // same day, when it has the same lines (but for their time) or the user
 // says the batch went in it; else a free one. Never two files of one batch.
-TArquivoRemessa NomeDoEnvio(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco_Senha& senha, const TArquivoRemessa& calculado,
-                            const std::optional<TArquivoRemessa>& deixado) {
+TArquivoRemessa NomeDoEnvio(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, TF_Enviar_Pagamento_Banco_Senha& senha,
+                            const TArquivoRemessa& calculado, const std::optional<TArquivoRemessa>& deixado) {
     if (deixado && (DaExecucaoInterrompida(deixado->caminho) || EnviadoNoDeixado(*deixado))) return *deixado;
-    return NomeLivre(g, senha, calculado);
+    return NomeLivre(g, envio, senha, calculado);
 }
 
 std::function<void(TEtapaRemessa)> Etapa;
@@ -633,7 +636,7 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
     try {
         TEscrito escrito;
         if (!EscreveEVerifica(Gerador, geracao, calculado, escrito)) return;
-        Marca(Gerador, Envio, NomeDoEnvio(Gerador, Senha, calculado, deixado), escrito);
+        Marca(Gerador, Envio, NomeDoEnvio(Gerador, Envio, Senha, calculado, deixado), escrito);
     } catch (...) {
         Restaura(Senha, antes);
         throw;

@@ -138,6 +138,22 @@ TEST_F(RemessaPagamentoTest, ABatchSentMeanwhileIsNotMarkedAgain) {
     EXPECT_EQ(Contadores(), "0,0");
     EXPECT_EQ(envio->Senha.QtdeRegistrosArquivo, 7);
 
+    // The other run's file took the name this run computed: the user is told
+    // where the batch went, not asked for another name.
+    host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL WHERE SEQUENCIAL_PAGAMENTO = 9");
+    SetEtapaRemessa([this](TEtapaRemessa etapa) {
+        if (etapa != TEtapaRemessa::Verificado) return;
+        Grava(Nome(0), "outro envio\r\n");
+        host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E', NOME_ARQUIVO = 'PG151200'"
+                   " WHERE SEQUENCIAL_PAGAMENTO = 9");
+    });
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_EQ(ui.Script().Messages().last(),
+              "O pagamento 9 já foi enviado no arquivo PG151200.REM: nada foi gravado agora. Atualize a lista de pagamentos!");
+    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+    EXPECT_EQ(Bytes(Nome(0)), "outro envio\r\n");
+    QFile::remove(Nome(0));
+
     // A batch the host no longer lists as approved is refused before anything.
     SetEtapaRemessa({});
     host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'C', NOME_ARQUIVO = NULL WHERE SEQUENCIAL_PAGAMENTO = 9");
