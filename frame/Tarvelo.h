@@ -2,7 +2,7 @@
 // The library's main unit: its start-up when loaded, binding to the host's
 // connection, its shut-down, and the showing of the forms it exports.
 
-#include "host/TarveloHostConnection.h"
+#include "platform/db/TarveloHostConnection.h"
 
 class TForm;
 

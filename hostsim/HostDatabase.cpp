@@ -2,7 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/db/sqlite/OracleServer.h"
-#include "platform/db/sqlite/SqliteConnection.h"
+#include "platform/db/sqlite/SqliteErrors.h"
 
 #include <QFile>
 #include <sqlite3.h>

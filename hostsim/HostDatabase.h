@@ -3,7 +3,7 @@
 // and the host's packages as functions of the connection. It is what the
 // host hands the plug-in.
 
-#include "host/TarveloHostConnection.h"
+#include "platform/db/TarveloHostConnection.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,8 +3,8 @@
 // either to a connection the host hands over (borrowed, never closed) or to
 // one it opens itself from its parameters.
 
-#include "host/TarveloHostConnection.h"
 #include "platform/db/Driver.h"
+#include "platform/db/TarveloHostConnection.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/sqlite/OracleDialect.h"
 #include "platform/db/sqlite/OracleFunctions.h"
-#include "platform/db/sqlite/SqliteConnection.h"
+#include "platform/db/sqlite/SqliteErrors.h"
 
 #include <QDir>
 #include <QFileInfo>

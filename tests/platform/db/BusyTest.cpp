@@ -7,7 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/OracleServer.h"
-#include "platform/db/sqlite/SqliteConnection.h"
+#include "platform/db/sqlite/SqliteErrors.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
