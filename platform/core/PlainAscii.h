@@ -9,3 +9,9 @@
 #include <QString>
 
 QString ToPlainAscii(QStringView text);
+
+// Whether every character is below 0x80. Qt's own check, which it keeps in
+// its private namespace: called here only, so that a Qt that moves it
+// changes one line.
+inline bool IsAscii(QStringView text) { return QtPrivate::isAscii(text); }
+inline bool IsAscii(QLatin1StringView bytes) { return QtPrivate::isAscii(bytes); }

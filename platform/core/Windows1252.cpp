@@ -1,8 +1,12 @@
 #include "platform/core/Windows1252.h"
 
-#include <QHash>
+#include "platform/core/PlainAscii.h"
+
+#include <QList>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -13,20 +17,18 @@ constexpr char16_t High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-const QHash<char16_t, char>& Encoding() {
-    static const QHash<char16_t, char> table = [] {
-        QHash<char16_t, char> t;
-        for (int b = 0; b < 256; ++b) t.insert(b >= 0x80 && b < 0xA0 ? High[b - 0x80] : char16_t(b), char(b));
-        return t;
-    }();
-    return table;
+// The byte of a character of that row, or none.
+std::optional<char> HighByte(char16_t c) {
+    const auto* at = std::find(std::begin(High), std::end(High), c);
+    if (at == std::end(High)) return std::nullopt;
+    return char(0x80 + (at - std::begin(High)));
 }
 
 }  // namespace
 
 QString FromWindows1252(QByteArrayView bytes) {
     // Plain ASCII, as nearly every line of a bank file is, reads the same in Latin-1, which Qt converts fastest.
-    if (!bytes.isEmpty() && QtPrivate::isAscii(QLatin1StringView(bytes))) return QString::fromLatin1(bytes);
+    if (!bytes.isEmpty() && IsAscii(QLatin1StringView(bytes))) return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char c : bytes) {
@@ -38,12 +40,11 @@ QString FromWindows1252(QByteArrayView bytes) {
 
 // One byte a unit at most: the bytes go straight into their place.
 void AppendWindows1252(QStringView text, QByteArray& bytes, QList<qsizetype>* unmapped) {
-    const auto& table = Encoding();
     const qsizetype start = bytes.size();
     bytes.resize(start + text.size());
     char* const first = bytes.data() + start;
     // Plain ASCII, as most lines are, is narrowed whole.
-    if (QtPrivate::isAscii(text)) {
+    if (IsAscii(text)) {
         std::transform(text.begin(), text.end(), first, [](QChar c) { return char(c.unicode()); });
         return;
     }
@@ -57,9 +58,9 @@ void AppendWindows1252(QStringView text, QByteArray& bytes, QList<qsizetype>* un
         }
         // A character beyond 16 bits takes two units and becomes one "?".
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-        const auto byte = table.constFind(c);
-        if (byte == table.constEnd() && unmapped) unmapped->append(out - first);
-        *out++ = byte == table.constEnd() ? '?' : *byte;
+        const std::optional<char> byte = HighByte(c);
+        if (!byte && unmapped) unmapped->append(out - first);
+        *out++ = byte.value_or('?');
     }
     bytes.truncate(out - bytes.constData());
 }

@@ -19,15 +19,6 @@ namespace {
 // Blocks grow from small, so that a one-row lookup stays cheap; sizes in bytes.
 constexpr size_t FirstBlock = 1024;
 constexpr size_t LargestBlock = 256 * 1024;
-// Freed large blocks kept for the datasets to come, as each run's form
-// makes its own: fresh pages cost more to write than reused ones.
-constexpr size_t KeptBlocks = 32;
-
-std::vector<void*>& FreeLargeBlocks() {
-    static std::vector<void*> blocks;
-    return blocks;
-}
-
 [[noreturn]] void Fail(const QString& message) { throw EDatabaseError(message); }
 
 bool IsNumber(TColumnKind k) { return k == TColumnKind::Integer || k == TColumnKind::Real; }
@@ -116,16 +107,9 @@ int TFieldIndex::Find(QAnyStringView name) const {
 // ---------------------------------------------------------------- arena
 
 // A large block is mapped with its pages at once: a result of many rows
-// would otherwise stop at each page it first writes. A freed one waits for
-// the next dataset (see KeptBlocks).
+// would otherwise stop at each page it first writes.
 void* TDataSet::NewBlock(size_t bytes) {
     if (bytes < LargestBlock) return ::operator new(bytes);
-    std::vector<void*>& kept = FreeLargeBlocks();
-    if (bytes == LargestBlock && !kept.empty()) {
-        void* block = kept.back();
-        kept.pop_back();
-        return block;
-    }
     void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
     return block;
@@ -133,8 +117,6 @@ void* TDataSet::NewBlock(size_t bytes) {
 
 void TDataSet::FreeBlock(void* block, size_t bytes) {
     if (bytes < LargestBlock) return ::operator delete(block);
-    std::vector<void*>& kept = FreeLargeBlocks();
-    if (bytes == LargestBlock && kept.size() < KeptBlocks) return kept.push_back(block);
     ::munmap(block, bytes);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/PlainAscii.h"
 
 #include <sqlite3.h>
 
@@ -45,21 +46,6 @@ constexpr int MaxDecimals = 340;
 constexpr const char* SessionDateFormat = "DD/MM/YYYY";
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-// The text a function builds, in one buffer kept for every call: SQLite
-// copies it before the next call can start.
-std::string& Scratch() {
-    thread_local std::string text;
-    text.clear();
-    return text;
-}
-
-std::string_view Utf8Kept(const QString& text) {
-    std::string& kept = Scratch();
-    const QByteArray utf8 = text.toUtf8();
-    kept.assign(utf8.constData(), size_t(utf8.size()));
-    return kept;
-}
 
 // SQLite keeps whole numbers as 64-bit integers, which hold the 18- and
 // 19-digit figures of the bank files exactly; they stay integers here.
@@ -325,7 +311,7 @@ void AppendPadded(std::string& text, int value, int width) {
     text.append(digits, size_t(width));
 }
 
-std::string_view FormatDate(const std::vector<DateElement>& elements, TDateTime value) {
+std::string FormatDate(const std::vector<DateElement>& elements, TDateTime value) {
     RequireDateRange(value);
     // Only the parts the mask writes are worked out.
     std::array<bool, FieldCount> used = {};
@@ -345,7 +331,7 @@ std::string_view FormatDate(const std::vector<DateElement>& elements, TDateTime 
         values[Minute] = time.minute;
         values[Second] = time.second;
     }
-    std::string& text = Scratch();
+    std::string text;
     for (const DateElement& element : elements) {
         if (!element.token) text += element.literal.toStdString();
         else AppendPadded(text, values[element.token->field], element.token->width);
@@ -408,7 +394,6 @@ TDateTime ParseDate(const QString& raw, const QString& mask) {
 // count characters, so the bytes that continue a character do not count.
 bool Continues(char c) { return (uchar(c) & 0xC0) == 0x80; }
 
-bool IsAscii(std::string_view text) { return QtPrivate::isAscii(QLatin1StringView(text.data(), qsizetype(text.size()))); }
 
 // Texts are read eight bytes at a time.
 constexpr quint64 HighBits = 0x8080808080808080;
@@ -457,7 +442,7 @@ std::string_view Left(std::string_view text, qint64 chars) { return text.substr(
 
 // What a function gives back: UTF-8 texts of its own or of its arguments,
 // numbers or a blob argument as it is. An empty text goes back as NULL.
-using Result = std::variant<std::monostate, qint64, double, std::string_view, sqlite3_value*>;
+using Result = std::variant<std::monostate, qint64, double, std::string_view, std::string, sqlite3_value*>;
 
 // The arguments of one call, converted as Oracle converts them.
 class Args {
@@ -542,18 +527,11 @@ public:
     }
 
 private:
-    // The storage class, asked of SQLite at most once for each of the first
-    // few arguments.
-    int Type(int i) const {
-        if (size_t(i) >= std::size(types_)) return sqlite3_value_type(values_[i]);
-        if (types_[i] < 0) types_[i] = static_cast<signed char>(sqlite3_value_type(values_[i]));
-        return types_[i];
-    }
+    int Type(int i) const { return sqlite3_value_type(values_[i]); }
 
     sqlite3_context* context_;
     int count_;
     sqlite3_value** values_;
-    mutable signed char types_[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     mutable std::forward_list<std::string> numbers_;  // the texts Utf8 wrote
     mutable char digits_[4][24];
 };
@@ -589,6 +567,7 @@ struct SetResult {
         if (text.empty()) sqlite3_result_null(context);
         else sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
+    void operator()(const std::string& text) const { (*this)(std::string_view(text)); }
 };
 
 template <Function F>
@@ -663,7 +642,7 @@ Result ToChar(const Args& a) {
     if (a.AnyNull()) return {};
     if (a.Count() == 1) return a.Utf8(0);
     return a.WithParsed(1, ParseCharMask, [&](const CharMask& mask) -> Result {
-        if (mask.number) return Utf8Kept(FormatNumber(*mask.number, a.Num(0)));
+        if (mask.number) return FormatNumber(*mask.number, a.Num(0)).toStdString();
         // Oracle reads a text as a number, which a date mask does not format.
         if (a.IsText(0)) {
             static_cast<void>(a.Num(0));
@@ -720,11 +699,11 @@ Result Pad(const Args& a, bool left) {
     const qint64 size = CharCount(text);
     if (size >= width) return Left(text, width);
     const std::string_view pad = a.Count() == 3 ? a.Utf8(2) : std::string_view(" ");
-    std::string& padded = Scratch();
+    std::string padded;
     if (!left) padded += text;
     AppendPad(padded, pad, width - size);
     if (left) padded += text;
-    return std::string_view(padded);
+    return padded;
 }
 
 Result Lpad(const Args& a) { return Pad(a, true); }
@@ -758,14 +737,13 @@ Result Instr(const Args& a) {
 Result ChangeCase(const Args& a, bool upper) {
     if (a.AnyNull()) return {};
     const std::string_view text = a.Utf8(0);
-    if (!IsAscii(text)) return Utf8Kept(upper ? a.Text(0).toUpper() : a.Text(0).toLower());
-    std::string& changed = Scratch();
-    changed = text;
+    if (!IsAscii(QLatin1StringView(text.data(), qsizetype(text.size())))) return (upper ? a.Text(0).toUpper() : a.Text(0).toLower()).toStdString();
+    std::string changed(text);
     for (char& c : changed) {
         if (upper && c >= 'a' && c <= 'z') c = char(c - 32);
         else if (!upper && c >= 'A' && c <= 'Z') c = char(c + 32);
     }
-    return std::string_view(changed);
+    return changed;
 }
 
 Result Upper(const Args& a) { return ChangeCase(a, true); }
@@ -777,19 +755,8 @@ Result Length(const Args& a) {
     return CharCount(a.Utf8(0));
 }
 
-// A set of ASCII characters trims byte by byte: no byte of a longer
-// character is one of them.
-std::string_view TrimmedAscii(std::string_view text, std::string_view set, bool leading, bool trailing) {
-    const auto inSet = [&](char c) { return set.size() == 1 ? c == set[0] : set.find(c) != set.npos; };
-    size_t begin = 0, end = text.size();
-    while (leading && begin < end && inSet(text[begin])) ++begin;
-    while (trailing && end > begin && inSet(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
 // A character is in the set when its bytes are: UTF-8 matches only whole characters.
 std::string_view Trimmed(std::string_view text, std::string_view set, bool leading, bool trailing) {
-    if (IsAscii(set)) return TrimmedAscii(text, set, leading, trailing);
     const auto inSet = [&](size_t begin, size_t end) { return set.find(text.substr(begin, end - begin)) != set.npos; };
     size_t begin = 0, end = text.size();
     while (leading && begin < end && inSet(begin, NextChar(text, begin))) begin = NextChar(text, begin);
@@ -821,23 +788,23 @@ Result Replace(const Args& a) {
     const std::string_view by = a.Count() == 3 ? a.Utf8(2) : std::string_view();
     size_t found = text.find(sought);
     if (found == text.npos) return text;
-    std::string& replaced = Scratch();
+    std::string replaced;
     size_t copied = 0;
     for (; found != text.npos; found = text.find(sought, copied)) {
         replaced.append(text.substr(copied, found - copied)).append(by);
         copied = found + sought.size();
     }
     replaced.append(text.substr(copied));
-    return std::string_view(replaced);
+    return replaced;
 }
 
 // The || operator: NULL operands count as the empty text, numbers are
 // written as Oracle writes them.
 Result Concat(const Args& a) {
-    std::string& text = Scratch();
+    std::string text;
     for (int i = 0; i < a.Count(); ++i)
         if (!a.IsNull(i)) text += a.Utf8(i);
-    return std::string_view(text);
+    return text;
 }
 
 struct Registration {
