@@ -254,8 +254,6 @@ void VerificaItem(TGeracaoRemessa& g) { VerificaContasBradesco(g, {"03", "07", "
 void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7326");
-    gerador.VerificaCpfCnpj = true;
-    gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.DiretorioEstrito = false;
     gerador.VerificaItem = VerificaItem;
     gerador.Escreve = [](TGeracaoRemessa& g) { EscreveSemLotes(g, Leiaute); };

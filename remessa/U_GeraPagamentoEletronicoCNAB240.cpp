@@ -173,8 +173,6 @@ const TLeiauteCnab240 Leiaute = {
 void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7863");
-    gerador.VerificaCpfCnpj = true;
-    gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.VerificaItem = VerificaItem;
     UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);

@@ -129,9 +129,7 @@ void VerificaItem(TGeracaoRemessa& g) {
 void GeraPagamentoEletronicoCitiBank(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7977");
-    gerador.VerificaCpfCnpj = true;
     gerador.CpfCnpjPorTitulo = false;
-    gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.DiretorioEstrito = false;
     gerador.VerificaItem = VerificaItem;
     gerador.Escreve = [](TGeracaoRemessa& g) { EscreveSemLotes(g, Leiaute); };

@@ -231,8 +231,6 @@ void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pa
     Senha->QtdeRegistrosControle = 0;
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7325");
-    gerador.VerificaCpfCnpj = true;
-    gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.VerificaItem = VerificaItem;
     UsaLeiauteCnab240(gerador, Leiaute());
     ExecutaRemessa(gerador, *Envio, *Senha);

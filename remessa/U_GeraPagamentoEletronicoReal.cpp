@@ -142,7 +142,6 @@ const TLeiauteCnab240& Leiaute() {
 void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7863");
-    gerador.VerificaCpfCnpj = true;
     gerador.CpfCnpjPorTitulo = false;
     gerador.MensagemModalidade = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
     gerador.VerificaItem = VerificaReceitaBrutaSimples;

@@ -213,8 +213,6 @@ const TLeiauteSemLotes Leiaute = {&RegistroHeader, RegistroDetalhe, RegistroTrai
 void GeraPagamentoEletronicoSafra(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7326");
-    gerador.VerificaCpfCnpj = true;
-    gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.ModalidadeEmTransferencias = false;
     gerador.DiretorioEstrito = false;
     gerador.Escreve = [](TGeracaoRemessa& g) { EscreveSemLotes(g, Leiaute); };

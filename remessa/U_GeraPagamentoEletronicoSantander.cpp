@@ -275,7 +275,6 @@ const TLeiauteCnab240 Leiaute = {
 void GeraPagamentoEletronicoSantander(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7990");
-    gerador.VerificaCpfCnpj = true;
     gerador.MensagemModalidade = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
     gerador.ModalidadeEmTransferencias = false;
     gerador.Extensao = QStringLiteral(".TXT");

@@ -479,9 +479,7 @@ QString NumeroControleUnibanco(const QString& DadosFavorecido, double Valor, con
 void GeraPagamentoEletronicoUnibanco(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7968");
-    gerador.VerificaCpfCnpj = true;
     gerador.CpfCnpjPorTitulo = false;
-    gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     gerador.DiretorioEstrito = false;
     gerador.VerificaItem = VerificaItem;
     gerador.Escreve = [](TGeracaoRemessa& g) { EscreveSemLotes(g, Leiaute); };

@@ -25,9 +25,9 @@ public:
 
 struct TGeradorRemessa {
     QString Programa;  // the program number of the statements' comments
-    bool VerificaCpfCnpj = false;
+    bool VerificaCpfCnpj = true;
     bool CpfCnpjPorTitulo = true;  // the option read for each title, or once
-    QString MensagemModalidade;
+    QString MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     bool ModalidadeEmTransferencias = true;
     // Also no parameter row, or a directory blank after trimming, counts as missing.
     bool DiretorioEstrito = true;

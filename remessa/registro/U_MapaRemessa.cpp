@@ -106,22 +106,6 @@ bool Controle(QChar ch) { return ch < u' ' || (ch >= u'\x7f' && ch <= u'\x9f'); 
 // Banks read text without accents or cedilla.
 bool Imprimivel(QChar ch) { return ch >= u' ' && ch <= u'~'; }
 
-// Every character printable, four at a time: a character out of the range
-// has its high bit, or sets it when the blank is taken from it or the
-// distance from the tilde to that bit is added to it. A borrow or carry
-// between characters starts only at one that is out.
-bool Imprimiveis(QStringView texto) {
-    constexpr quint64 Altos = 0x8000800080008000, Brancos = 0x0020002000200020, AlemDoTil = 0x7F817F817F817F81;
-    quint64 fora = 0;
-    qsizetype i = 0;
-    for (; i + 4 <= texto.size(); i += 4) {
-        quint64 quatro;
-        std::memcpy(&quatro, texto.utf16() + i, sizeof quatro);
-        fora |= quatro | (quatro - Brancos) | (quatro + AlemDoTil);
-    }
-    return (fora & Altos) == 0 && std::all_of(texto.begin() + i, texto.end(), Imprimivel);
-}
-
 int Digito(QChar ch) { return ch.unicode() - u'0'; }
 
 // Weights 2, 1, 2... from the right, the digits of each product added.
@@ -350,7 +334,7 @@ void FalhasDaLinha(qint64 n, const QString& linha, QStringList& falhas) {
         return leiaute >= 0 && !Mapa.referencias[i].isEmpty() ? QStringLiteral(" (item %1)").arg(Mapa.referencias[i])
                                                                : QString();
     };
-    if (!Imprimiveis(linha))
+    if (!std::all_of(linha.begin(), linha.end(), Imprimivel))
         for (qsizetype c = 0; c < linha.size(); ++c)
             if (!Imprimivel(linha[c])) falhas << Onde(n, int(c + 1), int(c + 1)) + ": " + Caractere(linha[c]) + item();
     // The characters the code page has not come in the order of their lines.

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <stdexcept>
 
 namespace {
@@ -76,9 +75,7 @@ TPasso Primeiros(int n) { return {TPasso::Primeiros, n}; }
 TPasso ComZerosAte(int largura) { return {TPasso::Zeros, largura}; }
 TPasso ComBrancosAte(int largura) { return {TPasso::Brancos, largura}; }
 
-namespace {
-
-QString AplicaPassos(QString valor, std::span<const TPasso> passos, int largura) {
+QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura) {
     bool maiusculas = false;
     for (const TPasso& p : passos) {
         switch (p.Acao) {
@@ -101,14 +98,6 @@ QString AplicaPassos(QString valor, std::span<const TPasso> passos, int largura)
         }
     }
     return valor;
-}
-
-bool Preenchimento(const TPasso& p) { return p.Acao == TPasso::Zeros || p.Acao == TPasso::Brancos; }
-
-}  // namespace
-
-QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura) {
-    return AplicaPassos(std::move(valor), std::span<const TPasso>(passos), largura);
 }
 
 namespace {
@@ -147,20 +136,15 @@ TTipoCampo TipoResolvido(const TCampo& campo) {
     return Alfa;
 }
 
-// The field's text at the end of the line; a text field's accents and
-// cedilla go to their plain letters, as banks read text. A last fill goes
-// straight into the line.
+// The field's text at the end of the line. A text field goes out as banks
+// read text: accents, cedilla and quotes through RemoveAcentos, as every
+// layout's text steps take them; nothing stays nothing.
 void EscreveCampo(QString& linha, const TContextoRegistro& c, const TCampo& campo, const TTipoCampo& tipo) {
     TValorCampo valor = campo.Fonte(c);
     if (!valor) return;
-    std::span<const TPasso> passos(campo.Passos);
-    const TPasso* const preenche = !passos.empty() && Preenchimento(passos.back()) ? &passos.back() : nullptr;
-    QString texto = AplicaPassos(std::move(*valor), preenche ? passos.first(passos.size() - 1) : passos, campo.Len);
-    if (tipo.Classe == TTipoCampo::Texto && !QtPrivate::isAscii(texto)) texto = RemoveAcentos(texto);
-    const qsizetype falta = preenche ? (preenche->N ? preenche->N : campo.Len) - texto.size() : 0;
-    if (falta > 0 && preenche->Acao == TPasso::Zeros) linha.resize(linha.size() + falta, u'0');
+    QString texto = AplicaPassos(std::move(*valor), campo.Passos, campo.Len);
+    if (tipo.Classe == TTipoCampo::Texto && !texto.isEmpty()) texto = RemoveAcentos(texto);
     linha += texto;
-    if (falta > 0 && preenche->Acao == TPasso::Brancos) linha.resize(linha.size() + falta, u' ');
 }
 
 }  // namespace
@@ -417,7 +401,7 @@ namespace {
 QString CodigoSemDigito(TQuery& a, const QString& fator, double valor) {
     static const TFieldRef banco(QStringLiteral("codigo_banco_fornecedor")), campoLivre(QStringLiteral("campo_livre"));
     return PreencheZeros(banco.In(a).AsString(), 3) + QStringLiteral("90") + PreencheZeros(fator, 4) +
-           PreencheZeros(FormatFloat(QStringLiteral("0000000000"), valor * 100), 10) +
+           PreencheZeros(QString::number(EmCentavos(valor)), 10) +
            PreencheBrancos(MaiusculasAZ(RemoveAcentos(campoLivre.In(a).AsString())), 25);
 }
 

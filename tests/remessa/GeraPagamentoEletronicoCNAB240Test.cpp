@@ -183,7 +183,6 @@ std::vector<TDetalheCnab240> DetalhesContados(const TContextoRegistro& c) {
 void GeraContando(TF_Enviar_Pagamento_Banco*& envio, TF_Enviar_Pagamento_Banco_Senha*& senha) {
     static const TLeiauteCnab240 leiaute = {.Banco = Fixo("001"), .Detalhes = DetalhesContados};
     TGeradorRemessa gerador;
-    gerador.MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     UsaLeiauteCnab240(gerador, leiaute);
     gerador.Escreve = [](TGeracaoRemessa&) { throw TArquivoComecado(); };
     ExecutaRemessa(gerador, *envio, *senha);

@@ -68,6 +68,14 @@ TEST_F(MontagemDoRegistro, TablesMakeOneLineOfTheirDeclaredColumns) {
     EXPECT_EQ(Registro(contexto, 240, {&inicio, &comVersao, &resto}).size(), 241);
 }
 
+TEST_F(MontagemDoRegistro, ATextFieldGoesOutWithoutAccentsOrQuotesWhateverElseItHolds) {
+    // Plain ASCII or not, a name reaches the bank alike.
+    for (const char* nome : {"D'AVILA", "D'ÁVILA", "D\"AVILA"}) {
+        const TTabelaCampos nomes = {{1, 9, Fixo(U(nome)), {Maiusculas, ComBrancos}}, {10, 3, Fixo("7"), {ComZeros}}};
+        EXPECT_EQ(Registro(contexto, 12, {&nomes}), "D AVILA  007") << nome;
+    }
+}
+
 TEST_F(MontagemDoRegistro, ATableWithAGapOrShortOfTheWidthIsRefused) {
     const TTabelaCampos a = {{1, 10, Fixo(""), {ComBrancos}}};
     const TTabelaCampos salto = {{12, 229, Fixo(""), {ComBrancos}}};
