@@ -7,6 +7,7 @@
 #include "identificacao_credito/U_Identificacao_Credito.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
 #include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
+#include "identificacao_credito/C_Baixa_Credito.h"
 #include "identificacao_credito/CalculoBaixa.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
@@ -359,22 +360,7 @@ void TF_Identificacao_Credito_Detalhe::Q_TituloAfterInsert(TDataSet& baixa) {
 }
 
 void TF_Identificacao_Credito_Detalhe::ValidaContas(TDataSet& baixa) {
-    for (const TContaBaixa& c : ContasDaBaixa) {
-        const QString numero = baixa.FieldByName(c.numero).AsString().trimmed();
-        TField& codigo = baixa.FieldByName(c.chave);
-        if (numero.isEmpty() || numero == u"0") {
-            codigo.Clear();
-            continue;
-        }
-        Q_ValidaConta.Close();
-        Q_ValidaConta.ParamByName("numero_conta").SetAsString(numero);
-        Q_ValidaConta.ParamByName("codigo_empresa").SetAsFloat(Empresa());
-        Q_ValidaConta.Open();
-        const QString conta = QStringLiteral("A conta %1 ").arg(QString::fromUtf8(c.nome));
-        if (Q_ValidaConta.FieldByName("POSSUI_FILHOS").AsInteger() > 0) Recusa(conta + QStringLiteral("não é do último nível !"));
-        if (Q_ValidaConta.FieldByName("ATIVA").AsInteger() == 0) Recusa(conta + QStringLiteral("não está ativa !"));
-        codigo.SetAsFloat(Q_ValidaConta.FieldByName("CODIGO_CONTA_CONTABIL").AsFloat());
-    }
+    VerificaContasDaBaixa(baixa, Q_ValidaConta, Empresa(), {.Inexistente = false, .Inativa = true});
 }
 
 // A change writes only the accounts: the receipt's net already stands in

@@ -64,6 +64,30 @@ const TContaBaixa ContasDaBaixa[4] = {{"CONTA_CA1", "CONTA_ACRESCIMO1", "DESCRIC
                                    {"CONTA_CD1", "CONTA_DESCONTO1", "DESCRICAO_CONTA_CD1", "desconto 1"},
                                    {"CONTA_CD2", "CONTA_DESCONTO2", "DESCRICAO_CONTA_CD2", "desconto 2"}};
 
+void VerificaContasDaBaixa(TDataSet& Baixa, TQuery& Consulta, double Empresa, TRecusasDeConta Recusas) {
+    const auto recusa = [](const TContaBaixa& c, const char* motivo) {
+        MessageDlg(QStringLiteral("A conta %1 %2").arg(QString::fromUtf8(c.nome), QString::fromUtf8(motivo)), TMsgDlgType::mtError,
+                   mbOK);
+        Abort();
+    };
+    for (const TContaBaixa& c : ContasDaBaixa) {
+        const QString numero = Baixa.FieldByName(c.numero).AsString().trimmed();
+        TField& chave = Baixa.FieldByName(c.chave);
+        if (numero.isEmpty() || numero == u"0") {
+            chave.Clear();
+            continue;
+        }
+        Consulta.Close();
+        Consulta.ParamByName("numero_conta").SetAsString(numero);
+        Consulta.ParamByName("codigo_empresa").SetAsFloat(Empresa);
+        Consulta.Open();
+        if (Recusas.Inexistente && Consulta.IsEmpty()) recusa(c, "não existe nesta empresa !");
+        if (Consulta.FieldByName("POSSUI_FILHOS").AsInteger() > 0) recusa(c, "não é do último nível !");
+        if (Recusas.Inativa && Consulta.FieldByName("ATIVA").AsInteger() == 0) recusa(c, "não está ativa !");
+        chave.SetAsFloat(Consulta.FieldByName("CODIGO_CONTA_CONTABIL").AsFloat());
+    }
+}
+
 void Pinta(QWidget* Controle, TCor Cor) {
     Controle->setProperty(PropriedadeCor, int(Cor));
     const QPalette padrao = QApplication::palette();

@@ -38,6 +38,19 @@ struct TContaBaixa {
 };
 extern const TContaBaixa ContasDaBaixa[4];
 
+// What the account check of a settlement row refuses besides an account
+// with accounts below it.
+struct TRecusasDeConta {
+    bool Inexistente;  // a number no account of the company has
+    bool Inativa;      // an inactive account; a number no account has reads as inactive
+};
+
+// The row's four account numbers turned into ledger keys, in the order of
+// ContasDaBaixa: a number null or 0 clears its key; any other is looked up
+// by Consulta (:numero_conta, :codigo_empresa) in the company, and an
+// account refused stops the post with its message (error, OK).
+void VerificaContasDaBaixa(TDataSet& Baixa, TQuery& Consulta, double Empresa, TRecusasDeConta Recusas);
+
 // The colours the family paints its edits with.
 enum class TCor { clWindow, clBtnFace, clMenu };
 void Pinta(QWidget* Controle, TCor Cor);

@@ -73,12 +73,6 @@ const QStringList SqlAnexados = {
     "   AND ci.id_credito_indefinido IN (SELECT c.numero FROM TORVA.CLAUSULA_IN c WHERE c.chave = 1)",
     " order by 10"};
 
-// The accounts of a settlement row: the number typed, the ledger key it
-// feeds, the name in the messages.
-}  // namespace
-
-namespace {
-
 // The columns of the in-memory settlement rows, declared so that the
 // figures typed into them keep their decimals.
 void DeclaraLinhaDeBaixa(TQuery& q, std::initializer_list<const char*> valores) {
@@ -847,26 +841,10 @@ void TF_Identificacao_Credito_Por_Titulo::ComboBox2Change(QObject*) {
 
 // ---------------------------------------------------------------- accounts of the detail rows
 
-// An account typed must be of the company and of the last level; none
-// clears its key.
+// An account typed must be of the company and of the last level, active
+// or not; none clears its key.
 void TF_Identificacao_Credito_Por_Titulo::VerificaContas(TDataSet& d) {
-    for (const TContaBaixa& c : ContasDaBaixa) {
-        const QString numero = d.FieldByName(c.numero).AsString().trimmed();
-        TField& chave = d.FieldByName(c.chave);
-        if (numero.isEmpty() || numero == u"0") {
-            chave.Clear();
-            continue;
-        }
-        Q_ValidaConta.Close();
-        Q_ValidaConta.ParamByName("numero_conta").SetAsString(numero);
-        Q_ValidaConta.ParamByName("codigo_empresa").SetAsFloat(EmpresaDaLista());
-        Q_ValidaConta.Open();
-        const QString nome = QString::fromUtf8(c.nome);
-        if (Q_ValidaConta.IsEmpty()) Falha(QStringLiteral("A conta %1 não existe nesta empresa !").arg(nome));
-        if (Q_ValidaConta.FieldByName("POSSUI_FILHOS").AsInteger() > 0)
-            Falha(QStringLiteral("A conta %1 não é do último nível !").arg(nome));
-        chave.SetAsFloat(Q_ValidaConta.FieldByName("CODIGO_CONTA_CONTABIL").AsFloat());
-    }
+    VerificaContasDaBaixa(d, Q_ValidaConta, EmpresaDaLista(), {.Inexistente = true, .Inativa = false});
 }
 
 // ---------------------------------------------------------------- save

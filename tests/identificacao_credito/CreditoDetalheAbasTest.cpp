@@ -503,6 +503,11 @@ TEST_F(CreditoDetalheAbasTest, BaixarDetalhesAndModificaGoThroughTheTitleSettlem
         EXPECT_EQ(Detalhe().lValorPendente->Caption(), "789,41");
         WhileShown(titulo, [&] { Detalhe().b_modifica->Click(); return 0; }, [&] {
             EXPECT_TRUE(titulo.DBEdit1->isReadOnly());
+            // A number no account has reads as an inactive account.
+            Detalhe().Q_Titulo.FieldByName("CONTA_CA1").SetAsFloat(99);
+            titulo.B_Grava->click();
+            EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8("A conta acréscimo 1 não está ativa !"));
+            EXPECT_TRUE(titulo.isVisible());
             Detalhe().Q_Titulo.FieldByName("CONTA_CA1").SetAsFloat(3101);
             titulo.B_Grava->click();
             EXPECT_FALSE(titulo.isVisible());

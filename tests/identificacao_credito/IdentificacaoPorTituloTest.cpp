@@ -262,8 +262,9 @@ TEST_F(IdentificacaoPorTituloTest, TitlesAndChecksAreLookedUpByEachCriterion) {
 }
 
 // The ledger accounts typed into a settlement row: of the company, of the
-// last level, their keys filled; none clears the key.
+// last level, active or not, their keys filled; none clears the key.
 TEST_F(IdentificacaoPorTituloTest, TheAccountsOfASettlementRowAreChecked) {
+    host->Exec("UPDATE TORVA_FIS.CONTA_CONTABIL SET ATIVA = 0 WHERE CONTA = 3102");
     PorTitulo([&](TF_Identificacao_Credito_Por_Titulo& f) {
         Localiza(f, 0, "1001");
         TQuery& t = f.Q_Titulo;
