@@ -196,6 +196,26 @@ int DVCodigoBarras(const QString& CodigoBarras) {
     return r == 0 || r == 1 || r == 10 ? 1 : 11 - r;
 }
 
+int Modulo10(QStringView Digitos) {
+    int soma = 0, peso = 2;
+    for (qsizetype i = Digitos.size() - 1; i >= 0; --i) {
+        const int produto = (Digitos[i].unicode() - u'0') * peso;
+        soma += produto / 10 + produto % 10;
+        peso = 3 - peso;
+    }
+    return (10 - soma % 10) % 10;
+}
+
+int Modulo11Arrecadacao(QStringView Digitos) {
+    int soma = 0, peso = 2;
+    for (qsizetype i = Digitos.size() - 1; i >= 0; --i) {
+        soma += (Digitos[i].unicode() - u'0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int r = soma % 11;
+    return r <= 1 ? 0 : 11 - r;
+}
+
 QString LeSessaoBDE() {
     auto q = NovaQuery({"select * from torva.torva_session where name like '*BDE*%' order by n_value"});
     q->Open();

@@ -39,6 +39,10 @@ void GravaClausulaIn(int Chave, const QVariant& Valor);
 QString SubstituiTexto(const QString& Texto, const QString& De, const QString& Para);
 void AlternaTrechosSQL(TQuery& Query, const QStringList& Nomes, bool Liga);
 int DVCodigoBarras(const QString& CodigoBarras);
+// A typed line's field digit: weights 2, 1, 2... from the right, the digits of each product added.
+int Modulo10(QStringView Digitos);
+// A utility bill's digit by modulo 11: weights 2 to 9 from the right, remainders 0 and 1 give 0.
+int Modulo11Arrecadacao(QStringView Digitos);
 // The connection parameters the host left in the session table, one
 // "name=value" line each; the rows read are deleted.
 QString LeSessaoBDE();

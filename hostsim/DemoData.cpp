@@ -57,17 +57,6 @@ void MoveDates(THostDatabase& db, int days) {
 
 int DemoDays() { return int(Date() - DemoDataDay()); }
 
-// Weights 2, 1, 2... from the right, the digits of each product added.
-int Modulo10(const QString& digitos) {
-    int soma = 0, peso = 2;
-    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        const int produto = (digitos[i].unicode() - u'0') * peso;
-        soma += produto / 10 + produto % 10;
-        peso = 3 - peso;
-    }
-    return (10 - soma % 10) % 10;
-}
-
 QString ComZeros(qint64 valor, int largura) { return QStringLiteral("%1").arg(valor, largura, 10, QChar(u'0')); }
 
 // A boleto's code (not a utility bill's) that states a due date.

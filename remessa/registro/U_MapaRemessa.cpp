@@ -108,28 +108,6 @@ bool Imprimivel(QChar ch) { return ch >= u' ' && ch <= u'~'; }
 
 int Digito(QChar ch) { return ch.unicode() - u'0'; }
 
-// Weights 2, 1, 2... from the right, the digits of each product added.
-int Modulo10(QStringView digitos) {
-    int soma = 0, peso = 2;
-    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        const int p = Digito(digitos[i]) * peso;
-        soma += p / 10 + p % 10;
-        peso = 3 - peso;
-    }
-    return (10 - soma % 10) % 10;
-}
-
-// Weights 2 to 9 from the right; remainders 0 and 1 give 0 (a utility bill's rule).
-int Modulo11Arrecadacao(QStringView digitos) {
-    int soma = 0, peso = 2;
-    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        soma += Digito(digitos[i]) * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int r = soma % 11;
-    return r <= 1 ? 0 : 11 - r;
-}
-
 // A utility bill's third digit names its modulo: 6 and 7 ten, 8 and 9 eleven.
 std::optional<int> DigitoArrecadacao(QChar identificador, QStringView digitos) {
     if (identificador == u'6' || identificador == u'7') return Modulo10(digitos);

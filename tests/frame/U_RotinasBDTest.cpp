@@ -193,6 +193,15 @@ TEST_F(RotinasBDTest, CheckDigitOfBankBarCodes) {
               DVCodigoBarras("00190373700000001000500940144816060680935031"));  // a letter counts as 0
 }
 
+TEST(RotinasBD, TypedLineAndUtilityBillDigits) {
+    // The first field of a Banco do Brasil line, 00190.00009, and its products of two digits.
+    for (const auto& [digitos, dv] : {std::pair{"001900000", 9}, {"5", 9}, {"0", 0}, {"9", 1}})
+        EXPECT_EQ(Modulo10(QString(digitos)), dv) << digitos;
+    // Remainders 0 and 1 give 0; 2 to 10, eleven less.
+    for (const auto& [digitos, dv] : {std::pair{"0", 0}, {"6", 0}, {"1", 9}, {"5", 1}, {"10", 8}})
+        EXPECT_EQ(Modulo11Arrecadacao(QString(digitos)), dv) << digitos;
+}
+
 TEST_F(RotinasBDTest, SessionParametersInOrderWithThePrefixRemoved) {
     host->Exec(
         "INSERT INTO TORVA.TORVA_SESSION VALUES ('*BDE*LANGUAGE', 2, '3'), ('*BDE*DEFAULT COMPANY', 1, '1'),"

@@ -5,6 +5,7 @@
 
 #include "frame/CheckCGC.h"
 #include "frame/CheckCPF.h"
+#include "frame/U_RotinasBD.h"
 #include "hostsim/DemoData.h"
 #include "support/HostDb.h"
 
@@ -19,28 +20,6 @@ namespace {
 
 int Digito(QChar c) { return c.unicode() - u'0'; }
 
-// Weights 2 and 1 from the right, the digits of each product summed.
-int Modulo10(const QString& numero) {
-    int soma = 0, peso = 2;
-    for (qsizetype i = numero.size() - 1; i >= 0; --i) {
-        const int produto = Digito(numero[i]) * peso;
-        soma += produto / 10 + produto % 10;
-        peso = 3 - peso;
-    }
-    return (10 - soma % 10) % 10;
-}
-
-// Weights 2 to 9 from the right; a result of 10 or 11 is 0.
-int Modulo11(const QString& numero) {
-    int soma = 0, peso = 2;
-    for (qsizetype i = numero.size() - 1; i >= 0; --i) {
-        soma += Digito(numero[i]) * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int dv = 11 - soma % 11;
-    return dv >= 10 ? 0 : dv;
-}
-
 bool SoDigitos(const QString& texto, int tamanho) {
     return texto.size() == tamanho && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); });
 }
@@ -49,7 +28,7 @@ bool Arrecadacao(const QString& codigo) { return codigo.startsWith(u'8'); }
 
 // A utility bill's digit follows its currency-code digit, the third: 6
 // and 7 take modulo 10, 8 and 9 modulo 11.
-int DigitoArrecadacao(const QString& numero, QChar moeda) { return moeda == u'6' || moeda == u'7' ? Modulo10(numero) : Modulo11(numero); }
+int DigitoArrecadacao(const QString& numero, QChar moeda) { return moeda == u'6' || moeda == u'7' ? Modulo10(numero) : Modulo11Arrecadacao(numero); }
 
 // The fault of a 44-digit bar code, empty when it is sound.
 QString FalhaCodigoBarras(const QString& codigo) {
@@ -59,9 +38,7 @@ QString FalhaCodigoBarras(const QString& codigo) {
         const int dv = DigitoArrecadacao(codigo.left(3) + codigo.mid(4), codigo[2]);
         return Digito(codigo[3]) == dv ? QString() : QStringLiteral("should have %1 as its check digit").arg(dv);
     }
-    // The boleto's digit: modulo 11 where 0, 1 and 10 give 1.
-    const int r = Modulo11(codigo.left(4) + codigo.mid(5));
-    const int dv = r == 0 ? 1 : r;
+    const int dv = DVCodigoBarras(codigo);
     return Digito(codigo[4]) == dv ? QString() : QStringLiteral("should have %1 as its check digit").arg(dv);
 }
 
