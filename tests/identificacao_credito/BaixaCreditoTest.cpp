@@ -2,22 +2,16 @@
 // Bradesco account of company 1), the server's clock on 16/12/2026. The
 // settlement rows live in a query of the test shaped as the credit form's.
 
+#include "CreditoFormTest.h"
 #include "frame/U_RotinasBD.h"
 #include "frame/forms/C_PesquisaGlobal.h"
-#include "hostsim/DemoData.h"
 #include "identificacao_credito/U_DataMovimentoCheque.h"
-#include "identificacao_credito/U_Identificacao_Credito.h"
 #include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
-#include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
 #include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
-#include "platform/core/Exceptions.h"
-#include "support/HostDb.h"
-#include "support/ScriptedUi.h"
 #include "support/TestImages.h"
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -40,28 +34,20 @@ void ChavesDasContas(TDataSet& d) {
             BuscaValor("TORVA_FIS.CONTA_CONTABIL", "CODIGO_CONTA_CONTABIL", "CONTA", {}, d.FieldByName(numero).AsFloat()));
 }
 
-class BaixaCreditoTest : public HostDbTest {
+class BaixaCreditoTest : public CreditoFormTest {
 protected:
     BaixaCreditoTest() {
-        FillDemoData(*host, folder.path());
         host->Exec(ContasExtras);
-        SetClock([] { return EncodeDate(2026, 12, 16) + 0.5; });
-        lista = CreateForm<TF_Identificacao_Credito>();
-        lista->Show();
-        lista->QuorvelDateTimeEdit1->SetDate(EncodeDate(2026, 12, 14));
-        lista->Edit2->SetText("98765");
-        lista->b_executa->Click();
-        EXPECT_TRUE(lista->Q_Identificao_Credito.Locate("ID_CREDITO_INDEFINIDO", {1}));
+        Abre(true, false, false);
+        EXPECT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {1}));
         AbreTitulos();
         AbreCheques();
-        titulo.reset(CreateForm<TF_Identificacao_Credito_Titulo>(lista));
-        cheque.reset(CreateForm<TF_Identificacao_Credito_Cheque>(lista));
+        titulo.reset(CreateForm<TF_Identificacao_Credito_Titulo>(form));
+        cheque.reset(CreateForm<TF_Identificacao_Credito_Cheque>(form));
     }
     ~BaixaCreditoTest() override {
         titulo.reset();
         cheque.reset();
-        lista->Free();
-        SetClock({});
     }
 
     // The receipts of credit 1 as the credit form's title query holds them;
@@ -152,11 +138,6 @@ protected:
                        "AND C.SEQUENCIAL_CHEQUE_PRE = M.SEQUENCIAL_CHEQUE_PRE WHERE M.SEQUENCIAL_MOVIMENTO_BANCARIO = 1");
     }
 
-    QString NoBanco(const QString& sql) {
-        QStringList linhas;
-        host->Query(sql, [&](const QStringList& row) { linhas << row.join(u'|'); });
-        return linhas.join(u';');
-    }
     QString Recebimentos() {
         return NoBanco("SELECT R.ID_RECEBIMENTO_TITULO, R.VALOR_BRUTO, R.ACRESCIMO1, R.ACRESCIMO2, R.DESCONTO1, R.DESCONTO2, "
                        "R.VALOR_LIQUIDO, IFNULL(R.CONTA_ACRESCIMO1, '-'), IFNULL(R.CONTA_DESCONTO1, '-'), "
@@ -180,9 +161,6 @@ protected:
         host->Exec("UPDATE TORVA_FIN.PARAMETROS SET " + sets.join(", ") + " WHERE CODIGO_EMPRESA = 1");
     }
 
-    QTemporaryDir folder;
-    ScriptedUi ui;
-    TF_Identificacao_Credito* lista;
     TQuery titulos;
     TUpdateSQL gravaTitulo;
     TFormPtr<TF_Identificacao_Credito_Titulo> titulo;
@@ -547,7 +525,7 @@ TEST_F(BaixaCreditoTest, AChequeSettlementWritesItsLink) {
 // lookups with their messages, then the save writing the debit and its link.
 TEST_F(BaixaCreditoTest, AReturnIsEnteredWithItsLookups) {
     host->Exec("INSERT INTO TORVA_GER.EMPENHO VALUES (2, 'DESATIVADO', 0, 1), (3, 'SEM FINANCEIRO', 1, 0)");
-    TFormPtr<TF_Identificacao_Credito_Detalhe_Devolucao> devolucao(CreateForm<TF_Identificacao_Credito_Detalhe_Devolucao>(lista));
+    TFormPtr<TF_Identificacao_Credito_Detalhe_Devolucao> devolucao(CreateForm<TF_Identificacao_Credito_Detalhe_Devolucao>(form));
     TQuery& q = F_Identificacao_Credito_Detalhe->Q_DevolucaoCredito;
     q.Close();
     q.ParamByName("ID_CREDITO_INDEFINIDO").SetAsFloat(1);
@@ -575,12 +553,12 @@ TEST_F(BaixaCreditoTest, AReturnIsEnteredWithItsLookups) {
             {2, 0, "Empenho desativado !!"}, {3, 0, "Empenho não ativado para Financeiro !!"},
             {2, 1, "Conta contábil desativada !!"}, {3, 1, "Conta contábil não ativada para Financeiro !!"}};
         for (const auto& [empenho, unificado, mensagem] : empenhos) {
-            lista->plano_contas_unificado = unificado;
+            form->plano_contas_unificado = unificado;
             q.FieldByName("CODIGO_EMPENHO").SetAsFloat(empenho);
             EXPECT_THROW(devolucao->DBEdtEmpenhoExit(nullptr), EAbort) << empenho;
             EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8(mensagem));
         }
-        lista->plano_contas_unificado = 0;
+        form->plano_contas_unificado = 0;
         q.FieldByName("CODIGO_EMPENHO").SetAsFloat(1);
         devolucao->DBEdtEmpenhoExit(nullptr);
         EXPECT_EQ(q.FieldByName("DESCRICAO_EMPENHO").AsString(), "ADMINISTRATIVO");

@@ -47,10 +47,11 @@ protected:
         return linhas.join(u';');
     }
 
+    // Rows of a statement, one "a|b|c" each, ";" between them.
     QString NoBanco(const QString& sql) {
-        QString valor = "-";
-        host->Query(sql, [&](const QStringList& row) { valor = row.join(u'|'); });
-        return valor;
+        QStringList linhas;
+        host->Query(sql, [&](const QStringList& row) { linhas << row.join(u'|'); });
+        return linhas.join(u';');
     }
 
     // Links to credit 1 (2.320,40, movement 1): title receipts by title and

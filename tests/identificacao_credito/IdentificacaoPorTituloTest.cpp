@@ -4,43 +4,28 @@
 // 16/12/2026. Pending: credit 1 (2.320,40) and credit 4 (150,00 once its
 // cheque is taken off); credit 2 is identified, credit 3 reversed.
 
-#include "hostsim/DemoData.h"
-#include "identificacao_credito/U_Identificacao_Credito.h"
+#include "CreditoFormTest.h"
 #include "identificacao_credito/U_Identificacao_Credito_Por_Titulo.h"
 #include "identificacao_credito/U_Identificacao_Credito_Por_Titulo_Detalhe.h"
-#include "platform/core/Exceptions.h"
-#include "support/HostDb.h"
-#include "support/ScriptedUi.h"
 #include "support/TestImages.h"
 
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QTableView>
-#include <QTemporaryDir>
 
 namespace {
 
-class IdentificacaoPorTituloTest : public HostDbTest {
+class IdentificacaoPorTituloTest : public CreditoFormTest {
 protected:
     IdentificacaoPorTituloTest() {
-        FillDemoData(*host, folder.path());
-        SetClock([] { return EncodeDate(2026, 12, 16) + 0.5; });
-        lista = CreateForm<TF_Identificacao_Credito>();
-        lista->Show();
-        lista->QuorvelDateTimeEdit1->SetDate(EncodeDate(2026, 12, 14));
-        lista->Edit2->SetText("98765");
-        lista->b_executa->Click();
-        lista->Q_Identificao_Credito.Locate("ID_CREDITO_INDEFINIDO", {4});
-    }
-    ~IdentificacaoPorTituloTest() override {
-        lista->Free();
-        SetClock({});
+        Abre(true, false, false);
+        Q().Locate("ID_CREDITO_INDEFINIDO", {4});
     }
 
     // Opens the form from the list and runs the steps on it.
     template <typename Steps>
     void PorTitulo(Steps steps) {
-        WhileModal<TF_Identificacao_Credito_Por_Titulo>([&] { lista->btnPorTitulo->Click(); return 0; },
+        WhileModal<TF_Identificacao_Credito_Por_Titulo>([&] { form->btnPorTitulo->Click(); return 0; },
                                                         [&](TF_Identificacao_Credito_Por_Titulo& f) { steps(f); });
     }
 
@@ -73,15 +58,6 @@ protected:
         f.b_baixar->Click();
     }
 
-    QString NoBanco(const QString& sql) {
-        QStringList linhas;
-        host->Query(sql, [&](const QStringList& row) { linhas << row.join(u'|'); });
-        return linhas.join(u';');
-    }
-
-    QTemporaryDir folder;
-    ScriptedUi ui;
-    TF_Identificacao_Credito* lista;
 };
 
 // Attached credits leave the pending list; their amounts may be lowered,
@@ -176,8 +152,8 @@ TEST_F(IdentificacaoPorTituloTest, ATitleIsSettledWithTwoCreditsInOneTransaction
         EXPECT_THROW(f.SpeedButton3Click(nullptr), EAbort);
     });
     // The list was refreshed: credit 4 left its pending credits.
-    EXPECT_FALSE(lista->Q_Identificao_Credito.Locate("ID_CREDITO_INDEFINIDO", {4}));
-    EXPECT_TRUE(lista->Q_Identificao_Credito.Locate("ID_CREDITO_INDEFINIDO", {1}));
+    EXPECT_FALSE(form->Q_Identificao_Credito.Locate("ID_CREDITO_INDEFINIDO", {4}));
+    EXPECT_TRUE(form->Q_Identificao_Credito.Locate("ID_CREDITO_INDEFINIDO", {1}));
 }
 
 TEST_F(IdentificacaoPorTituloTest, ACheckIsSettledWithACreditAsTypeOne) {
