@@ -42,26 +42,18 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaCheques() {
     b_Cheque = Botao(TabSheet2, "b_Cheque", QStringLiteral("..."), [this](QObject* s) { b_ChequeClick(s); });
     F3Clicks(ePesqCheque, b_Cheque);
     cxDateEdit2 = Named(new TDateTimeEdit(TabSheet2), "cxDateEdit2");
-    b_baixarCh = Botao(TabSheet2, "b_baixarCh", QStringLiteral("&Baixar"), [this](QObject* s) { b_baixarChClick(s); });
-    b_baixardetalheCh =
-        Botao(TabSheet2, "b_baixardetalheCh", QStringLiteral("Baixar(&Detalhes)"), [this](QObject* s) { b_baixardetalheChClick(s); });
+    std::tie(b_baixarCh, b_baixardetalheCh) = BotoesDeBaixa(TabSheet2, "b_baixarCh", [this](QObject* s) { b_baixarChClick(s); },
+                                                            "b_baixardetalheCh", [this](QObject* s) { b_baixardetalheChClick(s); });
     ePesqChequeChange(ePesqCheque);
 
-    gCheque = Named(new TDBGrid(TabSheet2), "gCheque");
-    gCheque->ReadOnly = true;
-    gCheque->Columns = {GridColumn("SEQUENCIAL_CHEQUE_PRE", "Chave", 56), GridColumn("NUMERO_CHEQUE", "Cheque", 65),
-                        GridColumn("CODIGO_ESPECIE", "Espécie", 45),      GridColumn("CLIENTE", "Cliente", 185),
-                        GridColumn("VALOR_BRUTO", "Bruto", 83),           GridColumn("ACRESCIMOS", "Acréscimos"),
-                        GridColumn("DESCONTOS", "Descontos", 62),         GridColumn("VALOR_LIQUIDO", "Líquido", 83)};
-    gCheque->SetDataSet(&Q_Cheque);
-    b_ModificaCh = Botao(TabSheet2, "b_ModificaCh", QStringLiteral("Modifica"), [this](QObject* s) { b_ModificaChClick(s); });
-    b_ExcluiCh = Botao(TabSheet2, "b_ExcluiCh", QStringLiteral("Exclui"), [this](QObject* s) { b_excluiChClick(s); });
-    gCheque->OnDblClick = [this](QObject*) { b_ModificaCh->Click(); };
-    PopupMenu4 = Named(new TPopupMenu(this, false), "PopupMenu4");
-    MenuItem1 = PopupMenu4->Add("MenuItem1", QStringLiteral("&Modifica"), QKeySequence(Qt::Key_Return));
-    MenuItem4 = PopupMenu4->Add("MenuItem4", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    MenuItem4->OnClick = [this](QObject*) { b_ExcluiCh->Click(); };
-    PopupMenu4->AttachTo(gCheque);
+    // The menu's "&Modifica" is bound to nothing; the button and the double click modify.
+    MontaGrade(this, TabSheet2,
+               {&gCheque, "gCheque",
+                ColunasDasBaixas("SEQUENCIAL_CHEQUE_PRE", GridColumn("NUMERO_CHEQUE", "Cheque", 65), GridColumn("CLIENTE", "Cliente", 185)),
+                &Q_Cheque, &PopupMenu4, "PopupMenu4",
+                {Modifica(&b_ModificaCh, "b_ModificaCh", [this](QObject* s) { b_ModificaChClick(s); }, &MenuItem1, "MenuItem1", false),
+                 Exclui(&b_ExcluiCh, "b_ExcluiCh", [this](QObject* s) { b_excluiChClick(s); }, &MenuItem4, "MenuItem4")},
+                true});
     DBText9 = MontaAba(TabSheet2,
                        Fileira({Rotulo(QStringLiteral("&Critério"), ComboBox2), ComboBox2, ePesqCheque, Label10, edBanco, Label11,
                                 edAgencia, Label12, edConta, b_Cheque, Rotulo(QStringLiteral("Data &Identificação"), cxDateEdit2),

@@ -9,24 +9,18 @@
 #include "platform/core/Exceptions.h"
 
 void TF_Identificacao_Credito_Detalhe::CriaAbaDevolucoes() {
-    DBGrid2 = Named(new TDBGrid(TabSheet4), "DBGrid2");
-    DBGrid2->ReadOnly = true;
+    MontaGrade(this, TabSheet4,
+               {&DBGrid2, "DBGrid2",
+                {GridColumn("DATA", "Data", 87), GridColumn("NUMERO_CONTA", "Conta", 88),
+                 GridColumn("CODIGO_ESPECIE_MOVIMENTO", "Espécie"), GridColumn("DOCUMENTO", "Documento"),
+                 GridColumn("DESCRICAO_HISTORICO", "Histórico", 282), GridColumn("VALOR", "Valor", 120)},
+                &Q_DevolucaoCredito, &PopupMenu5, "PopupMenu5",
+                {{{&b_addDevolucao, "b_addDevolucao", "Adiciona", [this](QObject* s) { b_addDevolucaoClick(s); }, &Adiciona2,
+                   "Adiciona2", "Adiciona", QKeySequence(Qt::Key_Insert)},
+                  {&b_delDevolucao, "b_delDevolucao", "Exclui", [this](QObject* s) { b_delDevolucaoClick(s); }, &Exclui2, "Exclui2",
+                   "Exclui", QKeySequence(Qt::CTRL | Qt::Key_Delete)}}},
+                false});
     DBGrid2->setStyleSheet(QStringLiteral("QHeaderView { font-weight: bold }"));
-    DBGrid2->Columns = {GridColumn("DATA", "Data", 87),
-                        GridColumn("NUMERO_CONTA", "Conta", 88),
-                        GridColumn("CODIGO_ESPECIE_MOVIMENTO", "Espécie"),
-                        GridColumn("DOCUMENTO", "Documento"),
-                        GridColumn("DESCRICAO_HISTORICO", "Histórico", 282),
-                        GridColumn("VALOR", "Valor", 120)};
-    DBGrid2->SetDataSet(&Q_DevolucaoCredito);
-    b_addDevolucao = Botao(TabSheet4, "b_addDevolucao", QStringLiteral("Adiciona"), [this](QObject* s) { b_addDevolucaoClick(s); });
-    b_delDevolucao = Botao(TabSheet4, "b_delDevolucao", QStringLiteral("Exclui"), [this](QObject* s) { b_delDevolucaoClick(s); });
-    PopupMenu5 = Named(new TPopupMenu(this, false), "PopupMenu5");
-    Adiciona2 = PopupMenu5->Add("Adiciona2", QStringLiteral("Adiciona"), QKeySequence(Qt::Key_Insert));
-    Adiciona2->OnClick = [this](QObject*) { b_addDevolucao->Click(); };
-    Exclui2 = PopupMenu5->Add("Exclui2", QStringLiteral("Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    Exclui2->OnClick = [this](QObject*) { b_delDevolucao->Click(); };
-    PopupMenu5->AttachTo(DBGrid2);
     DBText14 = MontaAba(TabSheet4, nullptr, DBGrid2, {b_addDevolucao, b_delDevolucao}, "DBText14");
 
     Q_DevolucaoCredito.Name = "Q_DevolucaoCredito";

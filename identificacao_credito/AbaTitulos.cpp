@@ -65,9 +65,8 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaTitulos() {
     b_titulos = Botao(TabSheet1, "b_titulos", QStringLiteral("..."), [this](QObject* s) { b_titulosClick(s); });
     F3Clicks(edPesquisa, b_titulos);
     cxDateEdit1 = Named(new TDateTimeEdit(TabSheet1), "cxDateEdit1");
-    b_baixar = Botao(TabSheet1, "b_baixar", QStringLiteral("&Baixar"), [this](QObject* s) { b_baixarClick(s); });
-    b_baixardetalhe =
-        Botao(TabSheet1, "b_baixardetalhe", QStringLiteral("Baixar(&Detalhes)"), [this](QObject* s) { b_baixardetalheClick(s); });
+    std::tie(b_baixar, b_baixardetalhe) = BotoesDeBaixa(TabSheet1, "b_baixar", [this](QObject* s) { b_baixarClick(s); },
+                                                        "b_baixardetalhe", [this](QObject* s) { b_baixardetalheClick(s); });
     edPesquisaChange(edPesquisa);
     Adiciona1->setText(QStringLiteral("Baixar (&Detalhes)"));
     Adiciona1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
@@ -78,22 +77,14 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaTitulos() {
     }
     PopupMenu2->AttachTo(edPesquisa);
 
-    DBGrid1 = Named(new TDBGrid(TabSheet1), "DBGrid1");
-    DBGrid1->ReadOnly = true;
-    DBGrid1->Columns = {GridColumn("SEQUENCIAL_TITULO_RECEBER", "Chave", 56), GridColumn("NUMERO_TITULO", "Título", 65),
-                        GridColumn("CODIGO_ESPECIE", "Espécie", 45),          GridColumn("FAVORECIDO", "Cliente", 230),
-                        GridColumn("VALOR_BRUTO", "Bruto", 83),               GridColumn("ACRESCIMOS", "Acréscimos"),
-                        GridColumn("DESCONTOS", "Descontos", 62),             GridColumn("VALOR_LIQUIDO", "Líquido", 83)};
-    DBGrid1->SetDataSet(&Q_Titulo);
-    b_modifica = Botao(TabSheet1, "b_modifica", QStringLiteral("Modifica"), [this](QObject* s) { b_modificaClick(s); });
-    b_exclui = Botao(TabSheet1, "b_exclui", QStringLiteral("Exclui"), [this](QObject* s) { b_excluiClick(s); });
-    DBGrid1->OnDblClick = [this](QObject*) { b_modifica->Click(); };
-    PopupMenu3 = Named(new TPopupMenu(this, false), "PopupMenu3");
-    MenuItem2 = PopupMenu3->Add("MenuItem2", QStringLiteral("&Modifica"), QKeySequence(Qt::Key_Return));
-    MenuItem2->OnClick = [this](QObject*) { b_modifica->Click(); };
-    MenuItem3 = PopupMenu3->Add("MenuItem3", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    MenuItem3->OnClick = [this](QObject*) { b_exclui->Click(); };
-    PopupMenu3->AttachTo(DBGrid1);
+    MontaGrade(this, TabSheet1,
+               {&DBGrid1, "DBGrid1",
+                ColunasDasBaixas("SEQUENCIAL_TITULO_RECEBER", GridColumn("NUMERO_TITULO", "Título", 65),
+                                 GridColumn("FAVORECIDO", "Cliente", 230)),
+                &Q_Titulo, &PopupMenu3, "PopupMenu3",
+                {Modifica(&b_modifica, "b_modifica", [this](QObject* s) { b_modificaClick(s); }, &MenuItem2, "MenuItem2"),
+                 Exclui(&b_exclui, "b_exclui", [this](QObject* s) { b_excluiClick(s); }, &MenuItem3, "MenuItem3")},
+                true});
     DBText2 = MontaAba(TabSheet1,
                        Fileira({Rotulo(QStringLiteral("&Critério"), ComboBox1), ComboBox1, edPesquisa, b_titulos,
                                 Rotulo(QStringLiteral("Data &Identificação"), cxDateEdit1), cxDateEdit1, b_baixar, b_baixardetalhe}),

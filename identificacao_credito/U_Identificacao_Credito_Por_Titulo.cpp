@@ -167,9 +167,8 @@ TF_Identificacao_Credito_Por_Titulo::TF_Identificacao_Credito_Por_Titulo(QWidget
     edPesquisa->OnExit = [this](QObject* s) { edPesquisaExit(s); };
     b_titulos = Botao(TabSheet1, "b_titulos", QStringLiteral("..."), [this](QObject* s) { b_titulosClick(s); });
     F3Clicks(edPesquisa, b_titulos);
-    b_baixar = Botao(TabSheet1, "b_baixar", QStringLiteral("&Baixar"), [this](QObject* s) { b_baixarClick(s); });
-    b_baixardetalhe = Botao(TabSheet1, "b_baixardetalhe", QStringLiteral("Baixar(&Detalhes)"),
-                            [this](QObject* s) { b_baixardetalheClick(s); });
+    std::tie(b_baixar, b_baixardetalhe) = BotoesDeBaixa(TabSheet1, "b_baixar", [this](QObject* s) { b_baixarClick(s); },
+                                                        "b_baixardetalhe", [this](QObject* s) { b_baixardetalheClick(s); });
     auto* buscaTitulo = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{Rotulo(QStringLiteral("&Critério"), ComboBox1), ComboBox1, edPesquisa,
                                                       b_titulos, b_baixar, b_baixardetalhe})
@@ -197,9 +196,8 @@ TF_Identificacao_Credito_Por_Titulo::TF_Identificacao_Credito_Por_Titulo(QWidget
     ePesqCheque->OnExit = [this](QObject* s) { ePesqChequeExit(s); };
     b_Cheque = Botao(TabSheet2, "b_Cheque", QStringLiteral("..."), [this](QObject* s) { b_ChequeClick(s); });
     F3Clicks(ePesqCheque, b_Cheque);
-    b_baixarCh = Botao(TabSheet2, "b_baixarCh", QStringLiteral("&Baixar"), [this](QObject* s) { b_baixarClick(s); });
-    b_baixardetalheCh = Botao(TabSheet2, "b_baixardetalheCh", QStringLiteral("Baixar(&Detalhes)"),
-                              [this](QObject* s) { b_baixardetalheChClick(s); });
+    std::tie(b_baixarCh, b_baixardetalheCh) = BotoesDeBaixa(TabSheet2, "b_baixarCh", [this](QObject* s) { b_baixarClick(s); },
+                                                            "b_baixardetalheCh", [this](QObject* s) { b_baixardetalheChClick(s); });
     auto* buscaCheque = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{Rotulo(QStringLiteral("&Critério"), ComboBox2), ComboBox2, Label35, edBanco,
                                                       Label36, edAgencia, Label37, edConta, ePesqCheque, b_Cheque, b_baixarCh,
