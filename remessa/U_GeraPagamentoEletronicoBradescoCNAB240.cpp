@@ -95,24 +95,24 @@ const TTabelaCampos J52QrCode = {
 };
 const TTabelaCampos J52ChavePix = {{132, 109, Vazia(), {ComBrancos}}};
 
-QString SegmentoA(const TContextoRegistro& c) {
+TRegistroMontado SegmentoA(const TContextoRegistro& c) {
     const bool pix = Em(Modalidade(c), Pix);
     return RegistroCnab240(
         c, {&ChaveDetalhe, &InicioA, &Movimento, &ACamara, pix ? &AContaPix : &AContaFavorecido, &APagamento, &AFim});
 }
 
-QString SegmentoB(const TContextoRegistro& c) {
+TRegistroMontado SegmentoB(const TContextoRegistro& c) {
     const bool pix = Em(Modalidade(c), Pix);
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioB, &BTipoChave, &BInscricaoFavorecido,
                                Modalidade(c) == u"47" ? &BQrCode : &BEndereco, pix ? &BInformacaoPix : &BComplemento,
                                pix ? &BChavePix : &BValores, &BFim});
 }
 
-QString SegmentoJ(const TContextoRegistro& c) {
+TRegistroMontado SegmentoJ(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, Em(Modalidade(c), Pix) ? &JPix : &JCodigoBarras, &JFim});
 }
 
-QString RegistroJ52(const TContextoRegistro& c) {
+TRegistroMontado RegistroJ52(const TContextoRegistro& c) {
     const QString modalidade = Modalidade(c);
     const TTabelaCampos* fim = Em(modalidade, CodigoDeBarras) ? &J52Sacador
                                 : modalidade == u"47"          ? &J52QrCode
@@ -120,7 +120,7 @@ QString RegistroJ52(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &J52Movimento, &J52Pessoas, fim});
 }
 
-QString SegmentoN(const TContextoRegistro& c) {
+TRegistroMontado SegmentoN(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     const TTabelaCampos* tributo = modalidade == u"16"   ? &NDarf
                                     : modalidade == u"17" ? &NGps
@@ -130,9 +130,9 @@ QString SegmentoN(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioN, &Movimento, &NInicio, tributo, &NFim});
 }
 
-QString SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
+TRegistroMontado SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
 
-QString GravaSegmentoW(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioW, &WFgts}); }
+TRegistroMontado GravaSegmentoW(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioW, &WFgts}); }
 
 // The item's detail records, in order, by the lote's modality.
 std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {

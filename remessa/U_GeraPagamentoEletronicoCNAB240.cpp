@@ -123,23 +123,23 @@ const TTabelaCampos WCorpo = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-QString SegmentoA(const TContextoRegistro& c) {
+TRegistroMontado SegmentoA(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioA, &AMovimento, &AContaFavorecido, &APagamento, &AFim});
 }
-QString SegmentoB(const TContextoRegistro& c) {
+TRegistroMontado SegmentoB(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioB, &BReservado, &BInscricaoFavorecido, &BEndereco, &BComplemento,
                                &BValores, &BFim});
 }
-QString SegmentoJ(const TContextoRegistro& c) {
+TRegistroMontado SegmentoJ(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, &JCodigoBarras, &JFim});
 }
-QString SegmentoJ52(const TContextoRegistro& c) {
+TRegistroMontado SegmentoJ52(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &J52Inicio, &J52Pessoas, &J52Sacador});
 }
-QString SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
-QString GravaSegmentoW(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveW, &InicioW, &WCorpo}); }
+TRegistroMontado SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
+TRegistroMontado GravaSegmentoW(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveW, &InicioW, &WCorpo}); }
 
-QString SegmentoN(const TContextoRegistro& c) {
+TRegistroMontado SegmentoN(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     const TTabelaCampos* tributo = modalidade == u"16" ? &NDarf : modalidade == u"17" ? &NGps : &NDarfSimples;
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioN, &Movimento, &NInicio, tributo, &NFim});

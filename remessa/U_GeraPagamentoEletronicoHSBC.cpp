@@ -183,16 +183,16 @@ const TTabelaCampos J = {
     {226, 15, Vazia(), {ComBrancos}},
 };
 
-QString SegmentoA(const TContextoRegistro& c) { return RegistroCnab240(c, {&Chave, &InicioA, &Movimento, &A}); }
+TRegistroMontado SegmentoA(const TContextoRegistro& c) { return RegistroCnab240(c, {&Chave, &InicioA, &Movimento, &A}); }
 
-QString SegmentoB(const TContextoRegistro& c) {
+TRegistroMontado SegmentoB(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&Chave, &InicioB, &BInicio, &BInscricaoFavorecido, &BEndereco, &BComplemento, &BFim},
                            {&BHsbc});
 }
 
-QString SegmentoD(const TContextoRegistro& c) { return RegistroCnab240(c, {&Chave, &InicioD, &D}); }
+TRegistroMontado SegmentoD(const TContextoRegistro& c) { return RegistroCnab240(c, {&Chave, &InicioD, &D}); }
 
-QString SegmentoJ(const TContextoRegistro& c) { return RegistroCnab240(c, {&Chave, &InicioJ, &Movimento, &J}); }
+TRegistroMontado SegmentoJ(const TContextoRegistro& c) { return RegistroCnab240(c, {&Chave, &InicioJ, &Movimento, &J}); }
 
 std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {
     if (LoteDeBoletos(c)) return {SegmentoJ};

@@ -335,7 +335,7 @@ const TTabelaCampos NFimItau = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-QString SegmentoA(const TContextoRegistro& c) {
+TRegistroMontado SegmentoA(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     const bool pixPorChave = modalidade == u"45";
     const bool itau = NumeroDoArquivo("codigo_banco_fornecedor")(c) == 341;
@@ -348,31 +348,31 @@ QString SegmentoA(const TContextoRegistro& c) {
 }
 
 // GravaSegmentoB: the payee, with the PIX key in place of the e-mail for a PIX by key.
-QString GravaSegmentoB(const TContextoRegistro& c) {
+TRegistroMontado GravaSegmentoB(const TContextoRegistro& c) {
     const bool pixPorChave = ModalidadeLote(c) == u"45";
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioB, &BTipoChave, &BInscricaoFavorecido, &BEndereco, &BComplemento,
                                pixPorChave ? &BChavePix : &BEmail, &BFim});
 }
 
 // The taxpayer's address after a segment N, with the phone and amounts of a GARE.
-QString SegmentoBTributo(const TContextoRegistro& c) {
+TRegistroMontado SegmentoBTributo(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioB, &BTributoInicio, &BEndereco, &BComplemento,
                                ModalidadeLote(c) == u"22" ? &BGare : &BSemGare, &BTributoFim});
 }
 
-QString SegmentoJ(const TContextoRegistro& c) {
+TRegistroMontado SegmentoJ(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, ModalidadeLote(c) == u"47" ? &JPix : &JCodigoBarras,
                                &JFimItau});
 }
 
-QString SegmentoJ52(const TContextoRegistro& c) {
+TRegistroMontado SegmentoJ52(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, &J52Pessoas,
                                ModalidadeLote(c) == u"47" ? &J52QrCode : &J52Sacador});
 }
 
-QString SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpoItau}); }
+TRegistroMontado SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpoItau}); }
 
-QString SegmentoN(const TContextoRegistro& c) {
+TRegistroMontado SegmentoN(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     const TTabelaCampos* tributo = modalidade == u"17"   ? &NGpsItau
                                     : modalidade == u"16" ? &NDarfItau

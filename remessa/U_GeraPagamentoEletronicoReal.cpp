@@ -95,12 +95,12 @@ const TTabelaCampos& Tributo(const QString& modalidade) {
 
 // ---------------------------------------------------------------- detail records
 
-QString SegmentoA(const TContextoRegistro& c) { return SegmentoABrasil(c, {&Banco, &AContaFavorecido, &A}); }
-QString SegmentoB(const TContextoRegistro& c) { return SegmentoBBrasil(c, {&Banco, &B}); }
-QString SegmentoJ(const TContextoRegistro& c) { return SegmentoJBrasil(c, {&Banco, &J}); }
-QString SegmentoO(const TContextoRegistro& c) { return SegmentoOBrasil(c, {&Banco, &O}); }
-QString GravaSegmentoW(const TContextoRegistro& c) { return SegmentoWBrasil(c, {&Banco}); }
-QString SegmentoN(const TContextoRegistro& c) {
+TRegistroMontado SegmentoA(const TContextoRegistro& c) { return SegmentoABrasil(c, {&Banco, &AContaFavorecido, &A}); }
+TRegistroMontado SegmentoB(const TContextoRegistro& c) { return SegmentoBBrasil(c, {&Banco, &B}); }
+TRegistroMontado SegmentoJ(const TContextoRegistro& c) { return SegmentoJBrasil(c, {&Banco, &J}); }
+TRegistroMontado SegmentoO(const TContextoRegistro& c) { return SegmentoOBrasil(c, {&Banco, &O}); }
+TRegistroMontado GravaSegmentoW(const TContextoRegistro& c) { return SegmentoWBrasil(c, {&Banco}); }
+TRegistroMontado SegmentoN(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     if (Em(modalidade, Veiculos)) return SegmentoNBrasil(c, {&Banco, &N, &NVeiculo, &NVeiculoFim});
     return SegmentoNBrasil(c, {&Banco, &N, &Tributo(modalidade)});

@@ -220,26 +220,26 @@ const TTabelaCampos OCorpo = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-QString SegmentoA(const TContextoRegistro& c) {
+TRegistroMontado SegmentoA(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioA, &Movimento, &ACompensacao, &AContaFavorecido, &APagamento, &AFim},
                            {&ADiferencas});
 }
 
 // GravaSegmentoB: the payee after a segment A, the taxpayer after a segment N.
-QString GravaSegmentoB(const TContextoRegistro& c) {
+TRegistroMontado GravaSegmentoB(const TContextoRegistro& c) {
     return RegistroCnab240(
         c, {&ChaveDetalhe, &InicioB, &BInicio, &BInscricaoFavorecido, &BEndereco, &BComplemento, &BValores},
         {&BDiferencas});
 }
 
-QString SegmentoI(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioI, &Movimento, &ICorpo}); }
-QString SegmentoJ(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, &JCorpo}); }
-QString RegistroJ52(const TContextoRegistro& c) {
+TRegistroMontado SegmentoI(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioI, &Movimento, &ICorpo}); }
+TRegistroMontado SegmentoJ(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, &JCorpo}); }
+TRegistroMontado RegistroJ52(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&ChaveJ52, &InicioJ, &J52Inicio, &J52Pessoas, &J52Sacador});
 }
-QString SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
+TRegistroMontado SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
 
-QString SegmentoN(const TContextoRegistro& c) {
+TRegistroMontado SegmentoN(const TContextoRegistro& c) {
     const TFormaTributo& forma = FormaTributo(ModalidadeLote(c));
     return RegistroCnab240(c, {&ChaveDetalhe, &InicioN, &Movimento, &NInicio, forma.tabela, &NFim},
                            {&NDiferencas, &forma.diferencas});

@@ -121,7 +121,7 @@ TLeiauteCnab240 LeiauteBrasil() {
     };
 }
 
-QString SegmentoABrasil(const TContextoRegistro& c, const TDiferencas& banco) {
+TRegistroMontado SegmentoABrasil(const TContextoRegistro& c, const TDiferencas& banco) {
     const QString modalidade = ModalidadeLote(c);
     TDiferencas proprias = {&ASeuNumero};
     if (modalidade == u"03") proprias.push_back(&ASemDigitoAgencia);
@@ -131,28 +131,28 @@ QString SegmentoABrasil(const TContextoRegistro& c, const TDiferencas& banco) {
                            Junta(proprias, banco));
 }
 
-QString SegmentoBBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
+TRegistroMontado SegmentoBBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
     return RegistroCnab240(c, {&Chave, &InicioB, &BReservado, &BInscricaoFavorecido, &BEndereco, &BComplemento, &BValores, &BFim},
                            Junta({&BSemZero}, banco));
 }
 
-QString SegmentoJBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
+TRegistroMontado SegmentoJBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
     return RegistroCnab240(c, {&Chave, &InicioJ, &Movimento, &JCodigoBarras, &JFim}, Junta({&JBrasil}, banco));
 }
 
-QString RegistroJ52Brasil(const TContextoRegistro& c) {
+TRegistroMontado RegistroJ52Brasil(const TContextoRegistro& c) {
     return RegistroCnab240(c, {&Chave, &InicioJ, &J52Inicio, &J52Pessoas, &J52Sacador}, {&J52Banco});
 }
 
-QString SegmentoOBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
+TRegistroMontado SegmentoOBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
     return RegistroCnab240(c, {&Chave, &InicioO, &Movimento, &OCorpo}, Junta({&OBrasil}, banco));
 }
 
-QString SegmentoWBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
+TRegistroMontado SegmentoWBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
     return RegistroCnab240(c, {&Chave, &InicioW, &WFgts}, banco);
 }
 
-QString SegmentoNBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
+TRegistroMontado SegmentoNBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
     const TTabelaCampos& tributo = Tributo(ModalidadeLote(c));
     TDiferencas proprias = {&NBrasil};
     if (&tributo == &NDarf) proprias.push_back(&NDarfReferencia);

@@ -9,12 +9,12 @@
 TLeiauteCnab240 LeiauteBrasil();
 
 // The detail records of the current item, with the bank's own fields.
-QString SegmentoABrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
-QString SegmentoBBrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
-QString SegmentoJBrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
-QString RegistroJ52Brasil(const TContextoRegistro& c);
-QString SegmentoOBrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
-QString SegmentoWBrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
+TRegistroMontado SegmentoABrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
+TRegistroMontado SegmentoBBrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
+TRegistroMontado SegmentoJBrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
+TRegistroMontado RegistroJ52Brasil(const TContextoRegistro& c);
+TRegistroMontado SegmentoOBrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
+TRegistroMontado SegmentoWBrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
 // Segment N in the tax form of the lote's modality; blanks in columns
 // 133-230 for a modality Banco do Brasil has no form for.
-QString SegmentoNBrasil(const TContextoRegistro& c, const TDiferencas& banco = {});
+TRegistroMontado SegmentoNBrasil(const TContextoRegistro& c, const TDiferencas& banco = {});

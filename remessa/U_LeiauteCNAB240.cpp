@@ -20,9 +20,9 @@ void ModalidadeSemRegistro(const TGeracaoRemessa& g, const QString& modalidade) 
 
 // ---------------------------------------------------------------- control records
 
-QString RegistroCnab240(const TContextoRegistro& c, std::initializer_list<const TTabelaCampos*> tabelas,
-                        const TDiferencas& diferencas) {
-    return Registro(c, LarguraCnab240, tabelas, diferencas);
+TRegistroMontado RegistroCnab240(const TContextoRegistro& c, std::initializer_list<const TTabelaCampos*> tabelas,
+                                 TDiferencas diferencas) {
+    return Registro(c, LarguraCnab240, tabelas, std::move(diferencas));
 }
 
 TTabelaCampos ChaveCnab240(TFonteCampo banco, TFonteCampo lote, const char* tipo) {

@@ -102,11 +102,11 @@ void AcrescimosDeducoesCnab240(TContextoRegistro& c, TDateTime Hoje);
 constexpr int LarguraCnab240 = 240;
 
 // A record of the tables, of 240 columns (Registro).
-QString RegistroCnab240(const TContextoRegistro& c, std::initializer_list<const TTabelaCampos*> tabelas,
-                        const TDiferencas& diferencas = {});
+TRegistroMontado RegistroCnab240(const TContextoRegistro& c, std::initializer_list<const TTabelaCampos*> tabelas,
+                                 TDiferencas diferencas = {});
 
 // A detail record of the current item.
-using TDetalheCnab240 = QString (*)(const TContextoRegistro&);
+using TDetalheCnab240 = TRegistroMontado (*)(const TContextoRegistro&);
 
 // A layout on the standard's frame: the bank of its control records, the
 // columns of them that are its own, and its detail records.

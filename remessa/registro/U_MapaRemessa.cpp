@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -19,57 +20,29 @@ struct TLeiauteLinha {
     std::vector<TCampoEscrito> campos;
 };
 
-// Lines share a few layouts; each is kept once.
+struct THashLeiaute {
+    size_t operator()(const TLeiauteRegistro& leiaute) const {
+        const size_t tabelas = qHashRange(leiaute.Tabelas.begin(), leiaute.Tabelas.end(), size_t(leiaute.Largura));
+        return qHashRange(leiaute.Diferencas.begin(), leiaute.Diferencas.end(), tabelas);
+    }
+};
+
+// The map of the file written: lines share a few layouts; each is kept once.
 struct TMapa {
     QString arquivo;
     std::vector<TLeiauteLinha> leiautes;
-    QMultiHash<size_t, int> indices;  // by signature
+    std::unordered_map<TLeiauteRegistro, int, THashLeiaute> indices;
     std::vector<int> leiauteDaLinha;  // by line from 0; -1 for a line of no table
     std::vector<QString> referencias;
-    QString pendente;
-    int leiautePendente = -1;
 } Mapa;
 
 // A bank reads a file of six-digit record numbers.
 constexpr qint64 MaiorNumeroDeRegistros = 999999;
 
-struct TFalhaCampo {
-    TCampoEscrito campo;
-    QString defeito;
-};
-
-// The check under way: the record built last's faults.
-struct TConferencia {
-    const TRegistraFalha* registra = nullptr;
-    std::vector<TFalhaCampo> pendentes;
-    QString recusa;
-} Conferencia;
+// The check under way.
+const TRegistraFalha* Registra = nullptr;
 
 struct TGravacaoInterrompida {};
-
-// Computed for every record written: no text is built or read for it. A
-// field's name is shared by every record its table writes, so the place of
-// its text is hashed; Iguais still compares the names themselves.
-size_t Assinatura(int largura, const std::vector<TCampoEscrito>& campos) {
-    // FNV-1a by whole words: the map hashes the signature again.
-    const auto mistura = [](quint64 h, quint64 v) { return (h ^ v) * 0x100000001b3ULL; };
-    quint64 h = mistura(0xcbf29ce484222325ULL, quint64(largura));
-    for (const TCampoEscrito& c : campos) {
-        h = mistura(h, quint64(quint32(c.Pos)) << 32 | quint64(quint32(c.Len)) << 8 | quint64(c.Tipo.Classe));
-        h = mistura(h, quintptr(c.Tipo.Mascara));
-        h = mistura(h, quintptr(c.Nome.constData()));
-    }
-    return size_t(h);
-}
-
-bool Iguais(const TLeiauteLinha& leiaute, int largura, const std::vector<TCampoEscrito>& campos) {
-    return leiaute.largura == largura &&
-           std::equal(leiaute.campos.begin(), leiaute.campos.end(), campos.begin(), campos.end(),
-                      [](const TCampoEscrito& a, const TCampoEscrito& b) {
-                          return a.Pos == b.Pos && a.Len == b.Len && a.Tipo.Classe == b.Tipo.Classe &&
-                                 a.Tipo.Mascara == b.Tipo.Mascara && a.Nome == b.Nome;
-                      });
-}
 
 bool Digitos(QStringView valor) {
     return std::all_of(valor.begin(), valor.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
@@ -183,8 +156,8 @@ QString Onde(qint64 linha, int de, int ate) {
 }
 
 // What is wrong with a field's value, or nothing.
-QString Defeito(const TCampoEscrito& campo, QStringView valor) {
-    switch (campo.Tipo.Classe) {
+QString Defeito(const TTipoCampo& tipo, QStringView valor) {
+    switch (tipo.Classe) {
     case TTipoCampo::Digitos:
         if (!Digitos(valor)) return QStringLiteral("o campo numérico traz \"%1\"").arg(valor);
         break;
@@ -193,11 +166,11 @@ QString Defeito(const TCampoEscrito& campo, QStringView valor) {
         if (valor.count(u'0') == valor.size()) return QStringLiteral("o valor do pagamento é zero");
         break;
     case TTipoCampo::Data:
-        if (!DataValida(valor, campo.Tipo.Mascara))
+        if (!DataValida(valor, tipo.Mascara))
             return QStringLiteral("a data \"%1\" não é uma data válida").arg(valor);
         break;
     case TTipoCampo::Hora:
-        if (!HoraValida(valor, campo.Tipo.Mascara))
+        if (!HoraValida(valor, tipo.Mascara))
             return QStringLiteral("a hora \"%1\" não é uma hora válida").arg(valor);
         break;
     case TTipoCampo::CodigoBarras: return DefeitoCodigoBarras(valor.toString());
@@ -218,87 +191,70 @@ QString Coluna(const TCampoEscrito& campo) {
     return campo.Nome.isEmpty() ? colunas : colunas + ", campo " + campo.Nome;
 }
 
-void ConfereRegistro(qint64 linha, const QString& referencia) {
+void ConfereRegistro(qint64 linha, const std::vector<TFalhaCampo>& falhas, const QString& referencia) {
     // The item is named only for a record with faults, which few have.
-    if (!Conferencia.pendentes.empty()) {
+    if (!falhas.empty()) {
         const QString item = referencia.isEmpty() ? QString() : QStringLiteral(" (item %1)").arg(referencia);
-        for (const TFalhaCampo& f : Conferencia.pendentes)
-            (*Conferencia.registra)(QStringLiteral("Linha %1, ").arg(linha) + Coluna(f.campo) + ": " + f.defeito + item,
-                                    referencia);
-        Conferencia.pendentes.clear();
+        for (const TFalhaCampo& f : falhas)
+            (*Registra)(QStringLiteral("Linha %1, ").arg(linha) + Coluna(f.Campo) + ": " + f.Defeito + item, referencia);
     }
     if (linha <= MaiorNumeroDeRegistros) return;
-    (*Conferencia.registra)(QStringLiteral("O arquivo passa de 999.999 registros, mais do que o banco lê:"
-                                           " divida o pagamento em pagamentos menores!"),
-                            referencia);
+    (*Registra)(QStringLiteral("O arquivo passa de 999.999 registros, mais do que o banco lê:"
+                               " divida o pagamento em pagamentos menores!"),
+                referencia);
     throw TGravacaoInterrompida();
 }
 
-// A value's fault as the bank reads it: its width, its characters, its kind.
-QString DefeitoDoValor(const TCampoEscrito& campo, QStringView valor) {
-    if (valor.isEmpty() && campo.Len > 0) return QStringLiteral("o campo fica sem valor");
-    if (valor.size() != campo.Len)
-        return QStringLiteral("o valor \"%1\" tem %2 caracteres e o campo, %3").arg(valor).arg(valor.size()).arg(campo.Len);
-    for (const QChar ch : valor)
-        if (!Imprimivel(ch)) return QStringLiteral("o valor \"%1\" traz ").arg(valor) + Caractere(ch);
-    return Defeito(campo, valor);
+// The line written, by its number from 1. A file's map starts at its first
+// line: the tables of another file's layouts may be gone.
+size_t Grava(const QString& linha) {
+    ArqRemessa.WriteLn(linha);
+    const size_t n = size_t(ArqRemessa.LinesWritten());
+    if (n == 1 || Mapa.arquivo != ArqRemessa.FileName()) {
+        Mapa = TMapa();
+        Mapa.arquivo = ArqRemessa.FileName();
+    }
+    Mapa.leiauteDaLinha.resize(n, -1);
+    Mapa.referencias.resize(n);
+    return n;
+}
+
+int IndiceDoLeiaute(const TLeiauteRegistro& leiaute) {
+    const auto [i, novo] = Mapa.indices.try_emplace(leiaute, int(Mapa.leiautes.size()));
+    if (novo) Mapa.leiautes.push_back({leiaute.Largura, CamposEscritos(leiaute)});
+    return i->second;
 }
 
 }  // namespace
 
+QString DefeitoDoValor(int largura, const TTipoCampo& tipo, QStringView valor) {
+    if (valor.isEmpty() && largura > 0) return QStringLiteral("o campo fica sem valor");
+    if (valor.size() != largura)
+        return QStringLiteral("o valor \"%1\" tem %2 caracteres e o campo, %3").arg(valor).arg(valor.size()).arg(largura);
+    for (const QChar ch : valor)
+        if (!Imprimivel(ch)) return QStringLiteral("o valor \"%1\" traz ").arg(valor) + Caractere(ch);
+    return Defeito(tipo, valor);
+}
+
 void ConfereAoGravar(const std::function<void()>& escreve, const TRegistraFalha& registra) {
-    Conferencia = TConferencia();
-    Conferencia.registra = &registra;
-    const auto fim = qScopeGuard([] { Conferencia = TConferencia(); });
+    Registra = &registra;
+    const auto fim = qScopeGuard([] { Registra = nullptr; });
     try {
         escreve();
     } catch (const TGravacaoInterrompida&) {
     }
 }
 
-bool EmConferencia() { return Conferencia.registra != nullptr; }
-
-void ConfereCampo(const TCampoEscrito& campo, QStringView valor) {
-    QString defeito = std::exchange(Conferencia.recusa, QString());
-    if (defeito.isEmpty()) defeito = DefeitoDoValor(campo, valor);
-    if (!defeito.isEmpty()) Conferencia.pendentes.push_back({campo, defeito});
+void GravaRegistro(const TRegistroMontado& registro, const QString& referencia) {
+    const size_t n = Grava(registro.Linha);
+    Mapa.leiauteDaLinha[n - 1] = IndiceDoLeiaute(registro.Leiaute);
+    Mapa.referencias[n - 1] = referencia;
+    if (Registra) ConfereRegistro(qint64(n), registro.Falhas, referencia);
 }
 
-void RecusaValor(const QString& motivo) {
-    if (EmConferencia() && Conferencia.recusa.isEmpty()) Conferencia.recusa = motivo;
-}
-
-void PreparaRegistro(const QString& linha, int largura, const std::vector<TCampoEscrito>& campos) {
-    const size_t assinatura = Assinatura(largura, campos);
-    int indice = -1;
-    for (auto i = Mapa.indices.constFind(assinatura); i != Mapa.indices.constEnd() && i.key() == assinatura; ++i)
-        if (Iguais(Mapa.leiautes[size_t(*i)], largura, campos)) indice = *i;
-    if (indice < 0) {
-        indice = int(Mapa.leiautes.size());
-        Mapa.indices.insert(assinatura, indice);
-        Mapa.leiautes.push_back({largura, campos});
-    }
-    Mapa.pendente = linha;
-    Mapa.leiautePendente = indice;
-}
-
-void GravaRegistro(const QString& linha, const QString& referencia) {
-    // The lines of another file are no longer this one's.
-    if (Mapa.arquivo != ArqRemessa.FileName()) {
-        Mapa.leiauteDaLinha.clear();
-        Mapa.referencias.clear();
-        Mapa.arquivo = ArqRemessa.FileName();
-    }
-    ArqRemessa.WriteLn(linha);
-    const size_t n = size_t(ArqRemessa.LinesWritten());
-    Mapa.leiauteDaLinha.resize(n, -1);
-    Mapa.referencias.resize(n);
-    if (Mapa.leiautePendente >= 0 && linha == Mapa.pendente) {
-        Mapa.leiauteDaLinha[n - 1] = Mapa.leiautePendente;
-        Mapa.referencias[n - 1] = referencia;
-    }
-    Mapa.leiautePendente = -1;
-    if (Conferencia.registra) ConfereRegistro(qint64(n), referencia);
+void GravaLinhaSemLeiaute(const QString& linha) {
+    const size_t n = Grava(linha);
+    if (Registra) ConfereRegistro(qint64(n), {}, QString());
 }
 
 void LimpaMapaRemessa() { Mapa = TMapa(); }
@@ -323,7 +279,7 @@ void FalhasDaLinha(qint64 n, const QString& linha, QStringList& falhas) {
         falhas << Onde(n, int(p->column), int(p->column)) + ": caractere que o Windows-1252 não tem, gravado como \"?\"" + item();
     if (leiaute < 0 || linha.size() != Mapa.leiautes[leiaute].largura) return;
     for (const TCampoEscrito& campo : Mapa.leiautes[leiaute].campos) {
-        const QString defeito = Defeito(campo, QStringView(linha).mid(campo.Pos - 1, campo.Len));
+        const QString defeito = Defeito(campo.Tipo, QStringView(linha).mid(campo.Pos - 1, campo.Len));
         if (defeito.isEmpty()) continue;
         const QString nome = campo.Nome.isEmpty() ? QString() : ", campo " + campo.Nome;
         falhas << Onde(n, campo.Pos, campo.Pos + campo.Len - 1) + nome + ": " + defeito + item();

@@ -46,25 +46,53 @@ struct TCampoEscrito {
     QString Nome;     // the data it carries, for the messages; may be empty
 };
 
-// The record the engine built last, waiting for the line it becomes.
-void PreparaRegistro(const QString& linha, int largura, const std::vector<TCampoEscrito>& campos);
+// What a value is wrong with as the bank reads it, in a field of that width
+// and kind: its width, its characters, its kind; or nothing.
+QString DefeitoDoValor(int largura, const TTipoCampo& tipo, QStringView valor);
 
-// The writer's records checked as they are built and written through
-// ArqRemessa. Each fault goes to the callback with the item's reference
-// (empty for a control record). A file of more records than a bank reads
-// ends the writing at the first one too many.
+// Consecutive fields of a record (U_Registro's TCampo), and the tables a
+// bank writes in place of some of another's.
+struct TCampo;
+using TTabelaCampos = std::vector<TCampo>;
+using TDiferencas = std::vector<const TTabelaCampos*>;
+
+// What a record was built from: its width, the tables it chose and the
+// difference tables over them. Tables are declared once, so their places
+// name the layout for as long as the file is written.
+struct TLeiauteRegistro {
+    int Largura = 0;
+    std::vector<const TTabelaCampos*> Tabelas;
+    TDiferencas Diferencas;
+    bool operator==(const TLeiauteRegistro&) const = default;
+};
+// The fields the layout writes, in their order (the record engine's, U_Registro).
+std::vector<TCampoEscrito> CamposEscritos(const TLeiauteRegistro& leiaute);
+
+struct TFalhaCampo {
+    TCampoEscrito Campo;
+    QString Defeito;
+};
+
+// A record as built: its line, what it was built from, and its fields'
+// faults (none for a sound record).
+struct TRegistroMontado {
+    QString Linha;
+    TLeiauteRegistro Leiaute;
+    std::vector<TFalhaCampo> Falhas;
+};
+
+// The writer's records checked as they are written through ArqRemessa.
+// Each fault goes to the callback with the item's reference (empty for a
+// control record). A file of more records than a bank reads ends the
+// writing at the first one too many.
 using TRegistraFalha = std::function<void(const QString& falha, const QString& referencia)>;
 void ConfereAoGravar(const std::function<void()>& escreve, const TRegistraFalha& registra);
-bool EmConferencia();
-// What is wrong with a field's value as built, or nothing; the check
-// keeps it for the record's line.
-void ConfereCampo(const TCampoEscrito& campo, QStringView valor);
-// A source's word, while the records are checked, that the value it gives is one the bank
-// refuses; the field being built takes it as its fault.
-void RecusaValor(const QString& motivo);
-// Writes the line through ArqRemessa; when it is the record prepared, its
-// fields and the item it carries (its reference) are kept for the check.
-void GravaRegistro(const QString& linha, const QString& referencia = QString());
+// Writes the record's line through ArqRemessa and keeps its layout and the
+// item it carries (its reference) for the file check; while the records are
+// checked, its faults are told.
+void GravaRegistro(const TRegistroMontado& registro, const QString& referencia = QString());
+// A line of no table: the file check reads only its characters.
+void GravaLinhaSemLeiaute(const QString& linha);
 // A run starts with no line known.
 void LimpaMapaRemessa();
 

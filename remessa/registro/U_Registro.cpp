@@ -126,6 +126,18 @@ std::vector<const TCampo*> ComDiferencas(const std::vector<const TTabelaCampos*>
     return campos;
 }
 
+// Each field the layout writes, in its order.
+template <class F>
+void CadaCampo(const TLeiauteRegistro& leiaute, F&& faz) {
+    const auto& diferencas = leiaute.Diferencas;
+    if (std::all_of(diferencas.begin(), diferencas.end(), [](const TTabelaCampos* d) { return d->empty(); })) {
+        for (const TTabelaCampos* tabela : leiaute.Tabelas)
+            for (const TCampo& campo : *tabela) faz(campo);
+        return;
+    }
+    for (const TCampo* campo : ComDiferencas(leiaute.Tabelas, diferencas)) faz(*campo);
+}
+
 // The field's kind, or its last fill's: zeros for digits, blanks for text.
 TTipoCampo TipoResolvido(const TCampo& campo) {
     if (campo.Tipo.Classe != TTipoCampo::PeloPreenchimento) return campo.Tipo;
@@ -138,55 +150,54 @@ TTipoCampo TipoResolvido(const TCampo& campo) {
 
 // The field's text at the end of the line. A text field goes out as banks
 // read text: accents, cedilla and quotes through RemoveAcentos, as every
-// layout's text steps take them; nothing stays nothing.
-void EscreveCampo(QString& linha, const TContextoRegistro& c, const TCampo& campo, const TTipoCampo& tipo) {
+// layout's text steps take them; nothing stays nothing. What the source
+// refuses in its value comes back.
+QString EscreveCampo(QString& linha, const TContextoRegistro& c, const TCampo& campo, const TTipoCampo& tipo) {
     TValorCampo valor = campo.Fonte(c);
-    if (!valor) return;
+    if (!valor) return std::move(valor.Recusa);
     QString texto = AplicaPassos(std::move(*valor), campo.Passos, campo.Len);
     if (tipo.Classe == TTipoCampo::Texto && !texto.isEmpty()) texto = RemoveAcentos(texto);
     linha += texto;
+    return std::move(valor.Recusa);
 }
 
 }  // namespace
 
-QString Registro(const TContextoRegistro& c, int largura, std::initializer_list<const TTabelaCampos*> tabelas,
-                 const TDiferencas& diferencas) {
-    return Registro(c, largura, std::vector<const TTabelaCampos*>(tabelas), diferencas);
+std::vector<TCampoEscrito> CamposEscritos(const TLeiauteRegistro& leiaute) {
+    std::vector<TCampoEscrito> campos;
+    CadaCampo(leiaute, [&](const TCampo& campo) {
+        campos.push_back({campo.Pos, campo.Len, TipoResolvido(campo), campo.Fonte.Nome()});
+    });
+    return campos;
 }
 
-QString Registro(const TContextoRegistro& c, int largura, const std::vector<const TTabelaCampos*>& tabelas,
-                 const TDiferencas& diferencas) {
-    std::vector<const TCampo*> campos;
-    if (std::all_of(diferencas.begin(), diferencas.end(), [](const TTabelaCampos* d) { return d->empty(); })) {
-        size_t quantos = 0;
-        for (const TTabelaCampos* tabela : tabelas) quantos += tabela->size();
-        campos.reserve(quantos);
-        for (const TTabelaCampos* tabela : tabelas)
-            for (const TCampo& campo : *tabela) campos.push_back(&campo);
-    } else {
-        campos = ComDiferencas(tabelas, diferencas);
-    }
-    QString linha;
+TRegistroMontado Registro(const TContextoRegistro& c, int largura, std::initializer_list<const TTabelaCampos*> tabelas,
+                          TDiferencas diferencas) {
+    return Registro(c, largura, std::vector<const TTabelaCampos*>(tabelas), std::move(diferencas));
+}
+
+TRegistroMontado Registro(const TContextoRegistro& c, int largura, std::vector<const TTabelaCampos*> tabelas,
+                          TDiferencas diferencas) {
+    TRegistroMontado registro{{}, {largura, std::move(tabelas), std::move(diferencas)}, {}};
+    QString& linha = registro.Linha;
     linha.reserve(largura);
-    std::vector<TCampoEscrito> escritos;
-    escritos.reserve(campos.size());
-    const bool confere = EmConferencia();
     int coluna = 1;
-    for (const TCampo* campo : campos) {
-        if (campo->Pos != coluna)
-            throw std::logic_error("Field at column " + std::to_string(campo->Pos) + " where column " +
+    CadaCampo(registro.Leiaute, [&](const TCampo& campo) {
+        if (campo.Pos != coluna)
+            throw std::logic_error("Field at column " + std::to_string(campo.Pos) + " where column " +
                                    std::to_string(coluna) + " was due");
-        escritos.push_back({campo->Pos, campo->Len, TipoResolvido(*campo), campo->Fonte.Nome()});
+        const TTipoCampo tipo = TipoResolvido(campo);
         const qsizetype inicio = linha.size();
-        EscreveCampo(linha, c, *campo, escritos.back().Tipo);
-        if (confere) ConfereCampo(escritos.back(), QStringView(linha).sliced(inicio));
-        coluna += campo->Len;
-    }
+        QString defeito = EscreveCampo(linha, c, campo, tipo);
+        if (defeito.isEmpty()) defeito = DefeitoDoValor(campo.Len, tipo, QStringView(linha).sliced(inicio));
+        if (!defeito.isEmpty())
+            registro.Falhas.push_back({{campo.Pos, campo.Len, tipo, campo.Fonte.Nome()}, std::move(defeito)});
+        coluna += campo.Len;
+    });
     if (coluna != largura + 1)
         throw std::logic_error("Record of " + std::to_string(largura) + " columns declared up to column " +
                                std::to_string(coluna - 1));
-    PreparaRegistro(linha, largura, escritos);
-    return linha;
+    return registro;
 }
 
 namespace {
@@ -223,7 +234,7 @@ TRegistro::TRegistro(int largura, std::vector<TParte> partes) : largura_(largura
     if (coluna != largura + 1) DeclaracaoInvalida(largura, "declared up to column " + std::to_string(coluna - 1));
 }
 
-QString TRegistro::operator()(const TContextoRegistro& c) const {
+TRegistroMontado TRegistro::operator()(const TContextoRegistro& c) const {
     std::vector<const TTabelaCampos*> tabelas;
     tabelas.reserve(partes_.size());
     for (const TParte& parte : partes_) {
@@ -232,7 +243,7 @@ QString TRegistro::operator()(const TContextoRegistro& c) const {
             throw std::logic_error("A record chose a table it does not declare");
         tabelas.push_back(tabela);
     }
-    return Registro(c, largura_, tabelas);
+    return Registro(c, largura_, std::move(tabelas));
 }
 
 TFonteCampo Fixo(const QString& texto) {
@@ -278,13 +289,14 @@ TFonteCampo Data(TNumeroCampo data, const QString& mascara) {
     const bool doisDigitos = mascara.count(u'y') == 2;
     return {[data = std::move(data), mascara, doisDigitos](const TContextoRegistro& c) -> TValorCampo {
                 const TDateTime dia = data(c);
+                TValorCampo valor = FormatDateTime(mascara, dia);
                 // Two digits read back as a year of 2000 to 2099.
-                if (doisDigitos && EmConferencia()) {
+                if (doisDigitos) {
                     const int ano = DecodeDate(dia).year;
                     if (ano < 2000 || ano > 2099)
-                        RecusaValor(QStringLiteral("o ano %1 não cabe em dois dígitos: só vão ao banco os anos de 2000 a 2099").arg(ano));
+                        valor.Recusa = QStringLiteral("o ano %1 não cabe em dois dígitos: só vão ao banco os anos de 2000 a 2099").arg(ano);
                 }
-                return FormatDateTime(mascara, dia);
+                return valor;
             },
             nome};
 }
@@ -292,9 +304,9 @@ TFonteCampo Data(TNumeroCampo data, const QString& mascara) {
 TFonteCampo Trecho(TFonteCampo fonte, int de, int quantos) {
     const QString nome = fonte.Nome();
     return {[fonte = std::move(fonte), de, quantos](const TContextoRegistro& c) -> TValorCampo {
-                const TValorCampo texto = fonte(c);
-                if (!texto) return std::nullopt;
-                return texto->mid(de - 1, quantos);
+                TValorCampo texto = fonte(c);
+                if (texto) *texto = texto->mid(de - 1, quantos);
+                return texto;
             },
             nome};
 }
@@ -302,9 +314,9 @@ TFonteCampo Trecho(TFonteCampo fonte, int de, int quantos) {
 TFonteCampo Aplicado(TFonteCampo fonte, std::function<QString(const QString&)> rotina) {
     const QString nome = fonte.Nome();
     return {[fonte = std::move(fonte), rotina = std::move(rotina)](const TContextoRegistro& c) -> TValorCampo {
-                const TValorCampo texto = fonte(c);
-                if (!texto) return std::nullopt;
-                return rotina(*texto);
+                TValorCampo texto = fonte(c);
+                if (texto) *texto = rotina(*texto);
+                return texto;
             },
             nome};
 }
@@ -352,11 +364,12 @@ bool DocumentoDaPessoa(const QString& digitos, bool fisica) {
 TFonteCampo TipoPessoaDoPagado(const QString& coluna) {
     return {[campo = TFieldRef(coluna)](const TContextoRegistro& c) -> TValorCampo {
                 const std::optional<bool> fisica = PessoaFisica(c, campo);
+                TValorCampo valor = fisica.value_or(false) ? QStringLiteral("1") : QStringLiteral("2");
                 if (!fisica)
-                    RecusaValor(QStringLiteral("o tipo de pessoa \"%1\" não é F (pessoa física) nem J (pessoa jurídica):"
-                                               " corrija o cadastro do favorecido")
-                                    .arg(campo.In(c.Arquivo()).AsString()));
-                return fisica.value_or(false) ? QStringLiteral("1") : QStringLiteral("2");
+                    valor.Recusa = QStringLiteral("o tipo de pessoa \"%1\" não é F (pessoa física) nem J (pessoa jurídica):"
+                                                  " corrija o cadastro do favorecido")
+                                       .arg(campo.In(c.Arquivo()).AsString());
+                return valor;
             },
             coluna.toUpper()};
 }
@@ -366,14 +379,14 @@ TFonteCampo DocumentoDoPagado(TFonteCampo documento, const QString& colunaTipo) 
     return {[documento = std::move(documento), tipo = TFieldRef(colunaTipo)](const TContextoRegistro& c) -> TValorCampo {
                 TValorCampo valor = documento(c);
                 const std::optional<bool> fisica = PessoaFisica(c, tipo);
-                if (!valor || !fisica || !EmConferencia()) return valor;
+                if (!valor || !fisica || !valor.Recusa.isEmpty()) return valor;
                 const QString digitos = SoNumeros(*valor);
                 if (digitos.count(u'0') != digitos.size() && !DocumentoDaPessoa(digitos, *fisica))
-                    RecusaValor((*fisica ? QStringLiteral("o CPF/CNPJ \"%1\" não é um CPF válido, de 11 dígitos, como o"
-                                                          " arquivo o escreve para a pessoa física")
-                                         : QStringLiteral("o CPF/CNPJ \"%1\" não é um CNPJ válido, de 14 dígitos, como o"
-                                                          " arquivo o escreve para a pessoa jurídica"))
-                                    .arg(*valor));
+                    valor.Recusa = (*fisica ? QStringLiteral("o CPF/CNPJ \"%1\" não é um CPF válido, de 11 dígitos, como o"
+                                                             " arquivo o escreve para a pessoa física")
+                                            : QStringLiteral("o CPF/CNPJ \"%1\" não é um CNPJ válido, de 14 dígitos, como o"
+                                                             " arquivo o escreve para a pessoa jurídica"))
+                                       .arg(*valor);
                 return valor;
             },
             nome};

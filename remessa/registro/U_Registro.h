@@ -49,8 +49,21 @@ struct TContextoRegistro {
     TQuery& Arquivo() const { return *Envio.Q_Arquivo; }
 };
 
-// A field's value; no value means the field writes nothing.
-using TValorCampo = std::optional<QString>;
+// A field's value; no value means the field writes nothing. A source that
+// gives a value the bank refuses says why, and the field takes it as its
+// fault.
+struct TValorCampo {
+    TValorCampo(std::nullopt_t = std::nullopt) {}
+    TValorCampo(QString texto) : Texto(std::move(texto)) {}
+    explicit operator bool() const { return Texto.has_value(); }
+    QString& operator*() { return *Texto; }
+    const QString& operator*() const { return *Texto; }
+    const QString* operator->() const { return &*Texto; }
+    QString value_or(const QString& nenhum) const { return Texto.value_or(nenhum); }
+
+    std::optional<QString> Texto;
+    QString Recusa;  // empty for a value the bank reads
+};
 
 // Where a field's value comes from, with the name of the data it reads, by
 // which the file check names the field; a computed source may have none.
@@ -96,24 +109,25 @@ struct TCampo {
     TTipoCampo Tipo = {};  // what the file check expects, when not what the fill says
 };
 
-// Consecutive fields of a record; a record is one or more of them.
-using TTabelaCampos = std::vector<TCampo>;
-using TDiferencas = std::vector<const TTabelaCampos*>;
+// Consecutive fields of a record are a TTabelaCampos, and a record is one
+// or more of them; the file's map (U_MapaRemessa) knows a layout by its
+// tables.
 
 // The value through the steps.
 QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura);
 
-// The record of the tables, one after the other. The tables must declare
-// columns 1 to the width without gap or overlap (std::logic_error otherwise);
-// what the values make of the line is theirs.
+// The record of the tables, one after the other, with each field checked
+// as built. The tables must declare columns 1 to the width without gap or
+// overlap (std::logic_error otherwise); what the values make of the line is
+// theirs.
 //
 // A bank that writes another's records states its differences: each field
 // of a difference table takes the place of the fields it overlaps, in the
 // tables and in the difference tables before it.
-QString Registro(const TContextoRegistro& c, int largura, std::initializer_list<const TTabelaCampos*> tabelas,
-                 const TDiferencas& diferencas = {});
-QString Registro(const TContextoRegistro& c, int largura, const std::vector<const TTabelaCampos*>& tabelas,
-                 const TDiferencas& diferencas = {});
+TRegistroMontado Registro(const TContextoRegistro& c, int largura, std::initializer_list<const TTabelaCampos*> tabelas,
+                          TDiferencas diferencas = {});
+TRegistroMontado Registro(const TContextoRegistro& c, int largura, std::vector<const TTabelaCampos*> tabelas,
+                          TDiferencas diferencas = {});
 
 // A record declared whole: its width and its parts, each one table or a
 // choice, by the current rows, among tables of the same columns. The
@@ -133,8 +147,8 @@ public:
     };
 
     TRegistro(int largura, std::vector<TParte> partes);
-    // The line of the current rows.
-    QString operator()(const TContextoRegistro& c) const;
+    // The record of the current rows.
+    TRegistroMontado operator()(const TContextoRegistro& c) const;
 
 private:
     int largura_;

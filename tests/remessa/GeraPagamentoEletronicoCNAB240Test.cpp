@@ -172,7 +172,7 @@ struct TNumerosPorItem {
 
 struct TArquivoComecado {};
 
-QString Detalhe(const TContextoRegistro&) { return {}; }
+TRegistroMontado Detalhe(const TContextoRegistro&) { return {}; }
 
 std::vector<TDetalheCnab240> DetalhesContados(const TContextoRegistro& c) {
     const bool titulo = c.Arquivo().FieldByName("tipo").AsString() == u"D";

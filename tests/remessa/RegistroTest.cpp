@@ -57,22 +57,22 @@ TEST_F(MontagemDoRegistro, TablesMakeOneLineOfTheirDeclaredColumns) {
     };
     contexto.SequencialLote = 7;
     contexto.ValorPagamento = 1234.565;
-    const QString linha = Registro(contexto, 240, {&inicio, &versao, &resto});
+    const QString linha = Registro(contexto, 240, {&inicio, &versao, &resto}).Linha;
     EXPECT_EQ(linha.size(), 237);  // the field that writes nothing leaves the line short
     EXPECT_TRUE(linha.startsWith("2370007000000000123457" "16122026")) << linha.toStdString();
 
     const TTabelaCampos comVersao = {{8, 3, Fixo("45"), {ComZeros}}};
-    EXPECT_EQ(Registro(contexto, 240, {&inicio, &comVersao, &resto}).size(), 240);
+    EXPECT_EQ(Registro(contexto, 240, {&inicio, &comVersao, &resto}).Linha.size(), 240);
 
     contexto.SequencialLote = 12345;  // longer than its field: the line grows
-    EXPECT_EQ(Registro(contexto, 240, {&inicio, &comVersao, &resto}).size(), 241);
+    EXPECT_EQ(Registro(contexto, 240, {&inicio, &comVersao, &resto}).Linha.size(), 241);
 }
 
 TEST_F(MontagemDoRegistro, ATextFieldGoesOutWithoutAccentsOrQuotesWhateverElseItHolds) {
     // Plain ASCII or not, a name reaches the bank alike.
     for (const char* nome : {"D'AVILA", "D'ÁVILA", "D\"AVILA"}) {
         const TTabelaCampos nomes = {{1, 9, Fixo(U(nome)), {Maiusculas, ComBrancos}}, {10, 3, Fixo("7"), {ComZeros}}};
-        EXPECT_EQ(Registro(contexto, 12, {&nomes}), "D AVILA  007") << nome;
+        EXPECT_EQ(Registro(contexto, 12, {&nomes}).Linha, "D AVILA  007") << nome;
     }
 }
 
@@ -93,9 +93,9 @@ TEST_F(MontagemDoRegistro, DifferencesTakeThePlaceOfTheFieldsTheyOverlap) {
     // One field in place of one, two in place of one, and a later difference over an earlier one.
     const TTabelaCampos banco = {{1, 3, Fixo("356"), {ComZeros}}, {4, 4, Fixo("B"), {ComBrancos}}, {8, 6, Fixo("C"), {ComBrancos}}};
     const TTabelaCampos outra = {{8, 6, Fixo("D"), {ComBrancos}}};
-    const QString linha = Registro(contexto, 240, {&registro}, {&banco, &outra});
+    const QString linha = Registro(contexto, 240, {&registro}, {&banco, &outra}).Linha;
     EXPECT_EQ(linha, "356B   D" + QString(232, u' '));
-    EXPECT_EQ(Registro(contexto, 240, {&registro}, {}), Registro(contexto, 240, {&registro}));
+    EXPECT_EQ(Registro(contexto, 240, {&registro}, {}).Linha, Registro(contexto, 240, {&registro}).Linha);
 
     const TTabelaCampos estreita = {{4, 5, Fixo("E"), {ComBrancos}}};  // leaves 9-13 without a field
     EXPECT_THROW(Registro(contexto, 240, {&registro}, {&estreita}), std::logic_error);
@@ -109,9 +109,9 @@ TEST_F(MontagemDoRegistro, ARecordDeclaredWholeIsCheckedWhenDeclaredAndWritesIts
     const TRegistro::TEscolha escolha = [&](const TContextoRegistro& c) { return c.SequencialArquivo > 1 ? &b : &a; };
     const TRegistro registro(10, {inicio, {{&a, &b}, escolha}, fim});
     contexto.SequencialArquivo = 1;
-    EXPECT_EQ(registro(contexto), "01A  00001");
+    EXPECT_EQ(registro(contexto).Linha, "01A  00001");
     contexto.SequencialArquivo = 2;
-    EXPECT_EQ(registro(contexto), "01B0700002");
+    EXPECT_EQ(registro(contexto).Linha, "01B0700002");
 
     const TTabelaCampos curta = {{3, 2, Fixo(""), {ComBrancos}}};
     const TTabelaCampos sobreposta = {{2, 4, Fixo(""), {ComBrancos}}};
@@ -152,18 +152,20 @@ void ConfereNumArquivo(const std::function<void()>& escreve, const TRegistraFalh
     ArqRemessa.Close();
 }
 
-// What the check logs of one field of the value given, or "" for none.
-QString FalhaDoCampo(const TTipoCampo& tipo, int largura, const QString& valor) {
-    QString falha;
-    ConfereNumArquivo([&] {
-        ConfereCampo({1, largura, tipo, QStringLiteral("X")}, valor);
-        GravaRegistro(valor, QStringLiteral("D1"));
-    },
-           [&](const QString& f, const QString&) { falha = f; });
-    return falha;
-}
+class ConferenciaRemessa : public MontagemDoRegistro {
+protected:
+    // What the check logs of a record of one field of the value given, or "" for none.
+    QString FalhaDoCampo(const TTipoCampo& tipo, int largura, const QString& valor) {
+        const TTabelaCampos campo = {
+            {1, largura, {[valor](const TContextoRegistro&) -> TValorCampo { return valor; }, QStringLiteral("X")}, {}, tipo}};
+        QString falha;
+        ConfereNumArquivo([&] { GravaRegistro(Registro(contexto, largura, {&campo}), QStringLiteral("D1")); },
+                          [&](const QString& f, const QString&) { falha = f; });
+        return falha;
+    }
+};
 
-TEST(ConferenciaRemessa, ChecksTheDigitsABankChecks) {
+TEST_F(ConferenciaRemessa, ChecksTheDigitsABankChecks) {
     struct Caso {
         TTipoCampo tipo;
         const char* valor;
@@ -195,7 +197,8 @@ TEST(ConferenciaRemessa, ChecksTheDigitsABankChecks) {
          "a linha digitável \"836100000007312470048108083124700002000000123455\": o dígito do campo 1 deveria ser 6"},
         {CpfCnpj, "00000000000000", "o CPF/CNPJ está vazio"},
         {CpfCnpj, "12345678000195", ""},
-        {Alfa, "Ação", "o valor \"Ação\" traz caractere fora do ASCII imprimível (código 231)"},
+        // A text field loses its accents as it is built; a digit field keeps what it is given.
+        {{TTipoCampo::Digitos}, "Ação", "o valor \"Ação\" traz caractere fora do ASCII imprimível (código 231)"},
         {Alfa, "A\tB", "o valor \"A\tB\" traz caractere de controle (código 9)"},
     };
     for (const Caso& c : casos) {
@@ -211,12 +214,12 @@ TEST(ConferenciaRemessa, ChecksTheDigitsABankChecks) {
 }
 
 // Six digits number a file's records: the writing ends at the first one too many.
-TEST(ConferenciaRemessa, AFileOfMoreRecordsThanABankReadsEndsAtTheFirstOneTooMany) {
+TEST_F(ConferenciaRemessa, AFileOfMoreRecordsThanABankReadsEndsAtTheFirstOneTooMany) {
     QStringList falhas;
     qint64 gravados = 0;
     ConfereNumArquivo([&] {
         for (;;) {
-            GravaRegistro(QStringLiteral("X"));
+            GravaLinhaSemLeiaute(QStringLiteral("X"));
             ++gravados;
         }
     },
@@ -224,7 +227,44 @@ TEST(ConferenciaRemessa, AFileOfMoreRecordsThanABankReadsEndsAtTheFirstOneTooMan
     EXPECT_EQ(gravados, 999999);
     EXPECT_EQ(falhas, QStringList{U("O arquivo passa de 999.999 registros, mais do que o banco lê:"
                                     " divida o pagamento em pagamentos menores!")});
-    EXPECT_FALSE(EmConferencia());
+
+    // The check ends with the writing it stopped: a fault written after it is nobody's to tell.
+    const TTabelaCampos letras = {{1, 3, Fixo("ABC"), {ComZeros}}};
+    QTemporaryDir pasta;
+    ArqRemessa.Rewrite(pasta.filePath(QStringLiteral("PG000002.REM")));
+    GravaRegistro(Registro(contexto, 3, {&letras}));
+    ArqRemessa.Close();
+    EXPECT_EQ(falhas.size(), 1);
+}
+
+// A record's faults and layout go with its line alone: a record built and
+// not written lends them to no line, and a source's refusal read outside a
+// field is no field's fault.
+TEST_F(ConferenciaRemessa, ARecordsFaultsAndLayoutGoWithItsLineAlone) {
+    const TFonteCampo ano1990 =
+        Data([](const TContextoRegistro&) { return EncodeDate(1990, 5, 1); }, QStringLiteral("ddmmyy"));
+    const TTabelaCampos digitos = {{1, 6, Fixo("123456"), {ComZeros}}};
+    const TTabelaCampos letras = {{1, 6, Fixo("ABCDEF"), {ComZeros}}};
+    const TTabelaCampos data = {{1, 6, ano1990, {}, DataDDMMAA}};
+    QStringList falhas;
+    QString naoGravada;
+    ConfereNumArquivo([&] {
+        const TRegistroMontado montado = Registro(contexto, 6, {&letras});
+        EXPECT_EQ(montado.Falhas.size(), 1u);
+        naoGravada = montado.Linha;
+        EXPECT_FALSE(ano1990(contexto).Recusa.isEmpty());
+        GravaRegistro(Registro(contexto, 6, {&digitos}), QStringLiteral("D1"));
+        GravaLinhaSemLeiaute(naoGravada);
+        GravaRegistro(Registro(contexto, 6, {&data}), QStringLiteral("D3"));
+    },
+                      [&](const QString& falha, const QString&) { falhas << falha; });
+    EXPECT_EQ(falhas, QStringList{U("Linha 3, colunas 1-6: o ano 1990 não cabe em dois dígitos: só vão ao banco os anos"
+                                    " de 2000 a 2099 (item D3)")});
+    // Read back, the line of no table is checked for its characters only.
+    QStringList lidas;
+    FalhasDaLinha(1, naoGravada, lidas);
+    FalhasDaLinha(2, naoGravada, lidas);
+    EXPECT_EQ(lidas, QStringList{U("Linha 1, colunas 1-6: o campo numérico traz \"ABCDEF\" (item D1)")});
 }
 
 }  // namespace

@@ -40,15 +40,15 @@ protected:
         gerador.Escreve = [](TGeracaoRemessa& g) {
             TQuery& a = g.Arquivo();
             g.Senha.ValorTotalPagar = a.FieldByName("VALOR_TOTAL").AsFloat();
-            GravaRegistro(PreencheBrancos("0REMESSA ACAO", 400));
+            GravaLinhaSemLeiaute(PreencheBrancos("0REMESSA ACAO", 400));
             for (a.First(); !a.Eof(); a.Next()) {
                 const double valor = a.FieldByName("VALOR_BRUTO").AsFloat();
-                GravaRegistro(PreencheBrancos("1" + a.FieldByName("CGC_FORNECEDOR").AsString(), 385) +
-                                   PreencheZeros(FormatFloat("0", valor * 100), 15));
+                GravaLinhaSemLeiaute(PreencheBrancos("1" + a.FieldByName("CGC_FORNECEDOR").AsString(), 385) +
+                                     PreencheZeros(FormatFloat("0", valor * 100), 15));
                 g.Senha.SomaValoresPagamento += valor;
                 ++QtdeDetalhes;
             }
-            GravaRegistro(PreencheBrancos("9", 400));
+            GravaLinhaSemLeiaute(PreencheBrancos("9", 400));
         };
     }
     ~RemessaPagamentoTest() override {
@@ -580,7 +580,7 @@ TEST_F(RemessaPagamentoTest, ARunBrokenAtAnyStepLeavesNothingHalfDone) {
     // The generator's own error in the middle of its records.
     auto escreve = gerador.Escreve;
     gerador.Escreve = [escreve](TGeracaoRemessa& g) {
-        GravaRegistro(PreencheBrancos("0", 400));
+        GravaLinhaSemLeiaute(PreencheBrancos("0", 400));
         g.Arquivo().FieldByName("QTDE_LOTES");
     };
     EXPECT_THROW(Executa(), EDatabaseError);
