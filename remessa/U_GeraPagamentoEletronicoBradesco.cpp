@@ -136,10 +136,11 @@ const TTabelaCampos SemConta = {
     {118, 2, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCampos* Conta(const TContextoRegistro& c) {
-    if (BoletoBradesco(c) || Em(Modalidade(c), {"01", "03", "05", "07", "08"})) return &ContaCompleta;
-    if (Modalidade(c) == u"02") return &AgenciaCheque;
-    return &SemConta;
+// ContaCompleta, AgenciaCheque or SemConta.
+size_t Conta(const TContextoRegistro& c) {
+    if (BoletoBradesco(c) || Em(Modalidade(c), {"01", "03", "05", "07", "08"})) return 0;
+    if (Modalidade(c) == u"02") return 1;
+    return 2;
 }
 
 const TTabelaCampos Documento = {
@@ -199,14 +200,16 @@ const TTabelaCampos ComplementoRastreamento = {
 // short and the file check rejects it.
 const TTabelaCampos ModalidadeDesconhecida = {{374, 40, Nada(), {}}};
 
-const TTabelaCampos* Complemento(const TContextoRegistro& c) {
+// SemComplemento, ComplementoCheque, ComplementoDocTed, ComplementoBoleto,
+// ComplementoRastreamento or ModalidadeDesconhecida.
+size_t Complemento(const TContextoRegistro& c) {
     const QString modalidade = Modalidade(c);
-    if (Em(modalidade, {"01", "05"})) return &SemComplemento;
-    if (modalidade == u"02") return &ComplementoCheque;
-    if (Em(modalidade, {"03", "07", "08"})) return &ComplementoDocTed;
-    if (modalidade == u"31") return &ComplementoBoleto;
-    if (modalidade == u"30") return BancoBradesco(c) ? &SemComplemento : &ComplementoRastreamento;
-    return &ModalidadeDesconhecida;
+    if (Em(modalidade, {"01", "05"})) return 0;
+    if (modalidade == u"02") return 1;
+    if (Em(modalidade, {"03", "07", "08"})) return 2;
+    if (modalidade == u"31") return 3;
+    if (modalidade == u"30") return BancoBradesco(c) ? 0 : 4;
+    return 5;
 }
 
 const TTabelaCampos FimDetalhe = {
@@ -236,9 +239,9 @@ const TTabelaCampos Trailer = {
 const TTabelaCampos Sequencial = SequencialDoRegistro(495);
 
 const TRegistro RegistroHeader(Largura, {Header});
-const TRegistro RegistroDetalhe(Largura, {Pagado, {{&ContaCompleta, &AgenciaCheque, &SemConta}, Conta}, Documento,
-                                          {{&SemComplemento, &ComplementoCheque, &ComplementoDocTed, &ComplementoBoleto,
-                                            &ComplementoRastreamento, &ModalidadeDesconhecida},
+const TRegistro RegistroDetalhe(Largura, {Pagado, {{ContaCompleta, AgenciaCheque, SemConta}, Conta}, Documento,
+                                          {{SemComplemento, ComplementoCheque, ComplementoDocTed, ComplementoBoleto,
+                                            ComplementoRastreamento, ModalidadeDesconhecida},
                                            Complemento},
                                           FimDetalhe, Sequencial});
 const TRegistro RegistroTrailer(Largura, {Trailer});

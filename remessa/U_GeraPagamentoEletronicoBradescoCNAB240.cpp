@@ -95,60 +95,49 @@ const TTabelaCampos J52QrCode = {
 };
 const TTabelaCampos J52ChavePix = {{132, 109, Vazia(), {ComBrancos}}};
 
-TRegistroMontado SegmentoA(const TContextoRegistro& c) {
-    const bool pix = Em(Modalidade(c), Pix);
-    return RegistroCnab240(
-        c, {&ChaveDetalhe, &InicioA, &Movimento, &ACamara, pix ? &AContaPix : &AContaFavorecido, &APagamento, &AFim});
-}
+bool EmPix(const TContextoRegistro& c) { return Em(Modalidade(c), Pix); }
 
-TRegistroMontado SegmentoB(const TContextoRegistro& c) {
-    const bool pix = Em(Modalidade(c), Pix);
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioB, &BTipoChave, &BInscricaoFavorecido,
-                               Modalidade(c) == u"47" ? &BQrCode : &BEndereco, pix ? &BInformacaoPix : &BComplemento,
-                               pix ? &BChavePix : &BValores, &BFim});
-}
+const TRegistro SegmentoA(LarguraCnab240, {ChaveDetalhe, InicioA, Movimento, ACamara,
+                                           {{AContaFavorecido, AContaPix}, EmPix}, APagamento, AFim});
 
-TRegistroMontado SegmentoJ(const TContextoRegistro& c) {
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, Em(Modalidade(c), Pix) ? &JPix : &JCodigoBarras, &JFim});
-}
+// A PIX by QR code writes the code where a PIX by key writes the payee's street.
+const TRegistro SegmentoB(LarguraCnab240,
+                          {ChaveDetalhe, InicioB, BTipoChave, BInscricaoFavorecido,
+                           {{BEndereco, BQrCode}, [](const TContextoRegistro& c) -> size_t { return Modalidade(c) == u"47"; }},
+                           {{BComplemento, BInformacaoPix}, EmPix}, {{BValores, BChavePix}, EmPix}, BFim});
 
-TRegistroMontado RegistroJ52(const TContextoRegistro& c) {
-    const QString modalidade = Modalidade(c);
-    const TTabelaCampos* fim = Em(modalidade, CodigoDeBarras) ? &J52Sacador
-                                : modalidade == u"47"          ? &J52QrCode
-                                                               : &J52ChavePix;
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &J52Movimento, &J52Pessoas, fim});
-}
+const TRegistro SegmentoJ(LarguraCnab240, {ChaveDetalhe, InicioJ, Movimento, {{JCodigoBarras, JPix}, EmPix}, JFim});
 
-TRegistroMontado SegmentoN(const TContextoRegistro& c) {
-    const QString modalidade = ModalidadeLote(c);
-    const TTabelaCampos* tributo = modalidade == u"16"   ? &NDarf
-                                    : modalidade == u"17" ? &NGps
-                                    : modalidade == u"18" ? &NDarfSimples
-                                    : modalidade == u"21" ? &NDarj
-                                                          : &NGare;
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioN, &Movimento, &NInicio, tributo, &NFim});
-}
+// The drawer of a bill, the QR code of a PIX by code, or blanks for a PIX by key.
+const TRegistro RegistroJ52(LarguraCnab240,
+                            {ChaveDetalhe, InicioJ, J52Movimento, J52Pessoas,
+                             PorModalidade(Modalidade, {{CodigoDeBarras, J52Sacador}, {{"47"}, J52QrCode}}, J52ChavePix)});
 
-TRegistroMontado SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
+const TRegistro SegmentoN(LarguraCnab240, {ChaveDetalhe, InicioN, Movimento, NInicio,
+                                           PorModalidade(ModalidadeLote,
+                                                         {{{"16"}, NDarf}, {{"17"}, NGps}, {{"18"}, NDarfSimples}, {{"21"}, NDarj}},
+                                                         NGare),
+                                           NFim});
 
-TRegistroMontado GravaSegmentoW(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioW, &WFgts}); }
+const TRegistro SegmentoO(LarguraCnab240, {ChaveDetalhe, InicioO, Movimento, OCorpo});
+
+const TRegistro GravaSegmentoW(LarguraCnab240, {ChaveDetalhe, InicioW, WFgts});
 
 // The item's detail records, in order, by the lote's modality.
-std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {
+std::vector<const TRegistro*> Detalhes(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
-    if (Em(modalidade, Creditos)) return {SegmentoA, SegmentoB};
-    if (Em(modalidade, Pix)) return {SegmentoA, SegmentoB, SegmentoJ, RegistroJ52};
-    if (Em(modalidade, CodigoDeBarras)) return {SegmentoJ, RegistroJ52};
+    if (Em(modalidade, Creditos)) return {&SegmentoA, &SegmentoB};
+    if (Em(modalidade, Pix)) return {&SegmentoA, &SegmentoB, &SegmentoJ, &RegistroJ52};
+    if (Em(modalidade, CodigoDeBarras)) return {&SegmentoJ, &RegistroJ52};
     if (modalidade == u"11") {
-        if (c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1") return {SegmentoO, GravaSegmentoW};
-        return {SegmentoO};
+        if (c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1") return {&SegmentoO, &GravaSegmentoW};
+        return {&SegmentoO};
     }
-    if (Em(modalidade, Tributos)) return {SegmentoN};
+    if (Em(modalidade, Tributos)) return {&SegmentoN};
     return {};
 }
 
-const TLeiauteCnab240 Leiaute = {
+const TLeiauteCnab240 Leiaute({
     .Banco = Fixo("237"),
     .BancoArquivo = {{103, 30, Fixo("BANCO BRADESCO"), {ComBrancos}}},
     .VersaoArquivo = {{164, 3, Fixo("089"), {ComZeros}}, {167, 5, Fixo("01600"), {ComZeros}}},
@@ -156,7 +145,7 @@ const TLeiauteCnab240 Leiaute = {
     .ConvenioLote = {{33, 20, DoParametro("codigo_convenio_pagamento"), {Primeiros(9), ComBrancos}}},
     .FimLote = {{223, 2, Fixo("01"), {ComZeros}}, {225, 16, Vazia(), {ComBrancos}}},
     .Detalhes = Detalhes,
-};
+});
 
 }  // namespace
 

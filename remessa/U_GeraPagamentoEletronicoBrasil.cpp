@@ -33,32 +33,43 @@ void VerificaItem(TGeracaoRemessa& g) {
     VerificaReceitaBrutaSimples(g);
 }
 
-std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {
-    const auto A = [](const TContextoRegistro& c) { return SegmentoABrasil(c); };
-    const auto B = [](const TContextoRegistro& c) { return SegmentoBBrasil(c); };
-    const auto J = [](const TContextoRegistro& c) { return SegmentoJBrasil(c); };
-    const auto N = [](const TContextoRegistro& c) { return SegmentoNBrasil(c); };
-    const auto O = [](const TContextoRegistro& c) { return SegmentoOBrasil(c); };
-    const auto W = [](const TContextoRegistro& c) { return SegmentoWBrasil(c); };
+const TRegistro SegmentoA = SegmentoABrasil();
+const TRegistro SegmentoB = SegmentoBBrasil();
+const TRegistro SegmentoJ = SegmentoJBrasil();
+const TRegistro RegistroJ52(LarguraCnab240, {ChaveBrasil, InicioJ, J52Inicio, J52Pessoas, J52Sacador}, {&J52BancoBrasil});
+const TRegistro SegmentoO = SegmentoOBrasil();
+const TRegistro SegmentoW = SegmentoWBrasil();
+// Segment N in the tax form of the lote's modality; blanks in columns
+// 133-230 for a modality Banco do Brasil has no form for.
+const TRegistro SegmentoN(LarguraCnab240,
+                          {ChaveBrasil, InicioN, Movimento, NInicio,
+                           PorModalidade(ModalidadeLote,
+                                         {{{"16"}, {NDarf, {&NDarfReferenciaBrasil}}},
+                                          {{"17"}, NGps},
+                                          {{"18"}, NDarfSimples},
+                                          {{"21"}, NDarj},
+                                          {{"22", "23", "24"}, NGare}},
+                                         NSemTributoBrasil),
+                           NFim},
+                          {&NBrasil});
+
+std::vector<const TRegistro*> Detalhes(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
-    if (Em(modalidade, Creditos)) return {A, B};
-    if (Em(modalidade, CodigoDeBarras)) return {J, RegistroJ52Brasil};
+    if (Em(modalidade, Creditos)) return {&SegmentoA, &SegmentoB};
+    if (Em(modalidade, CodigoDeBarras)) return {&SegmentoJ, &RegistroJ52};
     if (modalidade == u"11") {
-        if (c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1") return {O, W};
-        return {O};
+        if (c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1") return {&SegmentoO, &SegmentoW};
+        return {&SegmentoO};
     }
-    if (Em(modalidade, Tributos)) return {N};
+    if (Em(modalidade, Tributos)) return {&SegmentoN};
     return {};
 }
 
-const TLeiauteCnab240& Leiaute() {
-    static const TLeiauteCnab240 leiaute = [] {
-        TLeiauteCnab240 brasil = LeiauteBrasil();
-        brasil.Detalhes = Detalhes;
-        return brasil;
-    }();
-    return leiaute;
-}
+const TLeiauteCnab240 Leiaute = [] {
+    TDeclaracaoCnab240 brasil = LeiauteBrasil();
+    brasil.Detalhes = Detalhes;
+    return brasil;
+}();
 
 }  // namespace
 
@@ -66,6 +77,6 @@ void GeraPagamentoEletronicoBrasil(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7863");
     gerador.VerificaItem = VerificaItem;
-    UsaLeiauteCnab240(gerador, Leiaute());
+    UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

@@ -123,41 +123,30 @@ const TTabelaCampos WCorpo = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-TRegistroMontado SegmentoA(const TContextoRegistro& c) {
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioA, &AMovimento, &AContaFavorecido, &APagamento, &AFim});
-}
-TRegistroMontado SegmentoB(const TContextoRegistro& c) {
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioB, &BReservado, &BInscricaoFavorecido, &BEndereco, &BComplemento,
-                               &BValores, &BFim});
-}
-TRegistroMontado SegmentoJ(const TContextoRegistro& c) {
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, &JCodigoBarras, &JFim});
-}
-TRegistroMontado SegmentoJ52(const TContextoRegistro& c) {
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &J52Inicio, &J52Pessoas, &J52Sacador});
-}
-TRegistroMontado SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
-TRegistroMontado GravaSegmentoW(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveW, &InicioW, &WCorpo}); }
+const TRegistro SegmentoA(LarguraCnab240, {ChaveDetalhe, InicioA, AMovimento, AContaFavorecido, APagamento, AFim});
+const TRegistro SegmentoB(LarguraCnab240, {ChaveDetalhe, InicioB, BReservado, BInscricaoFavorecido, BEndereco, BComplemento,
+                                           BValores, BFim});
+const TRegistro SegmentoJ(LarguraCnab240, {ChaveDetalhe, InicioJ, Movimento, JCodigoBarras, JFim});
+const TRegistro SegmentoJ52(LarguraCnab240, {ChaveDetalhe, InicioJ, J52Inicio, J52Pessoas, J52Sacador});
+const TRegistro SegmentoO(LarguraCnab240, {ChaveDetalhe, InicioO, Movimento, OCorpo});
+const TRegistro GravaSegmentoW(LarguraCnab240, {ChaveW, InicioW, WCorpo});
+const TRegistro SegmentoN(LarguraCnab240, {ChaveDetalhe, InicioN, Movimento, NInicio,
+                                           PorModalidade(ModalidadeLote, {{{"16"}, NDarf}, {{"17"}, NGps}}, NDarfSimples),
+                                           NFim});
 
-TRegistroMontado SegmentoN(const TContextoRegistro& c) {
+std::vector<const TRegistro*> Detalhes(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
-    const TTabelaCampos* tributo = modalidade == u"16" ? &NDarf : modalidade == u"17" ? &NGps : &NDarfSimples;
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioN, &Movimento, &NInicio, tributo, &NFim});
-}
-
-std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {
-    const QString modalidade = ModalidadeLote(c);
-    if (Em(modalidade, ContaFavorecido)) return {SegmentoA, SegmentoB};
-    if (Em(modalidade, CodigoDeBarras)) return {SegmentoJ, SegmentoJ52};
+    if (Em(modalidade, ContaFavorecido)) return {&SegmentoA, &SegmentoB};
+    if (Em(modalidade, CodigoDeBarras)) return {&SegmentoJ, &SegmentoJ52};
     if (modalidade == u"11") {
-        if (c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1") return {SegmentoO, GravaSegmentoW};
-        return {SegmentoO};
+        if (c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1") return {&SegmentoO, &GravaSegmentoW};
+        return {&SegmentoO};
     }
-    if (Em(modalidade, Tributos)) return {SegmentoN};
+    if (Em(modalidade, Tributos)) return {&SegmentoN};
     return {};
 }
 
-const TLeiauteCnab240 Leiaute = {
+const TLeiauteCnab240 Leiaute({
     .Banco = Banco,
     .BancoArquivo = {{103, 30, DoParametro("banco"), TextoCortado30}},
     .VersaoArquivo = {{164, 3, DoParametro("versao_leiaute_arquivo_pagfor"), {ComZeros}},
@@ -166,7 +155,7 @@ const TLeiauteCnab240 Leiaute = {
     .ConvenioLote = {{33, 20, DoParametro("codigo_convenio_pagamento"), {Primeiros(9), ComZerosAte(9), ComBrancos}}},
     .FimLote = {{223, 2, Se(LoteEm(Creditos), Fixo("01"), Vazia()), {ComBrancos}}, {225, 16, Vazia(), {ComBrancos}}},
     .Detalhes = Detalhes,
-};
+});
 
 }  // namespace
 

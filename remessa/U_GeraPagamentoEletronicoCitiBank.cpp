@@ -99,11 +99,9 @@ const TTabelaCampos Totais = {
 };
 
 const TRegistro RegistroPagamento(600, {Pagamento,
-                                        {{&OutroBanco, &NoCitibank},
-                                         [](const TContextoRegistro& c) { return Citibank(c) ? &NoCitibank : &OutroBanco; }},
+                                        {{OutroBanco, NoCitibank}, Citibank},
                                         Meio,
-                                        {{&ContaOutroBanco, &ContaCitibank},
-                                         [](const TContextoRegistro& c) { return Citibank(c) ? &ContaCitibank : &ContaOutroBanco; }},
+                                        {{ContaOutroBanco, ContaCitibank}, Citibank},
                                         Fim});
 const TRegistro RegistroTrailer(100, {Totais});
 

@@ -100,10 +100,6 @@ const TTabelaCampos TrailerLoteBoletos = {
 };
 const TTabelaCampos TrailerLoteCreditos;
 
-const TTabelaCampos* VarianteTrailerLote(const TContextoRegistro& c) {
-    return LoteDeBoletos(c) ? &TrailerLoteBoletos : &TrailerLoteCreditos;
-}
-
 // ---------------------------------------------------------------- detail records
 
 const TTabelaCampos Chave = ChaveCnab240(Fixo("399"), DoLote("numero_lote"), "3");
@@ -183,46 +179,39 @@ const TTabelaCampos J = {
     {226, 15, Vazia(), {ComBrancos}},
 };
 
-TRegistroMontado SegmentoA(const TContextoRegistro& c) { return RegistroCnab240(c, {&Chave, &InicioA, &Movimento, &A}); }
+const TRegistro SegmentoA(LarguraCnab240, {Chave, InicioA, Movimento, A});
+const TRegistro SegmentoB(LarguraCnab240, {Chave, InicioB, BInicio, BInscricaoFavorecido, BEndereco, BComplemento, BFim},
+                          {&BHsbc});
+const TRegistro SegmentoD(LarguraCnab240, {Chave, InicioD, D});
+const TRegistro SegmentoJ(LarguraCnab240, {Chave, InicioJ, Movimento, J});
 
-TRegistroMontado SegmentoB(const TContextoRegistro& c) {
-    return RegistroCnab240(c, {&Chave, &InicioB, &BInicio, &BInscricaoFavorecido, &BEndereco, &BComplemento, &BFim},
-                           {&BHsbc});
+std::vector<const TRegistro*> Detalhes(const TContextoRegistro& c) {
+    if (LoteDeBoletos(c)) return {&SegmentoJ};
+    if (Modalidade(c) == u"34") return {&SegmentoA, &SegmentoB, &SegmentoD};
+    return {&SegmentoA, &SegmentoB};
 }
 
-TRegistroMontado SegmentoD(const TContextoRegistro& c) { return RegistroCnab240(c, {&Chave, &InicioD, &D}); }
-
-TRegistroMontado SegmentoJ(const TContextoRegistro& c) { return RegistroCnab240(c, {&Chave, &InicioJ, &Movimento, &J}); }
-
-std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {
-    if (LoteDeBoletos(c)) return {SegmentoJ};
-    if (Modalidade(c) == u"34") return {SegmentoA, SegmentoB, SegmentoD};
-    return {SegmentoA, SegmentoB};
-}
-
-const TLeiauteCnab240& Leiaute() {
-    static const TLeiauteCnab240 leiaute = {
-        .Banco = Fixo("399"),
-        .BancoArquivo = {{103, 30, DoParametro("banco"), TextoCortado30}},
-        .VersaoArquivo = {{164, 3, Fixo("020"), {ComZeros}}, {167, 5, Fixo("01600"), {ComZeros}}},
-        .ServicoLote = ServicoLote(Fixo("020")),
-        .ConvenioLote = {},  // the company code, among the header's differences
-        .FimLote = {{223, 1, Fixo("N"), {ComBrancos}}, {224, 17, Vazia(), {ComBrancos}}},
-        .Detalhes = Detalhes,
-        .DiferencasHeaderArquivo = HeaderArquivo(),
-        .DiferencasHeaderLote = HeaderLote(),
-        .DiferencasTrailerLote = {{24, 3, Vazia(), {ComBrancos}},
-                                  {27, 15, SomaEmCentavos(&TContextoRegistro::CentavosTotalLote), {ComZeros}},
-                                  {42, 199, Vazia(), {ComBrancos}}},
-        .DiferencasTrailerArquivo = {{30, 211, Vazia(), {ComBrancos}}},
-        .VarianteTrailerLote = VarianteTrailerLote,
-        .AcrescimosDeducoes = AcrescimosDeducoesTitulo,
-        .ValorNoLote = Nominal,
-        .HeaderArquivoNaAbertura = true,
-        .SequencialPorItem = true,
-    };
-    return leiaute;
-}
+const TLeiauteCnab240 Leiaute({
+    .Banco = Fixo("399"),
+    .BancoArquivo = {{103, 30, DoParametro("banco"), TextoCortado30}},
+    .VersaoArquivo = {{164, 3, Fixo("020"), {ComZeros}}, {167, 5, Fixo("01600"), {ComZeros}}},
+    .ServicoLote = ServicoLote(Fixo("020")),
+    .ConvenioLote = {},  // the company code, among the header's differences
+    .FimLote = {{223, 1, Fixo("N"), {ComBrancos}}, {224, 17, Vazia(), {ComBrancos}}},
+    .Detalhes = Detalhes,
+    .DiferencasHeaderArquivo = HeaderArquivo(),
+    .DiferencasHeaderLote = HeaderLote(),
+    .DiferencasTrailerLote = {{24, 3, Vazia(), {ComBrancos}},
+                              {27, 15, SomaEmCentavos(&TContextoRegistro::CentavosTotalLote), {ComZeros}},
+                              {42, 199, Vazia(), {ComBrancos}}},
+    .DiferencasTrailerArquivo = {{30, 211, Vazia(), {ComBrancos}}},
+    .VariantesTrailerLote = {&TrailerLoteCreditos, &TrailerLoteBoletos},
+    .VarianteTrailerLote = LoteDeBoletos,
+    .AcrescimosDeducoes = AcrescimosDeducoesTitulo,
+    .ValorNoLote = Nominal,
+    .HeaderArquivoNaAbertura = true,
+    .SequencialPorItem = true,
+});
 
 }  // namespace
 
@@ -232,6 +221,6 @@ void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pa
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7325");
     gerador.VerificaItem = VerificaItem;
-    UsaLeiauteCnab240(gerador, Leiaute());
+    UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

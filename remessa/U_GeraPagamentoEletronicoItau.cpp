@@ -115,17 +115,17 @@ const TTabelaCampos TrailerTributos = {
     {80, 151, Vazia(), {ComBrancos}},
 };
 
-// By the segments last written, in this lote or, when it wrote none, before it.
-const TTabelaCampos* VarianteTrailerLote(const TContextoRegistro& c) {
-    if (Em(c.UltimaModalidadeEscrita, Tributos)) return &TrailerTributos;
-    if (Em(c.UltimaModalidadeEscrita, Contas)) return &TrailerContas;
-    return &TrailerPagamentos;
+// By the segments last written, in this lote or, when it wrote none, before
+// it: TrailerPagamentos, TrailerContas or TrailerTributos.
+size_t VarianteTrailerLote(const TContextoRegistro& c) {
+    if (Em(c.UltimaModalidadeEscrita, Tributos)) return 2;
+    if (Em(c.UltimaModalidadeEscrita, Contas)) return 1;
+    return 0;
 }
 
 // ---------------------------------------------------------------- detail records
 
 const TTabelaCampos ChaveDetalhe = ChaveCnab240(Fixo("341"), DoLote("numero_lote"), "3");
-const TTabelaCampos SemCampos;
 
 const TTabelaCampos AContaPix = {
     {18, 3, Fixo("009"), {ComZeros}},
@@ -335,64 +335,63 @@ const TTabelaCampos NFimItau = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-TRegistroMontado SegmentoA(const TContextoRegistro& c) {
-    const QString modalidade = ModalidadeLote(c);
-    const bool pixPorChave = modalidade == u"45";
-    const bool itau = NumeroDoArquivo("codigo_banco_fornecedor")(c) == 341;
-    const TTabelaCampos* agencia = itau ? &AAgenciaItau : &AContaOutroBanco;
-    const TTabelaCampos* conta = !itau ? &SemCampos : Em(modalidade, {"02", "10"}) ? &ASemContaItau : &AContaItau;
-    if (pixPorChave)
-        return RegistroCnab240(c, {&ChaveDetalhe, &InicioA, &Movimento, &AContaPix, &APagamento, &AIspb, &AFim});
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioA, &Movimento, &ABanco, agencia, conta, &APagamento,
-                               Em(modalidade, Pix) ? &AIspb : &ASemIspb, &AFim});
+bool PixPorChave(const TContextoRegistro& c) { return ModalidadeLote(c) == u"45"; }
+const TNumeroCampo BancoFavorecido = NumeroDoArquivo("codigo_banco_fornecedor");
+
+// The payee's bank and account: none for a PIX by key; at Itaú its agency,
+// and its account but in modalities 02 and 10; at another bank both.
+size_t ContaFavorecido(const TContextoRegistro& c) {
+    if (PixPorChave(c)) return 0;
+    if (BancoFavorecido(c) != 341) return 3;
+    return Em(ModalidadeLote(c), {"02", "10"}) ? 2 : 1;
 }
+
+const TRegistro SegmentoA(LarguraCnab240,
+                          {ChaveDetalhe, InicioA, Movimento,
+                           {{AContaPix, TRegistro::TAlternativa({&ABanco, &AAgenciaItau, &AContaItau}),
+                             TRegistro::TAlternativa({&ABanco, &AAgenciaItau, &ASemContaItau}),
+                             TRegistro::TAlternativa({&ABanco, &AContaOutroBanco})},
+                            ContaFavorecido},
+                           APagamento, {{ASemIspb, AIspb}, [](const TContextoRegistro& c) { return Em(ModalidadeLote(c), Pix); }},
+                           AFim});
 
 // GravaSegmentoB: the payee, with the PIX key in place of the e-mail for a PIX by key.
-TRegistroMontado GravaSegmentoB(const TContextoRegistro& c) {
-    const bool pixPorChave = ModalidadeLote(c) == u"45";
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioB, &BTipoChave, &BInscricaoFavorecido, &BEndereco, &BComplemento,
-                               pixPorChave ? &BChavePix : &BEmail, &BFim});
-}
+const TRegistro GravaSegmentoB(LarguraCnab240, {ChaveDetalhe, InicioB, BTipoChave, BInscricaoFavorecido, BEndereco,
+                                                BComplemento, {{BEmail, BChavePix}, PixPorChave}, BFim});
+
+bool LoteEm47(const TContextoRegistro& c) { return ModalidadeLote(c) == u"47"; }
 
 // The taxpayer's address after a segment N, with the phone and amounts of a GARE.
-TRegistroMontado SegmentoBTributo(const TContextoRegistro& c) {
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioB, &BTributoInicio, &BEndereco, &BComplemento,
-                               ModalidadeLote(c) == u"22" ? &BGare : &BSemGare, &BTributoFim});
-}
+const TRegistro SegmentoBTributo(LarguraCnab240,
+                                 {ChaveDetalhe, InicioB, BTributoInicio, BEndereco, BComplemento,
+                                  {{BSemGare, BGare}, [](const TContextoRegistro& c) { return ModalidadeLote(c) == u"22"; }},
+                                  BTributoFim});
 
-TRegistroMontado SegmentoJ(const TContextoRegistro& c) {
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, ModalidadeLote(c) == u"47" ? &JPix : &JCodigoBarras,
-                               &JFimItau});
-}
+const TRegistro SegmentoJ(LarguraCnab240, {ChaveDetalhe, InicioJ, Movimento, {{JCodigoBarras, JPix}, LoteEm47}, JFimItau});
 
-TRegistroMontado SegmentoJ52(const TContextoRegistro& c) {
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, &J52Pessoas,
-                               ModalidadeLote(c) == u"47" ? &J52QrCode : &J52Sacador});
-}
+const TRegistro SegmentoJ52(LarguraCnab240,
+                            {ChaveDetalhe, InicioJ, Movimento, J52Pessoas, {{J52Sacador, J52QrCode}, LoteEm47}});
 
-TRegistroMontado SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpoItau}); }
+const TRegistro SegmentoO(LarguraCnab240, {ChaveDetalhe, InicioO, Movimento, OCorpoItau});
 
-TRegistroMontado SegmentoN(const TContextoRegistro& c) {
+const TRegistro SegmentoN(LarguraCnab240,
+                          {ChaveDetalhe, InicioN, Movimento,
+                           PorModalidade(ModalidadeLote,
+                                         {{{"17"}, NGpsItau}, {{"16"}, NDarfItau}, {{"18"}, NDarfSimplesItau}, {{"22"}, NGareItau}},
+                                         NIpvaDpvat),
+                           NFimItau});
+
+std::vector<const TRegistro*> Detalhes(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
-    const TTabelaCampos* tributo = modalidade == u"17"   ? &NGpsItau
-                                    : modalidade == u"16" ? &NDarfItau
-                                    : modalidade == u"18" ? &NDarfSimplesItau
-                                    : modalidade == u"22" ? &NGareItau
-                                                          : &NIpvaDpvat;
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioN, &Movimento, tributo, &NFimItau});
-}
-
-std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {
-    const QString modalidade = ModalidadeLote(c);
-    if (Em(modalidade, Creditos)) return {SegmentoA, GravaSegmentoB};
-    if (modalidade == u"47") return {SegmentoA, GravaSegmentoB, SegmentoJ, SegmentoJ52};
-    if (Em(modalidade, CodigoDeBarras)) return {SegmentoJ, SegmentoJ52, GravaSegmentoB};
-    if (Em(modalidade, Contas)) return {SegmentoO};
-    if (Em(modalidade, Tributos)) return {SegmentoN, SegmentoBTributo};
+    if (Em(modalidade, Creditos)) return {&SegmentoA, &GravaSegmentoB};
+    if (modalidade == u"47") return {&SegmentoA, &GravaSegmentoB, &SegmentoJ, &SegmentoJ52};
+    if (Em(modalidade, CodigoDeBarras)) return {&SegmentoJ, &SegmentoJ52, &GravaSegmentoB};
+    if (Em(modalidade, Contas)) return {&SegmentoO};
+    if (Em(modalidade, Tributos)) return {&SegmentoN, &SegmentoBTributo};
     return {};
 }
 
-const TLeiauteCnab240 Leiaute = {
+const TLeiauteCnab240 Leiaute({
     .Banco = Fixo("341"),
     .BancoArquivo = {{103, 30, Fixo("BANCO ITAU SA"), {ComBrancos}}},
     .VersaoArquivo = {{164, 3, Vazia(), {ComZeros}}, {167, 5, Vazia(), {ComZeros}}},
@@ -403,10 +402,11 @@ const TLeiauteCnab240 Leiaute = {
     .DiferencasHeaderArquivo = HeaderArquivo,
     .DiferencasHeaderLote = HeaderLote,
     .DiferencasTrailerArquivo = {{30, 211, Vazia(), {ComBrancos}}},
+    .VariantesTrailerLote = {&TrailerPagamentos, &TrailerContas, &TrailerTributos},
     .VarianteTrailerLote = VarianteTrailerLote,
     .AcrescimosDeducoes = AcrescimosDeducoesTitulo,
     .ValorNoLote = Nominal,
-};
+});
 
 }  // namespace
 

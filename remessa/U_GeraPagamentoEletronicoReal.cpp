@@ -85,57 +85,53 @@ const TTabelaCampos NVeiculoFim = {
     {164, 67, Vazia(), {ComBrancos}},
 };
 
-const TTabelaCampos& Tributo(const QString& modalidade) {
-    if (modalidade == u"16") return NDarfReal;
-    if (modalidade == u"17") return NGpsReal;
-    if (modalidade == u"18") return NDarfSimplesReal;
-    if (modalidade == u"19") return NSemTributo;
-    return NGareReal;
-}
-
 // ---------------------------------------------------------------- detail records
 
-TRegistroMontado SegmentoA(const TContextoRegistro& c) { return SegmentoABrasil(c, {&Banco, &AContaFavorecido, &A}); }
-TRegistroMontado SegmentoB(const TContextoRegistro& c) { return SegmentoBBrasil(c, {&Banco, &B}); }
-TRegistroMontado SegmentoJ(const TContextoRegistro& c) { return SegmentoJBrasil(c, {&Banco, &J}); }
-TRegistroMontado SegmentoO(const TContextoRegistro& c) { return SegmentoOBrasil(c, {&Banco, &O}); }
-TRegistroMontado GravaSegmentoW(const TContextoRegistro& c) { return SegmentoWBrasil(c, {&Banco}); }
-TRegistroMontado SegmentoN(const TContextoRegistro& c) {
-    const QString modalidade = ModalidadeLote(c);
-    if (Em(modalidade, Veiculos)) return SegmentoNBrasil(c, {&Banco, &N, &NVeiculo, &NVeiculoFim});
-    return SegmentoNBrasil(c, {&Banco, &N, &Tributo(modalidade)});
-}
+const TRegistro SegmentoA = SegmentoABrasil({&Banco, &A}, AContaFavorecido);
+const TRegistro SegmentoB = SegmentoBBrasil({&Banco, &B});
+const TRegistro SegmentoJ = SegmentoJBrasil({&Banco, &J});
+const TRegistro SegmentoO = SegmentoOBrasil({&Banco, &O});
+const TRegistro GravaSegmentoW = SegmentoWBrasil({&Banco});
+// Banco do Brasil's segment N with Real's tax forms.
+const TRegistro SegmentoN(LarguraCnab240,
+                          {ChaveBrasil, InicioN, Movimento, NInicio,
+                           PorModalidade(ModalidadeLote,
+                                         {{{"16"}, {NDarf, {&NDarfReferenciaBrasil, &NDarfReal}}},
+                                          {{"17"}, {NGps, {&NGpsReal}}},
+                                          {{"18"}, {NDarfSimples, {&NDarfSimplesReal}}},
+                                          {{"19"}, {NSemTributoBrasil, {&NSemTributo}}},
+                                          {Veiculos, {NSemTributoBrasil, {&NVeiculo, &NVeiculoFim}}}},
+                                         {NGare, {&NGareReal}}),
+                           NFim},
+                          {&NBrasil, &Banco, &N});
 
-std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {
+std::vector<const TRegistro*> Detalhes(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
-    if (Em(modalidade, CodigoDeBarras)) return {SegmentoJ};
+    if (Em(modalidade, CodigoDeBarras)) return {&SegmentoJ};
     if (modalidade == u"11") {
-        if (c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1") return {SegmentoO, GravaSegmentoW};
-        return {SegmentoO};
+        if (c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1") return {&SegmentoO, &GravaSegmentoW};
+        return {&SegmentoO};
     }
-    if (Em(modalidade, Tributos)) return {SegmentoN};
-    return {SegmentoA, SegmentoB};
+    if (Em(modalidade, Tributos)) return {&SegmentoN};
+    return {&SegmentoA, &SegmentoB};
 }
 
-const TLeiauteCnab240& Leiaute() {
-    static const TLeiauteCnab240 leiaute = [] {
-        TLeiauteCnab240 real = LeiauteBrasil();
-        real.Banco = Fixo("356");
-        real.BancoArquivo = {{103, 30, Fixo("ABN AMRO REAL S.A."), {ComBrancos}}};
-        real.VersaoArquivo = {{164, 3, Fixo("040"), {ComZeros}}, {167, 5, Fixo("00000"), {ComZeros}}};
-        real.ServicoLote = ServicoLote(VersaoLote());
-        real.ConvenioLote = Convenio();
-        real.DiferencasHeaderArquivo = Convenio();
-        real.DiferencasHeaderArquivo.insert(real.DiferencasHeaderArquivo.end(),
-                                            {{172, 20, Vazia(), {ComBrancos}}, {212, 29, Vazia(), {ComBrancos}}});
-        real.DiferencasTrailerLote = {};
-        real.Detalhes = Detalhes;
-        real.AcrescimosDeducoes = AcrescimosDeducoesTitulo;
-        real.ValorNoLote = ValorNominal;
-        return real;
-    }();
-    return leiaute;
-}
+const TLeiauteCnab240 Leiaute = [] {
+    TDeclaracaoCnab240 real = LeiauteBrasil();
+    real.Banco = Fixo("356");
+    real.BancoArquivo = {{103, 30, Fixo("ABN AMRO REAL S.A."), {ComBrancos}}};
+    real.VersaoArquivo = {{164, 3, Fixo("040"), {ComZeros}}, {167, 5, Fixo("00000"), {ComZeros}}};
+    real.ServicoLote = ServicoLote(VersaoLote());
+    real.ConvenioLote = Convenio();
+    real.DiferencasHeaderArquivo = Convenio();
+    real.DiferencasHeaderArquivo.insert(real.DiferencasHeaderArquivo.end(),
+                                        {{172, 20, Vazia(), {ComBrancos}}, {212, 29, Vazia(), {ComBrancos}}});
+    real.DiferencasTrailerLote = {};
+    real.Detalhes = Detalhes;
+    real.AcrescimosDeducoes = AcrescimosDeducoesTitulo;
+    real.ValorNoLote = ValorNominal;
+    return real;
+}();
 
 }  // namespace
 
@@ -145,6 +141,6 @@ void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pa
     gerador.CpfCnpjPorTitulo = false;
     gerador.MensagemModalidade = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
     gerador.VerificaItem = VerificaReceitaBrutaSimples;
-    UsaLeiauteCnab240(gerador, Leiaute());
+    UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

@@ -31,13 +31,7 @@ bool Credito(const TContextoRegistro& c) { return Forma(c) == TForma::Credito; }
 
 // A part of the detail whose columns each form fills its own way.
 TRegistro::TParte PorForma(const TTabelaCampos& credito, const TTabelaCampos& cheque, const TTabelaCampos& boleto) {
-    return {{&credito, &cheque, &boleto}, [&credito, &cheque, &boleto](const TContextoRegistro& c) {
-                switch (Forma(c)) {
-                case TForma::Credito: return &credito;
-                case TForma::Cheque: return &cheque;
-                default: return &boleto;
-                }
-            }};
+    return {{credito, cheque, boleto}, [](const TContextoRegistro& c) { return size_t(Forma(c)); }};
 }
 
 // The boletos' discounts and additions make the trailer's sums.

@@ -151,62 +151,41 @@ const TTabelaCampos NDiferencas = {
     {58, 30, DoArquivo("nome_contribuinte"), {Primeiros(30), ComBrancos}},
 };
 
-// Segment N: the tax form's columns 133-230 and the fields in place of the standard's.
-struct TFormaTributo {
-    const TTabelaCampos* tabela;
-    TTabelaCampos diferencas;
+// Segment N's tax forms: the fields in place of the standard's form, and
+// of the vehicle taxes (IPVA, licensing and DPVAT) what each carries from
+// column 162.
+const TTabelaCampos GpsDiferencas = {
+    {117, 2, DoArquivo("tipo_contribuinte"), SoDigitosPrimeiros(2)},
+    {156, 15, Centavos(Acrescimos), {ComZeros}},
 };
-
-const TFormaTributo Gps = {&NGps,
-                           {
-                               {117, 2, DoArquivo("tipo_contribuinte"), SoDigitosPrimeiros(2)},
-                               {156, 15, Centavos(Acrescimos), {ComZeros}},
-                           }};
-const TFormaTributo Darf = {&NDarf,
-                            {
-                                {135, 8, PagamentoLote, {}, DataDDMMAAAA},
-                                {143, 17, DoArquivo("numero_referencia_tributo"), {Primeiros(17), ComZeros}},
-                                {175, 15, Vazia(), {ComZeros}},
-                                {190, 15, Centavos(Acrescimos), {ComZeros}},
-                            }};
-const TFormaTributo DarfSimples = {&NDarfSimples,
-                                   {
-                                       {135, 8, PagamentoLote, {}, DataDDMMAAAA},
-                                       {158, 7, PercentualReceitaBruta(ValorNominal), {ComZeros}},
-                                       {195, 15, Centavos(Mora), {ComZeros}},
-                                   }};
-const TFormaTributo Gare = {&NGare, {{202, 14, Centavos(Mora, 14), {ComZeros}}}};
-
-// IPVA, licensing and DPVAT: the vehicle, then what each carries from column 162.
-const TFormaTributo Ipva = {&NVeiculo,
-                            {
-                                {162, 1, DoArquivo("numero_parcela_notificacao"), {Primeiros(1), ComBrancos}},
-                                {163, 12, DoArquivo("novo_renavam"), SoDigitosPrimeiros(12)},
-                                {175, 56, Vazia(), {ComBrancos}},
-                            }};
-const TFormaTributo Dpvat = {&NVeiculo,
-                             {
-                                 {162, 1, Fixo("5"), {ComBrancos}},
-                                 {163, 12, DoArquivo("novo_renavam"), SoDigitosPrimeiros(12)},
-                                 {175, 56, Vazia(), {ComBrancos}},
-                             }};
-const TFormaTributo Licenciamento = {&NVeiculo,
-                                     {
-                                         {162, 1, Fixo("5"), {ComBrancos}},
-                                         {163, 1, Fixo("1"), {ComBrancos}},
-                                         {164, 12, DoArquivo("novo_renavam"), SoDigitosPrimeiros(12)},
-                                         {176, 55, Vazia(), {ComBrancos}},
-                                     }};
-
-const TFormaTributo& FormaTributo(const QString& modalidade) {
-    if (modalidade == u"17") return Gps;
-    if (modalidade == u"16") return Darf;
-    if (modalidade == u"18") return DarfSimples;
-    if (modalidade == u"25") return Ipva;
-    if (modalidade == u"26") return Licenciamento;
-    if (modalidade == u"27") return Dpvat;
-    return Gare;
-}
+const TTabelaCampos DarfDiferencas = {
+    {135, 8, PagamentoLote, {}, DataDDMMAAAA},
+    {143, 17, DoArquivo("numero_referencia_tributo"), {Primeiros(17), ComZeros}},
+    {175, 15, Vazia(), {ComZeros}},
+    {190, 15, Centavos(Acrescimos), {ComZeros}},
+};
+const TTabelaCampos DarfSimplesDiferencas = {
+    {135, 8, PagamentoLote, {}, DataDDMMAAAA},
+    {158, 7, PercentualReceitaBruta(ValorNominal), {ComZeros}},
+    {195, 15, Centavos(Mora), {ComZeros}},
+};
+const TTabelaCampos GareDiferencas = {{202, 14, Centavos(Mora, 14), {ComZeros}}};
+const TTabelaCampos IpvaFim = {
+    {162, 1, DoArquivo("numero_parcela_notificacao"), {Primeiros(1), ComBrancos}},
+    {163, 12, DoArquivo("novo_renavam"), SoDigitosPrimeiros(12)},
+    {175, 56, Vazia(), {ComBrancos}},
+};
+const TTabelaCampos DpvatFim = {
+    {162, 1, Fixo("5"), {ComBrancos}},
+    {163, 12, DoArquivo("novo_renavam"), SoDigitosPrimeiros(12)},
+    {175, 56, Vazia(), {ComBrancos}},
+};
+const TTabelaCampos LicenciamentoFim = {
+    {162, 1, Fixo("5"), {ComBrancos}},
+    {163, 1, Fixo("1"), {ComBrancos}},
+    {164, 12, DoArquivo("novo_renavam"), SoDigitosPrimeiros(12)},
+    {176, 55, Vazia(), {ComBrancos}},
+};
 
 const TTabelaCampos OCorpo = {
     {18, 44, DoArquivo("CODIGO_BARRA_BOLETO"), {Primeiros(44), ComZeros}, DigitosCodigoBarras},
@@ -220,42 +199,44 @@ const TTabelaCampos OCorpo = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
-TRegistroMontado SegmentoA(const TContextoRegistro& c) {
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioA, &Movimento, &ACompensacao, &AContaFavorecido, &APagamento, &AFim},
-                           {&ADiferencas});
-}
+const TRegistro SegmentoA(LarguraCnab240,
+                          {ChaveDetalhe, InicioA, Movimento, ACompensacao, AContaFavorecido, APagamento, AFim},
+                          {&ADiferencas});
 
 // GravaSegmentoB: the payee after a segment A, the taxpayer after a segment N.
-TRegistroMontado GravaSegmentoB(const TContextoRegistro& c) {
-    return RegistroCnab240(
-        c, {&ChaveDetalhe, &InicioB, &BInicio, &BInscricaoFavorecido, &BEndereco, &BComplemento, &BValores},
-        {&BDiferencas});
-}
+const TRegistro GravaSegmentoB(LarguraCnab240,
+                               {ChaveDetalhe, InicioB, BInicio, BInscricaoFavorecido, BEndereco, BComplemento, BValores},
+                               {&BDiferencas});
 
-TRegistroMontado SegmentoI(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioI, &Movimento, &ICorpo}); }
-TRegistroMontado SegmentoJ(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioJ, &Movimento, &JCorpo}); }
-TRegistroMontado RegistroJ52(const TContextoRegistro& c) {
-    return RegistroCnab240(c, {&ChaveJ52, &InicioJ, &J52Inicio, &J52Pessoas, &J52Sacador});
-}
-TRegistroMontado SegmentoO(const TContextoRegistro& c) { return RegistroCnab240(c, {&ChaveDetalhe, &InicioO, &Movimento, &OCorpo}); }
+const TRegistro SegmentoI(LarguraCnab240, {ChaveDetalhe, InicioI, Movimento, ICorpo});
+const TRegistro SegmentoJ(LarguraCnab240, {ChaveDetalhe, InicioJ, Movimento, JCorpo});
+const TRegistro RegistroJ52(LarguraCnab240, {ChaveJ52, InicioJ, J52Inicio, J52Pessoas, J52Sacador});
+const TRegistro SegmentoO(LarguraCnab240, {ChaveDetalhe, InicioO, Movimento, OCorpo});
 
-TRegistroMontado SegmentoN(const TContextoRegistro& c) {
-    const TFormaTributo& forma = FormaTributo(ModalidadeLote(c));
-    return RegistroCnab240(c, {&ChaveDetalhe, &InicioN, &Movimento, &NInicio, forma.tabela, &NFim},
-                           {&NDiferencas, &forma.diferencas});
-}
+const TRegistro SegmentoN(LarguraCnab240,
+                          {ChaveDetalhe, InicioN, Movimento, NInicio,
+                           PorModalidade(ModalidadeLote,
+                                         {{{"17"}, {NGps, {&GpsDiferencas}}},
+                                          {{"16"}, {NDarf, {&DarfDiferencas}}},
+                                          {{"18"}, {NDarfSimples, {&DarfSimplesDiferencas}}},
+                                          {{"25"}, {NVeiculo, {&IpvaFim}}},
+                                          {{"26"}, {NVeiculo, {&LicenciamentoFim}}},
+                                          {{"27"}, {NVeiculo, {&DpvatFim}}}},
+                                         {NGare, {&GareDiferencas}}),
+                           NFim},
+                          {&NDiferencas});
 
-std::vector<TDetalheCnab240> Detalhes(const TContextoRegistro& c) {
+std::vector<const TRegistro*> Detalhes(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
-    if (Em(modalidade, Creditos)) return {SegmentoA, GravaSegmentoB};
-    if (modalidade == QLatin1String(CreditoIdentificado)) return {SegmentoI};
-    if (Em(modalidade, CodigoDeBarras)) return {SegmentoJ, RegistroJ52};
-    if (Em(modalidade, Tributos)) return {SegmentoN, GravaSegmentoB};
-    if (modalidade == QLatin1String(ContaComCodigoDeBarras)) return {SegmentoO};
+    if (Em(modalidade, Creditos)) return {&SegmentoA, &GravaSegmentoB};
+    if (modalidade == QLatin1String(CreditoIdentificado)) return {&SegmentoI};
+    if (Em(modalidade, CodigoDeBarras)) return {&SegmentoJ, &RegistroJ52};
+    if (Em(modalidade, Tributos)) return {&SegmentoN, &GravaSegmentoB};
+    if (modalidade == QLatin1String(ContaComCodigoDeBarras)) return {&SegmentoO};
     return {};
 }
 
-const TLeiauteCnab240 Leiaute = {
+const TLeiauteCnab240 Leiaute({
     .Banco = Fixo("033"),
     .BancoArquivo = {{103, 30, Fixo("Banco Santander"), {ComBrancos}}},
     .VersaoArquivo = {{164, 3, Fixo("060"), {ComZeros}}, {167, 5, Fixo("00000"), {ComZeros}}},
@@ -268,7 +249,7 @@ const TLeiauteCnab240 Leiaute = {
     .DiferencasTrailerArquivo = {{30, 211, Vazia(), {ComBrancos}}},
     .AcrescimosDeducoes = AcrescimosDeducoesTitulo,
     .HeaderLoteNoPrimeiroRegistro = true,
-};
+});
 
 }  // namespace
 

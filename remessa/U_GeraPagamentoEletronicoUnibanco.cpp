@@ -357,17 +357,18 @@ const std::pair<const char*, const TTabelaCampos*> Leiautes[] = {
     {"06", &Modalidade06}, {"07", &Modalidade07}, {"30", &Modalidade30}, {"31", &Modalidade31},
 };
 
-const TTabelaCampos* LeiauteDoItem(const TContextoRegistro& c) {
+// The place in Leiautes of the item's modality; none for a modality of no line.
+std::optional<size_t> LeiauteDoItem(const TContextoRegistro& c) {
     const QString modalidade = Modalidade(c);
-    for (const auto& [nome, tabela] : Leiautes)
-        if (modalidade == QLatin1String(nome)) return tabela;
-    return nullptr;
+    for (size_t n = 0; n < std::size(Leiautes); ++n)
+        if (modalidade == QLatin1String(Leiautes[n].first)) return n;
+    return std::nullopt;
 }
 
-std::vector<const TTabelaCampos*> TodosOsLeiautes() {
-    std::vector<const TTabelaCampos*> tabelas;
-    for (const auto& leiaute : Leiautes) tabelas.push_back(leiaute.second);
-    return tabelas;
+std::vector<TRegistro::TAlternativa> TodosOsLeiautes() {
+    std::vector<TRegistro::TAlternativa> alternativas;
+    for (const auto& leiaute : Leiautes) alternativas.push_back(*leiaute.second);
+    return alternativas;
 }
 
 // ---------------------------------------------------------------- header and trailer
@@ -398,7 +399,7 @@ const TTabelaCampos Trailer = {
 };
 
 const TRegistro RegistroHeader(Largura, {Header});
-const TRegistro RegistroDetalhe(Largura, {{TodosOsLeiautes(), LeiauteDoItem}});
+const TRegistro RegistroDetalhe(Largura, {{TodosOsLeiautes(), [](const TContextoRegistro& c) { return *LeiauteDoItem(c); }}});
 const TRegistro RegistroTrailer(Largura, {Trailer});
 
 const TLeiauteSemLotes Leiaute = {
@@ -409,7 +410,7 @@ const TLeiauteSemLotes Leiaute = {
     .ContaRegistros = true,
     .ValorNoArquivo = ValorNominal,
     .TotalDosItens = true,
-    .SemLinha = [](const TContextoRegistro& c) { return LeiauteDoItem(c) == nullptr; },
+    .SemLinha = [](const TContextoRegistro& c) { return !LeiauteDoItem(c); },
 };
 
 // ---------------------------------------------------------------- checks

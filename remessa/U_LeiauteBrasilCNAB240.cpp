@@ -34,80 +34,9 @@ TTabelaCampos DiferencasHeaderArquivo() {
     return campos;
 }
 
-// ---------------------------------------------------------------- detail records
-
-const TTabelaCampos Chave = ChaveCnab240(Fixo("001"), DoLote("numero_lote"), "3");
-
-// The item reference of every segment but A.
-const TFonteCampo SeuNumero = DoArquivo("sequencial_item_pagamento");
-const std::vector<TPasso> PassosSeuNumero = {Primeiros(20), Maiusculas, ComBrancos, SemAcentos};
-const TNumeroCampo Vencimento = NumeroDoArquivo("data_vencimento_sem_formato");
-
-// Clearing code of segment A; the first rule that applies.
-TFonteCampo Camara() {
-    return [](const TContextoRegistro& c) -> TValorCampo {
-        TQuery& a = c.Arquivo();
-        const QString compensacao = a.FieldByName("codigo_compensacao").AsString();
-        if (a.FieldByName("codigo_banco_fornecedor").AsFloat() == 1 || Em(Modalidade(c), {"02", "04", "05"}))
-            return QStringLiteral("000");
-        if (compensacao == u"018")
-            return a.FieldByName("valor_documento").AsFloat() >= 5000 || a.FieldByName("valor_bruto").AsFloat() >= 5000
-                       ? QStringLiteral("018")
-                       : QStringLiteral("700");
-        return AplicaPassos(compensacao, {Primeiros(3), Maiusculas, ComZeros, SemAcentos}, 3);
-    };
-}
-
-const TTabelaCampos ACamara = {{18, 3, Camara(), {}}};
-const TTabelaCampos AContaVazia = {{21, 23, Vazia(), {ComBrancos}}};
-const TTabelaCampos AFim = {
-    {178, 52, Vazia(), {ComBrancos}},
-    {230, 1, Fixo("0"), {ComZeros}},
-    {231, 10, Vazia(), {ComBrancos}},
-};
-const TTabelaCampos ASeuNumero = {
-    {74, 20, Aplicado(SeuNumero, [](const QString& numero) { return numero.trimmed(); }), {ComBrancos}},
-};
-const TTabelaCampos ASemDigitoAgencia = {{29, 1, Vazia(), {ComBrancos}}};
-
-const TTabelaCampos BReservado = {{15, 3, Vazia(), {ComBrancos}}};
-const TTabelaCampos BSemZero = {{226, 1, Vazia(), {ComBrancos}}};
-const TTabelaCampos BFim = {{227, 14, Vazia(), {ComBrancos}}};
-
-const TTabelaCampos JBrasil = {
-    {18, 44, FonteCodigoBarras("data_vencimento_sem_formato"), {SemAcentos, Maiusculas, ComZeros}, DigitosCodigoBarras},
-    {92, 8, Data(Vencimento), {}, DataDDMMAAAA},
-    {183, 20, SeuNumero, PassosSeuNumero},
-    {203, 20, DoArquivo("nosso_numero"), {Primeiros(20), ComBrancos}},
-};
-
-const TTabelaCampos J52Banco = {{1, 3, DoParametro("codigo_banco"), {ComZeros}}};
-
-const TTabelaCampos NBrasil = {
-    {18, 20, SeuNumero, PassosSeuNumero},
-    {111, 6, DoArquivo("codigo_receita_tributo"), {Primeiros(6), ComZeros}},
-};
-const TTabelaCampos NDarfReferencia = {{143, 17, DoArquivo("numero_referencia_tributo"), {Primeiros(17), ComZeros}}};
-const TTabelaCampos NSemTributo = {{133, 98, Vazia(), {ComBrancos}}};
-
-const TTabelaCampos OBrasil = {
-    {92, 8, Data(Vencimento), {}, DataDDMMAAAA},
-    {100, 8, Data(DataPagamento), {}, DataDDMMAAAA},
-    {123, 20, SeuNumero, PassosSeuNumero},
-};
-
-const TTabelaCampos& Tributo(const QString& modalidade) {
-    if (modalidade == u"16") return NDarf;
-    if (modalidade == u"17") return NGps;
-    if (modalidade == u"18") return NDarfSimples;
-    if (modalidade == u"21") return NDarj;
-    if (Em(modalidade, {"22", "23", "24"})) return NGare;
-    return NSemTributo;
-}
-
 }  // namespace
 
-TLeiauteCnab240 LeiauteBrasil() {
+TDeclaracaoCnab240 LeiauteBrasil() {
     return {
         .Banco = Fixo("001"),
         .BancoArquivo = {{103, 30, Fixo("BANCO DO BRASIL"), {ComBrancos}}},
@@ -121,40 +50,47 @@ TLeiauteCnab240 LeiauteBrasil() {
     };
 }
 
-TRegistroMontado SegmentoABrasil(const TContextoRegistro& c, const TDiferencas& banco) {
-    const QString modalidade = ModalidadeLote(c);
-    TDiferencas proprias = {&ASeuNumero};
-    if (modalidade == u"03") proprias.push_back(&ASemDigitoAgencia);
-    return RegistroCnab240(c,
-                           {&Chave, &InicioA, &Movimento, &ACamara, modalidade == u"10" ? &AContaVazia : &AContaFavorecido,
-                            &APagamento, &AFim},
-                           Junta(proprias, banco));
+// ---------------------------------------------------------------- detail records
+
+TFonteCampo CamaraBrasil() {
+    return [](const TContextoRegistro& c) -> TValorCampo {
+        TQuery& a = c.Arquivo();
+        const QString compensacao = a.FieldByName("codigo_compensacao").AsString();
+        if (a.FieldByName("codigo_banco_fornecedor").AsFloat() == 1 || Em(Modalidade(c), {"02", "04", "05"}))
+            return QStringLiteral("000");
+        if (compensacao == u"018")
+            return a.FieldByName("valor_documento").AsFloat() >= 5000 || a.FieldByName("valor_bruto").AsFloat() >= 5000
+                       ? QStringLiteral("018")
+                       : QStringLiteral("700");
+        return AplicaPassos(compensacao, {Primeiros(3), Maiusculas, ComZeros, SemAcentos}, 3);
+    };
 }
 
-TRegistroMontado SegmentoBBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
-    return RegistroCnab240(c, {&Chave, &InicioB, &BReservado, &BInscricaoFavorecido, &BEndereco, &BComplemento, &BValores, &BFim},
-                           Junta({&BSemZero}, banco));
+// A DOC or TED (modality 03) leaves the agency's digit blank; a payment
+// order (10) the whole account.
+TRegistro::TParte ContaFavorecidoBrasil() {
+    return PorModalidade(ModalidadeLote, {{{"03"}, {AContaFavorecido, {&ASemDigitoAgenciaBrasil}}}, {{"10"}, AContaVaziaBrasil}},
+                         AContaFavorecido);
 }
 
-TRegistroMontado SegmentoJBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
-    return RegistroCnab240(c, {&Chave, &InicioJ, &Movimento, &JCodigoBarras, &JFim}, Junta({&JBrasil}, banco));
+TRegistro SegmentoABrasil(const TDiferencas& banco, TRegistro::TParte conta) {
+    return {LarguraCnab240,
+            {ChaveBrasil, InicioA, Movimento, ACamaraBrasil, std::move(conta), APagamento, AFimBrasil},
+            Junta({&ASeuNumeroBrasil}, banco)};
 }
 
-TRegistroMontado RegistroJ52Brasil(const TContextoRegistro& c) {
-    return RegistroCnab240(c, {&Chave, &InicioJ, &J52Inicio, &J52Pessoas, &J52Sacador}, {&J52Banco});
+TRegistro SegmentoBBrasil(const TDiferencas& banco) {
+    return {LarguraCnab240,
+            {ChaveBrasil, InicioB, BReservadoBrasil, BInscricaoFavorecido, BEndereco, BComplemento, BValores, BFimBrasil},
+            Junta({&BSemZeroBrasil}, banco)};
 }
 
-TRegistroMontado SegmentoOBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
-    return RegistroCnab240(c, {&Chave, &InicioO, &Movimento, &OCorpo}, Junta({&OBrasil}, banco));
+TRegistro SegmentoJBrasil(const TDiferencas& banco) {
+    return {LarguraCnab240, {ChaveBrasil, InicioJ, Movimento, JCodigoBarras, JFim}, Junta({&JBrasil}, banco)};
 }
 
-TRegistroMontado SegmentoWBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
-    return RegistroCnab240(c, {&Chave, &InicioW, &WFgts}, banco);
+TRegistro SegmentoOBrasil(const TDiferencas& banco) {
+    return {LarguraCnab240, {ChaveBrasil, InicioO, Movimento, OCorpo}, Junta({&OBrasil}, banco)};
 }
 
-TRegistroMontado SegmentoNBrasil(const TContextoRegistro& c, const TDiferencas& banco) {
-    const TTabelaCampos& tributo = Tributo(ModalidadeLote(c));
-    TDiferencas proprias = {&NBrasil};
-    if (&tributo == &NDarf) proprias.push_back(&NDarfReferencia);
-    return RegistroCnab240(c, {&Chave, &InicioN, &Movimento, &NInicio, &tributo, &NFim}, Junta(proprias, banco));
-}
+TRegistro SegmentoWBrasil(const TDiferencas& banco) { return {LarguraCnab240, {ChaveBrasil, InicioW, WFgts}, banco}; }

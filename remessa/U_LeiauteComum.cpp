@@ -59,6 +59,23 @@ std::function<bool(const TContextoRegistro&)> ModalidadeEm(TModalidades modalida
     return [modalidades = std::move(modalidades)](const TContextoRegistro& c) { return Em(Modalidade(c), modalidades); };
 }
 
+TRegistro::TParte PorModalidade(QString (*modalidade)(const TContextoRegistro&), std::vector<TCasoModalidade> casos,
+                                TRegistro::TAlternativa outra) {
+    std::vector<TModalidades> modalidades;
+    std::vector<TRegistro::TAlternativa> alternativas;
+    for (TCasoModalidade& caso : casos) {
+        modalidades.push_back(std::move(caso.Modalidades));
+        alternativas.push_back(std::move(caso.Alternativa));
+    }
+    alternativas.push_back(std::move(outra));
+    return {std::move(alternativas), [modalidade, modalidades = std::move(modalidades)](const TContextoRegistro& c) {
+                const QString escrita = modalidade(c);
+                size_t caso = 0;
+                while (caso < modalidades.size() && !Em(escrita, modalidades[caso])) ++caso;
+                return caso;
+            }};
+}
+
 bool Vazio(TQuery& a, const char* coluna) { return Vazio(a.FieldByName(QLatin1String(coluna))); }
 
 bool AlgumVazio(TQuery& a, std::initializer_list<const char*> colunas) {

@@ -21,6 +21,16 @@ QString Modalidade(const TContextoRegistro& c);      // the item's
 QString ModalidadeLote(const TContextoRegistro& c);  // the lote's
 std::function<bool(const TContextoRegistro&)> ModalidadeEm(TModalidades modalidades);
 
+// A record's part chosen by a modality, the item's (Modalidade) or the
+// lote's (ModalidadeLote): the alternative of the first case that holds
+// it, the last one given for any other.
+struct TCasoModalidade {
+    TModalidades Modalidades;
+    TRegistro::TAlternativa Alternativa;
+};
+TRegistro::TParte PorModalidade(QString (*modalidade)(const TContextoRegistro&), std::vector<TCasoModalidade> casos,
+                                TRegistro::TAlternativa outra);
+
 // ---------------------------------------------------------------- checks
 
 // Blank after trimming.

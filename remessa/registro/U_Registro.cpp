@@ -171,79 +171,99 @@ std::vector<TCampoEscrito> CamposEscritos(const TLeiauteRegistro& leiaute) {
     return campos;
 }
 
-TRegistroMontado Registro(const TContextoRegistro& c, int largura, std::initializer_list<const TTabelaCampos*> tabelas,
-                          TDiferencas diferencas) {
-    return Registro(c, largura, std::vector<const TTabelaCampos*>(tabelas), std::move(diferencas));
-}
+namespace {
 
-TRegistroMontado Registro(const TContextoRegistro& c, int largura, std::vector<const TTabelaCampos*> tabelas,
-                          TDiferencas diferencas) {
-    TRegistroMontado registro{{}, {largura, std::move(tabelas), std::move(diferencas)}, {}};
+// The record of the fields, which declare its columns one after the other,
+// with each field checked as built.
+TRegistroMontado Monta(const TContextoRegistro& c, const TLeiauteRegistro& leiaute, const std::vector<const TCampo*>& campos) {
+    TRegistroMontado registro{{}, leiaute, {}};
     QString& linha = registro.Linha;
-    linha.reserve(largura);
-    int coluna = 1;
-    CadaCampo(registro.Leiaute, [&](const TCampo& campo) {
-        if (campo.Pos != coluna)
-            throw std::logic_error("Field at column " + std::to_string(campo.Pos) + " where column " +
-                                   std::to_string(coluna) + " was due");
-        const TTipoCampo tipo = TipoResolvido(campo);
+    linha.reserve(leiaute.Largura);
+    for (const TCampo* campo : campos) {
+        const TTipoCampo tipo = TipoResolvido(*campo);
         const qsizetype inicio = linha.size();
-        QString defeito = EscreveCampo(linha, c, campo, tipo);
-        if (defeito.isEmpty()) defeito = DefeitoDoValor(campo.Len, tipo, QStringView(linha).sliced(inicio));
+        QString defeito = EscreveCampo(linha, c, *campo, tipo);
+        if (defeito.isEmpty()) defeito = DefeitoDoValor(campo->Len, tipo, QStringView(linha).sliced(inicio));
         if (!defeito.isEmpty())
-            registro.Falhas.push_back({{campo.Pos, campo.Len, tipo, campo.Fonte.Nome()}, std::move(defeito)});
-        coluna += campo.Len;
-    });
-    if (coluna != largura + 1)
-        throw std::logic_error("Record of " + std::to_string(largura) + " columns declared up to column " +
-                               std::to_string(coluna - 1));
+            registro.Falhas.push_back({{campo->Pos, campo->Len, tipo, campo->Fonte.Nome()}, std::move(defeito)});
+    }
     return registro;
 }
 
-namespace {
-
-[[noreturn]] void DeclaracaoInvalida(int largura, const std::string& motivo) {
-    throw std::logic_error("Record of " + std::to_string(largura) + " columns: " + motivo);
+// What keeps the fields from declaring columns 1 to the width one after the other, or nothing.
+std::optional<std::string> FalhaDeCobertura(int largura, const std::vector<const TCampo*>& campos) {
+    int coluna = 1;
+    for (const TCampo* campo : campos) {
+        if (campo->Pos != coluna || campo->Len <= 0)
+            return "a field at column " + std::to_string(campo->Pos) + " where column " + std::to_string(coluna) +
+                   " was due";
+        coluna += campo->Len;
+    }
+    if (coluna != largura + 1) return "declared up to column " + std::to_string(coluna - 1);
+    return std::nullopt;
 }
 
-// The column after the table's last field; the table starts at the column given.
-int Seguinte(int largura, const TTabelaCampos& tabela, int coluna) {
-    if (tabela.empty()) DeclaracaoInvalida(largura, "an empty table at column " + std::to_string(coluna));
-    for (const TCampo& campo : tabela) {
-        if (campo.Pos != coluna || campo.Len <= 0)
-            DeclaracaoInvalida(largura, "a field at column " + std::to_string(campo.Pos) + " where column " +
-                                            std::to_string(coluna) + " was due");
-        coluna += campo.Len;
-    }
-    return coluna;
+std::string Onde(const std::source_location& declaracao) {
+    return std::string(declaracao.file_name()) + ":" + std::to_string(declaracao.line());
+}
+
+std::vector<const TRegistro*>& Registros() {
+    static std::vector<const TRegistro*> registros;
+    return registros;
 }
 
 }  // namespace
 
-TRegistro::TRegistro(int largura, std::vector<TParte> partes) : largura_(largura), partes_(std::move(partes)) {
-    int coluna = 1;
-    for (const TParte& parte : partes_) {
-        if (parte.Alternativas.size() > 1 && !parte.Escolha)
-            DeclaracaoInvalida(largura, "a choice without its rule at column " + std::to_string(coluna));
-        const int seguinte = Seguinte(largura, *parte.Alternativas.front(), coluna);
-        for (const TTabelaCampos* alternativa : parte.Alternativas)
-            if (Seguinte(largura, *alternativa, coluna) != seguinte)
-                DeclaracaoInvalida(largura, "the choices at column " + std::to_string(coluna) + " end apart");
-        coluna = seguinte;
+TRegistro::TRegistro(int largura, std::vector<TParte> partes, TDiferencas diferencas, std::source_location declaracao)
+    : largura_(largura), partes_(std::move(partes)), diferencas_(std::move(diferencas)), declaracao_(declaracao) {
+    size_t quantas = 1;
+    for (const TParte& parte : partes_) quantas *= parte.Alternativas.size();
+    combinacoes_.reserve(quantas);
+    // Combination n takes, part by part, the digit of n whose base is the
+    // number of the part's alternatives, the first part's the most significant.
+    for (size_t n = 0; n < quantas; ++n) {
+        std::vector<const TTabelaCampos*> tabelas;
+        TDiferencas todas = diferencas_;
+        size_t resto = n, base = quantas;
+        for (const TParte& parte : partes_) {
+            base /= parte.Alternativas.size();
+            const TAlternativa& alternativa = parte.Alternativas[resto / base];
+            resto %= base;
+            tabelas.insert(tabelas.end(), alternativa.Tabelas.begin(), alternativa.Tabelas.end());
+            todas.insert(todas.end(), alternativa.Diferencas.begin(), alternativa.Diferencas.end());
+        }
+        std::vector<const TCampo*> campos = ComDiferencas(tabelas, todas);
+        combinacoes_.push_back({{largura, std::move(tabelas), std::move(todas)}, std::move(campos)});
     }
-    if (coluna != largura + 1) DeclaracaoInvalida(largura, "declared up to column " + std::to_string(coluna - 1));
+    if (const std::optional<std::string> falha = Falha())
+        throw std::logic_error("Record of " + std::to_string(largura) + " columns declared at " + Onde(declaracao) + ": " +
+                               *falha);
+    Registros().push_back(this);
 }
 
+TRegistro::~TRegistro() { std::erase(Registros(), this); }
+
+std::optional<std::string> TRegistro::Falha() const {
+    for (const TParte& parte : partes_)
+        if (parte.Alternativas.size() > 1 && !parte.Escolha) return "a choice without its rule";
+    if (combinacoes_.empty()) return "a choice of no alternative";
+    for (const TCombinacao& combinacao : combinacoes_)
+        if (std::optional<std::string> falha = FalhaDeCobertura(largura_, combinacao.Campos)) return falha;
+    return std::nullopt;
+}
+
+const std::vector<const TRegistro*>& TRegistro::Declarados() { return Registros(); }
+
 TRegistroMontado TRegistro::operator()(const TContextoRegistro& c) const {
-    std::vector<const TTabelaCampos*> tabelas;
-    tabelas.reserve(partes_.size());
+    size_t combinacao = 0;
     for (const TParte& parte : partes_) {
-        const TTabelaCampos* tabela = parte.Escolha ? parte.Escolha(c) : parte.Alternativas.front();
-        if (std::find(parte.Alternativas.begin(), parte.Alternativas.end(), tabela) == parte.Alternativas.end())
-            throw std::logic_error("A record chose a table it does not declare");
-        tabelas.push_back(tabela);
+        const size_t escolhida = parte.Escolha ? parte.Escolha(c) : 0;
+        if (escolhida >= parte.Alternativas.size())
+            throw std::logic_error("The record declared at " + Onde(declaracao_) + " chose an alternative it does not declare");
+        combinacao = combinacao * parte.Alternativas.size() + escolhida;
     }
-    return Registro(c, largura_, std::move(tabelas));
+    const TCombinacao& escrita = combinacoes_[combinacao];
+    return Monta(c, escrita.Leiaute, escrita.Campos);
 }
 
 TFonteCampo Fixo(const QString& texto) {

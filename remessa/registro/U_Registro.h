@@ -16,6 +16,8 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <source_location>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -116,43 +118,73 @@ struct TCampo {
 // The value through the steps.
 QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura);
 
-// The record of the tables, one after the other, with each field checked
-// as built. The tables must declare columns 1 to the width without gap or
-// overlap (std::logic_error otherwise); what the values make of the line is
-// theirs.
+// A record declared whole: its width, its parts and its differences. A
+// part is one table, or a choice, by the current rows, among alternatives;
+// an alternative is one or more tables, one after the other, and may carry
+// differences of its own. A bank that writes another's records states its
+// differences: each field of a difference table takes the place of the
+// fields it overlaps, in the tables and in the difference tables before it;
+// the record's differences come first, then those of the alternatives
+// chosen, part by part.
 //
-// A bank that writes another's records states its differences: each field
-// of a difference table takes the place of the fields it overlaps, in the
-// tables and in the difference tables before it.
-TRegistroMontado Registro(const TContextoRegistro& c, int largura, std::initializer_list<const TTabelaCampos*> tabelas,
-                          TDiferencas diferencas = {});
-TRegistroMontado Registro(const TContextoRegistro& c, int largura, std::vector<const TTabelaCampos*> tabelas,
-                          TDiferencas diferencas = {});
-
-// A record declared whole: its width and its parts, each one table or a
-// choice, by the current rows, among tables of the same columns. The
-// declaration is checked when it is made, at start-up: every table and
-// every choice covers the columns that follow the part before, up to the
-// width, without gap or overlap (std::logic_error otherwise). A record's
-// tables are declared before it, in its own source file.
+// The declaration is checked when it is made, at start-up: every
+// combination of alternatives, with its differences, declares columns 1 to
+// the width without gap or overlap (std::logic_error otherwise); what the
+// values make of the line is theirs. A record's tables are declared before
+// it and outlive it.
 class TRegistro {
 public:
-    using TEscolha = std::function<const TTabelaCampos*(const TContextoRegistro&)>;
+    // The alternative to write, by its place among the part's, from 0: a
+    // rule of yes or no chooses the second for yes.
+    using TEscolha = std::function<size_t(const TContextoRegistro&)>;
+    struct TAlternativa {
+        TAlternativa(const TTabelaCampos& tabela, TDiferencas diferencas = {})
+            : Tabelas{&tabela}, Diferencas(std::move(diferencas)) {}
+        TAlternativa(std::initializer_list<const TTabelaCampos*> tabelas, TDiferencas diferencas = {})
+            : Tabelas(tabelas), Diferencas(std::move(diferencas)) {}
+        std::vector<const TTabelaCampos*> Tabelas;
+        TDiferencas Diferencas;
+    };
     struct TParte {
-        TParte(const TTabelaCampos& tabela) : Alternativas{&tabela} {}
-        TParte(std::vector<const TTabelaCampos*> alternativas, TEscolha escolha)
+        TParte(const TTabelaCampos& tabela) : Alternativas{tabela} {}
+        TParte(std::vector<TAlternativa> alternativas, TEscolha escolha)
             : Alternativas(std::move(alternativas)), Escolha(std::move(escolha)) {}
-        std::vector<const TTabelaCampos*> Alternativas;
-        TEscolha Escolha;  // one of the alternatives; none when there is one
+        std::vector<TAlternativa> Alternativas;
+        TEscolha Escolha;  // none when there is one alternative
     };
 
-    TRegistro(int largura, std::vector<TParte> partes);
+    TRegistro(int largura, std::vector<TParte> partes, TDiferencas diferencas = {},
+              std::source_location declaracao = std::source_location::current());
+    // A declared record stays where it was declared, in the list of them.
+    TRegistro(const TRegistro&) = delete;
+    TRegistro& operator=(const TRegistro&) = delete;
+    ~TRegistro();
+
     // The record of the current rows.
     TRegistroMontado operator()(const TContextoRegistro& c) const;
+
+    int Largura() const { return largura_; }
+    // Where the record is declared: the bank's source file and line.
+    const std::source_location& Declaracao() const { return declaracao_; }
+    // Each combination of alternatives: what it is built from, and its
+    // fields with the differences in their places, in the order of the columns.
+    struct TCombinacao {
+        TLeiauteRegistro Leiaute;
+        std::vector<const TCampo*> Campos;
+    };
+    const std::vector<TCombinacao>& Combinacoes() const { return combinacoes_; }
+    // What is wrong with the declaration, or nothing: the check made when it is declared.
+    std::optional<std::string> Falha() const;
+
+    // Every record declared and not destroyed, in the order of declaration.
+    static const std::vector<const TRegistro*>& Declarados();
 
 private:
     int largura_;
     std::vector<TParte> partes_;
+    TDiferencas diferencas_;
+    std::source_location declaracao_;
+    std::vector<TCombinacao> combinacoes_;
 };
 
 // Sources.

@@ -3,6 +3,7 @@
 // a Sicoob account, a bank the file check knows by its line length only.
 
 #include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
+#include "remessa/U_LeiauteBrasilCNAB240.h"
 #include "remessa/U_LeiauteCNAB240.h"
 #include "support/RemessaTest.h"
 
@@ -172,16 +173,21 @@ struct TNumerosPorItem {
 
 struct TArquivoComecado {};
 
-TRegistroMontado Detalhe(const TContextoRegistro&) { return {}; }
+const TTabelaCampos Brancos = {{1, LarguraCnab240, Vazia(), {ComBrancos}}};
+const TRegistro Detalhe(LarguraCnab240, {Brancos});
 
-std::vector<TDetalheCnab240> DetalhesContados(const TContextoRegistro& c) {
+std::vector<const TRegistro*> DetalhesContados(const TContextoRegistro& c) {
     const bool titulo = c.Arquivo().FieldByName("tipo").AsString() == u"D";
-    if (ModalidadeLote(c) != u"01") return {Detalhe};
-    return std::vector<TDetalheCnab240>(titulo ? NumerosPorItem.titulo : NumerosPorItem.transferencia, Detalhe);
+    if (ModalidadeLote(c) != u"01") return {&Detalhe};
+    return std::vector<const TRegistro*>(titulo ? NumerosPorItem.titulo : NumerosPorItem.transferencia, &Detalhe);
 }
 
 void GeraContando(TF_Enviar_Pagamento_Banco*& envio, TF_Enviar_Pagamento_Banco_Senha*& senha) {
-    static const TLeiauteCnab240 leiaute = {.Banco = Fixo("001"), .Detalhes = DetalhesContados};
+    static const TLeiauteCnab240 leiaute = [] {
+        TDeclaracaoCnab240 contando = LeiauteBrasil();
+        contando.Detalhes = DetalhesContados;
+        return contando;
+    }();
     TGeradorRemessa gerador;
     UsaLeiauteCnab240(gerador, leiaute);
     gerador.Escreve = [](TGeracaoRemessa&) { throw TArquivoComecado(); };

@@ -57,22 +57,23 @@ TEST_F(MontagemDoRegistro, TablesMakeOneLineOfTheirDeclaredColumns) {
     };
     contexto.SequencialLote = 7;
     contexto.ValorPagamento = 1234.565;
-    const QString linha = Registro(contexto, 240, {&inicio, &versao, &resto}).Linha;
+    const QString linha = TRegistro(240, {inicio, versao, resto})(contexto).Linha;
     EXPECT_EQ(linha.size(), 237);  // the field that writes nothing leaves the line short
     EXPECT_TRUE(linha.startsWith("2370007000000000123457" "16122026")) << linha.toStdString();
 
     const TTabelaCampos comVersao = {{8, 3, Fixo("45"), {ComZeros}}};
-    EXPECT_EQ(Registro(contexto, 240, {&inicio, &comVersao, &resto}).Linha.size(), 240);
+    const TRegistro registro(240, {inicio, comVersao, resto});
+    EXPECT_EQ(registro(contexto).Linha.size(), 240);
 
     contexto.SequencialLote = 12345;  // longer than its field: the line grows
-    EXPECT_EQ(Registro(contexto, 240, {&inicio, &comVersao, &resto}).Linha.size(), 241);
+    EXPECT_EQ(registro(contexto).Linha.size(), 241);
 }
 
 TEST_F(MontagemDoRegistro, ATextFieldGoesOutWithoutAccentsOrQuotesWhateverElseItHolds) {
     // Plain ASCII or not, a name reaches the bank alike.
     for (const char* nome : {"D'AVILA", "D'ÁVILA", "D\"AVILA"}) {
         const TTabelaCampos nomes = {{1, 9, Fixo(U(nome)), {Maiusculas, ComBrancos}}, {10, 3, Fixo("7"), {ComZeros}}};
-        EXPECT_EQ(Registro(contexto, 12, {&nomes}).Linha, "D AVILA  007") << nome;
+        EXPECT_EQ(TRegistro(12, {nomes})(contexto).Linha, "D AVILA  007") << nome;
     }
 }
 
@@ -80,8 +81,8 @@ TEST_F(MontagemDoRegistro, ATableWithAGapOrShortOfTheWidthIsRefused) {
     const TTabelaCampos a = {{1, 10, Fixo(""), {ComBrancos}}};
     const TTabelaCampos salto = {{12, 229, Fixo(""), {ComBrancos}}};
     const TTabelaCampos curta = {{11, 229, Fixo(""), {ComBrancos}}};
-    EXPECT_THROW(Registro(contexto, 240, {&a, &salto}), std::logic_error);
-    EXPECT_THROW(Registro(contexto, 240, {&a, &curta}), std::logic_error);
+    EXPECT_THROW(TRegistro(240, {a, salto}), std::logic_error);
+    EXPECT_THROW(TRegistro(240, {a, curta}), std::logic_error);
 }
 
 TEST_F(MontagemDoRegistro, DifferencesTakeThePlaceOfTheFieldsTheyOverlap) {
@@ -93,12 +94,11 @@ TEST_F(MontagemDoRegistro, DifferencesTakeThePlaceOfTheFieldsTheyOverlap) {
     // One field in place of one, two in place of one, and a later difference over an earlier one.
     const TTabelaCampos banco = {{1, 3, Fixo("356"), {ComZeros}}, {4, 4, Fixo("B"), {ComBrancos}}, {8, 6, Fixo("C"), {ComBrancos}}};
     const TTabelaCampos outra = {{8, 6, Fixo("D"), {ComBrancos}}};
-    const QString linha = Registro(contexto, 240, {&registro}, {&banco, &outra}).Linha;
-    EXPECT_EQ(linha, "356B   D" + QString(232, u' '));
-    EXPECT_EQ(Registro(contexto, 240, {&registro}, {}).Linha, Registro(contexto, 240, {&registro}).Linha);
+    EXPECT_EQ(TRegistro(240, {registro}, {&banco, &outra})(contexto).Linha, "356B   D" + QString(232, u' '));
+    EXPECT_EQ(TRegistro(240, {registro}, {})(contexto).Linha, TRegistro(240, {registro})(contexto).Linha);
 
     const TTabelaCampos estreita = {{4, 5, Fixo("E"), {ComBrancos}}};  // leaves 9-13 without a field
-    EXPECT_THROW(Registro(contexto, 240, {&registro}, {&estreita}), std::logic_error);
+    EXPECT_THROW(TRegistro(240, {registro}, {&estreita}), std::logic_error);
 }
 
 TEST_F(MontagemDoRegistro, ARecordDeclaredWholeIsCheckedWhenDeclaredAndWritesItsChoice) {
@@ -106,23 +106,28 @@ TEST_F(MontagemDoRegistro, ARecordDeclaredWholeIsCheckedWhenDeclaredAndWritesIts
     const TTabelaCampos a = {{3, 3, Fixo("A"), {ComBrancos}}};
     const TTabelaCampos b = {{3, 1, Fixo("B"), {ComBrancos}}, {4, 2, Fixo("7"), {ComZeros}}};
     const TTabelaCampos fim = {{6, 5, Inteiro([](const TContextoRegistro& c) { return c.SequencialArquivo; }), {ComZeros}}};
-    const TRegistro::TEscolha escolha = [&](const TContextoRegistro& c) { return c.SequencialArquivo > 1 ? &b : &a; };
-    const TRegistro registro(10, {inicio, {{&a, &b}, escolha}, fim});
-    contexto.SequencialArquivo = 1;
-    EXPECT_EQ(registro(contexto).Linha, "01A  00001");
-    contexto.SequencialArquivo = 2;
-    EXPECT_EQ(registro(contexto).Linha, "01B0700002");
+    // The third alternative is b again, with a field of its own over the record's start.
+    const TTabelaCampos marca = {{1, 2, Fixo("9"), {ComZeros}}};
+    const TRegistro::TEscolha escolha = [](const TContextoRegistro& c) { return size_t(c.SequencialArquivo) - 1; };
+    const TRegistro registro(10, {inicio, {{a, b, {b, {&marca}}}, escolha}, fim});
+    const std::pair<int, const char*> linhas[] = {{1, "01A  00001"}, {2, "01B0700002"}, {3, "09B0700003"}};
+    for (const auto& [sequencial, linha] : linhas) {
+        contexto.SequencialArquivo = sequencial;
+        EXPECT_EQ(registro(contexto).Linha, linha);
+    }
 
     const TTabelaCampos curta = {{3, 2, Fixo(""), {ComBrancos}}};
     const TTabelaCampos sobreposta = {{2, 4, Fixo(""), {ComBrancos}}};
-    EXPECT_THROW(TRegistro(10, {inicio, {{&a, &curta}, escolha}, fim}), std::logic_error);  // choices that end apart
+    const TTabelaCampos estreita = {{3, 2, Fixo(""), {ComBrancos}}};  // over b's two fields, and column 5 left bare
+    EXPECT_THROW(TRegistro(10, {inicio, {{a, curta}, escolha}, fim}), std::logic_error);  // choices that end apart
+    EXPECT_THROW(TRegistro(10, {inicio, {{a, {b, {&estreita}}}, escolha}, fim}), std::logic_error);
     EXPECT_THROW(TRegistro(10, {inicio, sobreposta, fim}), std::logic_error);
     EXPECT_THROW(TRegistro(10, {inicio, curta, fim}), std::logic_error);
     EXPECT_THROW(TRegistro(11, {inicio, a, fim}), std::logic_error);  // short of the width
-    EXPECT_THROW(TRegistro(10, {inicio, {{&a, &b}, {}}, fim}), std::logic_error);  // a choice without its rule
+    EXPECT_THROW(TRegistro(10, {inicio, {{a, b}, {}}, fim}), std::logic_error);  // a choice without its rule
 
-    const TRegistro outra(10, {inicio, {{&a}, [&](const TContextoRegistro&) { return &b; }}, fim});
-    EXPECT_THROW(outra(contexto), std::logic_error);  // a table it did not declare
+    const TRegistro outra(10, {inicio, {{a}, [](const TContextoRegistro&) { return size_t(1); }}, fim});
+    EXPECT_THROW(outra(contexto), std::logic_error);  // an alternative it did not declare
 }
 
 TEST(Registro, TheDueDateFactorStartsAgainAt1000On22February2025) {
@@ -159,7 +164,7 @@ protected:
         const TTabelaCampos campo = {
             {1, largura, {[valor](const TContextoRegistro&) -> TValorCampo { return valor; }, QStringLiteral("X")}, {}, tipo}};
         QString falha;
-        ConfereNumArquivo([&] { GravaRegistro(Registro(contexto, largura, {&campo}), QStringLiteral("D1")); },
+        ConfereNumArquivo([&] { GravaRegistro(TRegistro(largura, {campo})(contexto), QStringLiteral("D1")); },
                           [&](const QString& f, const QString&) { falha = f; });
         return falha;
     }
@@ -232,7 +237,7 @@ TEST_F(ConferenciaRemessa, AFileOfMoreRecordsThanABankReadsEndsAtTheFirstOneTooM
     const TTabelaCampos letras = {{1, 3, Fixo("ABC"), {ComZeros}}};
     QTemporaryDir pasta;
     ArqRemessa.Rewrite(pasta.filePath(QStringLiteral("PG000002.REM")));
-    GravaRegistro(Registro(contexto, 3, {&letras}));
+    GravaRegistro(TRegistro(3, {letras})(contexto));
     ArqRemessa.Close();
     EXPECT_EQ(falhas.size(), 1);
 }
@@ -249,13 +254,13 @@ TEST_F(ConferenciaRemessa, ARecordsFaultsAndLayoutGoWithItsLineAlone) {
     QStringList falhas;
     QString naoGravada;
     ConfereNumArquivo([&] {
-        const TRegistroMontado montado = Registro(contexto, 6, {&letras});
+        const TRegistroMontado montado = TRegistro(6, {letras})(contexto);
         EXPECT_EQ(montado.Falhas.size(), 1u);
         naoGravada = montado.Linha;
         EXPECT_FALSE(ano1990(contexto).Recusa.isEmpty());
-        GravaRegistro(Registro(contexto, 6, {&digitos}), QStringLiteral("D1"));
+        GravaRegistro(TRegistro(6, {digitos})(contexto), QStringLiteral("D1"));
         GravaLinhaSemLeiaute(naoGravada);
-        GravaRegistro(Registro(contexto, 6, {&data}), QStringLiteral("D3"));
+        GravaRegistro(TRegistro(6, {data})(contexto), QStringLiteral("D3"));
     },
                       [&](const QString& falha, const QString&) { falhas << falha; });
     EXPECT_EQ(falhas, QStringList{U("Linha 3, colunas 1-6: o ano 1990 não cabe em dois dígitos: só vão ao banco os anos"

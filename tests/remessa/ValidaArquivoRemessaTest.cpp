@@ -222,7 +222,7 @@ TEST_F(ValidaArquivoRemessaTest, EveryFieldIsReadBackAsItsTableDeclaresIt) {
         TF_Enviar_Pagamento_Banco envio;
         const TContextoRegistro c(envio, senha);
         const qsizetype antes = Mensagens().size();
-        Valida(422, "CNAB 400", [&] { GravaRegistro(Registro(c, 400, {&tabela}), "D7"); });
+        Valida(422, "CNAB 400", [&] { GravaRegistro(TRegistro(400, {tabela})(c), "D7"); });
         const QStringList esperadas =
             caso.falha.isEmpty() ? QStringList()
                                  : QStringList{"O arquivo tem valores que o banco recusa:\r" + caso.falha +
@@ -279,7 +279,7 @@ TEST_F(ValidaArquivoRemessaTest, ADateIsReadInTheOrderItsMaskGives) {
         TF_Enviar_Pagamento_Banco envio;
         const TContextoRegistro c(envio, senha);
         const qsizetype antes = Mensagens().size();
-        Valida(422, "CNAB 400", [&] { GravaRegistro(Registro(c, 400, {&tabela}), "D7"); });
+        Valida(422, "CNAB 400", [&] { GravaRegistro(TRegistro(400, {tabela})(c), "D7"); });
         const QString falha = QStringLiteral("O arquivo tem valores que o banco recusa:\rLinha 1, colunas 1-%1: a data \"%2\""
                                              " não é uma data válida (item D7)\rCorrija os dados dos itens e gere o arquivo"
                                              " novamente!")
