@@ -110,60 +110,83 @@ void AbreLotes(const TContextoRegistro& c) {
     lote.Open();
 }
 
-// The item query's WHERE that gives a lote its items: its modality and
-// purpose, as a row of the lotes or of the items has them.
-class TChaveLote {
+// The row of Q_Lote whose item query gives an item: the query binds the
+// lote's modality and purpose as text, and a lote of no purpose asks for
+// the items of none.
+class TLoteDoItem {
 public:
-    std::pair<QString, QString> operator()(TQuery& q) const {
-        return {modalidade_.In(q).AsString(), finalidade_.In(q).AsString()};
+    explicit TLoteDoItem(TQuery& lote) {
+        for (lote.First(); !lote.Eof(); lote.Next()) {
+            indices_.insert({modalidade_.In(lote).AsString(), finalidade_.In(lote).AsString()}, int(linhas_.size()));
+            linhas_.push_back(lote.GetBookmark());
+        }
     }
+    // The lote's index from 0, or -1 for an item no lote's query gives.
+    int operator()(TQuery& item) const {
+        const TField& modalidade = modalidade_.In(item);
+        const TField& finalidade = finalidade_.In(item);
+        const QString propria = finalidade.AsString();
+        if (modalidade.IsNull() || (!finalidade.IsNull() && propria.isEmpty())) return -1;
+        return indices_.value({modalidade.AsString(), propria}, -1);
+    }
+    TBookmark Linha(int indice) const { return linhas_[size_t(indice)]; }
+    int Lotes() const { return int(linhas_.size()); }
 
 private:
     const TFieldRef modalidade_{QStringLiteral("modalidade_pagamento")}, finalidade_{QStringLiteral("finalidade_doc")};
+    QHash<std::pair<QString, QString>, int> indices_;
+    std::vector<TBookmark> linhas_;
 };
-
-// The numbers an item's records take in its lote: one for an item of no
-// record, or of a layout that numbers the items.
-int NumerosDoItem(const TContextoRegistro& c, const TLeiauteCnab240& leiaute) {
-    if (leiaute.SequencialPorItem) return 1;
-    return std::max<int>(1, int(leiaute.Detalhes(c).size()));
-}
 
 // A detail record's number in its lote has five digits, a lote's number four.
 constexpr int MaiorNumeroNoLote = 99999;
 constexpr int MaiorNumeroDeLotes = 9999;
 
+// What a lote's items take: the numbers of their records (one for an item
+// of no record, or of a layout that numbers the items) and the records.
+struct TContagemLote {
+    qint64 numeros = 0;
+    qint64 registros = 0;
+};
+
+// The lines of the file the writer would write for lotes of these items.
+qint64 RegistrosDoArquivo(const TLeiauteCnab240& leiaute, const std::vector<TContagemLote>& lotes) {
+    qint64 linhas = leiaute.HeaderArquivoNaAbertura || !lotes.empty() ? 2 : 1;
+    for (const TContagemLote& lote : lotes)
+        linhas += lote.registros + (lote.registros > 0 || !leiaute.HeaderLoteNoPrimeiroRegistro ? 2 : 1);
+    return linhas;
+}
+
 // Counted on the batch's items as the check pass holds them, each in the
-// lote the writer would give it; the item that passes the last number
-// carries the problem.
+// lote the writer would give it; the item that passes a lote's last number
+// carries the problem, a file the bank cannot read whole is the batch's.
 void VerificaLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) {
     TContextoRegistro c(g.Envio, g.Senha);
     AbreLotes(c);
     TQuery& lote = c.Lote();
-    struct TNumeracao {
-        TBookmark linha;
-        qint64 numeros = 0;
-    };
-    const TChaveLote chaveDoLote, chaveDoItem;
-    QHash<std::pair<QString, QString>, TNumeracao> lotes;
-    for (lote.First(); !lote.Eof(); lote.Next()) lotes.insert(chaveDoLote(lote), {lote.GetBookmark()});
-    if (lote.RecordCount() > MaiorNumeroDeLotes)
+    const TLoteDoItem loteDoItem(lote);
+    if (loteDoItem.Lotes() > MaiorNumeroDeLotes)
         GravaLogRemessa(QStringLiteral("O pagamento tem %1 lotes, mais do que os 9.999 que o arquivo numera:"
                                        " divida o pagamento em pagamentos menores!")
-                            .arg(lote.RecordCount()),
+                            .arg(loteDoItem.Lotes()),
                         0, 0);
+    std::vector<TContagemLote> lotes(size_t(loteDoItem.Lotes()));
     TQuery& a = c.Arquivo();
     for (a.First(); !a.Eof(); a.Next()) {
-        const auto numeracao = lotes.find(chaveDoItem(a));
-        if (numeracao == lotes.end()) continue;
-        lote.GotoBookmark(numeracao->linha);
-        const qint64 antes = numeracao->numeros;
-        numeracao->numeros += NumerosDoItem(c, leiaute);
-        if (antes <= MaiorNumeroNoLote && numeracao->numeros > MaiorNumeroNoLote)
+        const int indice = loteDoItem(a);
+        if (indice < 0) continue;
+        lote.GotoBookmark(loteDoItem.Linha(indice));
+        const int registros = int(leiaute.Detalhes(c).size());
+        TContagemLote& contagem = lotes[size_t(indice)];
+        const qint64 antes = contagem.numeros;
+        contagem.numeros += leiaute.SequencialPorItem ? 1 : std::max(1, registros);
+        contagem.registros += registros;
+        if (antes <= MaiorNumeroNoLote && contagem.numeros > MaiorNumeroNoLote)
             g.Registra(QStringLiteral("O lote da modalidade %1 passa de 99.999 registros, que o arquivo não consegue numerar:"
                                       " divida o pagamento em pagamentos menores!")
                            .arg(ModalidadeLote(c)));
     }
+    if (RegistrosDoArquivo(leiaute, lotes) > MaiorNumeroDeRegistros) GravaLogRemessa(FalhaRegistrosDemais(), 0, 0);
 }
 
 class TLotesCnab240 {

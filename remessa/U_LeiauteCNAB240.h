@@ -365,6 +365,6 @@ public:
 // counters the file check compares, with the batch's whole total to pay
 // against the sum of the items the file carries, so an item left out of
 // every lote fails the check. Its check pass logs a lote whose detail
-// records would need six digits for their numbers, and a file of more
-// lotes than four digits number.
+// records would need six digits for their numbers, a file of more lotes
+// than four digits number, and a file of more records than six.
 void UsaLeiauteCnab240(TGeradorRemessa& gerador, const TLeiauteCnab240& leiaute);

@@ -36,9 +36,6 @@ struct TMapa {
     std::vector<QString> referencias;
 } Mapa;
 
-// A bank reads a file of six-digit record numbers.
-constexpr qint64 MaiorNumeroDeRegistros = 999999;
-
 // The check under way.
 const TRegistraFalha* Registra = nullptr;
 
@@ -199,9 +196,7 @@ void ConfereRegistro(qint64 linha, const std::vector<TFalhaCampo>& falhas, const
             (*Registra)(QStringLiteral("Linha %1, ").arg(linha) + Coluna(f.Campo) + ": " + f.Defeito + item, referencia);
     }
     if (linha <= MaiorNumeroDeRegistros) return;
-    (*Registra)(QStringLiteral("O arquivo passa de 999.999 registros, mais do que o banco lê:"
-                               " divida o pagamento em pagamentos menores!"),
-                referencia);
+    (*Registra)(FalhaRegistrosDemais(), referencia);
     throw TGravacaoInterrompida();
 }
 
@@ -226,6 +221,11 @@ int IndiceDoLeiaute(const TLeiauteRegistro& leiaute) {
 }
 
 }  // namespace
+
+QString FalhaRegistrosDemais() {
+    return QStringLiteral("O arquivo passa de 999.999 registros, mais do que o banco lê:"
+                          " divida o pagamento em pagamentos menores!");
+}
 
 QString DefeitoDoValor(int largura, const TTipoCampo& tipo, QStringView valor) {
     if (valor.isEmpty() && largura > 0) return QStringLiteral("o campo fica sem valor");

@@ -81,6 +81,12 @@ struct TRegistroMontado {
     std::vector<TFalhaCampo> Falhas;
 };
 
+// A bank reads a file of six-digit record numbers; the problem of a file
+// of more records, told by the check pass that counts them and by the
+// writing that reaches them.
+constexpr qint64 MaiorNumeroDeRegistros = 999999;
+QString FalhaRegistrosDemais();
+
 // The writer's records checked as they are written through ArqRemessa.
 // Each fault goes to the callback with the item's reference (empty for a
 // control record). A file of more records than a bank reads ends the

@@ -164,12 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
                           " título para que o percentual possa ser calculado!"}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
-// A layout whose titles and transfers of modality 01 take as many record
-// numbers in their lotes as a case says, every other item one; its file is
-// never written.
-struct TNumerosPorItem {
+// A layout whose titles and transfers of modality 01 write as many records
+// as a case says, every other item one; its file is never written.
+struct TRegistrosPorItem {
     int titulo, transferencia;
-} NumerosPorItem;
+} RegistrosPorItem;
 
 struct TArquivoComecado {};
 
@@ -179,13 +178,16 @@ const TRegistro Detalhe(LarguraCnab240, {Brancos});
 std::vector<const TRegistro*> DetalhesContados(const TContextoRegistro& c) {
     const bool titulo = c.Arquivo().FieldByName("tipo").AsString() == u"D";
     if (ModalidadeLote(c) != u"01") return {&Detalhe};
-    return std::vector<const TRegistro*>(titulo ? NumerosPorItem.titulo : NumerosPorItem.transferencia, &Detalhe);
+    return std::vector<const TRegistro*>(titulo ? RegistrosPorItem.titulo : RegistrosPorItem.transferencia, &Detalhe);
 }
 
+// Each record takes a number in its lote, or each item one.
+template <bool SequencialPorItem>
 void GeraContando(TF_Enviar_Pagamento_Banco*& envio, TF_Enviar_Pagamento_Banco_Senha*& senha) {
     static const TLeiauteCnab240 leiaute = [] {
         TDeclaracaoCnab240 contando = LeiauteBrasil();
         contando.Detalhes = DetalhesContados;
+        contando.SequencialPorItem = SequencialPorItem;
         return contando;
     }();
     TGeradorRemessa gerador;
@@ -196,29 +198,45 @@ void GeraContando(TF_Enviar_Pagamento_Banco*& envio, TF_Enviar_Pagamento_Banco_S
 
 struct TCasoNumeracao {
     const char* nome;
-    TNumerosPorItem numeros;
-    bool passa;  // else the transfer, the item that passes 99,999, is the problem
+    TRegistrosPorItem registros;
+    bool porItem;
+    const char* problema;  // none when the file is written
 };
+
+void PrintTo(const TCasoNumeracao& caso, std::ostream* os) { *os << caso.nome; }
 
 class Cnab240NumeracaoTest : public Cnab240Test, public ::testing::WithParamInterface<TCasoNumeracao> {};
 
-// Lote 01/20 holds a credit title and the transfer.
-TEST_P(Cnab240NumeracaoTest, ALoteOfMoreThan99999RecordsIsAProblemOfTheItemThatPassesIt) {
-    NumerosPorItem = GetParam().numeros;
-    if (GetParam().passa) {
-        EXPECT_THROW(Gera(GeraContando, 12), TArquivoComecado);
+// Lote 01/20 holds a credit title and the transfer, the item that passes
+// the lote's last number; the file's other 10 lotes hold 11 items.
+TEST_P(Cnab240NumeracaoTest, ABatchTheFileCannotNumberIsAProblemBeforeAnyWriting) {
+    RegistrosPorItem = GetParam().registros;
+    const TGerador gera = GetParam().porItem ? GeraContando<true> : GeraContando<false>;
+    if (!GetParam().problema) {
+        EXPECT_THROW(Gera(gera, 12), TArquivoComecado);
         EXPECT_EQ(Log(), QStringList());
         return;
     }
-    GeraCancelada(GeraContando, 12, {"0|O lote da modalidade 01 passa de 99.999 registros, que o arquivo não consegue"
-                                     " numerar: divida o pagamento em pagamentos menores!"});
+    GeraCancelada(gera, 12, {GetParam().problema});
 }
+
+constexpr const char* LoteDemais = "0|O lote da modalidade 01 passa de 99.999 registros, que o arquivo não consegue"
+                                   " numerar: divida o pagamento em pagamentos menores!";
+constexpr const char* ArquivoDemais =
+    "0|O arquivo passa de 999.999 registros, mais do que o banco lê: divida o pagamento em pagamentos menores!";
+
+// The file's lines but the lote 01/20's records: its header and trailer,
+// 11 lotes' headers and trailers, and the other items' records.
+constexpr int OutrasLinhas = 2 + 11 * 2 + 11;
 
 INSTANTIATE_TEST_SUITE_P(
     Lotes, Cnab240NumeracaoTest,
-    ::testing::Values(TCasoNumeracao{"Cabe", {99998, 1}, true}, TCasoNumeracao{"Passa", {99998, 2}, false},
+    ::testing::Values(TCasoNumeracao{"Cabe", {99998, 1}, false, nullptr},
+                      TCasoNumeracao{"Passa", {99998, 2}, false, LoteDemais},
                       // An item of no record still takes a number.
-                      TCasoNumeracao{"ItemSemRegistro", {99999, 0}, false}),
+                      TCasoNumeracao{"ItemSemRegistro", {99999, 0}, false, LoteDemais},
+                      TCasoNumeracao{"ArquivoCabe", {999999 - OutrasLinhas - 1, 1}, true, nullptr},
+                      TCasoNumeracao{"ArquivoPassa", {999999 - OutrasLinhas - 1, 2}, true, ArquivoDemais}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Cnab240Test, ABankRegistryWithoutDensityIsAProblemOfEveryItem) {
