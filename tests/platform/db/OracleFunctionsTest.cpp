@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <initializer_list>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -381,6 +383,41 @@ TEST_F(OracleFunctionsTest, CaseLengthAndReplaceFollowOracle) {
         {"REPLACE('-', '-')", Null()},
         {"REPLACE(NULL, 'a', 'b')", Null()},
     });
+}
+
+// The dialect folds REPLACE(REPLACE(x, a, b), c, d) into one call of
+// pairs: it gives what the nested calls give, however the pairs meet.
+TEST_F(OracleFunctionsTest, AChainOfReplacePairsGivesWhatTheNestedCallsGive) {
+    struct Chain {
+        const char* text;
+        std::vector<std::pair<const char*, const char*>> pairs;  // a null replacement is left out
+        Outcome expected;
+    };
+    const Chain chains[] = {
+        {"'12.345.678/0001-90'", {{"'-'", "''"}, {"'.'", "''"}, {"'/'", "''"}}, Text("12345678000190")},
+        {"'01.234-567'", {{"'-'", nullptr}, {"'.'", nullptr}}, Text("01234567")},
+        {"NULL", {{"'a'", "'b'"}, {"'b'", "'c'"}}, Null()},
+        {"''", {{"'a'", "'b'"}}, Null()},
+        {"'abc'", {{"NULL", "'x'"}, {"''", "'y'"}, {"'b'", "NULL"}}, Text("ac")},
+        {"'ab'", {{"'a'", "'b'"}, {"'bb'", "'c'"}}, Text("c")},         // a replacement makes the next search
+        {"'aaaa'", {{"'aa'", "'a'"}, {"'aa'", "'b'"}}, Text("b")},      // overlapping searches
+        {"'a.b'", {{"'.'", "'..'"}, {"'..'", "'.'"}}, Text("a.b")},     // a longer text, then shorter
+        {"'--'", {{"'-'", "''"}, {"NULL", "'y'"}, {"'x'", "'y'"}}, Null()},  // empty midway
+        {"'ação'", {{"'ç'", "'c'"}, {"'ã'", "'a'"}}, Text("acao")},
+        {"12345", {{"3", "'-'"}, {"'-'", "4.5"}}, Text("124.545")},
+    };
+    for (const Chain& c : chains) {
+        QString nested = QString::fromUtf8(c.text);
+        QString folded = "ORACLE$REPLACE(" + nested;
+        for (const auto& [search, replacement] : c.pairs) {
+            const QString pair = QString::fromUtf8(search) + ", " + QString::fromUtf8(replacement ? replacement : "NULL");
+            nested = "REPLACE(" + nested + ", " + (replacement ? pair : QString::fromUtf8(search)) + ')';
+            folded += ", " + pair;
+        }
+        folded += u')';
+        EXPECT_EQ(Select(nested), c.expected) << nested.toStdString();
+        EXPECT_EQ(Select(folded), c.expected) << folded.toStdString();
+    }
 }
 
 // Positions and lengths count characters, not the bytes SQLite keeps them in.
