@@ -780,17 +780,35 @@ Result Ltrim(const Args& a) { return SideTrim(a, true); }
 Result Rtrim(const Args& a) { return SideTrim(a, false); }
 
 // Every occurrence of `sought` (not empty) in `text` replaced by `by`, into
-// `out`; false, leaving `out` alone, when there is none.
-bool ReplaceInto(std::string_view text, std::string_view sought, std::string_view by, std::string& out) {
+// `out`; false, leaving `out` alone, when there is none. When `text` is what
+// `out` holds and `by` is no longer than `sought`, the text changes in its
+// place: what is written never passes what is still to be read.
+bool ReplaceAll(std::string_view text, std::string_view sought, std::string_view by, std::string& out) {
     size_t found = text.find(sought);
     if (found == text.npos) return false;
-    out.clear();
-    size_t copied = 0;
-    for (; found != text.npos; found = text.find(sought, copied)) {
-        out.append(text.substr(copied, found - copied)).append(by);
-        copied = found + sought.size();
+    if (text.data() != out.data() || by.size() > sought.size()) {
+        std::string replaced;
+        replaced.reserve(text.size());
+        size_t copied = 0;
+        for (; found != text.npos; found = text.find(sought, copied)) {
+            replaced.append(text.substr(copied, found - copied)).append(by);
+            copied = found + sought.size();
+        }
+        replaced.append(text.substr(copied));
+        out = std::move(replaced);
+        return true;
     }
-    out.append(text.substr(copied));
+    char* const begin = out.data();
+    size_t written = found, read = found;
+    for (; found != text.npos; found = text.find(sought, read)) {
+        std::memmove(begin + written, begin + read, found - read);
+        written += found - read;
+        if (!by.empty()) std::memcpy(begin + written, by.data(), by.size());
+        written += by.size();
+        read = found + sought.size();
+    }
+    std::memmove(begin + written, begin + read, text.size() - read);
+    out.resize(written + text.size() - read);
     return true;
 }
 
@@ -801,18 +819,17 @@ bool ReplaceInto(std::string_view text, std::string_view sought, std::string_vie
 Result Replace(const Args& a) {
     if (a.IsNull(0)) return {};
     std::string_view text = a.Utf8(0);
-    std::string buffers[2];
-    int holding = -1;  // the buffer that holds `text`, -1 while it is the argument
+    std::string replaced;
+    bool changed = false;
     for (int pair = 1; pair < a.Count(); pair += 2) {
         if (a.IsNull(pair)) continue;
         const std::string_view by = pair + 1 < a.Count() ? a.Utf8(pair + 1) : std::string_view();
-        std::string& out = buffers[holding == 0 ? 1 : 0];
-        if (!ReplaceInto(text, a.Utf8(pair), by, out)) continue;
-        holding = holding == 0 ? 1 : 0;
-        text = out;
+        if (!ReplaceAll(text, a.Utf8(pair), by, replaced)) continue;
+        changed = true;
+        text = replaced;
     }
-    if (holding < 0) return text;
-    return std::move(buffers[holding]);
+    if (!changed) return text;
+    return replaced;
 }
 
 // The || operator: NULL operands count as the empty text, numbers are
