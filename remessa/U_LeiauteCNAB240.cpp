@@ -207,6 +207,7 @@ public:
 
         AbreLotes(c_);
         TQuery& lote = c_.Lote();
+        const std::vector<std::vector<TBookmark>> itensDosLotes = ItensDosLotes();
         if (leiaute_.HeaderArquivoNaAbertura) HeaderArquivo();
         for (lote.First(); !lote.Eof(); lote.Next()) {
             if (lote.RecNo() == 1 && !leiaute_.HeaderArquivoNaAbertura) HeaderArquivo();
@@ -214,12 +215,16 @@ public:
             if (!leiaute_.HeaderLoteNoPrimeiroRegistro) HeaderLote();
             c_.CentavosAcrescimosLote = 0;
             c_.CentavosDeducoesLote = 0;
-            EscreveItens();
+            EscreveItens(itensDosLotes[size_t(lote.RecNo() - 1)]);
             Controle(leiaute_.TrailerLote);
             c_.QtdeRegistrosLote = 1;
             c_.CentavosTotalLote = 0;
         }
         Controle(leiaute_.TrailerArquivo);
+        // The host finds the items read through, as after a lote's query.
+        TQuery& a = c_.Arquivo();
+        a.Last();
+        a.Next();
     }
 
 private:
@@ -246,27 +251,24 @@ private:
         GravaRegistro(registro(c_));
     }
 
-    void AbreItensDoLote() {
+    // The items of each row of Q_Lote, in the order Q_Arquivo holds them:
+    // the rows its query of the lote would give.
+    std::vector<std::vector<TBookmark>> ItensDosLotes() {
+        const TLoteDoItem loteDoItem(c_.Lote());
+        std::vector<std::vector<TBookmark>> itens(size_t(loteDoItem.Lotes()));
         TQuery& a = c_.Arquivo();
-        TQuery& pagamento = c_.Pagamento();
-        const QString finalidade = c_.Lote().FieldByName("finalidade_doc").AsString();
-        a.Close();
-        a.SQL.Clear();
-        a.SQL.SetText(c_.Envio.SQLOriginalArquivo);
-        a.SQL.Add("WHERE V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO ");
-        a.SQL.Add(finalidade.isEmpty() ? "  AND V.FINALIDADE_DOC is null " : "  AND V.FINALIDADE_DOC = :FINALIDADE_DOC ");
-        a.ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
-        a.ParamByName("data_pagamento").SetAsDateTime(pagamento.FieldByName("data_pagamento").AsDateTime());
-        a.ParamByName("modalidade_pagamento").SetAsString(ModalidadeLote(c_));
-        if (!finalidade.isEmpty()) a.ParamByName("finalidade_doc").SetAsString(finalidade);
-        a.Open();
+        for (a.First(); !a.Eof(); a.Next())
+            if (const int indice = loteDoItem(a); indice >= 0) itens[size_t(indice)].push_back(a.GetBookmark());
+        return itens;
     }
 
-    void EscreveItens() {
-        AbreItensDoLote();
+    void EscreveItens(const std::vector<TBookmark>& itens) {
         TQuery& a = c_.Arquivo();
         c_.SequencialLote = 0;
-        for (a.First(); !a.Eof(); a.Next()) EscreveItem();
+        for (const TBookmark item : itens) {
+            a.GotoBookmark(item);
+            EscreveItem();
+        }
     }
 
     void EscreveItem() {

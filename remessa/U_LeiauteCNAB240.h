@@ -360,8 +360,10 @@ public:
 
 // The generator's file of lotes through ArqRemessa: the file header when
 // the first lote starts, or when the file opens if the layout says so; for
-// each row of Q_Lote its header, its items (Q_Arquivo again, on the lote's
-// modality and purpose) and its trailer; the file trailer. It keeps the
+// each row of Q_Lote its header, its items (the rows of Q_Arquivo as the
+// check pass read them that the item query of the lote's modality and
+// purpose gives, in their order) and its trailer; the file trailer, with
+// Q_Arquivo left read to its end. It keeps the
 // counters the file check compares, with the batch's whole total to pay
 // against the sum of the items the file carries, so an item left out of
 // every lote fails the check. Its check pass logs a lote whose detail

@@ -16,11 +16,29 @@ protected:
     Cnab240Test() : RemessaTest(GeraPagamentoEletronicoCNAB240, 12) {}
 };
 
+// What the host finds of the item query once the file is written.
+struct TItensVistos {
+    bool comoDesenhada, aberta, lidaAteOFim;
+    int linhas;
+} ItensVistos;
+
+void GeraVendoItens(TF_Enviar_Pagamento_Banco*& envio, TF_Enviar_Pagamento_Banco_Senha*& senha) {
+    GeraPagamentoEletronicoCNAB240(envio, senha);
+    TQuery& itens = *envio->Q_Arquivo;
+    ItensVistos = {itens.SQL.Text() == envio->SQLOriginalArquivo, itens.Active(), itens.Eof(), itens.RecordCount()};
+}
+
 TEST_F(Cnab240Test, ABatchOfEveryModalityIsWrittenAsTheLayoutSays) {
     // Rows of an earlier run do not cancel this one.
     host->Exec("INSERT INTO TORVA_FIN.LOG_REMESSA_PAGFOR VALUES (1, 10, 'de outra geração')");
-    Gera();
+    Gera(GeraVendoItens, 12);
     ConfereEnviado("cnab240_pagamento12.rem");
+    // The lotes were written from the items the check pass read: the host
+    // finds the query on its own text, open, read to its end, with all 13.
+    EXPECT_TRUE(ItensVistos.comoDesenhada);
+    EXPECT_TRUE(ItensVistos.aberta);
+    EXPECT_TRUE(ItensVistos.lidaAteOFim);
+    EXPECT_EQ(ItensVistos.linhas, 13);
 }
 
 TEST_F(Cnab240Test, TheLoteVersionFollowsTheModalityAndTheAccountsBank) {
