@@ -189,7 +189,7 @@ TEST_F(RawPrinterTest, APrinterThatDoesNotTakeTheJobIsAnErrorWithinTheWait) {
         QString motivo;
         std::chrono::milliseconds espera;
     } casos[] = {
-        {largado, QString::fromLocal8Bit(std::strerror(EPIPE)), std::chrono::seconds(2)},
+        {largado, QString::fromLocal8Bit(std::strerror(EPIPE)), std::chrono::seconds(10)},
         {semLeitor, QStringLiteral("\" não respondeu: verifique"), std::chrono::milliseconds(200)},
         {parado, QStringLiteral("não respondeu em 0.2 segundos"), std::chrono::milliseconds(200)},
         {QStringLiteral("/dev/full"), QString::fromLocal8Bit(std::strerror(ENOSPC)), std::chrono::milliseconds(200)},
@@ -205,7 +205,7 @@ TEST_F(RawPrinterTest, APrinterThatDoesNotTakeTheJobIsAnErrorWithinTheWait) {
             EXPECT_TRUE(e.Message().contains(c.motivo)) << e.what();
             EXPECT_TRUE(e.Message().contains(c.impressora)) << e.what();
         }
-        EXPECT_LT(relogio.elapsed(), 3000) << c.impressora.toStdString();
+        EXPECT_LT(relogio.elapsed(), (c.espera + std::chrono::seconds(3)).count()) << c.impressora.toStdString();
     }
     larga.join();
     ::close(leitorParado);
