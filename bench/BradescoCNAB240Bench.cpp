@@ -1,15 +1,22 @@
 // The Bradesco CNAB 240 remittance of a batch of 10,000 and 100,000 items,
 // end to end on a hostsim database: check pass, writing, file check and
-// closing updates; beside it its floor, what a careful program written
-// by hand on SQLite would do for the same file: the run's queries written
-// for SQLite with its own functions and prepared once, the check pass with
-// each title's settlement lookup and, as the configuration asks, its
-// payee's kind of person looked up and document checked, each lote's
-// items, the records the layout writes for each item written field by
-// field, the file flushed to the disk and read back. The floor's file must
-// hold the run's records, line by line. The items are the demo's Bradesco
-// titles (one of every kind the layout writes) repeated in turn. A batch
-// of a million items is run once for the resident memory at its peak.
+// closing updates. Beside it its floor, a program written by hand on raw
+// SQLite that writes the run's file byte for byte but for the time its
+// header gives: the run's queries in SQLite's own SQL and functions, each
+// prepared once; the check pass with the run's lookups (a title settled
+// already, a title sent in another batch, the supplier's kind of person
+// when the configuration has documents checked) and its checks; each
+// lote's items read on its modality and purpose, as the run reads them,
+// and their records computed field by field as the layout writes them (the
+// bill's bar code and its digit, the additions and deductions, each tax's
+// own form, the lote's version, the kinds of person as 1 and 2); the file
+// flushed, read back and checked. It leaves out the closing updates, a
+// few statements a run: the host's tables carry triggers in the dialect,
+// which raw SQLite cannot run. The bench fails, naming the first line,
+// when the floor's file is not the run's. The items are the demo's
+// Bradesco titles (one of every kind the layout writes) repeated in turn.
+// A batch of a million items is run once for the resident memory at its
+// peak.
 
 #include "bench/QtBenchmark.h"
 #include "bench/Rounds.h"
@@ -85,19 +92,8 @@ void AcrescentaLote(THostDatabase& db, int itens) {
                           .arg(itens));
 }
 
-// The records of a file, each as its record type, a detail's segment and
-// its length, for the floor to match the run's last file of each batch size.
-std::map<int, QByteArray> RegistrosDaRemessa;
-
-QByteArray Registros(const QString& caminho) {
-    QFile file(caminho);
-    if (!file.open(QIODevice::ReadOnly)) return "no file";
-    QByteArray registros;
-    for (const QByteArray& linha : file.readAll().split('\n'))
-        if (linha.size() >= 14)
-            registros += linha.mid(7, 1) + (linha[7] == '3' ? linha.mid(13, 1) : "-") + QByteArray::number(linha.size()) + ' ';
-    return registros;
-}
+// The run's last file of each batch size, for the floor's to match.
+std::map<int, QByteArray> ArquivoDaRemessa;
 
 // The host's database lives in files in memory, so that the floor opens it
 // on a connection of its own, which has SQLite's own functions and not the
@@ -155,11 +151,12 @@ struct Fixture {
         QDir remessa(DemoRemittanceFolder(pasta.path()));
         for (const QString& f : remessa.entryList(QDir::Files)) remessa.remove(f);
     }
-    // The records of the file the run left in the remittance folder.
-    QByteArray RegistrosDoArquivo() {
+    // The file the run left in the remittance folder.
+    QByteArray ArquivoDeixado() {
         QDir remessa(DemoRemittanceFolder(pasta.path()));
         const QStringList arquivos = remessa.entryList(QDir::Files);
-        return arquivos.size() == 1 ? Registros(remessa.filePath(arquivos.front())) : "no single file";
+        QFile file(arquivos.size() == 1 ? remessa.filePath(arquivos.front()) : QString());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     bool Enviado(int lote) {
         bool enviado = false;
@@ -209,7 +206,7 @@ void BM_RemessaBradescoCNAB240(benchmark::State& state) {
             state.SkipWithError("the batch was not marked sent");
             break;
         }
-        if (itens != Milhao) RegistrosDaRemessa[itens] = f.RegistrosDoArquivo();
+        if (itens != Milhao) ArquivoDaRemessa[itens] = f.ArquivoDeixado();
         state.ResumeTiming();
     }
     state.counters["items/s"] = benchmark::Counter(double(itens), benchmark::Counter::kIsIterationInvariantRate);
@@ -255,277 +252,556 @@ bool Em(std::string_view modalidade, std::initializer_list<const char*> modalida
     return std::any_of(modalidades.begin(), modalidades.end(), [&](const char* m) { return modalidade == m; });
 }
 
-bool Branco(std::string_view texto) {
-    return std::all_of(texto.begin(), texto.end(), [](char c) { return c == ' '; });
-}
+// ---------------------------------------------------------------- the floor's records
 
-// What a field of the floor's records writes: a column's digits with zeros
-// in front, its text in capitals without accents and blanks after, an
-// amount in cents, a date as ddmmyyyy, a fixed text, the item's reference
-// or one of the run's counts.
-enum class Tipo { Digitos, Texto, Centavos, Data, Fixo, Referencia, Conta };
-// Where it comes from: "P:" the batch's account and payment, read once,
-// "L:" the lote's row, "#" a count, else the item's row.
-struct Campo {
-    int pos, len;
-    Tipo tipo;
-    const char* fonte;
+// The item columns the floor reads, by name; Coluna finds each once.
+enum Col {
+    tipo, sequencial_item_pagamento, sequencial_titulo_pagar, codigo_fornecedor, cgc_fornecedor, cgc_empresa,
+    numero_titulo, tipo_documento, modalidade_pagamento, finalidade_doc, valor_bruto, valor_documento,
+    codigo_banco_fornecedor, codigo_agencia_fornecedor, digito_agencia_fornecedor, conta_corrente, digito_conta_corrente,
+    carteira, nosso_numero, campo_livre, digito_codigo_barra, codigo_indice, fator_vencimento, razao_social_favorecido,
+    tipo_conta_titulo_pagar, cnpj_pix, codigo_ispb, tipo_chave, tipo_pessoa_favorecido, cnpj_favorecido, pix_qrcode,
+    chave_pix, endereco_fornecedor, bairro_fornecedor, cidade_fornecedor, cep_fornecedor, uf_fornecedor,
+    data_vencimento_sem_formato, data_vencimento_original, data_vencimento_boleto, data_pagamento_boleto,
+    codigo_barra_boleto, despesas, taxa_boleto, valor_mora, multa, abatimento, desconto, tipo_desconto, data_desconto1,
+    desconto_diario, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, tipo_pessoa_sacador,
+    cnpj_cpf_sacador, razao_social_sacador, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte,
+    id_contribuinte, exercicio, numero_referencia_tributo, valor_outras_entidades, valor_receita_bruta_acumulada,
+    inscricao_estadual_tributo, codigo_divida_ativa, numero_parcela_notificacao, pagamento_fgts, id_fgts,
+    numero_lacre_conect_social, digito_lacre_conect_social, NumeroDeColunas
 };
-using Registro = std::vector<Campo>;
+constexpr const char* NomesDasColunas[] = {
+    "tipo", "sequencial_item_pagamento", "sequencial_titulo_pagar", "codigo_fornecedor", "cgc_fornecedor", "cgc_empresa",
+    "numero_titulo", "tipo_documento", "modalidade_pagamento", "finalidade_doc", "valor_bruto", "valor_documento",
+    "codigo_banco_fornecedor", "codigo_agencia_fornecedor", "digito_agencia_fornecedor", "conta_corrente",
+    "digito_conta_corrente", "carteira", "nosso_numero", "campo_livre", "digito_codigo_barra", "codigo_indice",
+    "fator_vencimento", "razao_social_favorecido", "tipo_conta_titulo_pagar", "cnpj_pix", "codigo_ispb", "tipo_chave",
+    "tipo_pessoa_favorecido", "cnpj_favorecido", "pix_qrcode", "chave_pix", "endereco_fornecedor", "bairro_fornecedor",
+    "cidade_fornecedor", "cep_fornecedor", "uf_fornecedor", "data_vencimento_sem_formato", "data_vencimento_original",
+    "data_vencimento_boleto", "data_pagamento_boleto", "codigo_barra_boleto", "despesas", "taxa_boleto", "valor_mora",
+    "multa", "abatimento", "desconto", "tipo_desconto", "data_desconto1", "desconto_diario", "tipo_pessoa_pagador",
+    "cnpj_cpf_pagador", "razao_social_pagador", "tipo_pessoa_sacador", "cnpj_cpf_sacador", "razao_social_sacador",
+    "nome_contribuinte", "codigo_receita_tributo", "tipo_contribuinte", "id_contribuinte", "exercicio",
+    "numero_referencia_tributo", "valor_outras_entidades", "valor_receita_bruta_acumulada", "inscricao_estadual_tributo",
+    "codigo_divida_ativa", "numero_parcela_notificacao", "pagamento_fgts", "id_fgts", "numero_lacre_conect_social",
+    "digito_lacre_conect_social"};
+static_assert(std::size(NomesDasColunas) == NumeroDeColunas);
 
-const Registro Chave(const char* tipo) {
-    return {{1, 3, Tipo::Fixo, "237"}, {4, 4, Tipo::Conta, "#lote"}, {8, 1, Tipo::Fixo, tipo}};
-}
-Registro Junta(std::initializer_list<Registro> partes) {
-    Registro r;
-    for (const Registro& p : partes) r.insert(r.end(), p.begin(), p.end());
+// A number's text as the host's dataset gives it: a whole number its
+// digits, a fraction with a decimal comma.
+std::string TextoDoNumero(double valor) {
+    if (std::fabs(valor) < 1e15 && valor == std::trunc(valor)) return std::to_string(qint64(valor));
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%.15g", valor);
+    std::string r = texto;
+    std::replace(r.begin(), r.end(), '.', ',');
     return r;
 }
-const Registro Empresa = {
-    {18, 1, Tipo::Digitos, "P:tipo_inscricao_empresa"}, {19, 14, Tipo::Digitos, "P:cnpj_empresa"},
-    {33, 20, Tipo::Texto, "P:codigo_convenio_pagamento"}, {53, 5, Tipo::Digitos, "P:codigo_agencia"},
-    {58, 1, Tipo::Texto, "P:digito_agencia"}, {59, 12, Tipo::Digitos, "P:numero_conta"},
-    {71, 2, Tipo::Texto, "P:digito_conta"}, {73, 30, Tipo::Texto, "P:razao_social_empresa"},
+
+// The current row of the item statement.
+struct Item {
+    sqlite3_stmt* stmt;
+    const int* coluna;
+
+    std::string_view T(Col c) const { return Texto(stmt, coluna[c]); }
+    double N(Col c) const { return sqlite3_column_double(stmt, coluna[c]); }
+    // A column's text as the host reads it, numbers as their digits.
+    std::string S(Col c) const {
+        switch (sqlite3_column_type(stmt, coluna[c])) {
+        case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(stmt, coluna[c]));
+        case SQLITE_FLOAT: return TextoDoNumero(N(c));
+        default: return std::string(T(c));
+        }
+    }
+    std::string SeuNumero() const {
+        std::string r = std::string(T(tipo)) + S(sequencial_item_pagamento);
+        const size_t de = r.find_first_not_of(' '), ate = r.find_last_not_of(' ');
+        return de == r.npos ? std::string() : r.substr(de, ate - de + 1);
+    }
 };
-const Registro Detalhe(const char* segmento) {
-    return {{1, 3, Tipo::Fixo, "237"}, {4, 4, Tipo::Conta, "#lote"}, {8, 1, Tipo::Fixo, "3"},
-            {9, 5, Tipo::Conta, "#sequencial"}, {14, 1, Tipo::Fixo, segmento}};
+
+// An amount in whole cents: its 15 significant digits rounded half away from zero.
+qint64 EmCentavos(double valor) {
+    const double centavos = valor * 100;
+    if (!(std::fabs(centavos) < 1e15)) return std::llround(centavos);
+    const double inteiro = std::round(centavos);
+    if (centavos == inteiro || std::fabs(centavos - inteiro) < std::fabs(centavos) * 0.25e-15) return qint64(inteiro);
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%.14e", std::fabs(centavos));
+    const int expoente = std::atoi(std::strchr(texto, 'e') + 1);
+    const std::string digitos = texto[0] + std::string(texto + 2, 14);
+    qint64 n = 0;
+    for (int i = 0; i <= expoente; ++i) n = n * 10 + (digitos[size_t(i)] - '0');
+    if (expoente + 1 >= 0 && expoente + 1 < int(digitos.size()) && digitos[size_t(expoente + 1)] >= '5') ++n;
+    return centavos < 0 ? -n : n;
 }
 
-const Registro HeaderArquivo = Junta({Chave("0"), Empresa,
-                                      {{103, 30, Tipo::Texto, "BANCO BRADESCO"}, {143, 1, Tipo::Fixo, "1"},
-                                       {144, 8, Tipo::Data, "P:hoje"}, {152, 6, Tipo::Digitos, "P:hora"},
-                                       {158, 6, Tipo::Digitos, "P:numero_pagamento"}, {164, 3, Tipo::Fixo, "089"},
-                                       {167, 5, Tipo::Fixo, "01600"}}});
-const Registro HeaderLote = Junta({Chave("1"), {{9, 1, Tipo::Fixo, "C"}, {10, 2, Tipo::Digitos, "L:finalidade_doc"},
-                                                {12, 2, Tipo::Digitos, "L:modalidade_pagamento"}, {14, 3, Tipo::Fixo, "045"}},
-                                   Empresa,
-                                   {{143, 30, Tipo::Texto, "P:endereco"}, {193, 20, Tipo::Texto, "P:cidade"},
-                                    {213, 5, Tipo::Digitos, "P:cep"}, {218, 3, Tipo::Digitos, "P:complemento_cep"},
-                                    {221, 2, Tipo::Texto, "P:uf"}, {223, 2, Tipo::Fixo, "01"}}});
-const Registro SegmentoA = Junta({Detalhe("A"),
-                                  {{15, 3, Tipo::Fixo, "000"}, {18, 3, Tipo::Fixo, "000"},
-                                   {21, 3, Tipo::Digitos, "codigo_banco_fornecedor"},
-                                   {24, 5, Tipo::Digitos, "codigo_agencia_fornecedor"},
-                                   {29, 1, Tipo::Texto, "digito_agencia_fornecedor"}, {30, 12, Tipo::Digitos, "conta_corrente"},
-                                   {42, 2, Tipo::Texto, "digito_conta_corrente"}, {44, 30, Tipo::Texto, "razao_social_favorecido"},
-                                   {74, 20, Tipo::Referencia, ""}, {94, 8, Tipo::Data, "P:data_pagamento"},
-                                   {102, 3, Tipo::Fixo, "BRL"}, {105, 15, Tipo::Digitos, ""}, {120, 15, Tipo::Centavos, "valor_bruto"},
-                                   {155, 8, Tipo::Digitos, ""}, {163, 15, Tipo::Digitos, ""},
-                                   {178, 40, Tipo::Texto, "informacao_pix"}, {218, 2, Tipo::Texto, "finalidade_doc"},
-                                   {230, 1, Tipo::Fixo, "0"}}});
-const Registro SegmentoB = Junta({Detalhe("B"),
-                                  {{18, 1, Tipo::Texto, "tipo_pessoa_favorecido"}, {19, 14, Tipo::Digitos, "cnpj_favorecido"},
-                                   {33, 30, Tipo::Texto, "endereco_fornecedor"}, {83, 15, Tipo::Texto, "bairro_fornecedor"},
-                                   {98, 20, Tipo::Texto, "cidade_fornecedor"}, {118, 8, Tipo::Digitos, "cep_fornecedor"},
-                                   {126, 2, Tipo::Texto, "uf_fornecedor"}, {128, 8, Tipo::Data, "data_vencimento_sem_formato"},
-                                   {136, 15, Tipo::Centavos, "valor_bruto"}, {151, 15, Tipo::Centavos, "abatimento"},
-                                   {166, 15, Tipo::Centavos, "desconto"}, {181, 15, Tipo::Centavos, "valor_mora"},
-                                   {196, 15, Tipo::Digitos, ""}, {226, 1, Tipo::Fixo, "0"}}});
-const Registro SegmentoJ = Junta({Detalhe("J"),
-                                  {{15, 3, Tipo::Fixo, "000"}, {18, 44, Tipo::Digitos, "codigo_barra_boleto"},
-                                   {62, 30, Tipo::Texto, "razao_social_favorecido"},
-                                   {92, 8, Tipo::Data, "data_vencimento_original"}, {100, 15, Tipo::Centavos, "valor_documento"},
-                                   {115, 15, Tipo::Centavos, "desconto"}, {130, 15, Tipo::Centavos, "valor_mora"},
-                                   {145, 8, Tipo::Data, "P:data_pagamento"}, {153, 15, Tipo::Centavos, "valor_bruto"},
-                                   {168, 15, Tipo::Digitos, ""}, {183, 20, Tipo::Referencia, ""},
-                                   {223, 2, Tipo::Digitos, "codigo_indice"}}});
-const Registro RegistroJ52 = Junta({Detalhe("J"),
-                                    {{16, 2, Tipo::Fixo, "00"}, {18, 2, Tipo::Fixo, "52"},
-                                     {20, 1, Tipo::Texto, "tipo_pessoa_pagador"}, {21, 15, Tipo::Digitos, "cnpj_cpf_pagador"},
-                                     {36, 40, Tipo::Texto, "razao_social_pagador"}, {76, 1, Tipo::Texto, "tipo_pessoa_favorecido"},
-                                     {77, 15, Tipo::Digitos, "cnpj_favorecido"}, {92, 40, Tipo::Texto, "razao_social_favorecido"},
-                                     {132, 1, Tipo::Texto, "tipo_pessoa_sacador"}, {133, 15, Tipo::Digitos, "cnpj_cpf_sacador"},
-                                     {148, 40, Tipo::Texto, "razao_social_sacador"}}});
-const Registro SegmentoN = Junta({Detalhe("N"),
-                                  {{15, 3, Tipo::Fixo, "000"}, {18, 20, Tipo::Referencia, ""},
-                                   {58, 30, Tipo::Texto, "nome_contribuinte"}, {88, 8, Tipo::Data, "P:data_pagamento"},
-                                   {96, 15, Tipo::Centavos, "valor_bruto"}, {111, 6, Tipo::Texto, "codigo_receita_tributo"},
-                                   {117, 2, Tipo::Digitos, "tipo_contribuinte"}, {119, 14, Tipo::Digitos, "id_contribuinte"},
-                                   {133, 2, Tipo::Texto, "modalidade_pagamento"}, {135, 8, Tipo::Digitos, "exercicio"},
-                                   {143, 17, Tipo::Texto, "numero_referencia_tributo"}, {160, 15, Tipo::Centavos, "valor_bruto"},
-                                   {175, 15, Tipo::Centavos, "multa"}, {190, 15, Tipo::Centavos, "valor_mora"},
-                                   {205, 8, Tipo::Data, "data_vencimento_sem_formato"}}});
-const Registro SegmentoO = Junta({Detalhe("O"),
-                                  {{15, 3, Tipo::Fixo, "000"}, {18, 44, Tipo::Texto, "codigo_barra_boleto"},
-                                   {62, 30, Tipo::Texto, "razao_social_favorecido"},
-                                   {92, 8, Tipo::Data, "data_vencimento_boleto"}, {100, 8, Tipo::Data, "data_pagamento_boleto"},
-                                   {108, 15, Tipo::Centavos, "valor_bruto"}, {123, 20, Tipo::Referencia, ""},
-                                   {143, 20, Tipo::Texto, "nosso_numero"}}});
-const Registro SegmentoW = Junta({Detalhe("W"),
-                                  {{15, 2, Tipo::Fixo, "11"}, {177, 2, Tipo::Fixo, "01"},
-                                   {179, 6, Tipo::Texto, "codigo_receita_tributo"}, {185, 2, Tipo::Texto, "tipo_contribuinte"},
-                                   {187, 16, Tipo::Texto, "id_fgts"}, {203, 9, Tipo::Texto, "numero_lacre_conect_social"},
-                                   {212, 2, Tipo::Texto, "digito_lacre_conect_social"}}});
-const Registro TrailerLote = Junta({Chave("5"), {{18, 6, Tipo::Conta, "#registros_lote"}, {24, 18, Tipo::Conta, "#total_lote"},
-                                                 {42, 18, Tipo::Digitos, ""}, {60, 6, Tipo::Fixo, "000000"}}});
-const Registro TrailerArquivo = Junta({{{1, 3, Tipo::Fixo, "237"}, {4, 4, Tipo::Fixo, "9999"}, {8, 1, Tipo::Fixo, "9"}},
-                                       {{18, 6, Tipo::Conta, "#lotes"}, {24, 6, Tipo::Conta, "#registros"},
-                                        {30, 6, Tipo::Fixo, "000000"}}});
+// What Latin-1's accented letters and signs become, from U+00A0; a zero keeps the character.
+constexpr char SemAcento[] = "\0Ic  yao\0 a\0 \0\0\0o 23\0u \0\0\0o\0    "
+                             "AAAAAAACEEEEIIIIDNOOOOO\0OUUUUY b"
+                             "aaaaaaaceeeeiiii\0nooooo ouuuuy y";
+static_assert(sizeof SemAcento == 97);
 
-// The records of an item of its lote's modality, as the layout writes them.
-std::vector<const Registro*> RegistrosDoItem(std::string_view modalidade, bool fgts) {
-    if (Em(modalidade, {"01", "02", "03", "41", "43", "44"})) return {&SegmentoA, &SegmentoB};
-    if (Em(modalidade, {"45", "47"})) return {&SegmentoA, &SegmentoB, &SegmentoJ, &RegistroJ52};
-    if (Em(modalidade, {"30", "31"})) return {&SegmentoJ, &RegistroJ52};
-    if (modalidade == "11") return fgts ? std::vector<const Registro*>{&SegmentoO, &SegmentoW} : std::vector<const Registro*>{&SegmentoO};
-    if (Em(modalidade, {"16", "17", "18", "21", "22", "23", "24"})) return {&SegmentoN};
-    return {};
-}
-
-// A–Z from the accented letters of Latin-1, as the UTF-8 of their second byte after C3.
-constexpr char SemAcento[] = "AAAAAAACEEEEIIIIDNOOOOO OUUUUY  AAAAAAACEEEEIIIIDNOOOOO OUUUUY Y";
-
-// The counts a record may write.
-struct Contas {
-    qint64 lote = 0, sequencial = 0, registrosLote = 0, totalLote = 0, lotes = 0, registros = 0;
+// How a text field takes the case of its letters.
+enum class Caixa {
+    Mantida,     // the accents' letters as they are
+    AsciiAntes,  // a to z in capitals, then the accents' letters as they are
+    Capitais,    // every letter in capitals
 };
 
-// A field found once: its column in the row it reads, or its fixed text.
-struct Pronto {
-    int pos, len;
-    Tipo tipo;
-    enum { Item, Lote, Constante, Contador } de;
-    int coluna;
-    std::string fixo;
-    qint64 Contas::*conta;
-};
-
-class Escritor {
+// A line of the file: each field written at its columns.
+class Linha {
 public:
-    Escritor(std::FILE* file) : file_(file) {}
+    explicit Linha(char* p) : p_(p) {}
 
-    // The record's fields found in the statements' columns and the constants.
-    static std::vector<Pronto> Prepara(const Registro& r, sqlite3_stmt* item, sqlite3_stmt* lote,
-                                       const std::map<std::string, std::string>& constantes) {
-        std::vector<Pronto> prontos;
-        for (const Campo& c : r) {
-            Pronto p{c.pos, c.len, c.tipo, Pronto::Constante, -1, c.tipo == Tipo::Fixo || c.tipo == Tipo::Texto ? c.fonte : "", nullptr};
-            const std::string fonte = c.fonte;
-            if (fonte.rfind("P:", 0) == 0) {
-                p.fixo = constantes.at(fonte.substr(2));
-                if (p.tipo == Tipo::Data) p.coluna = std::stoi(p.fixo);
-            } else if (fonte.rfind("L:", 0) == 0) {
-                p.de = Pronto::Lote;
-                p.coluna = Coluna(lote, fonte.c_str() + 2);
-            } else if (fonte.rfind('#', 0) == 0) {
-                static const std::map<std::string, qint64 Contas::*> contas = {
-                    {"lote", &Contas::lote}, {"sequencial", &Contas::sequencial}, {"registros_lote", &Contas::registrosLote},
-                    {"total_lote", &Contas::totalLote}, {"lotes", &Contas::lotes}, {"registros", &Contas::registros}};
-                p.de = Pronto::Contador;
-                p.conta = contas.at(fonte.substr(1));
-            } else if (c.tipo == Tipo::Referencia) {
-                p.de = Pronto::Item;
-                p.coluna = Coluna(item, "sequencial_item_pagamento");
-            } else if (!fonte.empty() && c.tipo != Tipo::Fixo && !(c.tipo == Tipo::Texto && fonte.find(' ') != fonte.npos)) {
-                p.de = Pronto::Item;
-                p.coluna = Coluna(item, c.fonte);
-                p.fixo.clear();
-            }
-            prontos.push_back(std::move(p));
-        }
-        return prontos;
+    void Fixo(int pos, std::string_view texto) { std::memcpy(p_ + pos - 1, texto.data(), texto.size()); }
+    // A text on the right, zeros before it, its first characters when it is longer.
+    void Zeros(int pos, int len, std::string_view texto) {
+        const size_t n = std::min(texto.size(), size_t(len));
+        std::memset(p_ + pos - 1, '0', size_t(len) - n);
+        std::memcpy(p_ + pos - 1 + len - n, texto.data(), n);
     }
-
-    void Escreve(const std::vector<Pronto>& registro, sqlite3_stmt* item, sqlite3_stmt* lote, const Contas& contas) {
-        char* linha = Linha();
-        for (const Pronto& p : registro) {
-            char* campo = linha + p.pos - 1;
-            sqlite3_stmt* const stmt = p.de == Pronto::Lote ? lote : item;
-            switch (p.tipo) {
-            case Tipo::Fixo: std::memcpy(campo, p.fixo.data(), std::min(p.fixo.size(), size_t(p.len))); break;
-            case Tipo::Texto: Letras(campo, p.len, p.de == Pronto::Constante ? std::string_view(p.fixo) : Texto(stmt, p.coluna)); break;
-            case Tipo::Digitos:
-                Digitos(campo, p.len, p.de == Pronto::Constante ? std::string_view(p.fixo) : p.coluna < 0 ? "" : Texto(stmt, p.coluna));
-                break;
-            case Tipo::Centavos: Numero(campo, p.len, std::llround(sqlite3_column_double(stmt, p.coluna) * 100)); break;
-            case Tipo::Data:
-                DataDDMMAAAA(campo, p.de == Pronto::Constante ? p.coluna : qint64(sqlite3_column_double(stmt, p.coluna)));
-                break;
-            case Tipo::Referencia: {
-                campo[0] = Texto(item, 0) == "T" ? 'T' : 'D';
-                char digitos[24];
-                const auto fim = std::to_chars(digitos, digitos + sizeof digitos, sqlite3_column_int64(item, p.coluna)).ptr;
-                std::memcpy(campo + 1, digitos, size_t(fim - digitos));
-                break;
-            }
-            case Tipo::Conta: Numero(campo, p.len, contas.*p.conta); break;
-            }
-        }
-        ++linhas_;
+    void Numero(int pos, int len, qint64 valor) {
+        char texto[24];
+        Zeros(pos, len, std::string_view(texto, size_t(std::to_chars(texto, texto + sizeof texto, valor).ptr - texto)));
     }
-
-    void Fecha() {
-        std::fwrite(buffer_.data(), 1, usado_, file_);
-        usado_ = 0;
+    // The columns taken out, those after them moved to their place.
+    void Remove(int pos, int len) { std::memmove(p_ + pos - 1, p_ + pos - 1 + len, size_t(240 - (pos - 1 + len))); }
+    void Centavos(int pos, int len, double valor) { Numero(pos, len, EmCentavos(valor)); }
+    // The text's digits, the first that fit, with zeros before them.
+    void Digitos(int pos, int len, std::string_view texto) {
+        char digitos[256];
+        int n = 0;
+        for (const char c : texto)
+            if (c >= '0' && c <= '9' && n < len) digitos[n++] = c;
+        Zeros(pos, len, std::string_view(digitos, size_t(n)));
     }
-    qint64 Linhas() const { return linhas_; }
-
-private:
-    static constexpr size_t Largura = 242;
-
-    // The next line, blank, in the buffer; a full buffer goes to the file.
-    char* Linha() {
-        if (usado_ + Largura > buffer_.size()) Fecha();
-        char* linha = buffer_.data() + usado_;
-        usado_ += Largura;
-        std::memset(linha, ' ', 240);
-        linha[240] = '\r';
-        linha[241] = '\n';
-        return linha;
-    }
-    static void Letras(char* campo, int len, std::string_view texto) {
+    // The UTF-8 text as banks read it, cut and with blanks after it; a
+    // quote is a blank.
+    void Texto(int pos, int len, std::string_view texto, Caixa caixa = Caixa::Mantida) {
+        char* campo = p_ + pos - 1;
         int n = 0;
         for (size_t i = 0; i < texto.size() && n < len; ++i) {
-            unsigned char c = uchar(texto[i]);
-            if (c == 0xC3 && i + 1 < texto.size()) c = uchar(SemAcento[(uchar(texto[++i]) - 0x80) & 63]);
-            else if (c >= 0x80) continue;
-            campo[n++] = char(c >= 'a' && c <= 'z' ? c - 32 : c);
+            char32_t c = uchar(texto[i]);
+            if (c >= 0xC0) {  // a character of two or three bytes
+                const int mais = c >= 0xE0 ? 2 : 1;
+                c &= mais == 2 ? 0x0F : 0x1F;
+                for (int k = 0; k < mais && i + 1 < texto.size(); ++k) c = (c << 6) | (uchar(texto[++i]) & 0x3F);
+            }
+            char letra = '?';
+            if (c < 0x80) letra = c == '"' || c == '\'' ? ' ' : char(c);
+            else if (c >= 0xA0 && c <= 0xFF) letra = SemAcento[c - 0xA0] ? SemAcento[c - 0xA0] : char(c);
+            else letra = Outro(c);
+            if (caixa == Caixa::AsciiAntes && c < 0x80) letra = Maiuscula(letra);
+            if (caixa == Caixa::Capitais) letra = Maiuscula(letra);
+            campo[n++] = letra;
         }
     }
-    static void Digitos(char* campo, int len, std::string_view texto) {
-        char digitos[64];
-        int n = 0;
-        for (char c : texto)
-            if (c >= '0' && c <= '9' && n < len) digitos[n++] = c;
-        std::memset(campo, '0', size_t(len - n));
-        std::memcpy(campo + len - n, digitos, size_t(n));
-    }
-    static void Numero(char* campo, int len, qint64 valor) {
-        for (int i = len - 1; i >= 0; --i, valor /= 10) campo[i] = char('0' + valor % 10);
-    }
-    // Days since 30/12/1899 as the civil calendar's day, month and year.
-    static void DataDDMMAAAA(char* campo, qint64 dias) {
-        if (dias <= 0) return static_cast<void>(std::memset(campo, '0', 8));
-        const qint64 z = dias + 693899;  // days since 1/3/0000
+    // ddmmyyyy of a day counted from 30/12/1899.
+    void Data(int pos, double dia) {
+        const qint64 z = qint64(dia) + 693899;  // days since 1/3/0000
         const qint64 era = z / 146097, doe = z - era * 146097;
         const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
         const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
         const qint64 mp = (5 * doy + 2) / 153;
         const qint64 mes = mp < 10 ? mp + 3 : mp - 9;
-        Numero(campo, 2, doy - (153 * mp + 2) / 5 + 1);
-        Numero(campo + 2, 2, mes);
-        Numero(campo + 4, 4, yoe + era * 400 + (mes <= 2));
+        Numero(pos, 2, doy - (153 * mp + 2) / 5 + 1);
+        Numero(pos + 2, 2, mes);
+        Numero(pos + 4, 4, yoe + era * 400 + (mes <= 2));
     }
 
-    std::FILE* file_;
-    std::vector<char> buffer_ = std::vector<char>(64 * 1024);
-    size_t usado_ = 0;
-    qint64 linhas_ = 0;
+private:
+    static char Maiuscula(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+    static char Outro(char32_t c) {
+        switch (c) {
+        case 0x152: return 'R';
+        case 0x153: case 0x160: return 'S';
+        case 0x178: return 'Y';
+        case 0x17D: return 'Z';
+        case 0x17E: return 'z';
+        case 0x192: return 'f';
+        case 0x201D: case 0x2020: case 0x2021: return ' ';
+        default: return '?';
+        }
+    }
+    char* p_;
 };
 
-// The item columns the check pass reads.
-struct ColunasDoItem {
-    explicit ColunasDoItem(sqlite3_stmt* s)
-        : tipo(Coluna(s, "tipo")), titulo(Coluna(s, "sequencial_titulo_pagar")), modalidade(Coluna(s, "modalidade_pagamento")),
-          valor(Coluna(s, "valor_bruto")), banco(Coluna(s, "codigo_banco_fornecedor")),
-          agencia(Coluna(s, "codigo_agencia_fornecedor")), conta(Coluna(s, "conta_corrente")),
-          digito(Coluna(s, "digito_conta_corrente")), fgts(Coluna(s, "pagamento_fgts")),
-          fornecedor(Coluna(s, "codigo_fornecedor")), documento(Coluna(s, "cgc_fornecedor")) {}
-    int tipo, titulo, modalidade, valor, banco, agencia, conta, digito, fgts, fornecedor, documento;
+// The counts the records carry, kept as the run keeps them.
+struct Contas {
+    qint64 lote = 0, sequencial = 0, registrosLote = 1, registrosArquivo = 0, totalLote = 0;
+    std::string qtdeLotes;
 };
 
-// A CPF's or CNPJ's check digits, its text of digits and the marks of its typing.
+// The batch's account and payment, read once.
+struct Empresa {
+    std::string tipoInscricao, cnpj, convenio, agencia, digitoAgencia, conta, digitoConta, razaoSocial, endereco, cidade,
+        cep, complementoCep, uf, numeroPagamento;
+    double dataPagamento = 0, hoje = 0;
+    std::string hora;
+    bool pix = false;
+};
+
+constexpr std::initializer_list<const char*> Creditos = {"01", "02", "03", "41", "43", "44"}, Pix = {"45", "47"},
+                                             CodigoDeBarras = {"30", "31"},
+                                             Tributos = {"16", "17", "18", "21", "22", "23", "24"};
+
+void Chave(Linha& l, qint64 lote, char tipo) {
+    l.Fixo(1, "237");
+    l.Numero(4, 4, lote);
+    l.Fixo(8, std::string_view(&tipo, 1));
+}
+
+// Columns 18-102 of both headers: the company and its account.
+void EmpresaEConta(Linha& l, const Empresa& e, int convenio) {
+    l.Numero(18, 1, std::llround(std::atof(e.tipoInscricao.c_str())));
+    l.Digitos(19, 14, e.cnpj);
+    l.Texto(33, convenio, e.convenio);
+    l.Zeros(53, 5, e.agencia);
+    l.Texto(58, 1, e.digitoAgencia);
+    l.Zeros(59, 12, e.conta);
+    l.Texto(71, 2, e.digitoConta, Caixa::AsciiAntes);
+    l.Texto(73, 30, e.razaoSocial, Caixa::Capitais);
+}
+
+void HeaderArquivo(Linha l, const Empresa& e) {
+    Chave(l, 0, '0');
+    EmpresaEConta(l, e, 20);
+    l.Texto(103, 30, "BANCO BRADESCO");
+    l.Fixo(143, "1");
+    l.Data(144, e.hoje);
+    l.Fixo(152, e.hora);
+    l.Zeros(158, 6, e.numeroPagamento);
+    l.Fixo(164, "08901600");
+    if (e.pix) l.Fixo(172, "PIX");
+}
+
+// The lote's layout version by its modality; none for a modality of no
+// records, unless the item row last read pays FGTS.
+std::string_view VersaoDoLote(std::string_view modalidade, bool ultimoFgts) {
+    if (Em(modalidade, Creditos) || Em(modalidade, Pix)) return "045";
+    if (Em(modalidade, CodigoDeBarras)) return "040";
+    if (modalidade == "11" || ultimoFgts || Em(modalidade, Tributos)) return "012";
+    return {};
+}
+
+// A lote without a version writes none: the columns after it come 3 before
+// their places and the line is shorter; its columns are returned.
+size_t HeaderLote(Linha l, const Empresa& e, const Contas& n, std::string_view finalidade, std::string_view modalidade,
+                  std::string_view versao) {
+    Chave(l, n.lote, '1');
+    l.Fixo(9, "C");
+    l.Zeros(10, 2, finalidade);
+    l.Zeros(12, 2, modalidade);
+    l.Fixo(14, versao);
+    EmpresaEConta(l, e, 9);
+    l.Texto(143, 30, e.endereco, Caixa::Capitais);
+    l.Texto(193, 20, e.cidade, Caixa::Capitais);
+    l.Zeros(213, 5, e.cep);
+    l.Zeros(218, 3, e.complementoCep);
+    l.Texto(221, 2, e.uf, Caixa::Capitais);
+    l.Fixo(223, "01");
+    if (versao.empty()) l.Remove(14, 3);
+    return versao.empty() ? 237 : 240;
+}
+
+void Detalhe(Linha& l, const Contas& n, char segmento) {
+    Chave(l, n.lote, '3');
+    l.Numero(9, 5, n.sequencial);
+    l.Fixo(14, std::string_view(&segmento, 1));
+}
+
+// The item's additions and deductions: a title's expenses, fee, interest
+// and fine; its rebate, its discount up to its date and its daily discount
+// up to its due date.
+struct Valores {
+    double pagar = 0, acrescimos = 0, deducoes = 0;
+};
+Valores ValoresDoItem(const Item& i, const Empresa& e) {
+    Valores v{i.N(valor_bruto)};
+    if (i.T(tipo) != "D") return v;
+    v.acrescimos = i.N(despesas) + i.N(taxa_boleto) + i.N(valor_mora) + i.N(multa);
+    v.deducoes = i.N(abatimento);
+    if (i.N(data_desconto1) >= e.dataPagamento)
+        v.deducoes += i.T(tipo_desconto) == "P" ? i.N(valor_bruto) * i.N(desconto) / 100 : i.N(desconto);
+    const double vencimento = i.N(data_vencimento_original);
+    if (vencimento >= e.dataPagamento && e.hoje < vencimento) v.deducoes += i.N(desconto_diario) * (vencimento - e.hoje);
+    return v;
+}
+
+// The payee's document in 14 digits, the bank's ISPB and the account's type, of a title.
+std::string InformacaoPix(const Item& i) {
+    if (i.T(tipo) != "D") return {};
+    std::string digitos;
+    for (const char c : i.T(cnpj_pix))
+        if (c >= '0' && c <= '9') digitos += c;
+    if (!digitos.empty()) digitos = digitos.size() >= 14 ? digitos.substr(0, 14) : std::string(14 - digitos.size(), '0') + digitos;
+    return digitos + i.S(codigo_ispb) + std::string(i.T(tipo_conta_titulo_pagar));
+}
+
+void SegmentoA(Linha l, const Item& i, const Contas& n, const Empresa& e, const Valores& v) {
+    const std::string_view modalidade = i.T(modalidade_pagamento);
+    const bool pix = Em(modalidade, Pix);
+    Detalhe(l, n, 'A');
+    l.Fixo(15, "000");
+    l.Fixo(18, pix                                      ? "009"
+               : i.N(codigo_banco_fornecedor) == 237    ? "000"
+               : modalidade == "03"                     ? "700"
+               : Em(modalidade, {"41", "43", "44"})     ? "018"
+                                                        : "000");
+    if (!pix) {
+        l.Zeros(21, 3, i.S(codigo_banco_fornecedor));
+        l.Zeros(24, 5, i.S(codigo_agencia_fornecedor));
+        l.Texto(29, 1, i.T(digito_agencia_fornecedor));
+        l.Zeros(30, 12, i.S(conta_corrente));
+        std::string_view digito = i.T(digito_conta_corrente);
+        while (!digito.empty() && digito.front() == ' ') digito.remove_prefix(1);
+        l.Texto(42, 2, digito);
+    }
+    l.Texto(44, 30, i.T(razao_social_favorecido), Caixa::Capitais);
+    l.Texto(74, 20, i.SeuNumero());
+    l.Data(94, e.dataPagamento);
+    l.Fixo(102, "BRL000000000000000");
+    l.Centavos(120, 15, v.pagar);
+    l.Fixo(155, "00000000000000000000000");
+    if (pix) l.Texto(178, 40, InformacaoPix(i));
+    if (modalidade == "03") l.Zeros(218, 2, i.S(finalidade_doc));
+    if (Em(modalidade, {"41", "43", "44"})) l.Zeros(220, 5, i.S(finalidade_doc));
+    if (Em(modalidade, {"03", "41", "43", "44"}))
+        l.Fixo(225, Em(i.T(tipo_conta_titulo_pagar), {"02", "12"}) ? "PP" : "CC");
+    l.Fixo(230, "0");
+}
+
+void SegmentoB(Linha l, const Item& i, const Contas& n, const Valores& v) {
+    const std::string_view modalidade = i.T(modalidade_pagamento);
+    const bool pix = Em(modalidade, Pix);
+    Detalhe(l, n, 'B');
+    if (pix) l.Texto(15, 3, i.T(tipo_chave));
+    l.Fixo(18, std::string_view(i.T(tipo_pessoa_favorecido) == "F" ? "1" : "2"));
+    l.Digitos(19, 14, i.T(cnpj_favorecido));
+    if (modalidade == "47") l.Texto(33, 30, i.T(pix_qrcode));
+    else l.Texto(33, 30, i.T(endereco_fornecedor), Caixa::Capitais);
+    if (pix) {
+        l.Texto(63, 65, InformacaoPix(i));
+        l.Texto(128, 99, i.T(chave_pix));
+        return;
+    }
+    l.Texto(83, 15, i.T(bairro_fornecedor), Caixa::Capitais);
+    l.Texto(98, 20, i.T(cidade_fornecedor), Caixa::Capitais);
+    std::string cep;
+    for (const char c : i.S(cep_fornecedor))
+        if (c >= '0' && c <= '9' && !(cep.empty() && c == '0')) cep += c;
+    if (cep.size() < 8) cep.insert(0, 8 - cep.size(), '0');
+    l.Zeros(118, 5, std::string_view(cep).substr(0, 5));
+    l.Texto(123, 3, std::string_view(cep).substr(5, 3));
+    l.Texto(126, 2, i.T(uf_fornecedor), Caixa::AsciiAntes);
+    l.Data(128, i.N(data_vencimento_sem_formato));
+    l.Centavos(136, 15, v.pagar);
+    l.Centavos(151, 15, i.N(abatimento));
+    l.Centavos(166, 15, v.deducoes);
+    l.Centavos(181, 15, i.N(valor_mora));
+    l.Fixo(196, "000000000000000");
+    l.Fixo(226, "0");
+}
+
+// The bar code's check digit, modulo 11 of the other 43 digits from the right.
+char DigitoDoCodigo(const std::string& codigo) {
+    int soma = 0, peso = 2;
+    for (int p = 44; p >= 1; --p) {
+        if (p == 5) continue;
+        const char c = codigo[size_t(p - 1)];
+        soma += (c >= '0' && c <= '9' ? c - '0' : 0) * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int r = soma % 11;
+    return char('0' + (r == 0 || r == 1 || r == 10 ? 1 : 11 - r));
+}
+
+// Days since 07/10/1997, which after 9999 start again at 1000.
+qint64 FatorDoVencimento(double vencimento) {
+    const qint64 dias = qint64(std::floor(vencimento)) - 35710;
+    return dias < 10000 ? dias : (dias - 10000) % 9000 + 1000;
+}
+
+// The bill's 44 characters: the payee's bank, currency 9, the due-date
+// factor and the amount (the stored ones, or the due date's and the
+// amount to pay), the free field; the check digit of the code as assembled.
+std::string CodigoDoBoleto(const Item& i) {
+    const bool documento = i.N(valor_documento) != 0;
+    const std::string fator = documento ? std::string(i.T(fator_vencimento)) : std::to_string(FatorDoVencimento(i.N(data_vencimento_original)));
+    const std::string valor = std::to_string(EmCentavos(documento ? i.N(valor_documento) : i.N(valor_bruto)));
+    const auto zeros = [](const std::string& t, size_t n) { return t.size() >= n ? t : std::string(n - t.size(), '0') + t; };
+    char livre[25];
+    std::memset(livre, ' ', sizeof livre);
+    Linha(livre).Texto(1, 25, i.T(campo_livre), Caixa::Capitais);
+    std::string codigo = zeros(i.S(codigo_banco_fornecedor), 3) + "90" + zeros(fator, 4) + zeros(valor, 10) +
+                         std::string(livre, sizeof livre);
+    codigo.resize(44, '0');
+    codigo[4] = DigitoDoCodigo(codigo);
+    return codigo;
+}
+
+void SegmentoJ(Linha l, const Item& i, const Contas& n, const Empresa& e, const Valores& v) {
+    Detalhe(l, n, 'J');
+    l.Fixo(15, "000");
+    if (Em(i.T(modalidade_pagamento), Pix)) l.Zeros(18, 44, "");
+    else l.Zeros(18, 44, CodigoDoBoleto(i));
+    l.Texto(62, 30, i.T(razao_social_favorecido), Caixa::Capitais);
+    l.Data(92, i.N(data_vencimento_original));
+    l.Centavos(100, 15, v.pagar - v.acrescimos + v.deducoes);
+    l.Centavos(115, 15, v.deducoes);
+    l.Centavos(130, 15, v.acrescimos);
+    l.Data(145, e.dataPagamento);
+    l.Centavos(153, 15, v.pagar);
+    l.Fixo(168, "000000000000000");
+    l.Texto(183, 20, i.SeuNumero());
+    l.Zeros(223, 2, i.S(codigo_indice));
+}
+
+void RegistroJ52(Linha l, const Item& i, const Contas& n) {
+    const std::string_view modalidade = i.T(modalidade_pagamento);
+    Detalhe(l, n, 'J');
+    l.Fixo(16, Em(modalidade, Pix) ? "0152" : "0052");
+    l.Fixo(20, std::string_view(i.T(tipo_pessoa_pagador) == "F" ? "1" : "2"));
+    l.Digitos(21, 15, i.T(cnpj_cpf_pagador));
+    l.Texto(36, 40, i.T(razao_social_pagador), Caixa::Capitais);
+    l.Fixo(76, std::string_view(i.T(tipo_pessoa_favorecido) == "F" ? "1" : "2"));
+    l.Digitos(77, 15, i.T(cnpj_favorecido));
+    l.Texto(92, 40, i.T(razao_social_favorecido), Caixa::Capitais);
+    if (Em(modalidade, CodigoDeBarras)) {
+        l.Fixo(132, std::string_view(i.T(tipo_pessoa_sacador) == "F" ? "1" : "2"));
+        l.Digitos(133, 15, i.T(cnpj_cpf_sacador));
+        l.Texto(148, 40, i.T(razao_social_sacador), Caixa::Capitais);
+    } else if (modalidade == "47") {
+        l.Texto(132, 79, i.T(pix_qrcode));
+        l.Texto(211, 30, i.T(chave_pix));
+    }
+}
+
+// The share of the amount in the accumulated gross revenue, in hundredths
+// of a percent; a half goes to the even neighbour.
+qint64 Percentual(double valor, double receita) {
+    const qint64 d = std::llabs(EmCentavos(receita)), parte = EmCentavos(valor) * 10000, p = std::llabs(parte);
+    if (d == 0) return 0;
+    qint64 q = p / d;
+    const qint64 resto2 = (p % d) * 2;
+    if (resto2 > d || (resto2 == d && q % 2 == 1)) ++q;
+    return (parte < 0) != (EmCentavos(receita) < 0) ? -q : q;
+}
+
+// Segment N with the tax form of the lote's modality.
+void SegmentoN(Linha l, const Item& i, const Contas& n, const Empresa& e, const Valores& v, std::string_view modalidade) {
+    Detalhe(l, n, 'N');
+    l.Fixo(15, "000");
+    l.Texto(18, 20, i.SeuNumero());
+    l.Texto(58, 30, i.T(nome_contribuinte), Caixa::Capitais);
+    l.Data(88, e.dataPagamento);
+    l.Centavos(96, 15, v.pagar);
+    l.Texto(111, 6, i.T(codigo_receita_tributo));
+    l.Zeros(117, 2, i.S(tipo_contribuinte));
+    l.Digitos(119, 14, i.T(id_contribuinte));
+    const double mora = i.N(valor_mora), outras = mora + i.N(valor_outras_entidades);
+    const std::string ano = i.S(exercicio);
+    if (modalidade == "21") {  // DARJ
+        l.Digitos(133, 8, i.T(inscricao_estadual_tributo));
+        l.Digitos(141, 16, i.T(numero_titulo));
+        l.Centavos(157, 15, v.pagar);
+        l.Fixo(172, "000000000000000");
+        l.Centavos(187, 15, mora);
+        l.Centavos(202, 15, i.N(multa));
+        l.Data(217, i.N(data_vencimento_sem_formato));
+        l.Zeros(225, 6, std::string_view(ano).substr(0, 6));
+        return;
+    }
+    l.Texto(133, 2, modalidade);
+    if (modalidade == "16") {  // DARF
+        l.Zeros(135, 8, std::string_view(ano).substr(0, 8));
+        l.Texto(143, 17, i.T(numero_referencia_tributo));
+        l.Centavos(160, 15, v.pagar);
+        l.Centavos(175, 15, i.N(multa));
+        l.Centavos(190, 15, outras);
+        l.Data(205, i.N(data_vencimento_sem_formato));
+    } else if (modalidade == "17") {  // GPS
+        l.Zeros(135, 6, std::string_view(ano).substr(0, 6));
+        l.Centavos(141, 15, v.pagar);
+        l.Centavos(156, 15, i.N(valor_outras_entidades));
+        l.Fixo(171, "000000000000000");
+    } else if (modalidade == "18") {  // DARF Simples
+        l.Zeros(135, 8, std::string_view(ano).substr(0, 8));
+        l.Centavos(143, 15, i.N(valor_receita_bruta_acumulada));
+        l.Numero(158, 7, Percentual(v.pagar, i.N(valor_receita_bruta_acumulada)));
+        l.Centavos(165, 15, v.pagar);
+        l.Centavos(180, 15, i.N(multa));
+        l.Centavos(195, 15, outras);
+    } else {  // GARE and the other state taxes
+        l.Data(135, i.N(data_vencimento_sem_formato));
+        l.Digitos(143, 12, i.T(inscricao_estadual_tributo));
+        l.Digitos(155, 13, i.T(codigo_divida_ativa));
+        l.Zeros(168, 6, std::string_view(ano).substr(0, 6));
+        l.Digitos(174, 13, i.T(numero_parcela_notificacao));
+        l.Centavos(187, 15, v.pagar);
+        l.Centavos(202, 14, outras);
+        l.Centavos(216, 14, i.N(multa));
+    }
+}
+
+void SegmentoO(Linha l, const Item& i, const Contas& n, const Valores& v) {
+    Detalhe(l, n, 'O');
+    l.Fixo(15, "000");
+    l.Texto(18, 44, i.T(codigo_barra_boleto), Caixa::Capitais);
+    l.Texto(62, 30, i.T(razao_social_favorecido), Caixa::Capitais);
+    l.Data(92, i.N(data_vencimento_boleto));
+    l.Data(100, i.N(data_pagamento_boleto));
+    l.Centavos(108, 15, v.pagar);
+    l.Texto(123, 20, i.SeuNumero());
+    l.Texto(143, 20, i.T(nosso_numero));
+}
+
+void SegmentoW(Linha l, const Item& i, const Contas& n) {
+    Detalhe(l, n, 'W');
+    l.Fixo(15, "11");
+    l.Fixo(177, "01");
+    l.Texto(179, 6, i.T(codigo_receita_tributo));
+    l.Texto(185, 2, i.T(tipo_contribuinte));
+    std::string id;
+    for (const char c : i.T(id_contribuinte))
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) id += c;
+    l.Texto(187, 14, id);
+    l.Texto(201, 16, i.T(id_fgts));
+    l.Zeros(217, 9, std::string_view(i.S(numero_lacre_conect_social)).substr(0, 9));
+    l.Zeros(226, 2, std::string_view(i.S(digito_lacre_conect_social)).substr(0, 2));
+}
+
+void TrailerLote(Linha l, const Contas& n) {
+    Chave(l, n.lote, '5');
+    l.Numero(18, 6, n.registrosLote);
+    l.Numero(24, 18, n.totalLote);
+    l.Fixo(42, "000000000000000000000000");
+}
+
+void TrailerArquivo(Linha l, const Contas& n) {
+    Chave(l, 9999, '9');
+    l.Zeros(18, 6, n.qtdeLotes);
+    l.Numero(24, 6, n.registrosArquivo);
+    l.Fixo(30, "000000");
+}
+
+// The records of an item of its lote's modality, as the layout writes them.
+enum class Segmento { A, B, J, J52, N, O, W };
+std::span<const Segmento> SegmentosDoItem(std::string_view modalidade, bool fgts) {
+    using enum Segmento;
+    static constexpr Segmento Credito[] = {A, B}, DePix[] = {A, B, J, J52}, Boleto[] = {J, J52}, Fgts[] = {O, W},
+                              Consumo[] = {O}, Tributo[] = {N};
+    if (Em(modalidade, Creditos)) return Credito;
+    if (Em(modalidade, Pix)) return DePix;
+    if (Em(modalidade, CodigoDeBarras)) return Boleto;
+    if (modalidade == "11") return fgts ? std::span<const Segmento>(Fgts) : std::span<const Segmento>(Consumo);
+    if (Em(modalidade, Tributos)) return Tributo;
+    return {};
+}
+
+// A CPF's or CNPJ's check digits, its text of digits and the marks of its
+// typing; no digits at all pass, as the check pass reads a document.
 bool DocumentoValido(std::string_view texto, bool fisica) {
     static constexpr int CpfPesos1[] = {1, 2, 3, 4, 5, 6, 7, 8, 9}, CpfPesos2[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     static constexpr int CnpjPesos1[] = {6, 7, 8, 9, 2, 3, 4, 5, 6, 7, 8, 9}, CnpjPesos2[] = {5, 6, 7, 8, 9, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -551,14 +827,177 @@ bool DocumentoValido(std::string_view texto, bool fisica) {
     return digitos[n - 2] == digito(pesos1) && digitos[n - 1] == digito(pesos2);
 }
 
+// A document of the kind of person the file writes: digits that are a CPF
+// for "F", a CNPJ for "J"; all zeros are the document check's.
+bool DocumentoDaPessoa(std::string_view texto, std::string_view tipoPessoa) {
+    std::string digitos;
+    for (const char c : texto)
+        if (c >= '0' && c <= '9') digitos += c;
+    if (tipoPessoa != "F" && tipoPessoa != "J") return false;
+    if (digitos.find_first_not_of('0') == digitos.npos) return true;
+    digitos.erase(0, digitos.find_first_not_of('0'));
+    const size_t largura = tipoPessoa == "F" ? 11 : 14;
+    return digitos.size() <= largura && DocumentoValido(std::string(largura - digitos.size(), '0') + digitos, tipoPessoa == "F");
+}
+
 // The floor's faults; any fails the bench.
 int Problemas = 0;
 
+// The lookups and checks of the run's check pass, each prepared once.
+class Verificacao {
+public:
+    Verificacao(sqlite3* db, double pagamento)
+        : liquidado_(PreparaPiso(db, "SELECT sequencial_titulo_pagar, codigo_fornecedor FROM TORVA_FIN.TITULO_PAGAR"
+                                     " WHERE sequencial_titulo_pagar = ?1 AND data_baixa IS NOT NULL")),
+          enviado_(PreparaPiso(db, "SELECT p.sequencial_pagamento, p.nome_arquivo"
+                                   " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO i, TORVA_FIN.PAGAMENTO_ELETRONICO p"
+                                   " WHERE i.sequencial_titulo_pagar = ?1 AND (i.retorno <> 'O' OR i.retorno IS NULL)"
+                                   " AND p.sequencial_pagamento = i.sequencial_pagamento"
+                                   " AND p.sequencial_pagamento <> ?2 AND p.situacao = 'E'")),
+          validaDocumentos_(PreparaPiso(db, "SELECT validar_cnpj_cpf FROM TORVA.CONFIG_TORVA")),
+          pessoa_(PreparaPiso(db, "SELECT tipo_pessoa FROM TORVA_MAT.FORNECEDOR WHERE codigo_fornecedor = ?1")) {
+        sqlite3_bind_double(enviado_, 2, pagamento);
+    }
+    ~Verificacao() {
+        for (sqlite3_stmt* s : {liquidado_, enviado_, validaDocumentos_, pessoa_}) sqlite3_finalize(s);
+    }
+
+    // What the bank would refuse the whole file for: the company's documents and a day gone by.
+    void Pagamento(const Empresa& e, const Item& primeiro) {
+        const bool fisica = e.tipoInscricao == "01";
+        for (const std::string_view documento : {std::string_view(e.cnpj), primeiro.T(cgc_empresa)})
+            if (documento.find_first_of("123456789") == documento.npos || !DocumentoValido(documento, fisica)) ++Problemas;
+        if (e.dataPagamento < e.hoje) ++Problemas;
+        validaDocumentos = sqlite3_step(validaDocumentos_) == SQLITE_ROW && Texto(validaDocumentos_, 0) == "1";
+        sqlite3_reset(validaDocumentos_);
+    }
+
+    void DoItem(const Item& i, const Empresa& e) {
+        const std::string_view modalidade = i.T(modalidade_pagamento);
+        const bool titulo = i.T(tipo) == "D";
+        if (titulo) {
+            Conta(liquidado_, i.N(sequencial_titulo_pagar));
+            Conta(enviado_, i.N(sequencial_titulo_pagar));
+        }
+        if (titulo && validaDocumentos) {  // the supplier's document, as its kind of person reads it
+            sqlite3_bind_double(pessoa_, 1, i.N(codigo_fornecedor));
+            const bool fisica = sqlite3_step(pessoa_) == SQLITE_ROW && Texto(pessoa_, 0) == "F";
+            sqlite3_reset(pessoa_);
+            if (!DocumentoValido(i.T(cgc_fornecedor), fisica)) ++Problemas;
+        }
+        const auto vazio = [&](std::initializer_list<Col> colunas) {
+            return std::any_of(colunas.begin(), colunas.end(),
+                               [&](Col c) { return i.S(c).find_first_not_of(' ') == std::string::npos; });
+        };
+        if (titulo && vazio({modalidade_pagamento})) ++Problemas;
+        if (sqlite3_column_type(i.stmt, i.coluna[data_pagamento_boleto]) != SQLITE_NULL && i.N(data_pagamento_boleto) < e.hoje)
+            ++Problemas;
+        if (EmCentavos(i.N(valor_bruto)) <= 0) ++Problemas;
+        // Bradesco's own: the payee's bank and account, the bills' and the DARF Simples' data.
+        const bool outroBanco = Em(modalidade, {"03", "41", "43", "44"});
+        const bool boletoBradesco = modalidade == "31" && i.N(codigo_banco_fornecedor) == 237;
+        const std::initializer_list<Col> conta = {codigo_agencia_fornecedor, digito_agencia_fornecedor, conta_corrente,
+                                                  digito_conta_corrente};
+        if ((modalidade == "31" || outroBanco) && vazio({codigo_banco_fornecedor})) ++Problemas;
+        if ((boletoBradesco || Em(modalidade, {"01", "05"})) && vazio(conta)) ++Problemas;
+        if (modalidade == "02" && vazio({codigo_agencia_fornecedor, digito_agencia_fornecedor})) ++Problemas;
+        if (outroBanco && vazio({codigo_agencia_fornecedor, conta_corrente, digito_conta_corrente})) ++Problemas;
+        if (boletoBradesco && vazio({carteira, nosso_numero})) ++Problemas;
+        if (titulo && modalidade == "01" && Em(i.T(tipo_documento), {"01", "03"}) && !TituloNumerico(i.T(numero_titulo)))
+            ++Problemas;
+        if (modalidade == "31" && vazio({digito_codigo_barra, codigo_indice, fator_vencimento})) ++Problemas;
+        if (modalidade == "18" && i.N(valor_receita_bruta_acumulada) == 0) ++Problemas;
+    }
+
+    bool validaDocumentos = false;
+
+private:
+    void Conta(sqlite3_stmt* s, double titulo) {
+        sqlite3_bind_double(s, 1, titulo);
+        while (sqlite3_step(s) == SQLITE_ROW) ++Problemas;
+        sqlite3_reset(s);
+    }
+    // The first ten characters but the first "-" and "/" read as a number.
+    static bool TituloNumerico(std::string_view numero) {
+        std::string t(numero.substr(0, 10));
+        for (const char c : {'-', '/'})
+            if (const size_t at = t.find(c); at != t.npos) t.erase(at, 1);
+        return !t.empty() && t.find_first_not_of("0123456789") == t.npos;
+    }
+
+    sqlite3_stmt *liquidado_, *enviado_, *validaDocumentos_, *pessoa_;
+};
+
+// The file's lines into the buffer, flushed when it fills.
+class Arquivo {
+public:
+    explicit Arquivo(std::FILE* file) : file_(file) {}
+    ~Arquivo() { Fecha(); }
+    // A blank line of 240 columns and CR LF.
+    Linha Nova() {
+        if (usado_ + Largura > buffer_.size()) Fecha();
+        char* linha = buffer_.data() + usado_;
+        usado_ += Largura;
+        std::memset(linha, ' ', 240);
+        linha[240] = '\r';
+        linha[241] = '\n';
+        ++linhas_;
+        return Linha(linha);
+    }
+    // The last line shorter by the columns it did not write.
+    void Encurta(size_t colunas) {
+        char* fim = buffer_.data() + usado_ - 2 - (240 - colunas);
+        fim[0] = '\r';
+        fim[1] = '\n';
+        usado_ -= 240 - colunas;
+    }
+    void Fecha() {
+        std::fwrite(buffer_.data(), 1, usado_, file_);
+        usado_ = 0;
+    }
+    qint64 Linhas() const { return linhas_; }
+
+private:
+    static constexpr size_t Largura = 242;
+    std::FILE* file_;
+    std::vector<char> buffer_ = std::vector<char>(64 * 1024);
+    size_t usado_ = 0;
+    qint64 linhas_ = 0;
+};
+
+// The items of a lote, each with its records, as the run counts them: an
+// item of no records takes a number and a count all the same.
+void EscreveItens(Arquivo& arquivo, sqlite3_stmt* itens, const int* colunas, const Empresa& e, Contas& n,
+                  std::string_view modalidade, bool& ultimoFgts) {
+    n.sequencial = 0;
+    while (sqlite3_step(itens) == SQLITE_ROW) {
+        const Item i{itens, colunas};
+        const Valores v = ValoresDoItem(i, e);
+        ultimoFgts = i.T(pagamento_fgts) == "1";
+        const std::span<const Segmento> segmentos = SegmentosDoItem(modalidade, ultimoFgts);
+        ++n.sequencial;
+        for (size_t k = 0; k < segmentos.size(); ++k) {
+            if (k > 0) ++n.sequencial, ++n.registrosLote, ++n.registrosArquivo;
+            switch (segmentos[k]) {
+            case Segmento::A: SegmentoA(arquivo.Nova(), i, n, e, v); break;
+            case Segmento::B: SegmentoB(arquivo.Nova(), i, n, v); break;
+            case Segmento::J: SegmentoJ(arquivo.Nova(), i, n, e, v); break;
+            case Segmento::J52: RegistroJ52(arquivo.Nova(), i, n); break;
+            case Segmento::N: SegmentoN(arquivo.Nova(), i, n, e, v, modalidade); break;
+            case Segmento::O: SegmentoO(arquivo.Nova(), i, n, v); break;
+            case Segmento::W: SegmentoW(arquivo.Nova(), i, n); break;
+            }
+            if (segmentos[k] == Segmento::B || segmentos[k] == Segmento::J52)  // the payee as the file writes it
+                if (!DocumentoDaPessoa(i.T(cnpj_favorecido), i.T(tipo_pessoa_favorecido))) ++Problemas;
+        }
+        ++n.registrosLote, ++n.registrosArquivo;
+        n.totalLote += EmCentavos(v.pagar);
+    }
+    sqlite3_reset(itens);
+}
+
 // The file as it is on the disk: every line of 240 printable bytes and CR LF.
-void Confere(const QString& caminho, qint64 linhas) {
-    QFile file(caminho);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray texto = file.readAll();
+void Confere(const QByteArray& texto, qint64 linhas) {
     qint64 lidas = 0;
     for (qsizetype at = 0; at < texto.size(); at += 242, ++lidas) {
         const char* linha = texto.constData() + at;
@@ -567,6 +1006,22 @@ void Confere(const QString& caminho, qint64 linhas) {
             ++Problemas;
     }
     if (lidas != linhas) ++Problemas;
+}
+
+// The first line of the floor's file that is not the run's, apart from the
+// time the file header says it was written; empty when every byte agrees.
+std::string PrimeiraDiferenca(const QByteArray& piso, const QByteArray& run) {
+    const QList<QByteArray> a = piso.split('\n'), b = run.split('\n');
+    for (qsizetype n = 0; n < std::max(a.size(), b.size()); ++n) {
+        QByteArray x = n < a.size() ? a[n] : "(none)", y = n < b.size() ? b[n] : "(none)";
+        if (n == 0 && x.size() > 157 && y.size() > 157) x.replace(151, 6, y.mid(151, 6));
+        if (x != y)
+            return QStringLiteral("line %1 differs:\n floor %2\n run   %3")
+                .arg(n + 1)
+                .arg(QString::fromLatin1(x.trimmed()), QString::fromLatin1(y.trimmed()))
+                .toStdString();
+    }
+    return {};
 }
 
 void BM_PisoRemessa(benchmark::State& state) {
@@ -578,15 +1033,14 @@ void BM_PisoRemessa(benchmark::State& state) {
     sqlite3* db = f.piso;
     TQuery& pagamento = *host.Envio.Q_Pagamento;
     TQuery& parametro = *host.Envio.Q_Parametro;
-    const double data = pagamento.FieldByName("data_pagamento").AsDateTime();
-    std::map<std::string, std::string> constantes;
-    for (const char* c : {"tipo_inscricao_empresa", "cnpj_empresa", "codigo_convenio_pagamento", "codigo_agencia", "digito_agencia",
-                          "numero_conta", "digito_conta", "razao_social_empresa", "endereco", "cidade", "cep", "complemento_cep", "uf"})
-        constantes[c] = parametro.FieldByName(QLatin1String(c)).AsString().toStdString();
-    constantes["numero_pagamento"] = pagamento.FieldByName("numero_pagamento").AsString().toStdString();
-    constantes["data_pagamento"] = std::to_string(qint64(data));
-    constantes["hoje"] = std::to_string(qint64(Date()));
-    constantes["hora"] = FormatDateTime(QStringLiteral("hhnnss"), Now()).toStdString();
+    const auto p = [&](const char* coluna) { return parametro.FieldByName(QLatin1String(coluna)).AsString().toStdString(); };
+    const Empresa e{p("tipo_inscricao_empresa"), p("cnpj_empresa"), p("codigo_convenio_pagamento"), p("codigo_agencia"),
+                    p("digito_agencia"), p("numero_conta"), p("digito_conta"), p("razao_social_empresa"), p("endereco"),
+                    p("cidade"), p("cep"), p("complemento_cep"), p("uf"),
+                    pagamento.FieldByName("numero_pagamento").AsString().toStdString(),
+                    pagamento.FieldByName("data_pagamento").AsDateTime(), std::floor(Date()),
+                    FormatDateTime(QStringLiteral("hhnnss"), Now()).toStdString(),
+                    pagamento.FieldByName("remessa_pix").AsFloat() == 1};
 
     const QByteArray arquivo = TextoDoPiso("Arquivo");
     sqlite3_stmt* todos = PreparaPiso(db, arquivo);
@@ -595,112 +1049,78 @@ void BM_PisoRemessa(benchmark::State& state) {
     sqlite3_stmt* semFinalidade =
         PreparaPiso(db, arquivo + "\nWHERE V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO AND V.FINALIDADE_DOC IS NULL");
     sqlite3_stmt* lotes = PreparaPiso(db, TextoDoPiso("Lote"));
-    sqlite3_stmt* liquidado = PreparaPiso(db, "SELECT sequencial_titulo_pagar, codigo_fornecedor FROM TORVA_FIN.TITULO_PAGAR"
-                                              " WHERE sequencial_titulo_pagar = ?1 AND data_baixa IS NOT NULL");
-    sqlite3_stmt* enviado = PreparaPiso(db, "SELECT p.sequencial_pagamento, p.nome_arquivo"
-                                            " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO i, TORVA_FIN.PAGAMENTO_ELETRONICO p"
-                                            " WHERE i.sequencial_titulo_pagar = ?1 AND (i.retorno <> 'O' OR i.retorno IS NULL)"
-                                            " AND p.sequencial_pagamento = i.sequencial_pagamento"
-                                            " AND p.sequencial_pagamento <> ?2 AND p.situacao = 'E'");
-    sqlite3_bind_double(enviado, 2, double(itens));
-    sqlite3_stmt* validaDocumentos = PreparaPiso(db, "SELECT validar_cnpj_cpf FROM TORVA.CONFIG_TORVA");
-    sqlite3_stmt* pessoa = PreparaPiso(db, "SELECT tipo_pessoa FROM TORVA_MAT.FORNECEDOR WHERE codigo_fornecedor = ?1");
     for (sqlite3_stmt* s : {todos, comFinalidade, semFinalidade, lotes}) {
         Liga(s, ":SEQUENCIAL_PAGAMENTO", double(itens));
-        Liga(s, ":DATA_PAGAMENTO", data);
+        Liga(s, ":DATA_PAGAMENTO", e.dataPagamento);
     }
-    const ColunasDoItem col(todos);
+    int colunas[NumeroDeColunas];
+    for (int c = 0; c < NumeroDeColunas; ++c) colunas[c] = Coluna(todos, NomesDasColunas[c]);
     const int finalidadeLote = Coluna(lotes, "finalidade_doc"), modalidadeLote = Coluna(lotes, "modalidade_pagamento"),
               qtdeLotes = Coluna(lotes, "qtde_lotes");
-    std::map<const Registro*, std::vector<Pronto>> prontos;
-    for (const Registro* r : {&HeaderArquivo, &HeaderLote, &SegmentoA, &SegmentoB, &SegmentoJ, &RegistroJ52, &SegmentoN,
-                              &SegmentoO, &SegmentoW, &TrailerLote, &TrailerArquivo})
-        prontos[r] = Escritor::Prepara(*r, todos, lotes, constantes);
-    const auto& headerArquivo = prontos[&HeaderArquivo];
-    const auto& headerLote = prontos[&HeaderLote];
-    const auto& trailerLote = prontos[&TrailerLote];
-    const auto& trailerArquivo = prontos[&TrailerArquivo];
+    Verificacao verificacao(db, double(itens));
 
     const QString caminho = f.pasta.filePath(QStringLiteral("PISO.REM"));
     const QByteArray temporario = (caminho + QStringLiteral(".tmp")).toLocal8Bit();
     Problemas = 0;
+    QByteArray escrito;
     for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);  // one read of the database, as the run's
         qint64 total = 0;
-        const bool valida = sqlite3_step(validaDocumentos) == SQLITE_ROW && sqlite3_column_int(validaDocumentos, 0) == 1;
-        sqlite3_reset(validaDocumentos);
-        while (sqlite3_step(todos) == SQLITE_ROW) {  // the check pass
-            const std::string_view modalidade = Texto(todos, col.modalidade);
-            const qint64 centavos = std::llround(sqlite3_column_double(todos, col.valor) * 100);
-            if (Texto(todos, col.tipo) == "D") {
-                sqlite3_bind_double(liquidado, 1, sqlite3_column_double(todos, col.titulo));
-                while (sqlite3_step(liquidado) == SQLITE_ROW) ++Problemas;
-                sqlite3_reset(liquidado);
-                sqlite3_bind_double(enviado, 1, sqlite3_column_double(todos, col.titulo));
-                while (sqlite3_step(enviado) == SQLITE_ROW) ++Problemas;
-                sqlite3_reset(enviado);
-            }
-            if (Texto(todos, col.tipo) == "D" && valida) {  // the payee's document, as its kind of person reads it
-                sqlite3_bind_double(pessoa, 1, sqlite3_column_double(todos, col.fornecedor));
-                const bool fisica = sqlite3_step(pessoa) == SQLITE_ROW && Texto(pessoa, 0) == "F";
-                sqlite3_reset(pessoa);
-                if (!DocumentoValido(Texto(todos, col.documento), fisica)) ++Problemas;
-            }
-            if (Branco(modalidade) || centavos <= 0) ++Problemas;
-            if (Em(modalidade, {"03", "41", "43", "44"}) &&
-                (Texto(todos, col.banco).empty() || Texto(todos, col.agencia).empty() || Texto(todos, col.conta).empty() ||
-                 Texto(todos, col.digito).empty()))
-                ++Problemas;
-            total += centavos;
+        for (bool primeiro = true; sqlite3_step(todos) == SQLITE_ROW; primeiro = false) {  // the check pass
+            const Item i{todos, colunas};
+            if (primeiro) verificacao.Pagamento(e, i);
+            verificacao.DoItem(i, e);
+            total += EmCentavos(i.N(valor_bruto));
         }
         sqlite3_reset(todos);
         benchmark::DoNotOptimize(total);
 
         std::FILE* file = std::fopen(temporario.constData(), "wb");
-        Escritor escritor(file);
-        Contas contas;
-        while (sqlite3_step(lotes) == SQLITE_ROW) {
-            if (++contas.lote == 1) {
-                contas.lotes = sqlite3_column_int64(lotes, qtdeLotes);
-                escritor.Escreve(headerArquivo, todos, lotes, contas);
+        {
+            Arquivo escritor(file);
+            Contas n;
+            bool ultimoFgts = false;
+            while (sqlite3_step(lotes) == SQLITE_ROW) {
+                if (++n.lote == 1) HeaderArquivo(escritor.Nova(), e), ++n.registrosArquivo;
+                const std::string modalidade(Texto(lotes, modalidadeLote)), finalidade(Texto(lotes, finalidadeLote));
+                n.qtdeLotes = std::to_string(sqlite3_column_int64(lotes, qtdeLotes));
+                const size_t colunasDoHeader =
+                    HeaderLote(escritor.Nova(), e, n, finalidade, modalidade, VersaoDoLote(modalidade, ultimoFgts));
+                if (colunasDoHeader < 240) escritor.Encurta(colunasDoHeader);
+                ++n.registrosLote, ++n.registrosArquivo;
+                sqlite3_stmt* const item = finalidade.empty() ? semFinalidade : comFinalidade;
+                Liga(item, ":MODALIDADE_PAGAMENTO", modalidade.c_str());
+                Liga(item, ":FINALIDADE_DOC", finalidade.c_str());
+                EscreveItens(escritor, item, colunas, e, n, modalidade, ultimoFgts);
+                ++n.registrosArquivo;
+                TrailerLote(escritor.Nova(), n);
+                n.registrosLote = 1;
+                n.totalLote = 0;
             }
-            escritor.Escreve(headerLote, todos, lotes, contas);
-            contas.registrosLote = 1;
-            contas.totalLote = contas.sequencial = 0;
-            const std::string modalidade(Texto(lotes, modalidadeLote));
-            const std::string finalidade(Texto(lotes, finalidadeLote));
-            sqlite3_stmt* const item = finalidade.empty() ? semFinalidade : comFinalidade;
-            Liga(item, ":MODALIDADE_PAGAMENTO", modalidade.c_str());
-            Liga(item, ":FINALIDADE_DOC", finalidade.c_str());
-            while (sqlite3_step(item) == SQLITE_ROW) {
-                const auto registros = RegistrosDoItem(modalidade, Texto(item, col.fgts) == "1");
-                for (const Registro* r : registros) {
-                    ++contas.sequencial;
-                    ++contas.registrosLote;
-                    escritor.Escreve(prontos[r], item, lotes, contas);
-                }
-                if (!registros.empty()) contas.totalLote += std::llround(sqlite3_column_double(item, col.valor) * 100);
-            }
-            sqlite3_reset(item);
-            ++contas.registrosLote;
-            escritor.Escreve(trailerLote, todos, lotes, contas);
+            sqlite3_reset(lotes);
+            ++n.registrosArquivo;
+            TrailerArquivo(escritor.Nova(), n);
+            escritor.Fecha();
+            std::fflush(file);
+            ::fsync(::fileno(file));
+            std::fclose(file);
+            QFile lido(QString::fromLocal8Bit(temporario));
+            lido.open(QIODevice::ReadOnly);
+            escrito = lido.readAll();
+            Confere(escrito, escritor.Linhas());
         }
-        sqlite3_reset(lotes);
-        contas.registros = escritor.Linhas() + 1;
-        escritor.Escreve(trailerArquivo, todos, lotes, contas);
-        escritor.Fecha();
-        std::fflush(file);
-        ::fsync(::fileno(file));
-        std::fclose(file);
-        Confere(QString::fromLocal8Bit(temporario), escritor.Linhas());
         QFile::remove(caminho);
         QFile::rename(QString::fromLocal8Bit(temporario), caminho);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    for (sqlite3_stmt* s : {todos, comFinalidade, semFinalidade, lotes, liquidado, enviado, validaDocumentos, pessoa})
-        sqlite3_finalize(s);
-    const auto run = RegistrosDaRemessa.find(itens);
+    for (sqlite3_stmt* s : {todos, comFinalidade, semFinalidade, lotes}) sqlite3_finalize(s);
+    const auto run = ArquivoDaRemessa.find(itens);
+    const std::string diferenca = run == ArquivoDaRemessa.end() ? "the run left no file" : PrimeiraDiferenca(escrito, run->second);
     if (Problemas) state.SkipWithError("the floor found faults in the batch or in its file");
-    else if (run == RegistrosDaRemessa.end() || Registros(caminho) != run->second)
-        state.SkipWithError("the floor's file does not hold the run's records");
+    else if (!diferenca.empty()) {
+        std::fprintf(stderr, "BM_PisoRemessa/%d: the floor's file is not the run's: %s\n", itens, diferenca.c_str());
+        state.SkipWithError(("the floor's file is not the run's: " + diferenca.substr(0, diferenca.find(':'))).c_str());
+    }
     state.counters["items/s"] = benchmark::Counter(double(itens), benchmark::Counter::kIsIterationInvariantRate);
 }
 

@@ -105,6 +105,9 @@ public:
                     target);
     }
 
+    // Whether a run failed: a floor that did not do the job's work, or a job that did not do its own.
+    bool Failed() const { return failed_; }
+
     void PrintLoad() const {
         std::printf("load average at the start %s, at the end %s%s\n", startLoad_.c_str(), LoadAverage().c_str(),
                     failed_ ? "; SOME RUNS FAILED" : "");
