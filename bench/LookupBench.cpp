@@ -1,7 +1,10 @@
 // One-row lookups by key, the way the return readers look up each item:
-// a fresh query of three lines with a bound parameter, against the same
-// lookup written for SQLite and prepared once with its own calls, the row
-// number counted as the rows come.
+// a fresh query of three lines with a bound parameter, against its floor,
+// the same lookup written for SQLite and prepared once with its own calls,
+// the row number counted as the rows come. Both keep every row's number,
+// title and modality, and the bench fails when the floor's rows are not
+// the run's. Both are timed warm and alike: each round makes one pass of
+// 10,000 lookups untimed, then times twenty.
 
 #include "bench/Rounds.h"
 #include "hostsim/HostDatabase.h"
@@ -11,7 +14,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -42,19 +49,39 @@ const char* const LookupLines[] = {
     "  FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO",
     " WHERE sequencial_item_pagamento = :sequencial AND (retorno <> 'O' OR retorno IS NULL)"};
 
+// The rows of one pass of lookups, each row's number, title and modality,
+// of the job and of its floor by round.
+using TRows = std::vector<std::array<double, 3>>;
+std::map<int64_t, TRows> DatasetRows, FloorRows;
+
+double Key(int i) { return double(i * 5 % Rows + 1); }
+
+// A pass of lookups run once untimed, then timed; its rows kept.
+template <typename Pass>
+void TimeWarm(benchmark::State& state, std::map<int64_t, TRows>& kept, Pass pass) {
+    TRows rows;
+    rows.reserve(Lookups);
+    pass(rows);
+    for (auto _ : state) {
+        rows.clear();
+        pass(rows);
+    }
+    kept[state.range(1)] = std::move(rows);
+}
+
 void BM_DatasetLookup(benchmark::State& state) {
     Shared();
-    double sum = 0;
-    for (auto _ : state) {
+    TimeWarm(state, DatasetRows, [](TRows& rows) {
         for (int i = 1; i <= Lookups; ++i) {
             TQuery q;
             for (const char* line : LookupLines) q.SQL.Add(line);
-            q.ParamByName("sequencial").SetAsFloat(double(i * 5 % Rows + 1));
+            q.ParamByName("sequencial").SetAsFloat(Key(i));
             q.Open();
-            sum += q.FieldByName("id_titulo_pagar_modalidade").AsFloat();
+            for (; !q.Eof(); q.Next())
+                rows.push_back({q.FieldByName("rownum").AsFloat(), q.FieldByName("sequencial_titulo_pagar").AsFloat(),
+                                q.FieldByName("id_titulo_pagar_modalidade").AsFloat()});
         }
-    }
-    benchmark::DoNotOptimize(sum);
+    });
 }
 
 void BM_RawSqliteLookup(benchmark::State& state) {
@@ -64,16 +91,17 @@ void BM_RawSqliteLookup(benchmark::State& state) {
                        "SELECT sequencial_titulo_pagar, id_titulo_pagar_modalidade FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
                        " WHERE sequencial_item_pagamento = ?1 AND (retorno <> 'O' OR retorno IS NULL)",
                        -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-    double sum = 0;
-    for (auto _ : state) {
+    TimeWarm(state, FloorRows, [stmt](TRows& rows) {
         for (int i = 1; i <= Lookups; ++i) {
-            sqlite3_bind_double(stmt, 1, double(i * 5 % Rows + 1));
-            for (qint64 rownum = 1; sqlite3_step(stmt) == SQLITE_ROW; ++rownum) sum += sqlite3_column_double(stmt, 1) + double(rownum);
+            sqlite3_bind_double(stmt, 1, Key(i));
+            for (qint64 rownum = 1; sqlite3_step(stmt) == SQLITE_ROW; ++rownum)
+                rows.push_back({double(rownum), sqlite3_column_double(stmt, 0), sqlite3_column_double(stmt, 1)});
             sqlite3_reset(stmt);
         }
-    }
+    });
     sqlite3_finalize(stmt);
-    benchmark::DoNotOptimize(sum);
+    const auto run = DatasetRows.find(state.range(1));
+    if (run == DatasetRows.end() || run->second != FloorRows[state.range(1)]) state.SkipWithError("the floor's rows are not the run's");
 }
 
 // Prints the two times per 10,000 lookups and their ratio after the run.
@@ -81,7 +109,7 @@ class LookupReporter : public RoundsReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        PrintRatio("BM_DatasetLookup", "BM_RawSqliteLookup", Lookups, "lookups", 2.5);
+        PrintRatio("BM_DatasetLookup", "BM_RawSqliteLookup", Lookups, "lookups", 2.0);
         PrintLoad();
     }
 };
@@ -90,9 +118,10 @@ public:
 
 int main(int argc, char** argv) {
     RegisterRounds("BM_DatasetLookup", BM_DatasetLookup, "BM_RawSqliteLookup", BM_RawSqliteLookup, {Lookups},
-                   [](benchmark::internal::Benchmark* b, int) { b->MinTime(0.5); });
+                   [](benchmark::internal::Benchmark* b, int) { b->Iterations(20); });
     benchmark::Initialize(&argc, argv);
     LookupReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    return reporter.Failed() ? 1 : 0;
 }

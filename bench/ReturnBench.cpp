@@ -1,12 +1,18 @@
 // A CNAB 240 payment return read into the host's return form, against a
 // host database holding every item sent, in a batch sent from an account
 // of the file's bank: details per second, the file pass with a lookup of
-// items never sent (so no row) beside it, and its floor: what a careful
-// program written by hand would do for the same rows, each detail's
-// fields read strictly, its item looked up with one prepared statement and
-// its row kept, field by field; the floor's rows must be the run's. The
-// largest return a file counts, of nearly a million details, is read once
-// for the resident memory at its peak.
+// items never sent (so no row) beside it, and its floor: a program written
+// by hand on raw SQLite that reads the file's bytes, checks every line's
+// characters and the trailers' counts, reads each segment A detail's
+// fields strictly, looks its item up (sent, in a batch of the file's bank,
+// its title settled or not) with one prepared statement, and keeps its row
+// with the run's verdict, field by field; the bench fails when the
+// floor's rows are not the run's. Both are timed warm: each round reads
+// once untimed, on the same form or into the same rows, and at 100,000
+// details times one reading, so the figures are the fastest and the
+// median of the five rounds' readings. The largest return a file counts,
+// of nearly a million details, is read once, cold, for the resident
+// memory at its peak.
 
 #include "bench/QtBenchmark.h"
 #include "bench/Rounds.h"
@@ -105,11 +111,8 @@ Fixture& Shared() {
     return fixture;
 }
 
-// Resident memory after the first, the second and the last reading on one form.
-struct TMemory {
-    double first = 0, second = 0, last = 0;
-};
-std::map<std::string, TMemory> Memory;
+// Resident memory after each reading on one form.
+std::map<std::string, std::vector<double>> Memory;
 // The million details' reading: resident before it and at its peak.
 double MillionBefore = 0, MillionPeak = 0;
 
@@ -139,13 +142,15 @@ void Read(benchmark::State& state, bool withNumbers) {
     THostProcessarRetorno retorno;
     retorno.Escolhe(path);
     TF_Processar_Retorno* form = &retorno.Form;
-    TMemory memory;
-    for (auto _ : state) {
+    std::vector<double> memory;
+    const auto read = [&] {
         if (details == Largest) MillionBefore = ResidentMb(), ResetPeak();
         ProcessarRetornoCNAB240(form);
         if (details == Largest) MillionPeak = PeakResidentMb();
-        (memory.first == 0 ? memory.first : memory.second == 0 ? memory.second : memory.last) = ResidentMb();
-    }
+        memory.push_back(ResidentMb());
+    };
+    if (details != Largest) read();  // the warm-up, as the floor's
+    for (auto _ : state) read();
     if (withNumbers && retorno.Form.Q_Retorno->RecordCount() != details) state.SkipWithError("not every item was found");
     if (withNumbers && details != Largest) RunRows[details] = RowsOf(*retorno.Form.Q_Retorno);
     Memory[std::string(withNumbers ? "BM_Return/" : "BM_FilePass/") + std::to_string(details)] = memory;
@@ -237,7 +242,7 @@ void BM_Floor(benchmark::State& state) {
     size_t kept = 0;
     QByteArray text;
     int faults = 0;
-    for (auto _ : state) {
+    const auto read = [&] {
         kept = 0;
         file.open(QIODevice::ReadOnly);
         text.resize(file.size());
@@ -329,7 +334,9 @@ void BM_Floor(benchmark::State& state) {
             if (r.situacao == "OK" && !Date(Field(line, 155, 162), r.pagamento)) ++faults;
         }
         benchmark::DoNotOptimize(rows.data());
-    }
+    };
+    read();  // the warm-up, which makes the rows the readings after it reuse
+    for (auto _ : state) read();
     sqlite3_finalize(lookup);
     sqlite3_finalize(codes);
     std::string digest;
@@ -348,11 +355,14 @@ class ReturnReporter : public RoundsReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        PrintRatio("BM_Return", "BM_Floor", MostDetails, "details", 2);
+        PrintRatio("BM_Return", "BM_Floor", MostDetails, "details", 1.5);
         PrintGrowth("BM_Return", 1000, MostDetails, 110);
-        for (const auto& [name, memory] : Memory)
-            std::printf("%s: resident %.1f MB after the first reading, %.1f MB after the second, %.1f MB after the last\n",
-                        name.c_str(), memory.first, memory.second, memory.last);
+        for (const auto& [name, resident] : Memory) {
+            std::printf("%s: resident %.1f MB after the first reading", name.c_str(), resident.front());
+            if (resident.size() > 1) std::printf(", %.1f MB after the second", resident[1]);
+            if (resident.size() > 2) std::printf(", %.1f MB after the last", resident.back());
+            std::printf("\n");
+        }
         if (MillionPeak > 0)
             std::printf("%d details: resident %.0f MB at the peak (at most 300), %.0f MB before; %.0f bytes a detail\n", Largest,
                         MillionPeak, MillionBefore, (MillionPeak - MillionBefore) * 1024 * 1024 / Largest);
@@ -364,7 +374,7 @@ public:
 
 int main(int argc, char** argv) {
     RegisterRounds("BM_Return", BM_Return, "BM_Floor", BM_Floor, {1000, MostDetails},
-                   [](benchmark::internal::Benchmark* b, int details) { b->Iterations(details == MostDetails ? 3 : 100); });
+                   [](benchmark::internal::Benchmark* b, int details) { b->Iterations(details == MostDetails ? 1 : 100); });
     for (int details : {1000, MostDetails})
         RegisterOnce("BM_FilePass", BM_FilePass, details, details == MostDetails ? 3 : 100);
     RegisterOnce("BM_Return", BM_Return, Largest, 1);
