@@ -5,9 +5,10 @@
 // header gives: the run's queries in SQLite's own SQL and functions, each
 // prepared once; the check pass with the run's lookups (a title settled
 // already, a title sent in another batch, the supplier's kind of person
-// when the configuration has documents checked) and its checks; each
-// lote's items read on its modality and purpose, as the run reads them,
-// and their records computed field by field as the layout writes them (the
+// when the configuration has documents checked) and its checks, on the
+// batch's items fetched once and kept packed in memory, as a dataset
+// keeps them; each lote walks its own rows of that fetch, in its order,
+// as the run does, and their records are computed field by field as the layout writes them (the
 // bill's bar code and its digit, the additions and deductions, each tax's
 // own form, the lote's version, the kinds of person as 1 and 2); the file
 // flushed, read back and checked. It leaves out the closing updates, a
@@ -15,8 +16,9 @@
 // which raw SQLite cannot run. The bench fails, naming the first line,
 // when the floor's file is not the run's. The items are the demo's
 // Bradesco titles (one of every kind the layout writes) repeated in turn.
-// A batch of a million items is run once for the resident memory at its
-// peak.
+// The largest batch a file numbers is run once for the resident memory at
+// its peak, and a batch of a million items once for the time its refusal
+// takes.
 
 #include "bench/QtBenchmark.h"
 #include "bench/Rounds.h"
@@ -44,6 +46,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <map>
+#include <set>
 #include <span>
 #include <unistd.h>
 
@@ -51,6 +54,10 @@ namespace {
 
 constexpr int Modelos = 14;  // the demo's Bradesco titles, 301 to 314
 constexpr int Tamanhos[] = {10000, 100000};
+// The largest batch whose file the bank numbers (999,999 records in the
+// mix), written once for the resident memory at its peak; and a million
+// items, which no file numbers, refused once for the time it takes.
+constexpr int MaiorArquivo = 530000;
 constexpr int Milhao = 1000000;
 
 QStringList Colunas(THostDatabase& db, const QString& schema, const QString& tabela) {
@@ -71,8 +78,8 @@ QString Copia(THostDatabase& db, const QString& schema, const QString& tabela, c
 }
 
 // A batch numbered by its size, on the Bradesco account, with that many
-// titles. A lote numbers at most 99,999 records: a million items take four
-// purposes of each modality.
+// titles. A lote numbers at most 99,999 records: the batches past the
+// timed ones take four purposes of each modality.
 void AcrescentaLote(THostDatabase& db, int itens) {
     const QString chave = QStringLiteral("(%1 + N.I)").arg(itens * 10);
     const QString numeros = QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < %1) ").arg(itens - 1);
@@ -83,7 +90,7 @@ void AcrescentaLote(THostDatabase& db, int itens) {
                             "FROM N, TORVA_FIN.TITULO_PAGAR M WHERE M.SEQUENCIAL_TITULO_PAGAR" + modelo));
     db.Exec(numeros + Copia(db, "TORVA_FIN", "TITULO_PAGAR_MODALIDADE",
                             {{"ID_TITULO_PAGAR_MODALIDADE", chave}, {"SEQUENCIAL_TITULO_PAGAR", chave},
-                             {"FINALIDADE_DOC", itens < Milhao ? "M.FINALIDADE_DOC" : "M.FINALIDADE_DOC + N.I / 14 % 4"}},
+                             {"FINALIDADE_DOC", itens <= Tamanhos[1] ? "M.FINALIDADE_DOC" : "M.FINALIDADE_DOC + N.I / 14 % 4"}},
                             "FROM N, TORVA_FIN.TITULO_PAGAR_MODALIDADE M WHERE M.ID_TITULO_PAGAR_MODALIDADE" + modelo));
     db.Exec(numeros + QStringLiteral("INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO,"
                                      " SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE)"
@@ -138,9 +145,9 @@ struct Fixture {
         ::malloc_trim(0);  // what the caches let go goes back to the system
     }
 
-    // The million items, made when their run first needs them.
+    // The batches of single runs, made when their run first needs them.
     void Prepara(int lote) {
-        if (lote == Milhao && !milhao_) AcrescentaLote(*host, Milhao), milhao_ = true;
+        if ((lote == MaiorArquivo || lote == Milhao) && feitos_.insert(lote).second) AcrescentaLote(*host, lote);
         Aprova(lote);
     }
 
@@ -166,7 +173,7 @@ struct Fixture {
     }
 
 private:
-    bool milhao_ = false;
+    std::set<int> feitos_;
 };
 
 Fixture& Shared() {
@@ -174,7 +181,7 @@ Fixture& Shared() {
     return fixture;
 }
 
-// The resident memory of the million-item run: before it and at its peak.
+// The resident memory of the largest file's run: before it and at its peak.
 double ResidenteAntes = 0, ResidentePico = 0;
 
 void BM_RemessaBradescoCNAB240(benchmark::State& state) {
@@ -191,7 +198,7 @@ void BM_RemessaBradescoCNAB240(benchmark::State& state) {
             }
             TF_Enviar_Pagamento_Banco* envio = &host.Envio;
             TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
-            if (itens == Milhao) f.GuardaTodasAsPaginas(false), ResidenteAntes = ResidentMb(), ResetPeak();
+            if (itens == MaiorArquivo) f.GuardaTodasAsPaginas(false), ResidenteAntes = ResidentMb(), ResetPeak();
             state.ResumeTiming();
             try {
                 GeraPagamentoEletronicoBradescoCNAB240(envio, senha);
@@ -199,14 +206,14 @@ void BM_RemessaBradescoCNAB240(benchmark::State& state) {
                 if (itens != Milhao) throw;  // a refusal of another batch fails the bench
             }
             state.PauseTiming();
-            if (itens == Milhao) ResidentePico = PeakResidentMb(), f.GuardaTodasAsPaginas(true);
+            if (itens == MaiorArquivo) ResidentePico = PeakResidentMb(), f.GuardaTodasAsPaginas(true);
         }
         // No CNAB 240 file counts a million records: that batch is refused in its check pass.
         if (itens != Milhao && !f.Enviado(itens)) {
             state.SkipWithError("the batch was not marked sent");
             break;
         }
-        if (itens != Milhao) ArquivoDaRemessa[itens] = f.ArquivoDeixado();
+        if (itens != Milhao && itens != MaiorArquivo) ArquivoDaRemessa[itens] = f.ArquivoDeixado();
         state.ResumeTiming();
     }
     state.counters["items/s"] = benchmark::Counter(double(itens), benchmark::Counter::kIsIterationInvariantRate);
@@ -231,9 +238,6 @@ sqlite3_stmt* PreparaPiso(sqlite3* db, const QByteArray& sql) {
 
 void Liga(sqlite3_stmt* stmt, const char* nome, double valor) {
     if (const int i = sqlite3_bind_parameter_index(stmt, nome)) sqlite3_bind_double(stmt, i, valor);
-}
-void Liga(sqlite3_stmt* stmt, const char* nome, const char* texto) {
-    if (const int i = sqlite3_bind_parameter_index(stmt, nome)) sqlite3_bind_text(stmt, i, texto, -1, SQLITE_TRANSIENT);
 }
 
 int Coluna(sqlite3_stmt* stmt, const char* nome) {
@@ -298,25 +302,79 @@ std::string TextoDoNumero(double valor) {
     return r;
 }
 
-// The current row of the item statement.
-struct Item {
-    sqlite3_stmt* stmt;
-    const int* coluna;
-
-    std::string_view T(Col c) const { return Texto(stmt, coluna[c]); }
-    double N(Col c) const { return sqlite3_column_double(stmt, coluna[c]); }
-    // A column's text as the host reads it, numbers as their digits.
-    std::string S(Col c) const {
-        switch (sqlite3_column_type(stmt, coluna[c])) {
-        case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(stmt, coluna[c]));
-        case SQLITE_FLOAT: return TextoDoNumero(N(c));
-        default: return std::string(T(c));
+// The batch's items as the one fetch gave them, packed one after the
+// other as a dataset keeps its rows: each cell its SQLite type and its
+// bytes, a whole number's digits, a fraction's eight bytes, a text's
+// characters.
+class Itens {
+public:
+    void Acrescenta(sqlite3_stmt* stmt, const int* coluna) {
+        for (int c = 0; c < NumeroDeColunas; ++c) {
+            const int tipo = sqlite3_column_type(stmt, coluna[c]);
+            inicio_.push_back(uint32_t(bytes_.size()));
+            tipos_.push_back(uint8_t(tipo));
+            if (tipo == SQLITE_FLOAT) {
+                const double valor = sqlite3_column_double(stmt, coluna[c]);
+                const auto* b = reinterpret_cast<const char*>(&valor);
+                bytes_.insert(bytes_.end(), b, b + sizeof valor);
+            } else if (tipo != SQLITE_NULL) {
+                const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(stmt, coluna[c]));
+                bytes_.insert(bytes_.end(), texto, texto + sqlite3_column_bytes(stmt, coluna[c]));
+            }
         }
+        inicio_.push_back(uint32_t(bytes_.size()));  // where the next row starts, or the end
     }
+    void Limpa() { bytes_.clear(), inicio_.clear(), tipos_.clear(); }
+    size_t Linhas() const { return tipos_.size() / NumeroDeColunas; }
+
+    int Tipo(size_t linha, Col c) const { return tipos_[linha * NumeroDeColunas + size_t(c)]; }
+    std::string_view Bytes(size_t linha, Col c) const {
+        const size_t k = linha * (NumeroDeColunas + 1) + size_t(c);
+        return {bytes_.data() + inicio_[k], inicio_[k + 1] - inicio_[k]};
+    }
+
+private:
+    std::vector<char> bytes_;
+    std::vector<uint32_t> inicio_;
+    std::vector<uint8_t> tipos_;
+};
+
+// A row of the items, its fields read as SQLite reads a column.
+struct Item {
+    const Itens* itens;
+    size_t linha;
+
+    int Tipo(Col c) const { return itens->Tipo(linha, c); }
+    bool Nulo(Col c) const { return Tipo(c) == SQLITE_NULL; }
+    std::string_view T(Col c) const {
+        if (Tipo(c) == SQLITE_FLOAT) {  // none of the columns read as text is a fraction
+            std::fprintf(stderr, "floor: column %s read as text\n", NomesDasColunas[c]);
+            std::abort();
+        }
+        return itens->Bytes(linha, c);
+    }
+    double N(Col c) const {
+        if (Tipo(c) == SQLITE_NULL) return 0;
+        const std::string_view b = itens->Bytes(linha, c);
+        double valor = 0;
+        if (Tipo(c) == SQLITE_FLOAT) std::memcpy(&valor, b.data(), sizeof valor);
+        else if (Tipo(c) == SQLITE_INTEGER) valor = double(Inteiro(b));
+        else valor = std::strtod(std::string(b).c_str(), nullptr);
+        return valor;
+    }
+    // A column's text as the host reads it, numbers as their digits.
+    std::string S(Col c) const { return Tipo(c) == SQLITE_FLOAT ? TextoDoNumero(N(c)) : std::string(T(c)); }
     std::string SeuNumero() const {
         std::string r = std::string(T(tipo)) + S(sequencial_item_pagamento);
         const size_t de = r.find_first_not_of(' '), ate = r.find_last_not_of(' ');
         return de == r.npos ? std::string() : r.substr(de, ate - de + 1);
+    }
+
+private:
+    static qint64 Inteiro(std::string_view digitos) {
+        qint64 n = 0;
+        std::from_chars(digitos.data(), digitos.data() + digitos.size(), n);
+        return n;
     }
 };
 
@@ -890,7 +948,7 @@ public:
                                [&](Col c) { return i.S(c).find_first_not_of(' ') == std::string::npos; });
         };
         if (titulo && vazio({modalidade_pagamento})) ++Problemas;
-        if (sqlite3_column_type(i.stmt, i.coluna[data_pagamento_boleto]) != SQLITE_NULL && i.N(data_pagamento_boleto) < e.hoje)
+        if (!i.Nulo(data_pagamento_boleto) && i.N(data_pagamento_boleto) < e.hoje)
             ++Problemas;
         if (EmCentavos(i.N(valor_bruto)) <= 0) ++Problemas;
         // Bradesco's own: the payee's bank and account, the bills' and the DARF Simples' data.
@@ -967,11 +1025,11 @@ private:
 
 // The items of a lote, each with its records, as the run counts them: an
 // item of no records takes a number and a count all the same.
-void EscreveItens(Arquivo& arquivo, sqlite3_stmt* itens, const int* colunas, const Empresa& e, Contas& n,
+void EscreveItens(Arquivo& arquivo, const Itens& itens, const std::vector<size_t>& doLote, const Empresa& e, Contas& n,
                   std::string_view modalidade, bool& ultimoFgts) {
     n.sequencial = 0;
-    while (sqlite3_step(itens) == SQLITE_ROW) {
-        const Item i{itens, colunas};
+    for (const size_t linha : doLote) {
+        const Item i{&itens, linha};
         const Valores v = ValoresDoItem(i, e);
         ultimoFgts = i.T(pagamento_fgts) == "1";
         const std::span<const Segmento> segmentos = SegmentosDoItem(modalidade, ultimoFgts);
@@ -993,8 +1051,41 @@ void EscreveItens(Arquivo& arquivo, sqlite3_stmt* itens, const int* colunas, con
         ++n.registrosLote, ++n.registrosArquivo;
         n.totalLote += EmCentavos(v.pagar);
     }
-    sqlite3_reset(itens);
 }
+
+// The batch's lotes, each its modality, its purpose and its items, as the
+// run gives them: an item of no modality, or of a purpose that is an empty
+// text, is in none; an item of no purpose is in the lote of none.
+struct Lote {
+    std::string modalidade, finalidade;
+    std::vector<size_t> itens;
+};
+class Lotes {
+public:
+    void Le(sqlite3_stmt* lotes) {
+        const int finalidade = Coluna(lotes, "finalidade_doc"), modalidade = Coluna(lotes, "modalidade_pagamento"),
+                  quantos = Coluna(lotes, "qtde_lotes");
+        lotes_.clear();
+        qtde_.clear();
+        while (sqlite3_step(lotes) == SQLITE_ROW) {
+            lotes_.push_back({std::string(Texto(lotes, modalidade)), std::string(Texto(lotes, finalidade)), {}});
+            qtde_ = std::to_string(sqlite3_column_int64(lotes, quantos));
+        }
+        sqlite3_reset(lotes);
+    }
+    void Acrescenta(const Item& i, size_t linha) {
+        if (i.Nulo(modalidade_pagamento) || (!i.Nulo(finalidade_doc) && i.T(finalidade_doc).empty())) return;
+        const std::string_view modalidade = i.T(modalidade_pagamento), finalidade = i.T(finalidade_doc);
+        for (Lote& l : lotes_)
+            if (l.modalidade == modalidade && l.finalidade == finalidade) return l.itens.push_back(linha);
+    }
+    std::vector<Lote>& operator*() { return lotes_; }
+    const std::string& Quantos() const { return qtde_; }
+
+private:
+    std::vector<Lote> lotes_;
+    std::string qtde_;
+};
 
 // The file as it is on the disk: every line of 240 printable bytes and CR LF.
 void Confere(const QByteArray& texto, qint64 linhas) {
@@ -1042,34 +1133,33 @@ void BM_PisoRemessa(benchmark::State& state) {
                     FormatDateTime(QStringLiteral("hhnnss"), Now()).toStdString(),
                     pagamento.FieldByName("remessa_pix").AsFloat() == 1};
 
-    const QByteArray arquivo = TextoDoPiso("Arquivo");
-    sqlite3_stmt* todos = PreparaPiso(db, arquivo);
-    sqlite3_stmt* comFinalidade =
-        PreparaPiso(db, arquivo + "\nWHERE V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO AND V.FINALIDADE_DOC = :FINALIDADE_DOC");
-    sqlite3_stmt* semFinalidade =
-        PreparaPiso(db, arquivo + "\nWHERE V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO AND V.FINALIDADE_DOC IS NULL");
+    sqlite3_stmt* todos = PreparaPiso(db, TextoDoPiso("Arquivo"));
     sqlite3_stmt* lotes = PreparaPiso(db, TextoDoPiso("Lote"));
-    for (sqlite3_stmt* s : {todos, comFinalidade, semFinalidade, lotes}) {
+    for (sqlite3_stmt* s : {todos, lotes}) {
         Liga(s, ":SEQUENCIAL_PAGAMENTO", double(itens));
         Liga(s, ":DATA_PAGAMENTO", e.dataPagamento);
     }
     int colunas[NumeroDeColunas];
     for (int c = 0; c < NumeroDeColunas; ++c) colunas[c] = Coluna(todos, NomesDasColunas[c]);
-    const int finalidadeLote = Coluna(lotes, "finalidade_doc"), modalidadeLote = Coluna(lotes, "modalidade_pagamento"),
-              qtdeLotes = Coluna(lotes, "qtde_lotes");
     Verificacao verificacao(db, double(itens));
 
     const QString caminho = f.pasta.filePath(QStringLiteral("PISO.REM"));
     const QByteArray temporario = (caminho + QStringLiteral(".tmp")).toLocal8Bit();
     Problemas = 0;
     QByteArray escrito;
+    Itens fetch;
+    Lotes doPagamento;
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);  // one read of the database, as the run's
+        doPagamento.Le(lotes);
+        fetch.Limpa();
         qint64 total = 0;
-        for (bool primeiro = true; sqlite3_step(todos) == SQLITE_ROW; primeiro = false) {  // the check pass
-            const Item i{todos, colunas};
-            if (primeiro) verificacao.Pagamento(e, i);
+        for (size_t linha = 0; sqlite3_step(todos) == SQLITE_ROW; ++linha) {  // the one fetch and the check pass
+            fetch.Acrescenta(todos, colunas);
+            const Item i{&fetch, linha};
+            if (linha == 0) verificacao.Pagamento(e, i);
             verificacao.DoItem(i, e);
+            doPagamento.Acrescenta(i, linha);
             total += EmCentavos(i.N(valor_bruto));
         }
         sqlite3_reset(todos);
@@ -1079,25 +1169,20 @@ void BM_PisoRemessa(benchmark::State& state) {
         {
             Arquivo escritor(file);
             Contas n;
+            n.qtdeLotes = doPagamento.Quantos();
             bool ultimoFgts = false;
-            while (sqlite3_step(lotes) == SQLITE_ROW) {
+            for (const Lote& lote : *doPagamento) {
                 if (++n.lote == 1) HeaderArquivo(escritor.Nova(), e), ++n.registrosArquivo;
-                const std::string modalidade(Texto(lotes, modalidadeLote)), finalidade(Texto(lotes, finalidadeLote));
-                n.qtdeLotes = std::to_string(sqlite3_column_int64(lotes, qtdeLotes));
-                const size_t colunasDoHeader =
-                    HeaderLote(escritor.Nova(), e, n, finalidade, modalidade, VersaoDoLote(modalidade, ultimoFgts));
+                const size_t colunasDoHeader = HeaderLote(escritor.Nova(), e, n, lote.finalidade, lote.modalidade,
+                                                          VersaoDoLote(lote.modalidade, ultimoFgts));
                 if (colunasDoHeader < 240) escritor.Encurta(colunasDoHeader);
                 ++n.registrosLote, ++n.registrosArquivo;
-                sqlite3_stmt* const item = finalidade.empty() ? semFinalidade : comFinalidade;
-                Liga(item, ":MODALIDADE_PAGAMENTO", modalidade.c_str());
-                Liga(item, ":FINALIDADE_DOC", finalidade.c_str());
-                EscreveItens(escritor, item, colunas, e, n, modalidade, ultimoFgts);
+                EscreveItens(escritor, fetch, lote.itens, e, n, lote.modalidade, ultimoFgts);
                 ++n.registrosArquivo;
                 TrailerLote(escritor.Nova(), n);
                 n.registrosLote = 1;
                 n.totalLote = 0;
             }
-            sqlite3_reset(lotes);
             ++n.registrosArquivo;
             TrailerArquivo(escritor.Nova(), n);
             escritor.Fecha();
@@ -1113,7 +1198,7 @@ void BM_PisoRemessa(benchmark::State& state) {
         QFile::rename(QString::fromLocal8Bit(temporario), caminho);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    for (sqlite3_stmt* s : {todos, comFinalidade, semFinalidade, lotes}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {todos, lotes}) sqlite3_finalize(s);
     const auto run = ArquivoDaRemessa.find(itens);
     const std::string diferenca = run == ArquivoDaRemessa.end() ? "the run left no file" : PrimeiraDiferenca(escrito, run->second);
     if (Problemas) state.SkipWithError("the floor found faults in the batch or in its file");
@@ -1133,8 +1218,11 @@ public:
         for (int itens : Tamanhos) PrintRatio("BM_RemessaBradescoCNAB240", "BM_PisoRemessa", itens, "items", 1.3);
         PrintGrowth("BM_RemessaBradescoCNAB240", 10000, 100000, 10.5);
         if (ResidentePico > 0)
-            std::printf("%d items: resident %.0f MB at the peak (at most 1024), %.0f MB before; %.0f bytes an item\n", Milhao,
-                        ResidentePico, ResidenteAntes, (ResidentePico - ResidenteAntes) * 1024 * 1024 / Milhao);
+            std::printf("%d items: resident %.0f MB at the peak, %.0f MB before; %.0f bytes an item (at most 400)\n",
+                        MaiorArquivo, ResidentePico, ResidenteAntes,
+                        (ResidentePico - ResidenteAntes) * 1024 * 1024 / MaiorArquivo);
+        if (const std::vector<double> recusa = Times("BM_RemessaBradescoCNAB240", Milhao); !recusa.empty())
+            std::printf("%d items: refused in %.1f s of CPU (at most 5)\n", Milhao, recusa.front() / 1000);
         PrintLoad();
     }
 };
@@ -1146,6 +1234,7 @@ int main(int argc, char** argv) {
                    {Tamanhos[0], Tamanhos[1]}, [](benchmark::internal::Benchmark* b, int itens) {
                        b->Iterations(itens >= 100000 ? 1 : 5);
                    });
+    RegisterOnce("BM_RemessaBradescoCNAB240", BM_RemessaBradescoCNAB240, MaiorArquivo, 1);
     RegisterOnce("BM_RemessaBradescoCNAB240", BM_RemessaBradescoCNAB240, Milhao, 1);
     RemessaReporter reporter;
     return RunQtBenchmarks(argc, argv, reporter);

@@ -119,7 +119,8 @@ public:
         return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
     }
 
-private:
+protected:
+    // The rounds' CPU times of a job at a size, in milliseconds.
     std::vector<double> Times(const std::string& job, int size) const {
         const auto j = times_.find(job);
         if (j == times_.end()) return {};
@@ -127,6 +128,7 @@ private:
         return s == j->second.end() ? std::vector<double>() : s->second;
     }
 
+private:
     std::string startLoad_;
     bool failed_ = false;
     std::map<std::string, std::map<int, std::vector<double>>> times_;
