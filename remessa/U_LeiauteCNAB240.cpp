@@ -159,17 +159,20 @@ qint64 RegistrosDoArquivo(const TLeiauteCnab240& leiaute, const std::vector<TCon
 
 // Counted on the batch's items as the check pass holds them, each in the
 // lote the writer would give it; the item that passes a lote's last number
-// carries the problem, a file the bank cannot read whole is the batch's.
-void VerificaLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) {
+// carries the problem, a file the bank cannot read whole is the batch's and
+// false.
+bool ContaArquivoCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) {
     TContextoRegistro c(g.Envio, g.Senha);
     AbreLotes(c);
     TQuery& lote = c.Lote();
     const TLoteDoItem loteDoItem(lote);
-    if (loteDoItem.Lotes() > MaiorNumeroDeLotes)
+    if (loteDoItem.Lotes() > MaiorNumeroDeLotes) {
         GravaLogRemessa(QStringLiteral("O pagamento tem %1 lotes, mais do que os 9.999 que o arquivo numera:"
                                        " divida o pagamento em pagamentos menores!")
                             .arg(loteDoItem.Lotes()),
                         0, 0);
+        return false;
+    }
     std::vector<TContagemLote> lotes(size_t(loteDoItem.Lotes()));
     TQuery& a = c.Arquivo();
     for (a.First(); !a.Eof(); a.Next()) {
@@ -186,7 +189,9 @@ void VerificaLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) {
                                       " divida o pagamento em pagamentos menores!")
                            .arg(ModalidadeLote(c)));
     }
-    if (RegistrosDoArquivo(leiaute, lotes) > MaiorNumeroDeRegistros) GravaLogRemessa(FalhaRegistrosDemais(), 0, 0);
+    if (RegistrosDoArquivo(leiaute, lotes) <= MaiorNumeroDeRegistros) return true;
+    GravaLogRemessa(FalhaRegistrosDemais(), 0, 0);
+    return false;
 }
 
 class TLotesCnab240 {
@@ -314,6 +319,6 @@ private:
 }  // namespace
 
 void UsaLeiauteCnab240(TGeradorRemessa& gerador, const TLeiauteCnab240& leiaute) {
-    gerador.VerificaLotes = [&leiaute](TGeracaoRemessa& g) { VerificaLotesCnab240(g, leiaute); };
+    gerador.ContaArquivo = [&leiaute](TGeracaoRemessa& g) { return ContaArquivoCnab240(g, leiaute); };
     gerador.Escreve = [&leiaute](TGeracaoRemessa& g) { TLotesCnab240(g, leiaute).Escreve(); };
 }

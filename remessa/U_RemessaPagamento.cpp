@@ -620,10 +620,11 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
     TGeracaoRemessa geracao(Envio, Senha);
     NumaLeitura([&] {
         AbreItens(Envio);
+        // A file the bank cannot number is told at once, before the checks that look each item up.
+        if (Gerador.ContaArquivo && !Gerador.ContaArquivo(geracao)) return;
         VerificaPagamento(geracao);
         TVerificacaoDosItens verificacao(Gerador, Envio);
         for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, verificacao);
-        if (Gerador.VerificaLotes) Gerador.VerificaLotes(geracao);
     });
     if (HaProblemas(Gerador)) {
         ErroArquivoRemessa = 1;

@@ -34,7 +34,9 @@ struct TGeradorRemessa {
     QString Extensao = QStringLiteral(".REM");
     QString FimMensagemGerado = QStringLiteral(" gerado !");  // after "Arquivo " and the path
     std::function<void(TGeracaoRemessa&)> VerificaItem;  // the generator's own checks of the current item
-    std::function<void(TGeracaoRemessa&)> VerificaLotes;  // its checks of the whole batch, after the items'
+    // The lotes and records the batch's file takes, counted before the items
+    // are checked: false when the bank could not number the file at all.
+    std::function<bool(TGeracaoRemessa&)> ContaArquivo;
     std::function<void(TGeracaoRemessa&)> Escreve;  // the records, through ArqRemessa
 };
 
