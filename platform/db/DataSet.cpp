@@ -811,6 +811,13 @@ bool TDataSet::BookmarkValid(TBookmark bookmark) const {
 
 void TDataSet::GotoBookmark(TBookmark bookmark) {
     RequireBrowse("GotoBookmark");
+    // The rows fetched are numbered in their order: one no insertion or
+    // deletion has moved is found where its number says, with no search.
+    if (!rows_.empty() && bookmark >= rows_.front().id) {
+        const size_t at = bookmark - rows_.front().id;
+        if (at < rows_.size() && rows_[at].id == bookmark && rows_[at].status != TUpdateStatus::usDeleted)
+            return SetCurrent(int(at), true);
+    }
     for (int i = 0; i < int(rows_.size()); ++i) {
         if (rows_[i].id == bookmark && rows_[i].status != TUpdateStatus::usDeleted) return SetCurrent(i, true);
     }

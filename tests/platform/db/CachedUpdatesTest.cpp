@@ -1,6 +1,8 @@
 #include "platform/core/Exceptions.h"
 #include "support/HostDb.h"
 
+#include <map>
+
 namespace {
 
 class CachedUpdatesTest : public HostDbTest {
@@ -100,6 +102,23 @@ TEST_F(CachedUpdatesTest, CancelThrowsEveryChangeAwayAndBringsDeletedRowsBack) {
     EXPECT_FALSE(items->UpdatesPending());
     EXPECT_EQ(BufferNames(), "um,dois,tres");
     EXPECT_EQ(items->RecordCount(), 3);
+}
+
+// A bookmark names its row wherever insertions and deletions moved it.
+TEST_F(CachedUpdatesTest, ABookmarkFindsItsRowAfterRowsMoved) {
+    std::map<QString, TBookmark> marks;
+    for (items->First(); !items->Eof(); items->Next()) marks[items->FieldByName("NOME").AsString()] = items->GetBookmark();
+    items->First();
+    items->Insert();
+    items->FieldByName("NOME").SetAsString("antes");
+    items->Post();
+    items->GotoBookmark(marks["dois"]);
+    EXPECT_EQ(items->RecNo(), 3);
+    items->GotoBookmark(marks["um"]);
+    items->Delete();
+    items->GotoBookmark(marks["tres"]);
+    EXPECT_EQ(items->FieldByName("NOME").AsString(), "tres");
+    EXPECT_THROW(items->GotoBookmark(marks["um"]), EDatabaseError);
 }
 
 TEST_F(CachedUpdatesTest, TheModifyStatementCanBeReplacedAtRunTime) {
