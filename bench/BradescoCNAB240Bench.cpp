@@ -6,19 +6,19 @@
 // prepared once; the check pass with the run's lookups (a title settled
 // already, a title sent in another batch, the supplier's kind of person
 // when the configuration has documents checked) and its checks, on the
-// batch's items fetched once and kept packed in memory, as a dataset
-// keeps them; each lote walks its own rows of that fetch, in its order,
-// as the run does, and their records are computed field by field as the layout writes them (the
-// bill's bar code and its digit, the additions and deductions, each tax's
-// own form, the lote's version, the kinds of person as 1 and 2); the file
-// flushed, read back and checked. It leaves out the closing updates, a
-// few statements a run: the host's tables carry triggers in the dialect,
-// which raw SQLite cannot run. The bench fails, naming the first line,
-// when the floor's file is not the run's. The items are the demo's
-// Bradesco titles (one of every kind the layout writes) repeated in turn.
-// The largest batch a file numbers is run once for the resident memory at
-// its peak, and a batch of a million items once for the time its refusal
-// takes.
+// batch's items fetched once and kept packed in memory, as a dataset keeps
+// them; each lote walks its own rows of that fetch, in its order, as the
+// run does, and their records are computed field by field as the layout
+// writes them (the bill's bar code and its digit, the additions and
+// deductions, each tax's own form, the lote's version, the kinds of person
+// as 1 and 2); the file flushed, read back and checked. It leaves out the
+// closing updates, a few statements a run: the host's tables carry
+// triggers in the dialect, which raw SQLite cannot run. The bench fails,
+// naming the first line, when the floor's file is not the run's. The items
+// are the demo's Bradesco titles (one of every kind the layout writes)
+// repeated in turn. A batch of 530,000 items, near the most a file
+// numbers, is run once for the resident memory at its peak, and a batch of
+// a million items once for the time its refusal takes.
 
 #include "bench/QtBenchmark.h"
 #include "bench/Rounds.h"
