@@ -33,7 +33,30 @@ struct TMapa {
     std::vector<TLeiauteLinha> leiautes;
     std::unordered_map<TLeiauteRegistro, int, THashLeiaute> indices;
     std::vector<int> leiauteDaLinha;  // by line from 0; -1 for a line of no table
-    std::vector<QString> referencias;
+    // Each item's reference once, one after the other in one text, and for
+    // each line its item's: a file of a million lines keeps no text a line.
+    std::string referencias;
+    std::vector<quint32> inicioDaReferencia;  // each item's, and where the next would start
+    std::vector<int> referenciaDaLinha;       // by line from 0; -1 for a line of no item
+
+    // The line's item from 0, its reference kept once for the lines of one item.
+    int Referencia(const QString& referencia) {
+        if (referencia.isEmpty()) return -1;
+        const QByteArray utf8 = referencia.toUtf8();
+        const std::string_view texto(utf8.constData(), size_t(utf8.size()));
+        const int ultima = int(inicioDaReferencia.size()) - 2;
+        if (ultima >= 0 && std::string_view(referencias).substr(inicioDaReferencia[size_t(ultima)]) == texto) return ultima;
+        if (inicioDaReferencia.empty()) inicioDaReferencia.push_back(0);
+        referencias.append(texto);
+        inicioDaReferencia.push_back(quint32(referencias.size()));
+        return int(inicioDaReferencia.size()) - 2;
+    }
+    QString ReferenciaDaLinha(size_t i) const {
+        const int r = i < referenciaDaLinha.size() ? referenciaDaLinha[i] : -1;
+        if (r < 0) return {};
+        const quint32 de = inicioDaReferencia[size_t(r)], ate = inicioDaReferencia[size_t(r) + 1];
+        return QString::fromUtf8(referencias.data() + de, qsizetype(ate - de));
+    }
 } Mapa;
 
 // The check under way.
@@ -210,7 +233,7 @@ size_t Grava(const QString& linha) {
         Mapa.arquivo = ArqRemessa.FileName();
     }
     Mapa.leiauteDaLinha.resize(n, -1);
-    Mapa.referencias.resize(n);
+    Mapa.referenciaDaLinha.resize(n, -1);
     return n;
 }
 
@@ -248,7 +271,7 @@ void ConfereAoGravar(const std::function<void()>& escreve, const TRegistraFalha&
 void GravaRegistro(const TRegistroMontado& registro, const QString& referencia) {
     const size_t n = Grava(registro.Linha);
     Mapa.leiauteDaLinha[n - 1] = IndiceDoLeiaute(registro.Leiaute);
-    Mapa.referencias[n - 1] = referencia;
+    Mapa.referenciaDaLinha[n - 1] = Mapa.Referencia(referencia);
     if (Registra) ConfereRegistro(qint64(n), registro.Falhas, referencia);
 }
 
@@ -265,8 +288,8 @@ void FalhasDaLinha(qint64 n, const QString& linha, QStringList& falhas) {
     const int leiaute = comMapa && i < Mapa.leiauteDaLinha.size() ? Mapa.leiauteDaLinha[i] : -1;
     // Told only with a fault, which few lines have.
     const auto item = [&] {
-        return leiaute >= 0 && !Mapa.referencias[i].isEmpty() ? QStringLiteral(" (item %1)").arg(Mapa.referencias[i])
-                                                               : QString();
+        const QString referencia = leiaute >= 0 ? Mapa.ReferenciaDaLinha(i) : QString();
+        return referencia.isEmpty() ? QString() : QStringLiteral(" (item %1)").arg(referencia);
     };
     if (!std::all_of(linha.begin(), linha.end(), Imprimivel))
         for (qsizetype c = 0; c < linha.size(); ++c)
