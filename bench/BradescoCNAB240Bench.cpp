@@ -1222,7 +1222,7 @@ public:
                         MaiorArquivo, ResidentePico, ResidenteAntes,
                         (ResidentePico - ResidenteAntes) * 1024 * 1024 / MaiorArquivo);
         if (const std::vector<double> recusa = Times("BM_RemessaBradescoCNAB240", Milhao); !recusa.empty())
-            std::printf("%d items: refused in %.1f s of CPU (at most 5)\n", Milhao, recusa.front() / 1000);
+            std::printf("%d items: refused in %.2f s of CPU (at most 5)\n", Milhao, recusa.front() / 1000);
         PrintLoad();
     }
 };

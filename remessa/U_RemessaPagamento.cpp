@@ -184,6 +184,19 @@ void AbreItens(TF_Enviar_Pagamento_Banco& envio) {
     arquivo.Open();
 }
 
+// Each item a file carries takes a record, and a batch whose file leaves
+// one out fails its total: a batch of more items than the file numbers
+// records, with its header and trailer, is told before its items are fetched.
+bool CabeNoArquivo(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
+    auto itens = NovaQuery({"SELECT " + Comentario(g) + " COUNT(*) FROM (",
+                            "SELECT 1 FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento",
+                            " UNION ALL",
+                            "SELECT 1 FROM TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento)"});
+    itens->ParamByName("sequencial_pagamento").SetAsFloat(envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat());
+    itens->Open();
+    return itens->Fields(0).AsInteger() + 2 <= MaiorNumeroDeRegistros;
+}
+
 bool HaProblemas(const TGeradorRemessa& g) {
     auto log = NovaQuery({"Select " + Comentario(g) + " * from torva_fin.log_remessa_pagfor"});
     log->Open();
@@ -619,6 +632,7 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
     TQuery& arquivo = *Envio.Q_Arquivo;
     TGeracaoRemessa geracao(Envio, Senha);
     NumaLeitura([&] {
+        if (!CabeNoArquivo(Gerador, Envio)) return GravaLogRemessa(FalhaRegistrosDemais(), 0, 0);
         AbreItens(Envio);
         // A file the bank cannot number is told at once, before the checks that look each item up.
         if (Gerador.ContaArquivo && !Gerador.ContaArquivo(geracao)) return;

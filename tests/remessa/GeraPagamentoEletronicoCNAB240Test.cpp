@@ -7,6 +7,8 @@
 #include "remessa/U_LeiauteCNAB240.h"
 #include "support/RemessaTest.h"
 
+#include <QScopeGuard>
+
 #include <map>
 
 namespace {
@@ -256,6 +258,24 @@ INSTANTIATE_TEST_SUITE_P(
                       TCasoNumeracao{"ArquivoCabe", {999999 - OutrasLinhas - 1, 1}, true, nullptr},
                       TCasoNumeracao{"ArquivoPassa", {999999 - OutrasLinhas - 1, 2}, true, ArquivoDemais}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// What the host finds of the item query when a run was refused.
+int ItensLidos = -1;
+
+void GeraContandoItensLidos(TF_Enviar_Pagamento_Banco*& envio, TF_Enviar_Pagamento_Banco_Senha*& senha) {
+    const auto conta = qScopeGuard([&] { ItensLidos = envio->Q_Arquivo->Active() ? envio->Q_Arquivo->RecordCount() : 0; });
+    GeraPagamentoEletronicoCNAB240(envio, senha);
+}
+
+// Its 12 titles and a transfer, and as many transfers more as make one item
+// more than a file of 999,999 records carries with its header and trailer.
+TEST_F(Cnab240Test, ABatchOfMoreItemsThanTheFileNumbersIsRefusedBeforeItsItemsAreRead) {
+    host->Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 999985) "
+               "INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA (ID_ITEM_PAGAMENTO_TRANSF, SEQUENCIAL_PAGAMENTO,"
+               " SEQUENCIAL_CONTA_DESTINO, VALOR) SELECT 10000000 + i, 12, 1, 1 FROM n");
+    GeraCancelada(GeraContandoItensLidos, 12, {ArquivoDemais});
+    EXPECT_EQ(ItensLidos, 0);
+}
 
 TEST_F(Cnab240Test, ABankRegistryWithoutDensityIsAProblemOfEveryItem) {
     host->Exec("UPDATE TORVA_FIN.BANCO SET DENSIDADE_GRAVACAO_PAGFOR = ' ' WHERE CODIGO_BANCO = 1");
