@@ -1,24 +1,25 @@
 // The Bradesco CNAB 240 remittance of a batch of 10,000 and 100,000 items,
 // end to end on a hostsim database: check pass, writing, file check and
 // closing updates. Beside it its floor, a program written by hand on raw
-// SQLite that writes the run's file byte for byte but for the time its
-// header gives: the run's queries in SQLite's own SQL and functions, each
-// prepared once; the check pass with the run's lookups (a title settled
-// already, a title sent in another batch, the supplier's kind of person
-// when the configuration has documents checked) and its checks, on the
-// batch's items fetched once and kept packed in memory, as a dataset keeps
-// them; each lote walks its own rows of that fetch, in its order, as the
-// run does, and their records are computed field by field as the layout
-// writes them (the bill's bar code and its digit, the additions and
-// deductions, each tax's own form, the lote's version, the kinds of person
-// as 1 and 2); the file flushed, read back and checked. It leaves out the
-// closing updates, a few statements a run: the host's tables carry
-// triggers in the dialect, which raw SQLite cannot run. The bench fails,
-// naming the first line, when the floor's file is not the run's. The items
-// are the demo's Bradesco titles (one of every kind the layout writes)
-// repeated in turn. A batch of 530,000 items, near the most a file
-// numbers, is run once for the resident memory at its peak, and a batch of
-// a million items once for the time its refusal takes.
+// SQLite that writes the run's file byte for byte but for the time its header
+// gives: the run's queries in SQLite's own SQL and functions, each prepared
+// once; the check pass with the run's lookups (a title settled already, a
+// title sent in another batch, the supplier's kind of person when the
+// configuration has documents checked) and its checks, on the batch's items
+// fetched once and kept packed in memory, as a dataset keeps them; each lote
+// walks its own rows of that fetch, in its order, as the run does, and their
+// records are computed field by field as the layout writes them (the bill's
+// bar code and its digit, the additions and deductions, each tax's own form,
+// the lote's version, the kinds of person as 1 and 2), each number checked to
+// be digits and each date a year a bank reads, as the run checks each field
+// it builds; the file flushed, read back and checked. It leaves out the
+// closing updates, a few statements a run: the host's tables carry triggers
+// in the dialect, which raw SQLite cannot run. The bench fails, naming the
+// first line, when the floor's file is not the run's. The items are the
+// demo's Bradesco titles (one of every kind the layout writes) repeated in
+// turn. A batch of 530,000 items, near the most a file numbers, is run once
+// for the resident memory at its peak, and a batch of a million items once
+// for the time its refusal takes.
 
 #include "bench/QtBenchmark.h"
 #include "bench/Rounds.h"
@@ -407,7 +408,11 @@ enum class Caixa {
     Capitais,    // every letter in capitals
 };
 
-// A line of the file: each field written at its columns.
+// The floor's faults; any fails the bench.
+int Problemas = 0;
+
+// A line of the file: each field written at its columns, a number's
+// checked as it is written, as the run checks each field it builds.
 class Linha {
 public:
     explicit Linha(char* p) : p_(p) {}
@@ -418,6 +423,7 @@ public:
         const size_t n = std::min(texto.size(), size_t(len));
         std::memset(p_ + pos - 1, '0', size_t(len) - n);
         std::memcpy(p_ + pos - 1 + len - n, texto.data(), n);
+        if (!std::all_of(p_ + pos - 1, p_ + pos - 1 + len, [](char c) { return c >= '0' && c <= '9'; })) ++Problemas;
     }
     void Numero(int pos, int len, qint64 valor) {
         char texto[24];
@@ -462,10 +468,11 @@ public:
         const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
         const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
         const qint64 mp = (5 * doy + 2) / 153;
-        const qint64 mes = mp < 10 ? mp + 3 : mp - 9;
+        const qint64 mes = mp < 10 ? mp + 3 : mp - 9, ano = yoe + era * 400 + (mes <= 2);
+        if (ano < 1997 || ano > 2099) ++Problemas;  // the years a bank reads
         Numero(pos, 2, doy - (153 * mp + 2) / 5 + 1);
         Numero(pos + 2, 2, mes);
-        Numero(pos + 4, 4, yoe + era * 400 + (mes <= 2));
+        Numero(pos + 4, 4, ano);
     }
 
 private:
@@ -898,8 +905,6 @@ bool DocumentoDaPessoa(std::string_view texto, std::string_view tipoPessoa) {
     return digitos.size() <= largura && DocumentoValido(std::string(largura - digitos.size(), '0') + digitos, tipoPessoa == "F");
 }
 
-// The floor's faults; any fails the bench.
-int Problemas = 0;
 
 // The lookups and checks of the run's check pass, each prepared once.
 class Verificacao {

@@ -16,22 +16,17 @@
 namespace {
 
 struct TLeiauteLinha {
+    TLeiauteRegistro leiaute;
     int largura;
     std::vector<TCampoEscrito> campos;
-};
-
-struct THashLeiaute {
-    size_t operator()(const TLeiauteRegistro& leiaute) const {
-        const size_t tabelas = qHashRange(leiaute.Tabelas.begin(), leiaute.Tabelas.end(), size_t(leiaute.Largura));
-        return qHashRange(leiaute.Diferencas.begin(), leiaute.Diferencas.end(), tabelas);
-    }
 };
 
 // The map of the file written: lines share a few layouts; each is kept once.
 struct TMapa {
     QString arquivo;
     std::vector<TLeiauteLinha> leiautes;
-    std::unordered_map<TLeiauteRegistro, int, THashLeiaute> indices;
+    // A record's layout lives where it was declared: its place finds it.
+    std::unordered_map<const TLeiauteRegistro*, int> indices;
     std::vector<int> leiauteDaLinha;  // by line from 0; -1 for a line of no table
     // Each item's reference once, one after the other in one text, and for
     // each line its item's: a file of a million lines keeps no text a line.
@@ -238,8 +233,12 @@ size_t Grava(const QString& linha) {
 }
 
 int IndiceDoLeiaute(const TLeiauteRegistro& leiaute) {
-    const auto [i, novo] = Mapa.indices.try_emplace(leiaute, int(Mapa.leiautes.size()));
-    if (novo) Mapa.leiautes.push_back({leiaute.Largura, CamposEscritos(leiaute)});
+    const auto [i, novo] = Mapa.indices.try_emplace(&leiaute, int(Mapa.leiautes.size()));
+    // A place a layout of another record took before, as a record made and
+    // gone leaves it, names this one from now on.
+    if (!novo && Mapa.leiautes[size_t(i->second)].leiaute == leiaute) return i->second;
+    i->second = int(Mapa.leiautes.size());
+    Mapa.leiautes.push_back({leiaute, leiaute.Largura, CamposEscritos(leiaute)});
     return i->second;
 }
 
@@ -270,7 +269,7 @@ void ConfereAoGravar(const std::function<void()>& escreve, const TRegistraFalha&
 
 void GravaRegistro(const TRegistroMontado& registro, const QString& referencia) {
     const size_t n = Grava(registro.Linha);
-    Mapa.leiauteDaLinha[n - 1] = IndiceDoLeiaute(registro.Leiaute);
+    Mapa.leiauteDaLinha[n - 1] = IndiceDoLeiaute(*registro.Leiaute);
     Mapa.referenciaDaLinha[n - 1] = Mapa.Referencia(referencia);
     if (Registra) ConfereRegistro(qint64(n), registro.Falhas, referencia);
 }

@@ -73,11 +73,12 @@ struct TFalhaCampo {
     QString Defeito;
 };
 
-// A record as built: its line, what it was built from, and its fields'
-// faults (none for a sound record).
+// A record as built: its line, what it was built from (the record's own,
+// which lives while the record does), and its fields' faults (none for a
+// sound record).
 struct TRegistroMontado {
     QString Linha;
-    TLeiauteRegistro Leiaute;
+    const TLeiauteRegistro* Leiaute;
     std::vector<TFalhaCampo> Falhas;
 };
 

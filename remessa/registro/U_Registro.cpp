@@ -176,7 +176,7 @@ namespace {
 // The record of the fields, which declare its columns one after the other,
 // with each field checked as built.
 TRegistroMontado Monta(const TContextoRegistro& c, const TLeiauteRegistro& leiaute, const std::vector<const TCampo*>& campos) {
-    TRegistroMontado registro{{}, leiaute, {}};
+    TRegistroMontado registro{{}, &leiaute, {}};
     QString& linha = registro.Linha;
     linha.reserve(leiaute.Largura);
     for (const TCampo* campo : campos) {
