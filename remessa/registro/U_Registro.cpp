@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 namespace {
@@ -75,7 +76,9 @@ TPasso Primeiros(int n) { return {TPasso::Primeiros, n}; }
 TPasso ComZerosAte(int largura) { return {TPasso::Zeros, largura}; }
 TPasso ComBrancosAte(int largura) { return {TPasso::Brancos, largura}; }
 
-QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura) {
+namespace {
+
+QString AplicaPassosDe(QString valor, std::span<const TPasso> passos, int largura) {
     bool maiusculas = false;
     for (const TPasso& p : passos) {
         switch (p.Acao) {
@@ -98,6 +101,14 @@ QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largu
         }
     }
     return valor;
+}
+
+bool Preenchimento(const TPasso& passo) { return passo.Acao == TPasso::Zeros || passo.Acao == TPasso::Brancos; }
+
+}  // namespace
+
+QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura) {
+    return AplicaPassosDe(std::move(valor), passos, largura);
 }
 
 namespace {
@@ -151,13 +162,20 @@ TTipoCampo TipoResolvido(const TCampo& campo) {
 // The field's text at the end of the line. A text field goes out as banks
 // read text: accents, cedilla and quotes through RemoveAcentos, as every
 // layout's text steps take them; nothing stays nothing. What the source
-// refuses in its value comes back.
+// refuses in its value comes back. A last step that fills the field fills
+// it in the line itself, which saves a copy of the field; RemoveAcentos
+// changes a character into one, and neither a blank nor a zero.
 QString EscreveCampo(QString& linha, const TContextoRegistro& c, const TCampo& campo, const TTipoCampo& tipo) {
     TValorCampo valor = campo.Fonte(c);
     if (!valor) return std::move(valor.Recusa);
-    QString texto = AplicaPassos(std::move(*valor), campo.Passos, campo.Len);
+    const std::span<const TPasso> passos(campo.Passos);
+    const TPasso* const preenche = !passos.empty() && Preenchimento(passos.back()) ? &passos.back() : nullptr;
+    QString texto = AplicaPassosDe(std::move(*valor), preenche ? passos.first(passos.size() - 1) : passos, campo.Len);
     if (tipo.Classe == TTipoCampo::Texto && !texto.isEmpty()) texto = RemoveAcentos(texto);
+    const qsizetype falta = preenche ? (preenche->N ? preenche->N : campo.Len) - texto.size() : 0;
+    if (falta > 0 && preenche->Acao == TPasso::Zeros) linha.resize(linha.size() + falta, u'0');
     linha += texto;
+    if (falta > 0 && preenche->Acao == TPasso::Brancos) linha.resize(linha.size() + falta, u' ');
     return std::move(valor.Recusa);
 }
 
