@@ -210,7 +210,7 @@ public:
         c_.QtdeRegistrosLote = 1;
         c_.CentavosTotalLote = 0;
 
-        AbreLotes(c_);
+        // Q_Lote as the check pass opened it: the lotes of the items it fetched.
         TQuery& lote = c_.Lote();
         const std::vector<std::vector<TBookmark>> itensDosLotes = ItensDosLotes();
         if (leiaute_.HeaderArquivoNaAbertura) HeaderArquivo();
