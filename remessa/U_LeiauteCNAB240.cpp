@@ -12,6 +12,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 void ModalidadeSemRegistro(const TGeracaoRemessa& g, const QString& modalidade) {
     g.Registra("A modalidade de pagamento " + modalidade +
@@ -157,11 +158,20 @@ qint64 RegistrosDoArquivo(const TLeiauteCnab240& leiaute, const std::vector<TCon
     return linhas;
 }
 
+// What the check pass found of the batch's items for the writing: each
+// row of Q_Lote's items, in the order Q_Arquivo holds them (the rows its
+// query of the lote would give), and every item's amount in whole cents.
+struct TItensDoPagamento {
+    std::vector<std::vector<TBookmark>> lotes;
+    qint64 centavos = 0;
+};
+
 // Counted on the batch's items as the check pass holds them, each in the
 // lote the writer would give it; the item that passes a lote's last number
 // carries the problem, a file the bank cannot read whole is the batch's and
 // false.
-bool ContaArquivoCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) {
+bool ContaArquivoCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute, TItensDoPagamento& itens) {
+    static const TFieldRef valorBruto(QStringLiteral("VALOR_BRUTO"));
     TContextoRegistro c(g.Envio, g.Senha);
     AbreLotes(c);
     TQuery& lote = c.Lote();
@@ -174,10 +184,13 @@ bool ContaArquivoCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) {
         return false;
     }
     std::vector<TContagemLote> lotes(size_t(loteDoItem.Lotes()));
+    itens = {std::vector<std::vector<TBookmark>>(lotes.size()), 0};
     TQuery& a = c.Arquivo();
     for (a.First(); !a.Eof(); a.Next()) {
+        itens.centavos += EmCentavos(valorBruto.In(a).AsFloat());
         const int indice = loteDoItem(a);
         if (indice < 0) continue;
+        itens.lotes[size_t(indice)].push_back(a.GetBookmark());
         lote.GotoBookmark(loteDoItem.Linha(indice));
         const int registros = int(leiaute.Detalhes(c).size());
         TContagemLote& contagem = lotes[size_t(indice)];
@@ -196,14 +209,15 @@ bool ContaArquivoCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute) {
 
 class TLotesCnab240 {
 public:
-    TLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute)
+    TLotesCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute, const TItensDoPagamento& itens)
         : c_(g.Envio, g.Senha),
+          itens_(itens),
           leiaute_(leiaute),
           hoje_(Date()) {}
 
     void Escreve() {
         TF_Enviar_Pagamento_Banco_Senha& senha = c_.Senha;
-        senha.ValorTotalPagar = double(TotalAPagar()) / 100;
+        senha.ValorTotalPagar = double(itens_.centavos) / 100;
         senha.SomaValoresPagamento = 0;
         senha.QtdeRegistrosArquivo = 0;
         QtdeDetalhes = 0;
@@ -212,7 +226,6 @@ public:
 
         // Q_Lote as the check pass opened it: the lotes of the items it fetched.
         TQuery& lote = c_.Lote();
-        const std::vector<std::vector<TBookmark>> itensDosLotes = ItensDosLotes();
         if (leiaute_.HeaderArquivoNaAbertura) HeaderArquivo();
         for (lote.First(); !lote.Eof(); lote.Next()) {
             if (lote.RecNo() == 1 && !leiaute_.HeaderArquivoNaAbertura) HeaderArquivo();
@@ -220,7 +233,7 @@ public:
             if (!leiaute_.HeaderLoteNoPrimeiroRegistro) HeaderLote();
             c_.CentavosAcrescimosLote = 0;
             c_.CentavosDeducoesLote = 0;
-            EscreveItens(itensDosLotes[size_t(lote.RecNo() - 1)]);
+            EscreveItens(itens_.lotes[size_t(lote.RecNo() - 1)]);
             Controle(leiaute_.TrailerLote);
             c_.QtdeRegistrosLote = 1;
             c_.CentavosTotalLote = 0;
@@ -233,14 +246,6 @@ public:
     }
 
 private:
-    // Every item of the batch, Q_Arquivo as the run opened it, each in whole cents.
-    qint64 TotalAPagar() {
-        TQuery& a = c_.Arquivo();
-        qint64 total = 0;
-        for (a.First(); !a.Eof(); a.Next()) total += EmCentavos(valorBruto_.In(a).AsFloat());
-        return total;
-    }
-
     void HeaderArquivo() { Controle(leiaute_.HeaderArquivo); }
 
     void HeaderLote() {
@@ -254,17 +259,6 @@ private:
         ++c_.Senha.QtdeRegistrosControle;
         ++c_.Senha.QtdeRegistrosArquivo;
         GravaRegistro(registro(c_));
-    }
-
-    // The items of each row of Q_Lote, in the order Q_Arquivo holds them:
-    // the rows its query of the lote would give.
-    std::vector<std::vector<TBookmark>> ItensDosLotes() {
-        const TLoteDoItem loteDoItem(c_.Lote());
-        std::vector<std::vector<TBookmark>> itens(size_t(loteDoItem.Lotes()));
-        TQuery& a = c_.Arquivo();
-        for (a.First(); !a.Eof(); a.Next())
-            if (const int indice = loteDoItem(a); indice >= 0) itens[size_t(indice)].push_back(a.GetBookmark());
-        return itens;
     }
 
     void EscreveItens(const std::vector<TBookmark>& itens) {
@@ -308,6 +302,7 @@ private:
     }
 
     TContextoRegistro c_;
+    const TItensDoPagamento& itens_;
     const TLeiauteCnab240& leiaute_;
     const TDateTime hoje_;  // the day the file is made, for every item
     const TFieldRef valorBruto_{QStringLiteral("VALOR_BRUTO")};
@@ -319,6 +314,8 @@ private:
 }  // namespace
 
 void UsaLeiauteCnab240(TGeradorRemessa& gerador, const TLeiauteCnab240& leiaute) {
-    gerador.ContaArquivo = [&leiaute](TGeracaoRemessa& g) { return ContaArquivoCnab240(g, leiaute); };
-    gerador.Escreve = [&leiaute](TGeracaoRemessa& g) { TLotesCnab240(g, leiaute).Escreve(); };
+    // The writing walks the items as the check pass counted them.
+    const auto itens = std::make_shared<TItensDoPagamento>();
+    gerador.ContaArquivo = [&leiaute, itens](TGeracaoRemessa& g) { return ContaArquivoCnab240(g, leiaute, *itens); };
+    gerador.Escreve = [&leiaute, itens](TGeracaoRemessa& g) { TLotesCnab240(g, leiaute, *itens).Escreve(); };
 }
