@@ -31,6 +31,9 @@ bool SoDigitos(QStringView texto) {
     return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+// The field is that one letter.
+bool EhLetra(QAnyStringView campo, QChar letra) { return campo.size() == 1 && campo.front() == letra; }
+
 // The field where the line has it, without a copy; the empty range is nothing.
 QStringView Vista(const QString& linha, TColunas colunas) {
     if (colunas.De <= 0) return {};
@@ -57,9 +60,9 @@ template <class TCampo>
 const TSegmentoRetorno* SegmentoDe(const TLeitorRetorno& leitor, const TCampo& campo) {
     const TArquivoRetorno& a = leitor.Arquivo;
     if (!a.TipoDetalhe.isEmpty() && campo(a.TipoRegistro) != a.TipoDetalhe) return nullptr;
-    const QString segmento = campo(a.Segmento);
+    const auto segmento = campo(a.Segmento);
     for (const TSegmentoRetorno& s : leitor.Segmentos) {
-        if (a.Segmento.De > 0 && !s.Segmento.isNull() && segmento != QString(s.Segmento)) continue;
+        if (a.Segmento.De > 0 && !s.Segmento.isNull() && !EhLetra(segmento, s.Segmento)) continue;
         if (!s.Variantes.isEmpty() && !s.Variantes.contains(campo(s.Variante).trimmed())) continue;
         return &s;
     }
@@ -73,9 +76,13 @@ class TRegistros {
 public:
     TRegistros(const TLeitorRetorno& leitor, const QString& caminho) : leitor_(leitor), a_(leitor.Arquivo), caminho_(caminho) {}
 
+    // The line's bytes are printable ASCII, checked already: each field is
+    // its own text, read where it lies without a copy.
     void Le(const QByteArray& linha, int numero) {
-        const auto campo = [&linha](TColunas c) { return c.De > 0 ? FromWindows1252(linha.mid(c.De - 1, c.Ate - c.De + 1)) : QString(); };
-        const QString tipo = campo(a_.TipoRegistro);
+        const auto campo = [&linha](TColunas c) {
+            return c.De > 0 ? QLatin1StringView(linha).mid(c.De - 1, c.Ate - c.De + 1) : QLatin1StringView();
+        };
+        const QLatin1StringView tipo = campo(a_.TipoRegistro);
         if (!a_.TipoLote.isEmpty() && tipo == a_.TipoLote) {
             if (lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 abre um lote antes do trailer do lote anterior").arg(numero));
             lote_ = 1;
@@ -84,24 +91,26 @@ public:
         }
         if (!a_.TipoTrailerLote.isEmpty() && tipo == a_.TipoTrailerLote) {
             if (!lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 é um trailer de lote fora de um lote").arg(numero));
-            Confere(campo(a_.RegistrosNoLote), ++lote_, QStringLiteral("o trailer de lote da linha %1").arg(numero), a_.RegistrosNoLote);
+            Confere(QString(campo(a_.RegistrosNoLote)), ++lote_, QStringLiteral("o trailer de lote da linha %1").arg(numero),
+                    a_.RegistrosNoLote);
             lote_ = 0;
             principal_.clear();
             ++lotes_;
             return;
         }
-        const QString segmento = campo(a_.Segmento);
+        const QLatin1StringView segmento = campo(a_.Segmento);
         const bool detalhe = a_.TipoDetalhe.isEmpty() || tipo == a_.TipoDetalhe;
         if (const TComplemento* c = detalhe ? ComplementoDe(linha, segmento) : nullptr) Complementa(*c, numero);
         else if ((detalhe && a_.Segmento.De > 0 && a_.SegmentosPassados.contains(segmento)) || SegmentoDe(leitor_, campo)) {
-            principal_ = segmento;
+            if (principal_ != segmento) principal_ = segmento;  // the same segment again allocates nothing
             complementos_ = 0;
         } else
             Recusa(a_, caminho_, QStringLiteral("a linha %1 não é um registro que o leiaute conheça (\"%2\" %3%4)")
                                      .arg(numero)
-                                     .arg(tipo, DescreveColunas(a_.TipoRegistro),
-                                          a_.Segmento.De > 0 ? QStringLiteral(", \"%1\" %2").arg(segmento, DescreveColunas(a_.Segmento))
-                                                             : QString()));
+                                     .arg(QString(tipo), DescreveColunas(a_.TipoRegistro),
+                                          a_.Segmento.De > 0
+                                              ? QStringLiteral(", \"%1\" %2").arg(QString(segmento), DescreveColunas(a_.Segmento))
+                                              : QString()));
         if (!a_.TipoLote.isEmpty() && !lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 é um detalhe fora de um lote").arg(numero));
         if (lote_) ++lote_;
         ++detalhes_;
@@ -118,9 +127,9 @@ public:
     }
 
 private:
-    const TComplemento* ComplementoDe(const QByteArray& linha, const QString& segmento) const {
+    const TComplemento* ComplementoDe(const QByteArray& linha, QLatin1StringView segmento) const {
         for (const TComplemento& c : a_.Complementos)
-            if (segmento == QString(c.Segmento) && (!c.E || c.E(FromWindows1252(linha)))) return &c;
+            if (EhLetra(segmento, c.Segmento) && (!c.E || c.E(FromWindows1252(linha)))) return &c;
         return nullptr;
     }
 
@@ -219,7 +228,8 @@ TArquivoConferido ConfereArquivo(const TLeitorRetorno& leitor, const QString& ca
         // A line is a record between header and trailer once the next one comes.
         if (numero > 2) registros.Le(anterior, numero - 1);
         if (arquivo.Eof()) ultima = FromWindows1252(linha);
-        else if (numero > 1) anterior = linha;
+        // Copied into its own bytes: shared, the reader's buffer would be made again for the next line.
+        else if (numero > 1) anterior.resize(0), anterior.append(linha.constData(), linha.size());
     }
     const int linhas = arquivo.LinesRead();
     arquivo.Close();
@@ -310,7 +320,7 @@ void Esvazia(TQuery& retorno) {
 }
 
 const TSegmentoRetorno* SegmentoTratado(const TLeitorRetorno& leitor, const QString& linha) {
-    const TSegmentoRetorno* s = SegmentoDe(leitor, [&linha](TColunas c) { return CampoBruto(linha, c); });
+    const TSegmentoRetorno* s = SegmentoDe(leitor, [&linha](TColunas c) { return Vista(linha, c); });
     return s && leitor.Ignora && leitor.Ignora(linha) ? nullptr : s;
 }
 
