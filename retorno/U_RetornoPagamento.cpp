@@ -300,9 +300,10 @@ std::optional<TDateTime> DataExata(QStringView texto, TFormatoData formato) {
     };
     int ano = numero(f.ano, digitosAno);
     if (digitosAno == 2) ano = AnoDeDoisDigitos(ano, formato);
-    const QDate data(ano, numero(f.mes, 2), numero(f.dia, 2));
-    if (!data.isValid() || data.year() < 1900 || data.year() > 2099) return std::nullopt;
-    return FromQDate(data);
+    const int mes = numero(f.mes, 2), dia = numero(f.dia, 2);
+    // The year is the one given: checked as it is, without reading it back from the date.
+    if (ano < 1900 || ano > 2099 || !QDate::isValid(ano, mes, dia)) return std::nullopt;
+    return FromQDate(QDate(ano, mes, dia));
 }
 
 TDateTime LeData(const TLinhaRetorno& o, const char* campo, TColunas c, TFormatoData formato) {
