@@ -15,6 +15,7 @@
 #include <QStringBuilder>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -192,6 +193,22 @@ QString ConfereCabecalho(const TArquivoRetorno& a, const QString& caminho, const
     return banco;
 }
 
+// The first byte that is not printable ASCII, or fim. Eight bytes at a
+// time: a word without one is passed at once where a byte-by-byte test
+// takes two compares a byte; the word that has one is searched for it.
+const char* NaoImprimivel(const char* inicio, const char* fim) {
+    constexpr quint64 Uns = 0x0101010101010101ULL, Altos = 0x8080808080808080ULL;
+    const char* p = inicio;
+    for (; fim - p >= 8; p += 8) {
+        quint64 w;
+        std::memcpy(&w, p, sizeof w);
+        const quint64 abaixoDe20 = (w - 0x20 * Uns) & ~w & Altos;
+        const quint64 acimaDe7E = ((w + Uns) | w) & Altos;
+        if (abaixoDe20 | acimaDe7E) break;
+    }
+    return std::find_if(p, fim, [](char c) { return uchar(c) < 0x20 || uchar(c) > 0x7E; });
+}
+
 // What the first reading of a file gives the second.
 struct TArquivoConferido {
     QString cabecalho, banco;
@@ -215,8 +232,7 @@ TArquivoConferido ConfereArquivo(const TLeitorRetorno& leitor, const QString& ca
         if (linha.size() != a.Largura)
             Recusa(a, caminho, QStringLiteral("a linha %1 tem %2 caracteres, não %3").arg(numero).arg(linha.size()).arg(a.Largura));
         // Banks write printable ASCII only: any other byte is a damage.
-        if (const auto b = std::find_if(linha.begin(), linha.end(), [](char c) { return uchar(c) < 0x20 || uchar(c) > 0x7E; });
-            b != linha.end())
+        if (const char* b = NaoImprimivel(linha.begin(), linha.end()); b != linha.end())
             Recusa(a, caminho, QStringLiteral("a linha %1 tem na coluna %2 o byte %3, que não é um caractere imprimível")
                                    .arg(numero)
                                    .arg(b - linha.begin() + 1)

@@ -913,6 +913,7 @@ void TDataSet::StoreCell(int field, TCell cell) {
     editCells_[size_t(field)] = cell;
     if (state_ == TDataSetState::dsCalcFields) return;
     modified_ = true;
+    if (controlsDisabled_ > 0 || observers_.empty()) return;  // nobody to tell: a row's many fields go in at once
     changedField_ = field;
     const auto forget = qScopeGuard([this] { changedField_ = -1; });
     Notify(TDataEvent::RowChanged);
