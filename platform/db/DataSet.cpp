@@ -907,8 +907,11 @@ void TDataSet::EndEditing() {
 }
 
 void TDataSet::StoreCell(int field, TCell cell) {
-    RequireActive();
-    RequireEditing();
+    // Editing or inserting, as nearly every store is, is active and editing: one test for both.
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) {
+        RequireActive();
+        RequireEditing();
+    }
     if (current_ < 0 || current_ != editRow_) Fail(QStringLiteral("%1: nenhum registro corrente").arg(Name));
     editCells_[size_t(field)] = cell;
     if (state_ == TDataSetState::dsCalcFields) return;
