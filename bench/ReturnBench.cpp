@@ -3,16 +3,18 @@
 // of the file's bank: details per second, the file pass with a lookup of
 // items never sent (so no row) beside it, and its floor: a program written
 // by hand on raw SQLite that reads the file's bytes, checks every line's
-// characters and the trailers' counts, reads each segment A detail's
-// fields strictly, looks its item up (sent, in a batch of the file's bank,
-// its title settled or not) with one prepared statement, and keeps its row
-// with the run's verdict, field by field; the bench fails when the
-// floor's rows are not the run's. Both are timed warm: each round reads
-// once untimed, on the same form or into the same rows, and at 100,000
-// details times one reading, so the figures are the fastest and the
-// median of the five rounds' readings. The largest return a file counts,
-// of nearly a million details, is read once, cold, for the resident
-// memory at its peak.
+// width and characters, that each record is one the layout knows and each
+// detail inside its lote, and the trailers' counts, reads each segment A
+// detail's fields strictly (its reference, codes and the lote's form of
+// launch too, as the run reads them), looks its item up (sent, in a batch
+// of the file's bank, its title settled or not) with one prepared
+// statement, and keeps its row with the run's verdict, field by field; the
+// bench fails when the floor's rows are not the run's. Both are timed
+// warm: each round reads once untimed, on the same form or into the same
+// rows, and at 100,000 details times one reading, so the figures are the
+// fastest and the median of the five rounds' readings. The largest return
+// a file counts, of nearly a million details, is read once, cold, for the
+// resident memory at its peak.
 
 #include "bench/QtBenchmark.h"
 #include "bench/Rounds.h"
@@ -32,6 +34,7 @@
 #include <string>
 #include <vector>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -251,6 +254,7 @@ void BM_Floor(benchmark::State& state) {
         std::string forma;
         int treated = 0;
         qint64 lines = 0, inLote = 0, lotes = 0, banco = 0;
+        bool open = false;  // inside a lote
         std::vector<std::string> known;
         // The trailers' counts agree with the lines, as the run checks them.
         const auto counts = [&](const char* line, int from, qint64 want) {
@@ -258,9 +262,21 @@ void BM_Floor(benchmark::State& state) {
             bool none = false;
             if (!Digits(Field(line, from, from + 5), n, none) || none || n != want) ++faults;
         };
-        for (qsizetype at = 0; at + 240 <= text.size(); at = text.indexOf('\n', at) + 1) {
+        for (qsizetype at = 0, end = 0; at + 240 <= text.size(); at = end + 1) {
             const char* line = text.constData() + at;
+            // Lines of 240 characters and their CR LF, records the layout knows, details inside their
+            // lote, as the run refuses any other.
+            end = text.indexOf('\n', at);
+            if (end < 0) {
+                ++faults;
+                break;
+            }
+            if (end - at != 241 || line[240] != '\r') ++faults;
             if (std::any_of(line, line + 240, [](char c) { return uchar(c) < 0x20 || uchar(c) > 0x7E; })) ++faults;
+            const char kind = line[7];
+            if (!std::strchr("01359", kind) || (kind == '3' && (!open || !std::strchr("ABCJNOW", line[13])))) ++faults;
+            if (kind == '1') faults += open, open = true;
+            if (kind == '5') faults += !open, open = false;
             ++lines;
             ++inLote;
             if (line[7] == '0') {  // the file's bank, whose sent items the details answer, and its codes
@@ -271,18 +287,21 @@ void BM_Floor(benchmark::State& state) {
                 while (sqlite3_step(codes) == SQLITE_ROW) known.emplace_back(Text(codes, 0));
                 sqlite3_reset(codes);
             }
-            if (line[7] == '1') forma = Field(line, 12, 13), inLote = 1;
+            if (line[7] == '1') forma = Field(line, 12, 13), inLote = 1, faults += !AllDigits(forma);
             if (line[7] == '5') counts(line, 18, inLote), ++lotes;
             if (line[7] == '9') counts(line, 18, lotes), counts(line, 24, lines);
             if (line[7] != '3' || line[13] != 'A') continue;
             ++treated;
-            std::string_view reference = Trimmed(Field(line, 74, 93));
-            if (!reference.empty() && (reference.front() == 'D' || reference.front() == 'T')) reference.remove_prefix(1);
+            // The reference as the run reads it: its kind letter, digits, then blanks.
+            std::string_view reference = Field(line, 74, 93);
+            if (reference.front() == 'D' || reference.front() == 'T') reference.remove_prefix(1);
+            const auto digitsEnd = std::find_if_not(reference.begin(), reference.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (digitsEnd == reference.begin() || !Trimmed({digitsEnd, reference.end()}).empty()) {
+                ++faults;
+                continue;
+            }
             qint64 number = 0;
-            bool any = false;
-            for (char c : reference)
-                if (c >= '0' && c <= '9') number = number * 10 + (c - '0'), any = true;
-            if (!any) continue;
+            for (auto c = reference.begin(); c != digitsEnd; ++c) number = number * 10 + (*c - '0');
             sqlite3_bind_int64(lookup, 1, number);
             sqlite3_bind_int64(lookup, 2, banco);
             if (sqlite3_step(lookup) != SQLITE_ROW) {
@@ -313,7 +332,13 @@ void BM_Floor(benchmark::State& state) {
             r.valorDocumento = r.valorPagamento = double(cents) / 100;
             r.tipoDocumento = "00";
             r.formaPagamento = forma;
-            for (int i = 0; i < 5; ++i) r.ocorrencias[size_t(i)] = Trimmed(Field(line, 231 + 2 * i, 232 + 2 * i));
+            // Each code two digits or capitals, or blanks, as the run reads it.
+            const auto codeChar = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); };
+            for (int i = 0; i < 5; ++i) {
+                const std::string_view code = Field(line, 231 + 2 * i, 232 + 2 * i);
+                if (!(codeChar(code[0]) && codeChar(code[1])) && code != "  ") ++faults;
+                r.ocorrencias[size_t(i)] = Trimmed(code);
+            }
             r.numeroTitulo = std::to_string(qint64(r.titulo));
             if (!Date(Field(line, 94, 101), r.vencimento)) r.vencimento = 0;
             if (!Digits(Field(line, 1, 3), r.codigoBanco, none) || none) ++faults;

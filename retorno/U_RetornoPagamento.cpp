@@ -15,6 +15,7 @@
 #include <QStringBuilder>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -30,6 +31,9 @@ QString DescreveColunas(TColunas c) {
 bool SoDigitos(QStringView texto) {
     return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
+
+// The field is that one letter.
+bool EhLetra(QAnyStringView campo, QChar letra) { return campo.size() == 1 && campo.front() == letra; }
 
 // The field where the line has it, without a copy; the empty range is nothing.
 QStringView Vista(const QString& linha, TColunas colunas) {
@@ -57,9 +61,9 @@ template <class TCampo>
 const TSegmentoRetorno* SegmentoDe(const TLeitorRetorno& leitor, const TCampo& campo) {
     const TArquivoRetorno& a = leitor.Arquivo;
     if (!a.TipoDetalhe.isEmpty() && campo(a.TipoRegistro) != a.TipoDetalhe) return nullptr;
-    const QString segmento = campo(a.Segmento);
+    const auto segmento = campo(a.Segmento);
     for (const TSegmentoRetorno& s : leitor.Segmentos) {
-        if (a.Segmento.De > 0 && !s.Segmento.isNull() && segmento != QString(s.Segmento)) continue;
+        if (a.Segmento.De > 0 && !s.Segmento.isNull() && !EhLetra(segmento, s.Segmento)) continue;
         if (!s.Variantes.isEmpty() && !s.Variantes.contains(campo(s.Variante).trimmed())) continue;
         return &s;
     }
@@ -73,9 +77,13 @@ class TRegistros {
 public:
     TRegistros(const TLeitorRetorno& leitor, const QString& caminho) : leitor_(leitor), a_(leitor.Arquivo), caminho_(caminho) {}
 
+    // The line's bytes are printable ASCII, checked already: each field is
+    // its own text, read where it lies without a copy.
     void Le(const QByteArray& linha, int numero) {
-        const auto campo = [&linha](TColunas c) { return c.De > 0 ? FromWindows1252(linha.mid(c.De - 1, c.Ate - c.De + 1)) : QString(); };
-        const QString tipo = campo(a_.TipoRegistro);
+        const auto campo = [&linha](TColunas c) {
+            return c.De > 0 ? QLatin1StringView(linha).mid(c.De - 1, c.Ate - c.De + 1) : QLatin1StringView();
+        };
+        const QLatin1StringView tipo = campo(a_.TipoRegistro);
         if (!a_.TipoLote.isEmpty() && tipo == a_.TipoLote) {
             if (lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 abre um lote antes do trailer do lote anterior").arg(numero));
             lote_ = 1;
@@ -84,24 +92,26 @@ public:
         }
         if (!a_.TipoTrailerLote.isEmpty() && tipo == a_.TipoTrailerLote) {
             if (!lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 é um trailer de lote fora de um lote").arg(numero));
-            Confere(campo(a_.RegistrosNoLote), ++lote_, QStringLiteral("o trailer de lote da linha %1").arg(numero), a_.RegistrosNoLote);
+            Confere(QString(campo(a_.RegistrosNoLote)), ++lote_, QStringLiteral("o trailer de lote da linha %1").arg(numero),
+                    a_.RegistrosNoLote);
             lote_ = 0;
             principal_.clear();
             ++lotes_;
             return;
         }
-        const QString segmento = campo(a_.Segmento);
+        const QLatin1StringView segmento = campo(a_.Segmento);
         const bool detalhe = a_.TipoDetalhe.isEmpty() || tipo == a_.TipoDetalhe;
         if (const TComplemento* c = detalhe ? ComplementoDe(linha, segmento) : nullptr) Complementa(*c, numero);
         else if ((detalhe && a_.Segmento.De > 0 && a_.SegmentosPassados.contains(segmento)) || SegmentoDe(leitor_, campo)) {
-            principal_ = segmento;
+            if (principal_ != segmento) principal_ = segmento;  // the same segment again allocates nothing
             complementos_ = 0;
         } else
             Recusa(a_, caminho_, QStringLiteral("a linha %1 não é um registro que o leiaute conheça (\"%2\" %3%4)")
                                      .arg(numero)
-                                     .arg(tipo, DescreveColunas(a_.TipoRegistro),
-                                          a_.Segmento.De > 0 ? QStringLiteral(", \"%1\" %2").arg(segmento, DescreveColunas(a_.Segmento))
-                                                             : QString()));
+                                     .arg(QString(tipo), DescreveColunas(a_.TipoRegistro),
+                                          a_.Segmento.De > 0
+                                              ? QStringLiteral(", \"%1\" %2").arg(QString(segmento), DescreveColunas(a_.Segmento))
+                                              : QString()));
         if (!a_.TipoLote.isEmpty() && !lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 é um detalhe fora de um lote").arg(numero));
         if (lote_) ++lote_;
         ++detalhes_;
@@ -118,9 +128,9 @@ public:
     }
 
 private:
-    const TComplemento* ComplementoDe(const QByteArray& linha, const QString& segmento) const {
+    const TComplemento* ComplementoDe(const QByteArray& linha, QLatin1StringView segmento) const {
         for (const TComplemento& c : a_.Complementos)
-            if (segmento == QString(c.Segmento) && (!c.E || c.E(FromWindows1252(linha)))) return &c;
+            if (EhLetra(segmento, c.Segmento) && (!c.E || c.E(FromWindows1252(linha)))) return &c;
         return nullptr;
     }
 
@@ -183,6 +193,22 @@ QString ConfereCabecalho(const TArquivoRetorno& a, const QString& caminho, const
     return banco;
 }
 
+// The first byte that is not printable ASCII, or fim. Eight bytes at a
+// time: a word without one is passed at once where a byte-by-byte test
+// takes two compares a byte; the word that has one is searched for it.
+const char* NaoImprimivel(const char* inicio, const char* fim) {
+    constexpr quint64 Uns = 0x0101010101010101ULL, Altos = 0x8080808080808080ULL;
+    const char* p = inicio;
+    for (; fim - p >= 8; p += 8) {
+        quint64 w;
+        std::memcpy(&w, p, sizeof w);
+        const quint64 abaixoDe20 = (w - 0x20 * Uns) & ~w & Altos;
+        const quint64 acimaDe7E = ((w + Uns) | w) & Altos;
+        if (abaixoDe20 | acimaDe7E) break;
+    }
+    return std::find_if(p, fim, [](char c) { return uchar(c) < 0x20 || uchar(c) > 0x7E; });
+}
+
 // What the first reading of a file gives the second.
 struct TArquivoConferido {
     QString cabecalho, banco;
@@ -206,8 +232,7 @@ TArquivoConferido ConfereArquivo(const TLeitorRetorno& leitor, const QString& ca
         if (linha.size() != a.Largura)
             Recusa(a, caminho, QStringLiteral("a linha %1 tem %2 caracteres, não %3").arg(numero).arg(linha.size()).arg(a.Largura));
         // Banks write printable ASCII only: any other byte is a damage.
-        if (const auto b = std::find_if(linha.begin(), linha.end(), [](char c) { return uchar(c) < 0x20 || uchar(c) > 0x7E; });
-            b != linha.end())
+        if (const char* b = NaoImprimivel(linha.begin(), linha.end()); b != linha.end())
             Recusa(a, caminho, QStringLiteral("a linha %1 tem na coluna %2 o byte %3, que não é um caractere imprimível")
                                    .arg(numero)
                                    .arg(b - linha.begin() + 1)
@@ -219,7 +244,8 @@ TArquivoConferido ConfereArquivo(const TLeitorRetorno& leitor, const QString& ca
         // A line is a record between header and trailer once the next one comes.
         if (numero > 2) registros.Le(anterior, numero - 1);
         if (arquivo.Eof()) ultima = FromWindows1252(linha);
-        else if (numero > 1) anterior = linha;
+        // Copied into its own bytes: shared, the reader's buffer would be made again for the next line.
+        else if (numero > 1) anterior.resize(0), anterior.append(linha.constData(), linha.size());
     }
     const int linhas = arquivo.LinesRead();
     arquivo.Close();
@@ -290,9 +316,10 @@ std::optional<TDateTime> DataExata(QStringView texto, TFormatoData formato) {
     };
     int ano = numero(f.ano, digitosAno);
     if (digitosAno == 2) ano = AnoDeDoisDigitos(ano, formato);
-    const QDate data(ano, numero(f.mes, 2), numero(f.dia, 2));
-    if (!data.isValid() || data.year() < 1900 || data.year() > 2099) return std::nullopt;
-    return FromQDate(data);
+    const int mes = numero(f.mes, 2), dia = numero(f.dia, 2);
+    // The year is the one given: checked as it is, without reading it back from the date.
+    if (ano < 1900 || ano > 2099 || !QDate::isValid(ano, mes, dia)) return std::nullopt;
+    return FromQDate(QDate(ano, mes, dia));
 }
 
 TDateTime LeData(const TLinhaRetorno& o, const char* campo, TColunas c, TFormatoData formato) {
@@ -310,7 +337,7 @@ void Esvazia(TQuery& retorno) {
 }
 
 const TSegmentoRetorno* SegmentoTratado(const TLeitorRetorno& leitor, const QString& linha) {
-    const TSegmentoRetorno* s = SegmentoDe(leitor, [&linha](TColunas c) { return CampoBruto(linha, c); });
+    const TSegmentoRetorno* s = SegmentoDe(leitor, [&linha](TColunas c) { return Vista(linha, c); });
     return s && leitor.Ignora && leitor.Ignora(linha) ? nullptr : s;
 }
 

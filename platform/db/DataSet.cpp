@@ -533,7 +533,7 @@ void TDataSet::Open() {
 // A field of no declared type takes the type of its first value, read
 // row by row; a field of none is text.
 void TDataSet::TypeFieldsFromRows() {
-    std::vector<TField*> untyped;
+    QVarLengthArray<TField*, 16> untyped;  // on the stack: a lookup's opening allocates nothing for it
     for (auto& f : fields_) {
         if (f->def_.dataType != TFieldType::ftUnknown) continue;
         f->typeFromRows_ = true;
@@ -541,7 +541,7 @@ void TDataSet::TypeFieldsFromRows() {
         untyped.push_back(f.get());
     }
     for (auto row = rows_.begin(); row != rows_.end() && !untyped.empty(); ++row)
-        std::erase_if(untyped, [&](TField* f) {
+        untyped.removeIf([&](TField* f) {
             const TColumnKind kind = KindOf(row->values, f->index_);
             if (kind == TColumnKind::Null) return false;
             f->def_.dataType = IsNumber(kind) ? TFieldType::ftFloat
@@ -903,6 +903,7 @@ void TDataSet::BeginEditing(int row) {
     EndEditing();
     editRow_ = row;
     editCells_.resize(fields_.size());
+    if (!rows_[row].values) return;  // a new row: its cells are null as they are made
     for (size_t i = 0; i < editCells_.size(); ++i) editCells_[i] = Unpack(rows_[row].values, int(i));
 }
 
@@ -913,12 +914,16 @@ void TDataSet::EndEditing() {
 }
 
 void TDataSet::StoreCell(int field, TCell cell) {
-    RequireActive();
-    RequireEditing();
+    // Editing or inserting, as nearly every store is, is active and editing: one test for both.
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) {
+        RequireActive();
+        RequireEditing();
+    }
     if (current_ < 0 || current_ != editRow_) Fail(QStringLiteral("%1: nenhum registro corrente").arg(Name));
     editCells_[size_t(field)] = cell;
     if (state_ == TDataSetState::dsCalcFields) return;
     modified_ = true;
+    if (controlsDisabled_ > 0 || observers_.empty()) return;  // nobody to tell: a row's many fields go in at once
     changedField_ = field;
     const auto forget = qScopeGuard([this] { changedField_ = -1; });
     Notify(TDataEvent::RowChanged);
@@ -935,13 +940,12 @@ TDataSet::TCell TDataSet::TextCell(QStringView text) {
     if (text.isEmpty()) return cell;
     cell.kind = TColumnKind::Text;
     cell.size = quint32(text.size());
-    // ASCII is its own UTF-8: written straight into the buffer.
-    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-        char* p = texts_.Take(size_t(text.size()));
-        std::transform(text.begin(), text.end(), p, [](QChar c) { return char(c.unicode()); });
-        cell.p = p;
-        return cell;
-    }
+    // ASCII is its own UTF-8: written straight into the buffer as it is checked, in one pass.
+    char* const p = texts_.Take(size_t(text.size()));
+    char* out = p;
+    for (const QChar* c = text.begin(); c != text.end() && c->unicode() < 0x80; ++c) *out++ = char(c->unicode());
+    cell.p = p;
+    if (out - p == text.size()) return cell;
     const QByteArray utf8 = text.toUtf8();
     cell.p = StoreBytes(utf8);
     cell.size = quint32(utf8.size());

@@ -23,6 +23,9 @@ TDatabase::~TDatabase() {
 }
 
 TDatabase* TDatabase::Find(const QString& databaseName) {
+    // A query names its database as it was made: the plain compare finds it before any folds case.
+    for (TDatabase* db : Registry())
+        if (db->name_ == databaseName) return db;
     for (TDatabase* db : Registry())
         if (db->name_.compare(databaseName, Qt::CaseInsensitive) == 0) return db;
     return nullptr;

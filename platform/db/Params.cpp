@@ -55,6 +55,9 @@ qint64 TParam::AsInteger() const {
 }
 
 TParam* TParams::FindParam(const QString& name) {
+    // Code names a parameter as its text does: the plain compare finds it before any folds case.
+    for (auto& p : items_)
+        if (p.Name == name) return &p;
     for (auto& p : items_)
         if (p.Name.compare(name, Qt::CaseInsensitive) == 0) return &p;
     return nullptr;
