@@ -96,12 +96,22 @@ TUpperName UpperName(QAnyStringView name) {
 void TFieldIndex::Insert(QAnyStringView name, int index) {
     const TUpperName upper = UpperName(name);
     byUpperName_.insert_or_assign(QString(upper.constData(), upper.size()), index);
+    asked_.fill({});
 }
 
 int TFieldIndex::Find(QAnyStringView name) const {
+    const QByteArrayView bytes(static_cast<const char*>(name.data()), name.size_bytes());
+    const int encoding = name.visit([](auto view) {
+        using View = decltype(view);
+        return std::is_same_v<View, QStringView> ? 3 : std::is_same_v<View, QLatin1StringView> ? 2 : 1;
+    });
+    for (const TAsked& a : asked_)
+        if (a.encoding == encoding && a.bytes == bytes) return a.index;
     const TUpperName upper = UpperName(name);
     const auto it = byUpperName_.find(QStringView(upper.constData(), upper.size()));
-    return it == byUpperName_.end() ? -1 : it->second;
+    const int index = it == byUpperName_.end() ? -1 : it->second;
+    asked_[nextAsked_++ % asked_.size()] = {encoding, bytes.toByteArray(), index};
+    return index;
 }
 
 // ---------------------------------------------------------------- arena
@@ -122,15 +132,14 @@ void TDataSet::FreeBlock(void* block, size_t bytes) {
 
 template <typename T>
 T* TDataSet::TBlocks<T>::Take(size_t count) {
-    while (block_ < blocks_.size() && count > sizes_[block_] - used_) {
+    while (block_ < blocks_.size() && count > Size(block_) - used_) {
         ++block_;
         used_ = 0;
     }
     if (block_ == blocks_.size()) {
-        const size_t last = sizes_.empty() ? 0 : sizes_.back();
+        const size_t last = blocks_.empty() ? 0 : Size(blocks_.size() - 1);
         const size_t grown = last ? std::min(last * 2, LargestBlock / sizeof(T)) : FirstBlock / sizeof(T);
-        sizes_.push_back(std::max(grown, count));
-        const size_t bytes = sizes_.back() * sizeof(T);
+        const size_t bytes = std::max(grown, count) * sizeof(T);
         blocks_.emplace_back(static_cast<T*>(NewBlock(bytes)), TFree{bytes});
     }
     T* p = blocks_[block_].get() + used_;
@@ -534,11 +543,11 @@ void TDataSet::Open() {
 // row by row; a field of none is text.
 void TDataSet::TypeFieldsFromRows() {
     QVarLengthArray<TField*, 16> untyped;  // on the stack: a lookup's opening allocates nothing for it
-    for (auto& f : fields_) {
-        if (f->def_.dataType != TFieldType::ftUnknown) continue;
-        f->typeFromRows_ = true;
-        f->def_.dataType = TFieldType::ftString;
-        untyped.push_back(f.get());
+    for (TField& f : fields_) {
+        if (f.def_.dataType != TFieldType::ftUnknown) continue;
+        f.typeFromRows_ = true;
+        f.def_.dataType = TFieldType::ftString;
+        untyped.push_back(&f);
     }
     for (auto row = rows_.begin(); row != rows_.end() && !untyped.empty(); ++row)
         untyped.removeIf([&](TField* f) {
@@ -614,12 +623,12 @@ std::shared_ptr<const TColumnLayout> ReadLayout(const TDbStatement& statement) {
 
 // The fields as they were made: what the last rows taught them is forgotten.
 void TDataSet::ReuseFields() {
-    for (auto& f : fields_) {
-        if (f->typeFromRows_) f->def_.dataType = TFieldType::ftUnknown;
-        f->typeFromRows_ = false;
-        f->DisplayLabel.clear();
-        f->DisplayFormat.clear();
-        f->Visible = true;
+    for (TField& f : fields_) {
+        if (f.typeFromRows_) f.def_.dataType = TFieldType::ftUnknown;
+        f.typeFromRows_ = false;
+        f.DisplayLabel.clear();
+        f.DisplayFormat.clear();
+        f.Visible = true;
     }
 }
 
@@ -638,7 +647,7 @@ void TDataSet::DefineFields(TDbStatement& statement) {
     fields_.reserve(layout->defs.size() + FieldDefs.size());
     for (const TFieldDef& column : layout->defs) {
         const auto declared = std::find_if(FieldDefs.begin(), FieldDefs.end(), [&](const TFieldDef& d) {
-            return !d.calculated && d.name.compare(column.name, Qt::CaseInsensitive) == 0;
+            return !d.calculated && SameName(d.name, column.name);
         });
         if (declared == FieldDefs.end()) {
             AddField(column);
@@ -668,7 +677,7 @@ void TDataSet::DefineFields(TDbStatement& statement) {
 
 void TDataSet::AddField(TFieldDef def) {
     const int index = int(fields_.size());
-    fields_.push_back(std::make_unique<TField>(*this, index, std::move(def)));
+    fields_.emplace_back(*this, index, std::move(def));
 }
 
 void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
@@ -691,7 +700,7 @@ TField& TFieldRef::In(TDataSet& dataset) const {
 
 TField* TDataSet::FindField(QAnyStringView name) {
     const int index = fieldIndex_ ? fieldIndex_->Find(name) : -1;
-    return index < 0 ? nullptr : fields_[index].get();
+    return index < 0 ? nullptr : &fields_[size_t(index)];
 }
 
 TField& TDataSet::FieldByName(QAnyStringView name) {
@@ -1143,7 +1152,7 @@ void TDataSet::RefreshRecord(TDataSet& Source) {
     BeginEditing(current_);
     const int comuns = std::min(FieldCount(), Source.FieldCount());
     for (int i = 0; i < comuns; ++i)
-        if (!fields_[i]->Calculated()) editCells_[size_t(i)] = Source.CurrentCell(i);
+        if (!fields_[size_t(i)].Calculated()) editCells_[size_t(i)] = Source.CurrentCell(i);
     rows_[current_].values = Pack(editCells_.data(), editCells_.size());
     EndEditing();
     CalculateRow();
@@ -1160,15 +1169,15 @@ void TDataSet::CalculateRow() {
         EndEditing();
     });
     BeginEditing(current_);
-    for (auto& f : fields_)
-        if (f->Calculated()) editCells_[size_t(f->Index())] = TCell();
+    for (const TField& f : fields_)
+        if (f.Calculated()) editCells_[size_t(f.Index())] = TCell();
     state_ = TDataSetState::dsCalcFields;
     OnCalcFields(*this);
     rows_[current_].values = Pack(editCells_.data(), editCells_.size());
 }
 
 void TDataSet::CalculateAll() {
-    if (!OnCalcFields || std::none_of(fields_.begin(), fields_.end(), [](const auto& f) { return f->Calculated(); }))
+    if (!OnCalcFields || std::none_of(fields_.begin(), fields_.end(), [](const TField& f) { return f.Calculated(); }))
         return;
     for (current_ = 0; current_ < int(rows_.size()); ++current_) CalculateRow();
     current_ = -1;

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVarLengthArray>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -103,10 +104,11 @@ private:
 };
 
 // Field positions by name, without regard to case; a lookup allocates
-// nothing for a name of up to 64 characters.
+// nothing for a name of up to 64 characters. Code reads the same columns
+// of row after row by the same names: the names asked last are known again
+// by their bytes, without being put in upper case and hashed.
 class TFieldIndex {
 public:
-    void Clear() { byUpperName_.clear(); }
     void Insert(QAnyStringView name, int index);
     int Find(QAnyStringView name) const;  // -1 when there is none
 
@@ -120,6 +122,13 @@ private:
         bool operator()(QStringView a, QStringView b) const { return a == b; }
     };
     std::unordered_map<QString, int, Hash, Equal> byUpperName_;
+    struct TAsked {
+        int encoding = 0;  // none yet; then 1 for UTF-8, 2 for Latin-1, 3 for UTF-16
+        QByteArray bytes;
+        int index = -1;
+    };
+    mutable std::array<TAsked, 8> asked_;
+    mutable size_t nextAsked_ = 0;
 };
 
 // A statement's columns as fields read them: each column's name and
@@ -208,7 +217,7 @@ public:
 
     std::vector<TFieldDef> FieldDefs;
     int FieldCount() const { return int(fields_.size()); }
-    TField& Fields(int i) { return *fields_.at(i); }
+    TField& Fields(int i) { return fields_.at(size_t(i)); }
     TField* FindField(QAnyStringView name);
     TField& FieldByName(QAnyStringView name);
     // Names the set of fields: a new number whenever they are made again,
@@ -241,7 +250,7 @@ public:
     int AddObserver(std::function<void(TDataEvent)> observer) { return AddObserver(std::move(observer), nullptr); }
     void RemoveObserver(int id);
     // While observers hear of a stored value: the field it went into.
-    const TField* ChangedField() const { return changedField_ < 0 ? nullptr : fields_[changedField_].get(); }
+    const TField* ChangedField() const { return changedField_ < 0 ? nullptr : &fields_[size_t(changedField_)]; }
     void DisableControls() { ++controlsDisabled_; }
     void EnableControls();
 
@@ -297,8 +306,9 @@ private:
             size_t bytes = 0;
             void operator()(T* p) const { FreeBlock(p, bytes); }
         };
+        // How many values of T the block holds.
+        size_t Size(size_t block) const { return blocks_[block].get_deleter().bytes / sizeof(T); }
         std::vector<std::unique_ptr<T, TFree>> blocks_;
-        std::vector<size_t> sizes_;
         size_t block_ = 0, used_ = 0;
     };
 
@@ -353,7 +363,7 @@ private:
     void RecountVisible();
 
     TDataSetState state_ = TDataSetState::dsInactive;
-    std::vector<std::unique_ptr<TField>> fields_;
+    std::vector<TField> fields_;  // made all at once, so they never move
     std::shared_ptr<const TFieldIndex> fieldIndex_;  // the layout's own while no field is declared
     quint64 fieldsId_ = 0;
     std::shared_ptr<const TColumnLayout> layout_;  // the columns the fields were made of

@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Params.h"
 #include "platform/db/sqlite/SqliteConnection.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ TDatabase* TDatabase::Find(const QString& databaseName) {
     for (TDatabase* db : Registry())
         if (db->name_ == databaseName) return db;
     for (TDatabase* db : Registry())
-        if (db->name_.compare(databaseName, Qt::CaseInsensitive) == 0) return db;
+        if (SameName(db->name_, databaseName)) return db;
     return nullptr;
 }
 

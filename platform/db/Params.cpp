@@ -9,6 +9,18 @@ bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'
 
 }  // namespace
 
+bool SameName(QStringView a, QStringView b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y) continue;
+        if ((x | y) >= 0x80) return a.mid(i).compare(b.mid(i), Qt::CaseInsensitive) == 0;
+        const char16_t lower = x | 0x20;
+        if (lower != (y | 0x20) || lower < u'a' || lower > u'z') return false;
+    }
+    return true;
+}
+
 void TParam::SetValue(const QVariant& v) {
     // Dates travel as TDateTime numbers.
     if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
@@ -59,7 +71,7 @@ TParam* TParams::FindParam(const QString& name) {
     for (auto& p : items_)
         if (p.Name == name) return &p;
     for (auto& p : items_)
-        if (p.Name.compare(name, Qt::CaseInsensitive) == 0) return &p;
+        if (SameName(p.Name, name)) return &p;
     return nullptr;
 }
 
@@ -71,7 +83,7 @@ TParam& TParams::ParamByName(const QString& name) {
 void TParams::AssignValues(const TParams& other) {
     for (auto& p : items_) {
         for (const auto& o : other.items_) {
-            if (p.Name.compare(o.Name, Qt::CaseInsensitive) != 0) continue;
+            if (!SameName(p.Name, o.Name)) continue;
             p = o;
             break;
         }
@@ -102,7 +114,7 @@ TParsedSql ParseSqlParams(const QString& sql) {
             while (end < text.size() && IsNameChar(text[end])) ++end;
             const QStringView name = text.mid(i + 1, end - i - 1);
             qsizetype index = 0;
-            while (index < parsed.names.size() && name.compare(parsed.names[index], Qt::CaseInsensitive) != 0) ++index;
+            while (index < parsed.names.size() && !SameName(name, parsed.names[index])) ++index;
             if (index == parsed.names.size()) parsed.names << name.toString();
             out += u'?';
             out += QString::number(index + 1);

@@ -8,6 +8,11 @@
 #include <QVariant>
 #include <vector>
 
+// Two names alike but for case, as QString::compare with
+// Qt::CaseInsensitive finds them; plain ASCII is told apart without Qt's
+// case tables, which cost a lookup of parameters or databases the most.
+bool SameName(QStringView a, QStringView b);
+
 enum class TFieldType { ftUnknown, ftString, ftInteger, ftFloat, ftDate, ftDateTime, ftBoolean, ftBlob };
 
 class TParam {

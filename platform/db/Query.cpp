@@ -26,28 +26,34 @@ struct TextHash {
 };
 
 // Queries are built again for each lookup; their texts are read once. The
-// texts met last are compared before any is hashed, and every query of a
-// text is handed the same characters, by which the connection knows it.
-const TParsedSql& ParsedText(const QString& text) {
-    using TTexts = std::unordered_map<QString, TParsedSql, TextHash>;
+// lines met last are compared before any text is joined and hashed, and
+// every query of a text is handed the same characters, by which the
+// connection knows it.
+const TParsedSql& ParsedText(const QStringList& lines) {
+    struct TParsedText {
+        QStringList lines;
+        TParsedSql parsed;
+    };
+    using TTexts = std::unordered_map<QString, TParsedText, TextHash>;
     static TTexts parsed;
     static std::array<const TTexts::value_type*, 8> recent{};
     for (size_t i = 0; i < recent.size() && recent[i]; ++i) {
-        if (recent[i]->first.size() != text.size() || recent[i]->first != text) continue;
+        if (recent[i]->second.lines != lines) continue;
         std::rotate(recent.begin(), recent.begin() + i, recent.begin() + i + 1);
-        return recent.front()->second;
+        return recent.front()->second.parsed;
     }
+    const QString text = lines.join(u'\n');
     auto it = parsed.find(text);
     if (it == parsed.end()) {
         if (parsed.size() >= 1024) {
             parsed.clear();
             recent.fill(nullptr);
         }
-        it = parsed.emplace(text, ParseSqlParams(text)).first;
+        it = parsed.emplace(text, TParsedText{lines, ParseSqlParams(text)}).first;
     }
     std::rotate(recent.begin(), recent.end() - 1, recent.end());
     recent.front() = &*it;
-    return it->second;
+    return it->second.parsed;
 }
 
 bool Blank(const QString& text) {
@@ -58,7 +64,7 @@ bool Blank(const QString& text) {
 
 TParams& TQuery::Params() {
     if (parsedCurrent_) return params_;
-    parsed_ = ParsedText(SQL.Text());
+    parsed_ = ParsedText(SQL.Lines());
     TParams fresh;
     for (const QString& name : parsed_.names) fresh.Add(name);
     fresh.AssignValues(params_);

@@ -34,7 +34,13 @@ public:
     int IndexOf(const QString& line) const { return int(lines_.indexOf(line)); }
     QString Text() const { return lines_.join(u'\n'); }
 
-    void Add(const QString& line) { Change([&] { lines_.append(line); }); }
+    // Room for a statement's usual lines with the first: the list does not grow line by line.
+    void Add(const QString& line) {
+        Change([&] {
+            if (lines_.isEmpty()) lines_.reserve(8);
+            lines_.append(line);
+        });
+    }
     void Insert(int i, const QString& line) { Change([&] { lines_.insert(i, line); }); }
     void Delete(int i) { Change([&] { lines_.removeAt(i); }); }
     void SetString(int i, const QString& line) { Change([&] { lines_[i] = line; }); }

@@ -5,6 +5,7 @@
 #include "platform/db/sqlite/OracleServer.h"
 #include "platform/db/sqlite/SqliteErrors.h"
 
+#include <QVarLengthArray>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -20,8 +21,10 @@ public:
         QByteArray sql;
         size_t hash;
     };
+    // A plain statement is one part, kept without a heap block.
+    using TParts = QVarLengthArray<Part, 1>;
 
-    TSqliteStatement(sqlite3* db, std::weak_ptr<TStatementCache> cache, std::vector<Part> parts, bool block,
+    TSqliteStatement(sqlite3* db, std::weak_ptr<TStatementCache> cache, TParts parts, bool block,
                      QString text, int rowNumberColumn)
         : db_(db),
           cache_(std::move(cache)),
@@ -33,7 +36,7 @@ public:
     ~TSqliteStatement() override { Release(cache_, parts_, reusable_); }
 
     // Back to the cache, unless the statement failed or the cache is gone.
-    static void Release(const std::weak_ptr<TStatementCache>& cache, const std::vector<Part>& parts, bool reusable) {
+    static void Release(const std::weak_ptr<TStatementCache>& cache, const TParts& parts, bool reusable) {
         const auto kept = reusable ? cache.lock() : nullptr;
         for (const Part& p : parts) {
             if (!p.kept.stmt) continue;
@@ -66,7 +69,7 @@ public:
     }
 
     bool StepParts() {
-        while (next_ < parts_.size()) {
+        while (next_ < size_t(parts_.size())) {
             Part& part = parts_[next_];
             if (part.kind == TTranslatedStatement::Kind::Jump) {
                 next_ = part.target;
@@ -94,7 +97,7 @@ public:
             }
             const int rc = sqlite3_step(part.kept.stmt);
             if (rc == SQLITE_ROW) {
-                if (next_ + 1 < parts_.size() || block_) continue;
+                if (next_ + 1 < size_t(parts_.size()) || block_) continue;
                 ++rowNumber_;
                 return true;
             }
@@ -196,7 +199,7 @@ private:
 
     sqlite3* db_;
     std::weak_ptr<TStatementCache> cache_;
-    std::vector<Part> parts_;
+    TParts parts_;
     bool block_;
     QString text_;
     int rowNumberColumn_;
@@ -284,8 +287,8 @@ std::unique_ptr<TDbStatement> TSqliteConnection::Prepare(const QString& sql) {
     const TPrepared& prepared = Translated(sql);
     const TTranslation& translation = prepared.translation;
     const QString shown = translation.secret ? QStringLiteral("SET ROLE") : sql;
-    std::vector<TSqliteStatement::Part> parts;
-    parts.reserve(translation.statements.size());
+    TSqliteStatement::TParts parts;
+    parts.reserve(qsizetype(translation.statements.size()));
     try {
         for (size_t i = 0; i < translation.statements.size(); ++i) {
             const TTranslatedStatement& s = translation.statements[i];

@@ -6,6 +6,21 @@
 
 namespace {
 
+// Names are alike as Qt's case-insensitive compare finds them, however
+// their letters are written.
+TEST(SameName, AgreesWithQtsCompareWithoutCase) {
+    const char16_t* pairs[][2] = {
+        {u"Data_Base", u"data_base"}, {u"sequencial", u"SEQUENCIAL"}, {u"codigo", u"codigo_1"},
+        {u"a_b", u"A\u007Fb"},        {u"@", u"`"},                   {u"[", u"{"},
+        {u"Ação", u"AÇÃO"},           {u"ação", u"acao"},             {u"k", u"\u212A"},
+        {u"", u""},                   {u"x1", u"X1"},                 {u"x1", u"X2"},
+    };
+    for (const auto& [a, b] : pairs) {
+        const QString x = QString::fromUtf16(a), y = QString::fromUtf16(b);
+        EXPECT_EQ(SameName(x, y), x.compare(y, Qt::CaseInsensitive) == 0) << x.toStdString() << " " << y.toStdString();
+    }
+}
+
 TEST(ParseSqlParams, NumbersParametersByFirstOccurrence) {
     struct Case {
         const char* sql;

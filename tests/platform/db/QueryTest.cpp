@@ -1,6 +1,7 @@
 #include "platform/core/Exceptions.h"
 #include "support/HostDb.h"
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -84,6 +85,24 @@ TEST_F(QueryTest, FieldsAreFoundByNameWithoutCaseInEveryKindOfText) {
     EXPECT_EQ(q->FieldByName(QLatin1String("Codigo")).AsInteger(), 2);
     EXPECT_EQ(q->FieldByName("codigo_1").AsInteger(), 3);  // a repeated name is numbered
     EXPECT_EQ(q->FindField("acao"), nullptr);
+}
+
+// The names asked last are known again by their bytes: a buffer that
+// changed since, or the same bytes in another encoding, finds its own field.
+TEST_F(QueryTest, ANameAskedAgainIsReadAsItStandsNow) {
+    auto q = Query({"SELECT 1 abc, 2 xyz, 3 \"Ação\" FROM dual"});
+    q->Open();
+    char name[] = "abc";
+    EXPECT_EQ(q->FieldByName(name).AsInteger(), 1);
+    std::strcpy(name, "xyz");
+    EXPECT_EQ(q->FieldByName(name).AsInteger(), 2);
+    std::strcpy(name, "xyw");
+    EXPECT_EQ(q->FindField(name), nullptr);
+    const QByteArray utf8 = QByteArray("A\xC3\xA7\xC3\xA3o");
+    EXPECT_EQ(q->FieldByName(QUtf8StringView(utf8)).AsInteger(), 3);
+    EXPECT_EQ(q->FindField(QLatin1StringView(utf8)), nullptr);  // "AÃ§Ã£o"
+    EXPECT_EQ(q->FieldByName(QLatin1StringView("A\xE7\xE3o")).AsInteger(), 3);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(q->FieldByName(i % 2 ? "ABC" : "xYz").AsInteger(), i % 2 ? 1 : 2) << i;
 }
 
 TEST_F(QueryTest, TypedGettersConvertAsThePlatformDoes) {
