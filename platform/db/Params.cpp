@@ -66,18 +66,19 @@ qint64 TParam::AsInteger() const {
     return Value_.toLongLong();
 }
 
-TParam* TParams::FindParam(const QString& name) {
+TParam* TParams::FindParam(QAnyStringView name) {
     // Code names a parameter as its text does: the plain compare finds it before any folds case.
     for (auto& p : items_)
-        if (p.Name == name) return &p;
+        if (QAnyStringView::equal(p.Name, name)) return &p;
+    const QString text = name.toString();
     for (auto& p : items_)
-        if (SameName(p.Name, name)) return &p;
+        if (SameName(p.Name, text)) return &p;
     return nullptr;
 }
 
-TParam& TParams::ParamByName(const QString& name) {
+TParam& TParams::ParamByName(QAnyStringView name) {
     if (TParam* p = FindParam(name)) return *p;
-    throw EDatabaseError(QStringLiteral("Parâmetro '%1' não encontrado").arg(name));
+    throw EDatabaseError(QStringLiteral("Parâmetro '%1' não encontrado").arg(name.toString()));
 }
 
 void TParams::AssignValues(const TParams& other) {

@@ -3,6 +3,7 @@
 
 #include "platform/core/DateTime.h"
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -52,9 +53,10 @@ public:
     int Count() const { return int(items_.size()); }
     TParam& operator[](int i) { return items_.at(i); }
     const TParam& operator[](int i) const { return items_.at(i); }
-    TParam* FindParam(const QString& name);
+    // A name written in the code is read as it stands, not made a QString.
+    TParam* FindParam(QAnyStringView name);
     // Raises EDatabaseError when the statement has no such parameter.
-    TParam& ParamByName(const QString& name);
+    TParam& ParamByName(QAnyStringView name);
 
     void Clear() { items_.clear(); }
     void Add(const QString& name) { items_.emplace_back(name); }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <utility>
 
 TQuery::TQuery() { SQL.OnChange = [this] { SqlChanged(); }; }
 
@@ -66,7 +67,7 @@ TParams& TQuery::Params() {
     if (parsedCurrent_) return params_;
     parsed_ = ParsedText(SQL.Lines());
     TParams fresh;
-    for (const QString& name : parsed_.names) fresh.Add(name);
+    for (const QString& name : std::as_const(parsed_.names)) fresh.Add(name);  // the cache's list, not a copy
     fresh.AssignValues(params_);
     params_ = std::move(fresh);
     parsedCurrent_ = true;

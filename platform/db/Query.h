@@ -29,7 +29,7 @@ public:
     // The parameters of the text; a change of the text keeps the values of
     // the names it still has.
     TParams& Params();
-    TParam& ParamByName(const QString& name) { return Params().ParamByName(name); }
+    TParam& ParamByName(QAnyStringView name) { return Params().ParamByName(name); }
     TUpdateSQL* UpdateObject = nullptr;
 
     void ExecSQL();

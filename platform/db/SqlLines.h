@@ -24,6 +24,11 @@ inline QString StatementHeading(const QString& sql) {
 // into a statement stays one name, whatever it holds.
 inline QString QuotedName(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
+// The text of a UTF-8 line written in the code. A query built again for
+// each lookup adds the same literals: the lines met last are known again
+// by their bytes and their text shared, neither converted nor allocated.
+QString SharedLine(const char* utf8);
+
 class TSqlLines {
 public:
     std::function<void()> OnChange;
@@ -35,6 +40,7 @@ public:
     QString Text() const { return lines_.join(u'\n'); }
 
     // Room for a statement's usual lines with the first: the list does not grow line by line.
+    void Add(const char* line) { Add(SharedLine(line)); }
     void Add(const QString& line) {
         Change([&] {
             if (lines_.isEmpty()) lines_.reserve(8);

@@ -51,11 +51,15 @@ public:
             if (!stmt || position > sqlite3_bind_parameter_count(stmt)) continue;
             if (BindOne(stmt, position, value) != SQLITE_OK) Fail();
         }
+        const qsizetype word = qsizetype(position) / 64;
+        while (bound_.size() <= word) bound_.append(0);
+        bound_[word] |= quint64(1) << (position % 64);
     }
 
     // A block is atomic, as on Oracle: when it fails, none of its
     // statements is left; what its COMMIT committed stays.
     bool Step() override {
+        if (!started_) NullUnbound();
         if (!block_) return StepParts();
         Exec("SAVEPOINT oracle_block");
         try {
@@ -184,6 +188,22 @@ private:
         }
     }
 
+    // A kept statement holds its last run's values: a position not bound
+    // for this run is null, as in a statement prepared new. Cheaper than
+    // clearing every kept statement, whose positions are mostly all bound.
+    void NullUnbound() {
+        started_ = true;
+        for (const Part& p : parts_) {
+            if (!p.kept.stmt) continue;
+            const int count = sqlite3_bind_parameter_count(p.kept.stmt);
+            for (int position = 1; position <= count; ++position) {
+                const qsizetype word = qsizetype(position) / 64;
+                const bool bound = word < bound_.size() && (bound_[word] >> (position % 64) & 1);
+                if (!bound && sqlite3_bind_null(p.kept.stmt, position) != SQLITE_OK) Fail();
+            }
+        }
+    }
+
     sqlite3_stmt* Last() const { return parts_.empty() ? nullptr : parts_.back().kept.stmt; }
 
     static int Preparations(sqlite3_stmt* stmt) { return sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0); }
@@ -207,6 +227,8 @@ private:
     size_t next_ = 0;
     qint64 changes_ = 0;
     bool reusable_ = true;
+    QVarLengthArray<quint64, 2> bound_;  // a bit for each position bound
+    bool started_ = false;
 };
 
 }  // namespace
@@ -230,7 +252,6 @@ TKeptStatement TStatementCache::Take(const QByteArray& sql, size_t hash, const Q
 
 void TStatementCache::Give(const QByteArray& sql, size_t hash, TKeptStatement kept) {
     sqlite3_reset(kept.stmt);
-    sqlite3_clear_bindings(kept.stmt);
     idle_.push_back({hash, sql, std::move(kept)});
     if (idle_.size() <= Capacity) return;
     sqlite3_finalize(idle_.front().kept.stmt);

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
+#include <array>
+
 namespace {
 
 class DatabaseTest : public HostDbTest {
@@ -72,27 +74,30 @@ TEST_F(DatabaseTest, AnOwnConnectionOpensTheFolderAndRunsAfterConnect) {
 }
 
 TEST_F(DatabaseTest, AFinishedStatementIsKeptResetAndUnboundForItsText) {
-    const QString sql = QStringLiteral("SELECT ?1 FROM DUAL UNION ALL SELECT 2 FROM DUAL");
+    const QString sql = QStringLiteral("SELECT ?1, ?2 FROM DUAL UNION ALL SELECT 2, 3 FROM DUAL");
     const size_t kept = Connection().CachedStatements();
-    const auto firstColumn = [](const TDbStatement& s) {
-        TDbValue v;
-        s.ReadRow(&v, 1);
+    const auto columns = [](const TDbStatement& s) {
+        std::array<TDbValue, 2> v;
+        s.ReadRow(v.data(), 2);
         return v;
     };
     {
         auto once = Connection().Prepare(sql);
         once->Bind(1, 7);
+        once->Bind(2, 8);
         ASSERT_TRUE(once->Step());
-        EXPECT_EQ(firstColumn(*once).i, 7);
+        EXPECT_EQ(columns(*once)[0].i, 7);
     }  // left on its first row
     EXPECT_EQ(Connection().CachedStatements(), kept + 1);
     auto again = Connection().Prepare(sql);
+    again->Bind(2, 9);  // the first position left unbound
     auto meanwhile = Connection().Prepare(sql);  // the same text twice at once: two statements
     EXPECT_EQ(Connection().CachedStatements(), kept);
     ASSERT_TRUE(again->Step());
-    EXPECT_EQ(firstColumn(*again).kind, TColumnKind::Null);
+    EXPECT_EQ(columns(*again)[0].kind, TColumnKind::Null);
+    EXPECT_EQ(columns(*again)[1].i, 9);
     ASSERT_TRUE(again->Step());
-    EXPECT_EQ(firstColumn(*again).i, 2);
+    EXPECT_EQ(columns(*again)[0].i, 2);
     EXPECT_FALSE(again->Step());
     ASSERT_TRUE(meanwhile->Step());
 }

@@ -47,6 +47,36 @@ TEST_F(QueryTest, SqlTextIsAListOfLinesAndAChangeClosesAndReparses) {
     EXPECT_EQ(q->SQL.Text(), "SELECT codigo FROM torva.pessoa\n/* filtro */\nWHERE codigo > :minimo OR codigo = :MINIMO");
 }
 
+// Lines written in the code are met again and again, some of a length and
+// an end alike: each is its own text however often and in whatever order.
+TEST_F(QueryTest, LinesWrittenInTheCodeKeepTheirOwnText) {
+    const char* const lines[] = {"SELECT codigo FROM torva.pessoa", "SELECT nome   FROM torva.pessoa", "",
+                                 "WHERE nome = 'Conceição'", " ORDER BY codigo", "SELECT codigo FROM torva.pessoa"};
+    TSqlLines sql;
+    for (const char* line : lines) sql.Add(line);
+    for (int i = 5; i >= 0; --i) sql.Add(lines[i]);
+    ASSERT_EQ(sql.Count(), 12);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(sql[i], QString::fromUtf8(lines[i]));
+        EXPECT_EQ(sql[11 - i], QString::fromUtf8(lines[i]));
+    }
+}
+
+TEST_F(QueryTest, ParametersNamedInTheCodeAreFoundWithoutCaseOrFailNamed) {
+    auto q = Query({"SELECT codigo FROM torva.pessoa WHERE codigo = :Ação OR codigo = :n"});
+    q->ParamByName("AÇÃO").SetAsInteger(1);
+    q->ParamByName(u"N").SetAsInteger(3);
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 2);
+    EXPECT_EQ(q->Params().FindParam("outro"), nullptr);
+    try {
+        q->ParamByName("Ausência");
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QString::fromUtf8("Parâmetro 'Ausência' não encontrado"));
+    }
+}
+
 TEST_F(QueryTest, OpenFetchesEveryRowForNavigationAndBookmarks) {
     auto q = Pessoas();
     EXPECT_EQ(q->RecordCount(), 3);
