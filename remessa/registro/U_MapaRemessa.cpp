@@ -17,7 +17,6 @@ namespace {
 
 struct TLeiauteLinha {
     TLeiauteRegistro leiaute;
-    int largura;
     std::vector<TCampoEscrito> campos;
 };
 
@@ -238,7 +237,7 @@ int IndiceDoLeiaute(const TLeiauteRegistro& leiaute) {
     // gone leaves it, names this one from now on.
     if (!novo && Mapa.leiautes[size_t(i->second)].leiaute == leiaute) return i->second;
     i->second = int(Mapa.leiautes.size());
-    Mapa.leiautes.push_back({leiaute, leiaute.Largura, CamposEscritos(leiaute)});
+    Mapa.leiautes.push_back({leiaute, CamposEscritos(leiaute)});
     return i->second;
 }
 
@@ -299,7 +298,7 @@ void FalhasDaLinha(qint64 n, const QString& linha, QStringList& falhas) {
                                           [](const TTextFile::Position& a, const TTextFile::Position& b) { return a.line < b.line; });
     for (auto p = daLinha.first; p != daLinha.second; ++p)
         falhas << Onde(n, int(p->column), int(p->column)) + ": caractere que o Windows-1252 não tem, gravado como \"?\"" + item();
-    if (leiaute < 0 || linha.size() != Mapa.leiautes[leiaute].largura) return;
+    if (leiaute < 0 || linha.size() != Mapa.leiautes[size_t(leiaute)].leiaute.Largura) return;
     for (const TCampoEscrito& campo : Mapa.leiautes[leiaute].campos) {
         const QString defeito = Defeito(campo.Tipo, QStringView(linha).mid(campo.Pos - 1, campo.Len));
         if (defeito.isEmpty()) continue;
@@ -313,7 +312,7 @@ bool MesmoRegistro(qint64 n, QStringView escrita, QStringView outra) {
     const size_t i = size_t(n - 1);
     const bool comMapa = Mapa.arquivo == ArqRemessa.FileName() && i < Mapa.leiauteDaLinha.size();
     const int leiaute = comMapa ? Mapa.leiauteDaLinha[i] : -1;
-    if (leiaute < 0 || escrita.size() != Mapa.leiautes[size_t(leiaute)].largura) return escrita == outra;
+    if (leiaute < 0 || escrita.size() != Mapa.leiautes[size_t(leiaute)].leiaute.Largura) return escrita == outra;
     qsizetype desde = 0;
     for (const TCampoEscrito& campo : Mapa.leiautes[size_t(leiaute)].campos) {
         if (campo.Tipo.Classe != TTipoCampo::Hora) continue;
