@@ -24,9 +24,6 @@ TDatabase::~TDatabase() {
 }
 
 TDatabase* TDatabase::Find(const QString& databaseName) {
-    // A query names its database as it was made: the plain compare finds it before any folds case.
-    for (TDatabase* db : Registry())
-        if (db->name_ == databaseName) return db;
     for (TDatabase* db : Registry())
         if (SameName(db->name_, databaseName)) return db;
     return nullptr;

@@ -39,8 +39,8 @@ public:
     int IndexOf(const QString& line) const { return int(lines_.indexOf(line)); }
     QString Text() const { return lines_.join(u'\n'); }
 
-    // Room for a statement's usual lines with the first: the list does not grow line by line.
     void Add(const char* line) { Add(SharedLine(line)); }
+    // Room for a statement's usual lines with the first: the list does not grow line by line.
     void Add(const QString& line) {
         Change([&] {
             if (lines_.isEmpty()) lines_.reserve(8);
