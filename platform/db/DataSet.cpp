@@ -149,25 +149,38 @@ T* TDataSet::TBlocks<T>::Take(size_t count) {
 
 // ---------------------------------------------------------------- packed rows
 
-// A row's values in one piece: their number, a tag byte for each, the
-// value's kind in its top three bits and its length in the other five,
-// then the values themselves, each right after the one before: a whole
-// number in the fewest of 0, 1, 2, 4 or 8 bytes that hold it, a real of a
-// whole value (as dates and many amounts are) the same way and any other
-// real in 8, a text or blob as its bytes, a null in none. A value of 30
-// bytes or more has a length of 31 in its tag and its own length in four
-// bytes before it. A fetched text the row before had in the same column,
-// as the company's name in every item, is where that row keeps it: a
-// length of 30 and the place and length of its bytes. Finding a value
-// reads the tags before it: the dataset keeps where the values of the last
-// row it read start.
+// A row's values in one piece: a head, a tag byte for each value, its
+// kind in the top three bits and its length in the other five, then the
+// values themselves, each right after the one before: a whole number in
+// the fewest of 0, 1, 2, 4 or 8 bytes that hold it, a real of a whole
+// value (as dates and many amounts are) the same way and any other real
+// in 8, a text or blob as its bytes, a null in none. A value of 30 bytes
+// or more has a length of 31 in its tag and its own length in four bytes
+// before it. The head is the number of values, the tags following it.
+//
+// A fetched row refers to what rows fetched before it hold, as the items
+// of a batch repeat their company, their supplier and their bank: a text
+// of more than four bytes that such a row holds is a length of 30 and the
+// number of that row's copy, in four bytes; tags such a row has are that
+// row's, and the head numbers them, its top bit set, in place of the
+// row's own. They are found by tables of the texts and tags met last at
+// each hash, so what a row holds is one compare away; a text met again
+// after its place was taken is copied again. Finding a value reads the
+// tags before it: the dataset keeps where the values of the last row it
+// read start, and rows of the same tags of no long value start them alike.
 
 namespace {
 
 constexpr int KindShift = 5;
-constexpr quint8 SameAsBefore = 30;
+constexpr quint8 KeptText = 30;
 constexpr quint8 LongValue = 31;
-constexpr size_t PlaceBytes = sizeof(const char*) + sizeof(quint32);
+constexpr size_t KeptBytes = sizeof(quint32);
+constexpr quint32 SharedTags = 0x80000000u;
+// The tables of a row's texts and tags grow with the rows fetched, so a
+// lookup's one row makes none; past this many places a table just repeats.
+constexpr size_t FewestPlaces = 64;
+constexpr size_t MostTextPlaces = 64 * 1024;
+constexpr size_t MostTagsPlaces = 4096;
 
 int IntegerBytes(qint64 v) {
     if (v == 0) return 0;
@@ -197,13 +210,10 @@ size_t ValueBytes(const TDataCell& c) {
 
 bool IsBytes(const TDataCell& c) { return c.kind == TColumnKind::Text || c.kind == TColumnKind::Blob; }
 
-// The value, of more bytes than its place, is the one kept from the row before.
-bool SameBytes(const TDataCell& c, const TDataCell* before) {
-    return before && IsBytes(c) && c.size > PlaceBytes && before->kind == c.kind && before->size == c.size &&
-           std::memcmp(before->p, c.p, c.size) == 0;
-}
+// Worth a reference: a text or blob longer than the reference.
+bool Referable(const TDataCell& c) { return IsBytes(c) && c.size > KeptBytes; }
 
-size_t StoredBytes(size_t bytes) { return bytes < SameAsBefore ? bytes : bytes + sizeof(quint32); }
+size_t StoredBytes(size_t bytes) { return bytes < KeptText ? bytes : bytes + sizeof(quint32); }
 
 void WriteInteger(uchar* at, qint64 v, size_t bytes) {
     const qint64 little = qToLittleEndian(v);  // the low bytes first
@@ -220,40 +230,108 @@ qint64 ReadInteger(const uchar* at, size_t bytes) {
     }
 }
 
+// A place in a table of a power of two places; the texts are short, so
+// eight bytes a step.
+size_t PlaceOf(const void* bytes, size_t size, size_t places) {
+    const auto* b = static_cast<const uchar*>(bytes);
+    quint64 h = size * 0x9E3779B97F4A7C15ull;
+    quint64 word = 0;
+    for (; size >= sizeof(word); size -= sizeof(word), b += sizeof(word)) {
+        std::memcpy(&word, b, sizeof(word));
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    word = 0;
+    std::memcpy(&word, b, size);
+    h = (h ^ word) * 0x94D049BB133111EBull;
+    return size_t(h ^ h >> 32) & (places - 1);
+}
+
+size_t PlacesFor(size_t rows, size_t most) {
+    size_t places = FewestPlaces;
+    while (places <= rows && places < most) places *= 2;
+    return places;
+}
+
 }  // namespace
 
-TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, TRowCells* before) {
-    const TCell* const kept = before && size_t(before->size()) == count ? before->data() : nullptr;
-    // Each value's size, or none for one kept from the row before, worked out once.
-    constexpr quint32 Kept = ~quint32(0);
-    QVarLengthArray<quint32, 64>& sizes = packedSizes_;
-    sizes.resize(qsizetype(count));
-    size_t bytes = sizeof(quint32) + count;
-    for (size_t i = 0; i < count; ++i) {
-        const bool same = SameBytes(cells[i], kept ? &kept[i] : nullptr);
-        sizes[qsizetype(i)] = same ? Kept : quint32(ValueBytes(cells[i]));
-        bytes += same ? PlaceBytes : StoredBytes(sizes[qsizetype(i)]);
+void TDataSet::SizeSharing() {
+    sharing_ = true;
+    const size_t rows = rows_.size();
+    if (textPlaces_.size() < PlacesFor(rows, MostTextPlaces)) textPlaces_.assign(PlacesFor(rows, MostTextPlaces), {});
+    if (tagsPlaces_.size() < PlacesFor(rows, MostTagsPlaces)) tagsPlaces_.assign(PlacesFor(rows, MostTagsPlaces), {});
+}
+
+void TDataSet::ForgetSharing() {
+    if (!sharing_) return;
+    sharing_ = false;
+    std::fill(textPlaces_.begin(), textPlaces_.end(), TTextPlace{});
+    std::fill(tagsPlaces_.begin(), tagsPlaces_.end(), TTagsPlace{});
+    keptTexts_.clear();
+    sharedTags_.clear();
+}
+
+bool TDataSet::FindKept(const TCell& c, quint32& kept) {
+    TTextPlace& place = textPlaces_[PlaceOf(c.p, c.size, textPlaces_.size())];
+    if (!place.p || place.size != c.size || std::memcmp(place.p, c.p, c.size) != 0) return false;
+    if (!place.kept) {
+        keptTexts_.push_back({place.p, place.size});
+        place.kept = quint32(keptTexts_.size());
     }
-    uchar* const row = packed_.Take(bytes);
-    qToUnaligned(quint32(count), row);
-    if (before) before->resize(qsizetype(count));
-    uchar* tag = row + sizeof(quint32);
-    uchar* out = tag + count;
-    for (size_t i = 0; i < count; ++i, ++tag) {
-        TCell c = cells[i];
-        const bool same = sizes[qsizetype(i)] == Kept;
-        const size_t size = same ? c.size : sizes[qsizetype(i)];
-        if (same) {
-            *tag = quint8(quint8(c.kind) << KindShift | SameAsBefore);
-            c.p = kept[i].p;
-            std::memcpy(out, &c.p, sizeof(c.p));
-            qToUnaligned(quint32(size), out + sizeof(c.p));
-            out += PlaceBytes;
-            (*before)[i] = c;
+    kept = place.kept - 1;
+    return true;
+}
+
+TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, bool shared) {
+    if (shared) SizeSharing();
+    // Each value's tag, and its size or the number of its kept copy, worked out once.
+    QVarLengthArray<quint32, 64>& sizes = packedSizes_;
+    QVarLengthArray<uchar, 4 + 128>& head = packedHead_;
+    sizes.resize(qsizetype(count));
+    head.resize(qsizetype(sizeof(quint32) + count));
+    qToUnaligned(quint32(count), head.data());
+    uchar* const tags = head.data() + sizeof(quint32);
+    size_t bytes = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const TCell& c = cells[i];
+        const quint8 kind = quint8(quint8(c.kind) << KindShift);
+        if (shared && Referable(c) && FindKept(c, sizes[qsizetype(i)])) {
+            tags[i] = kind | KeptText;
+            bytes += KeptBytes;
             continue;
         }
-        *tag = quint8(quint8(c.kind) << KindShift | (size < SameAsBefore ? size : LongValue));
-        if (size >= SameAsBefore) {
+        const size_t size = ValueBytes(c);
+        sizes[qsizetype(i)] = quint32(size);
+        tags[i] = quint8(kind | (size < KeptText ? size : LongValue));
+        bytes += StoredBytes(size);
+    }
+    TTagsPlace* const tagsPlace =
+        shared ? &tagsPlaces_[PlaceOf(head.data(), size_t(head.size()), tagsPlaces_.size())] : nullptr;
+    const bool sameTags =
+        tagsPlace && tagsPlace->head && std::memcmp(tagsPlace->head, head.data(), size_t(head.size())) == 0;
+    if (sameTags && !tagsPlace->shared) {
+        sharedTags_.push_back(tagsPlace->head);
+        tagsPlace->shared = quint32(sharedTags_.size());
+    }
+    uchar* const row = packed_.Take(bytes + (sameTags ? sizeof(quint32) : size_t(head.size())));
+    uchar* out = row;
+    if (sameTags) {
+        qToUnaligned(quint32(tagsPlace->shared - 1) | SharedTags, row);
+        out += sizeof(quint32);
+    } else {
+        std::memcpy(row, head.data(), size_t(head.size()));
+        out += head.size();
+        if (tagsPlace) *tagsPlace = {row, 0};
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const TCell& c = cells[i];
+        const size_t size = sizes[qsizetype(i)];
+        if ((tags[i] & LongValue) == KeptText) {
+            qToUnaligned(quint32(size), out);
+            out += KeptBytes;
+            continue;
+        }
+        if (size >= KeptText) {
             qToUnaligned(quint32(size), out);
             out += sizeof(quint32);
         }
@@ -266,50 +344,66 @@ TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, TRowCells* be
             break;
         default:
             if (size) std::memcpy(out, c.p, size);
-            c.p = reinterpret_cast<const char*>(out);
+            if (shared && Referable(c))
+                textPlaces_[PlaceOf(out, size, textPlaces_.size())] = {reinterpret_cast<const char*>(out), quint32(size), 0};
         }
         out += size;
-        if (before) (*before)[i] = c;
     }
     return row;
 }
 
+const uchar* TDataSet::HeadOf(TPacked row) const {
+    const quint32 head = qFromUnaligned<quint32>(row);
+    return head & SharedTags ? sharedTags_[head & ~SharedTags] : row;
+}
+
 void TDataSet::IndexRow(TPacked row) const {
+    const uchar* const head = HeadOf(row);
+    const bool alike = head == indexedHead_ && head != row && indexedAlike_;
     indexed_ = row;
-    const size_t count = qFromUnaligned<quint32>(row);
+    indexedHead_ = head;
+    if (alike) return;  // the values start where the last row's did
+    const size_t count = qFromUnaligned<quint32>(head);
     starts_.resize(qsizetype(count));
-    const uchar* tag = row + sizeof(quint32);
-    const uchar* at = tag + count;
+    const uchar* tag = head + sizeof(quint32);
+    const uchar* at = head == row ? tag + count : row + sizeof(quint32);
+    bool longValue = false;
     for (size_t i = 0; i < count; ++i, ++tag) {
         size_t size = *tag & LongValue;
-        if (size == SameAsBefore) {
-            size = PlaceBytes;
+        if (size == KeptText) {
+            size = KeptBytes;
         } else if (size == LongValue) {
             size = qFromUnaligned<quint32>(at);
             at += sizeof(quint32);
+            longValue = true;
         }
         starts_[qsizetype(i)] = quint32(at - row);
         at += size;
     }
+    indexedAlike_ = head != row && !longValue;
 }
 
 // Read from the value's tag alone: the row need not be indexed.
-TColumnKind TDataSet::KindOf(TPacked row, int field) {
-    if (!row || size_t(field) >= qFromUnaligned<quint32>(row)) return TColumnKind::Null;
-    return TColumnKind(row[sizeof(quint32) + size_t(field)] >> KindShift);
+TColumnKind TDataSet::KindOf(TPacked row, int field) const {
+    if (!row) return TColumnKind::Null;
+    const uchar* const head = HeadOf(row);
+    if (size_t(field) >= qFromUnaligned<quint32>(head)) return TColumnKind::Null;
+    return TColumnKind(head[sizeof(quint32) + size_t(field)] >> KindShift);
 }
 
 TDataSet::TCell TDataSet::Unpack(TPacked row, int field) const {
-    if (!row || size_t(field) >= qFromUnaligned<quint32>(row)) return {};
+    if (!row) return {};
     if (row != indexed_) IndexRow(row);
-    const quint8 tag = row[sizeof(quint32) + size_t(field)];
+    if (size_t(field) >= size_t(starts_.size())) return {};
+    const quint8 tag = indexedHead_[sizeof(quint32) + size_t(field)];
     const uchar* const at = row + starts_[field];
     TCell c;
     c.kind = TColumnKind(tag >> KindShift);
     const quint8 length = tag & LongValue;
-    if (length == SameAsBefore) {
-        std::memcpy(&c.p, at, sizeof(c.p));
-        c.size = qFromUnaligned<quint32>(at + sizeof(c.p));
+    if (length == KeptText) {
+        const TKeptText& kept = keptTexts_[qFromUnaligned<quint32>(at)];
+        c.p = kept.p;
+        c.size = kept.size;
         return c;
     }
     const size_t size = length == LongValue ? qFromUnaligned<quint32>(at - sizeof(quint32)) : length;
@@ -565,8 +659,8 @@ void TDataSet::Close() {
     rows_.clear();
     // A query reopened, as a lote's items are, fills the blocks it had.
     packed_.Clear();
-    indexed_ = nullptr;  // its memory goes to the next rows
-    lastFetched_.clear();
+    indexed_ = indexedHead_ = nullptr;  // its memory goes to the next rows
+    ForgetSharing();
     EndEditing();
     current_ = -1;
     visibleCount_ = 0;
@@ -687,7 +781,8 @@ void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
     statement.ReadRow(fetched.data(), columns);
     for (TCell& cell : fetched)
         if (cell.kind == TColumnKind::Text && cell.size == 0) cell = TCell();  // the empty text is null, as in Oracle
-    rows_.push_back(TRow{Pack(fetched.data(), size_t(columns), &lastFetched_), nullptr, nextId_++});
+    // The first row is packed alone: a lookup's one row sets up nothing to share.
+    rows_.push_back(TRow{Pack(fetched.data(), size_t(columns), !rows_.empty()), nullptr, nextId_++});
 }
 
 TField& TFieldRef::In(TDataSet& dataset) const {

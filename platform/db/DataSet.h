@@ -332,13 +332,18 @@ private:
     void RequireEditing() const;
     void RequireModifiable() const;
     void RequireBrowse(const char* operation);
-    // A value the row before kept in `before` is kept once; `before`
-    // then holds this row's values where it keeps them.
     using TRowCells = QVarLengthArray<TCell, 64>;
-    TPacked Pack(const TCell* cells, size_t count, TRowCells* before = nullptr);
+    // A shared row refers to the texts and tags of rows packed shared before it.
+    TPacked Pack(const TCell* cells, size_t count, bool shared = false);
     TCell Unpack(TPacked values, int field) const;
-    static TColumnKind KindOf(TPacked values, int field);
+    TColumnKind KindOf(TPacked values, int field) const;
+    // The row's number of values, its tags following.
+    const uchar* HeadOf(TPacked row) const;
     void IndexRow(TPacked row) const;
+    void SizeSharing();
+    void ForgetSharing();
+    // The number of a copy of the cell's bytes a shared row holds.
+    bool FindKept(const TCell& c, quint32& kept);
     TCell CurrentCell(int field) const;
     // The current row's value before its changes; false when it has none.
     bool OldCell(int field, TCell& cell) const;
@@ -370,12 +375,33 @@ private:
     std::vector<TFieldDef> shapeDefs_;  // FieldDefs as the fields were made
     TBlocks<uchar> packed_;
     mutable TPacked indexed_ = nullptr;  // the row whose values' starts are known
+    mutable const uchar* indexedHead_ = nullptr;  // and its tags
+    mutable bool indexedAlike_ = false;  // a row of the same shared tags has the same starts
     mutable QVarLengthArray<quint32, 64> starts_;
     std::vector<TRow> rows_;  // in their order, deleted ones too
-    TRowCells lastFetched_;  // the row fetched before, where it is kept
+    // What shared rows refer to, and the tables that find it; see Pack.
+    struct TKeptText {
+        const char* p;
+        quint32 size;
+    };
+    struct TTextPlace {
+        const char* p = nullptr;
+        quint32 size = 0;
+        quint32 kept = 0;  // the number of its copy in keptTexts_ and one, or none
+    };
+    struct TTagsPlace {
+        const uchar* head = nullptr;
+        quint32 shared = 0;  // the number of these tags in sharedTags_ and one, or none
+    };
+    std::vector<TKeptText> keptTexts_;
+    std::vector<const uchar*> sharedTags_;
+    std::vector<TTextPlace> textPlaces_;
+    std::vector<TTagsPlace> tagsPlaces_;
+    bool sharing_ = false;
     // Kept between rows, so that a row of many columns takes no heap.
     TRowCells fetching_;
     QVarLengthArray<quint32, 64> packedSizes_;
+    QVarLengthArray<uchar, 4 + 128> packedHead_;
     TBlocks<char> texts_;  // the texts of the row being edited
     std::vector<TCell> editCells_;
     int editRow_ = -1;  // the row editCells_ holds

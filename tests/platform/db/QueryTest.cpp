@@ -189,19 +189,48 @@ TEST_F(QueryTest, EveryValueReadsBackAsFetched) {
     }
 }
 
-// A text the row before had in the same column is kept once.
+// Rows refer to the texts and tags of rows fetched before them: texts met
+// again from row to row, or rows apart, past the growth of the tables that
+// find them, of every length around a reference's, in rows alike and rows
+// of other tags, read back in every row, after the query is opened again
+// and after a row is changed.
 TEST_F(QueryTest, TextsRepeatedFromRowToRowReadBackInEveryRow) {
     const QString empresa = QStringLiteral("Empresa Demonstração de Pagamentos Ltda");
-    const QStringList textos = {empresa, empresa, "Outra " + empresa, empresa, "curto", "curto", empresa};
+    QStringList textos = {empresa, empresa, "Outra " + empresa, empresa, "curto", "curto", empresa};
+    const QStringList fornecedores = {"abcd", "abcde", "Aço Forte", "", "Fornecedor " + empresa, "x"};
+    for (int i = 0; textos.size() < 300; ++i) {
+        const QString unico = QStringLiteral("único %1 de ").arg(i) + QString(i % 7, u'+') + empresa;
+        textos << (i % 7 >= 5 ? unico : fornecedores[i % fornecedores.size()]);
+    }
     QStringList linhas;
     for (int i = 0; i < textos.size(); ++i)
-        linhas << QStringLiteral("SELECT %1 N, '%2' T FROM DUAL").arg(i).arg(textos[i]);
+        linhas << QStringLiteral("SELECT %1 N, '%2' T, '%3' E FROM DUAL").arg(i).arg(textos[i], empresa);
     auto q = Query({linhas.join(" UNION ALL ") + " ORDER BY 1"});
-    q->Open();
-    for (int pass = 0; pass < 2; ++pass)
-        for (q->First(); !q->Eof(); q->Next()) EXPECT_EQ(q->FieldByName("T").AsString(), textos[q->RecNo() - 1]) << q->RecNo();
-    q->Last();
-    EXPECT_EQ(q->FieldByName("T").AsString(), empresa);
+    q->CachedUpdates = true;
+    const auto leTodas = [&] {
+        for (q->First(); !q->Eof(); q->Next()) {
+            ASSERT_EQ(q->FieldByName("T").AsString(), textos[q->RecNo() - 1]) << q->RecNo();
+            ASSERT_EQ(q->FieldByName("T").IsNull(), textos[q->RecNo() - 1].isEmpty()) << q->RecNo();
+            ASSERT_EQ(q->FieldByName("E").AsString(), empresa) << q->RecNo();
+            ASSERT_EQ(q->FieldByName("N").AsInteger(), q->RecNo() - 1);
+        }
+    };
+    for (int aberta = 0; aberta < 2; ++aberta) {
+        SCOPED_TRACE(aberta ? "opened again" : "opened");
+        q->Close();
+        q->Open();
+        ASSERT_EQ(q->RecordCount(), textos.size());
+        leTodas();
+        leTodas();
+        q->Last();
+        EXPECT_EQ(q->FieldByName("T").AsString(), textos.last());
+    }
+    q->SetRecNo(200);
+    q->Edit();
+    q->FieldByName("T").SetAsString(QStringLiteral("mudado"));
+    q->Post();
+    textos[199] = QStringLiteral("mudado");
+    leTodas();
 }
 
 TEST_F(QueryTest, ExpressionColumnsTakeTheirTypeFromTheirValues) {
