@@ -307,8 +307,9 @@ TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, bool shared) 
     }
     TTagsPlace* const tagsPlace =
         shared ? &tagsPlaces_[PlaceOf(head.data(), size_t(head.size()), tagsPlaces_.size())] : nullptr;
-    const bool sameTags =
-        tagsPlace && tagsPlace->head && std::memcmp(tagsPlace->head, head.data(), size_t(head.size())) == 0;
+    // Rows of another number of values have shorter or longer tags: their number is compared first.
+    const bool sameTags = tagsPlace && tagsPlace->head && qFromUnaligned<quint32>(tagsPlace->head) == count &&
+                          std::memcmp(tagsPlace->head, head.data(), size_t(head.size())) == 0;
     if (sameTags && !tagsPlace->shared) {
         sharedTags_.push_back(tagsPlace->head);
         tagsPlace->shared = quint32(sharedTags_.size());
