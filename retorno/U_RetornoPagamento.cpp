@@ -281,10 +281,18 @@ QStringView LeDigitos(const TLinhaRetorno& o, const char* campo, TColunas c, TFa
     return texto;
 }
 
+// The value of a field checked to be digits, without a conversion routine
+// (Qt's goes through its locale code); an amount's width fits in 64 bits.
+qint64 ValorDosDigitos(QStringView digitos) {
+    qint64 valor = 0;
+    for (const QChar c : digitos) valor = valor * 10 + (c.unicode() - u'0');
+    return valor;
+}
+
 // Digits with two implied decimals, read as whole cents; a segment
 // without the amount has nothing.
 double LeValor(const TLinhaRetorno& o, const char* campo, TColunas c) {
-    return c.De > 0 ? double(LeDigitos(o, campo, c).toLongLong()) / 100 : 0;
+    return c.De > 0 ? double(ValorDosDigitos(LeDigitos(o, campo, c))) / 100 : 0;
 }
 
 const struct {
@@ -308,12 +316,7 @@ std::optional<TDateTime> DataExata(QStringView texto, TFormatoData formato) {
     const auto& f = DoFormato(formato);
     if (texto.size() != f.largura || !SoDigitos(texto)) return std::nullopt;
     const int digitosAno = f.largura - 4;
-    // Digits already: their value without a conversion routine.
-    const auto numero = [&](int de, int digitos) {
-        int valor = 0;
-        for (const QChar c : texto.mid(de, digitos)) valor = valor * 10 + (c.unicode() - u'0');
-        return valor;
-    };
+    const auto numero = [&](int de, int digitos) { return int(ValorDosDigitos(texto.mid(de, digitos))); };
     int ano = numero(f.ano, digitosAno);
     if (digitosAno == 2) ano = AnoDeDoisDigitos(ano, formato);
     const int mes = numero(f.mes, 2), dia = numero(f.dia, 2);
