@@ -12,7 +12,7 @@
 #include <QDate>
 #include <QSet>
 #include <QScopeGuard>
-#include <QStringBuilder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -477,13 +477,20 @@ struct TFavorecido {
     QStringView fornecedor, banco, agencia, digitoAgencia, conta, digitoConta;
 };
 
+// A text put together for a column, which copies it: on the stack, no heap.
+using TTextoMontado = QVarLengthArray<QChar, 128>;
+
 // Built from what the columns kept, so leading zeros of numbers are gone.
-QString Resumo(const TFavorecido& f, TResumo resumo) {
+QStringView Resumo(const TFavorecido& f, TResumo resumo, TTextoMontado& texto) {
+    const auto junta = [&texto](std::initializer_list<QStringView> partes) {
+        for (const QStringView parte : partes) texto.append(parte.data(), parte.size());
+        return QStringView(texto.data(), texto.size());
+    };
     switch (resumo) {
-    case TResumo::Conta: return f.banco % u'/' % f.agencia % u'-' % f.digitoAgencia % u'/' % f.conta % u'-' % f.digitoConta;
-    case TResumo::ContaEFornecedor: return f.banco % u'/' % f.agencia % u'/' % f.conta % u'-' % f.digitoConta % u'/' % f.fornecedor;
-    case TResumo::ContaSemDigitos: return f.banco % u'/' % f.agencia % u'/' % f.conta;
-    default: return f.banco % u'/' % f.fornecedor;
+    case TResumo::Conta: return junta({f.banco, u"/", f.agencia, u"-", f.digitoAgencia, u"/", f.conta, u"-", f.digitoConta});
+    case TResumo::ContaEFornecedor: return junta({f.banco, u"/", f.agencia, u"/", f.conta, u"-", f.digitoConta, u"/", f.fornecedor});
+    case TResumo::ContaSemDigitos: return junta({f.banco, u"/", f.agencia, u"/", f.conta});
+    default: return junta({f.banco, u"/", f.fornecedor});
     }
 }
 
@@ -509,7 +516,8 @@ void GravaFavorecido(TQuery& retorno, const TLinhaRetorno& o, const TSegmentoRet
                                Guardado(retorno, Coluna.DIGITO_AGENCIA, digitoAgencia, lidos[3]),
                                Guardado(retorno, Coluna.CONTA_CORRENTE, conta, lidos[4]),
                                Guardado(retorno, Coluna.DIGITO_CONTA_CORRENTE, digitoConta, lidos[5])};
-    Grava(retorno, Coluna.CAMPO_TOTAL, Resumo(guardado, temConta ? s.Resumo : TResumo::Fornecedor));
+    TTextoMontado resumo;
+    Grava(retorno, Coluna.CAMPO_TOTAL, Resumo(guardado, temConta ? s.Resumo : TResumo::Fornecedor, resumo));
 }
 
 void GravaVeredito(const TLeitorRetorno& leitor, TQuery& retorno, const TLinhaRetorno& o, const TSegmentoRetorno& s, TVeredito veredito) {

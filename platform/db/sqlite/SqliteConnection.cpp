@@ -125,6 +125,7 @@ public:
         for (int c = 0; c < count; ++c) {
             TDbValue& v = values[c];
             v = TDbValue();
+            if (c == rowNumberColumn_) continue;  // the row's number, counted here: its column holds a null
             sqlite3_value* const value = sqlite3_column_value(stmt, c);
             const int type = sqlite3_value_type(value);
             switch (type) {
@@ -147,7 +148,6 @@ public:
         }
         sqlite3_mutex_leave(lock);
         if (rowNumberColumn_ >= 0 && rowNumberColumn_ < count) {
-            values[rowNumberColumn_] = TDbValue();
             values[rowNumberColumn_].kind = TColumnKind::Integer;
             values[rowNumberColumn_].i = rowNumber_;
         }
