@@ -81,7 +81,7 @@ QVariant BindValue(const TParam& param) {
     case TFieldType::ftInteger: return param.AsInteger();
     case TFieldType::ftFloat:
     case TFieldType::ftDate:
-    case TFieldType::ftDateTime: return param.AsFloat();
+    case TFieldType::ftDateTime: return v.typeId() == QMetaType::Double ? v : QVariant(param.AsFloat());  // held as it binds
     case TFieldType::ftBoolean: return v.toBool() ? 1 : 0;
     case TFieldType::ftBlob: return v.toByteArray();
     default: {

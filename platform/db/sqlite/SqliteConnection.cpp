@@ -168,8 +168,12 @@ public:
 
 private:
     static int BindOne(sqlite3_stmt* stmt, int position, const QVariant& value) {
+        // A number, as a lookup's key mostly is, is never null: bound as it is held, without a conversion.
+        const int type = value.typeId();
+        if (type == QMetaType::Double) return sqlite3_bind_double(stmt, position, *static_cast<const double*>(value.constData()));
+        if (type == QMetaType::LongLong) return sqlite3_bind_int64(stmt, position, *static_cast<const qlonglong*>(value.constData()));
         if (value.isNull()) return sqlite3_bind_null(stmt, position);
-        switch (value.typeId()) {
+        switch (type) {
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
