@@ -176,10 +176,8 @@ private:
         switch (type) {
         case QMetaType::Int:
         case QMetaType::UInt:
-        case QMetaType::LongLong:
         case QMetaType::ULongLong:
         case QMetaType::Bool: return sqlite3_bind_int64(stmt, position, value.toLongLong());
-        case QMetaType::Double:
         case QMetaType::Float: return sqlite3_bind_double(stmt, position, value.toDouble());
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
