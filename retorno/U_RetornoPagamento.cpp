@@ -12,7 +12,7 @@
 #include <QDate>
 #include <QSet>
 #include <QScopeGuard>
-#include <QStringBuilder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -281,10 +281,18 @@ QStringView LeDigitos(const TLinhaRetorno& o, const char* campo, TColunas c, TFa
     return texto;
 }
 
+// The value of a field checked to be digits, without a conversion routine
+// (Qt's goes through its locale code); an amount's width fits in 64 bits.
+qint64 ValorDosDigitos(QStringView digitos) {
+    qint64 valor = 0;
+    for (const QChar c : digitos) valor = valor * 10 + (c.unicode() - u'0');
+    return valor;
+}
+
 // Digits with two implied decimals, read as whole cents; a segment
 // without the amount has nothing.
 double LeValor(const TLinhaRetorno& o, const char* campo, TColunas c) {
-    return c.De > 0 ? double(LeDigitos(o, campo, c).toLongLong()) / 100 : 0;
+    return c.De > 0 ? double(ValorDosDigitos(LeDigitos(o, campo, c))) / 100 : 0;
 }
 
 const struct {
@@ -308,12 +316,7 @@ std::optional<TDateTime> DataExata(QStringView texto, TFormatoData formato) {
     const auto& f = DoFormato(formato);
     if (texto.size() != f.largura || !SoDigitos(texto)) return std::nullopt;
     const int digitosAno = f.largura - 4;
-    // Digits already: their value without a conversion routine.
-    const auto numero = [&](int de, int digitos) {
-        int valor = 0;
-        for (const QChar c : texto.mid(de, digitos)) valor = valor * 10 + (c.unicode() - u'0');
-        return valor;
-    };
+    const auto numero = [&](int de, int digitos) { return int(ValorDosDigitos(texto.mid(de, digitos))); };
     int ano = numero(f.ano, digitosAno);
     if (digitosAno == 2) ano = AnoDeDoisDigitos(ano, formato);
     const int mes = numero(f.mes, 2), dia = numero(f.dia, 2);
@@ -474,13 +477,20 @@ struct TFavorecido {
     QStringView fornecedor, banco, agencia, digitoAgencia, conta, digitoConta;
 };
 
+// A text put together for a column, which copies it: on the stack, no heap.
+using TTextoMontado = QVarLengthArray<QChar, 128>;
+
 // Built from what the columns kept, so leading zeros of numbers are gone.
-QString Resumo(const TFavorecido& f, TResumo resumo) {
+QStringView Resumo(const TFavorecido& f, TResumo resumo, TTextoMontado& texto) {
+    const auto junta = [&texto](std::initializer_list<QStringView> partes) {
+        for (const QStringView parte : partes) texto.append(parte.data(), parte.size());
+        return QStringView(texto.data(), texto.size());
+    };
     switch (resumo) {
-    case TResumo::Conta: return f.banco % u'/' % f.agencia % u'-' % f.digitoAgencia % u'/' % f.conta % u'-' % f.digitoConta;
-    case TResumo::ContaEFornecedor: return f.banco % u'/' % f.agencia % u'/' % f.conta % u'-' % f.digitoConta % u'/' % f.fornecedor;
-    case TResumo::ContaSemDigitos: return f.banco % u'/' % f.agencia % u'/' % f.conta;
-    default: return f.banco % u'/' % f.fornecedor;
+    case TResumo::Conta: return junta({f.banco, u"/", f.agencia, u"-", f.digitoAgencia, u"/", f.conta, u"-", f.digitoConta});
+    case TResumo::ContaEFornecedor: return junta({f.banco, u"/", f.agencia, u"/", f.conta, u"-", f.digitoConta, u"/", f.fornecedor});
+    case TResumo::ContaSemDigitos: return junta({f.banco, u"/", f.agencia, u"/", f.conta});
+    default: return junta({f.banco, u"/", f.fornecedor});
     }
 }
 
@@ -506,7 +516,8 @@ void GravaFavorecido(TQuery& retorno, const TLinhaRetorno& o, const TSegmentoRet
                                Guardado(retorno, Coluna.DIGITO_AGENCIA, digitoAgencia, lidos[3]),
                                Guardado(retorno, Coluna.CONTA_CORRENTE, conta, lidos[4]),
                                Guardado(retorno, Coluna.DIGITO_CONTA_CORRENTE, digitoConta, lidos[5])};
-    Grava(retorno, Coluna.CAMPO_TOTAL, Resumo(guardado, temConta ? s.Resumo : TResumo::Fornecedor));
+    TTextoMontado resumo;
+    Grava(retorno, Coluna.CAMPO_TOTAL, Resumo(guardado, temConta ? s.Resumo : TResumo::Fornecedor, resumo));
 }
 
 void GravaVeredito(const TLeitorRetorno& leitor, TQuery& retorno, const TLinhaRetorno& o, const TSegmentoRetorno& s, TVeredito veredito) {

@@ -1019,7 +1019,16 @@ void TDataSet::EndEditing() {
 }
 
 void TDataSet::StoreCell(int field, TCell cell) {
-    // Editing or inserting, as nearly every store is, is active and editing: one test for both.
+    // Editing or inserting, as nearly every store is, with nobody to tell, as a row's many fields go in
+    // at once: stored with no call, the checks, the calculated fields and the telling kept out of its way.
+    if ((state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) || current_ < 0 || current_ != editRow_ ||
+        (controlsDisabled_ == 0 && !observers_.empty()))
+        return StoreAndTell(field, cell);
+    editCells_[size_t(field)] = cell;
+    modified_ = true;
+}
+
+void TDataSet::StoreAndTell(int field, TCell cell) {
     if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) {
         RequireActive();
         RequireEditing();
@@ -1028,7 +1037,7 @@ void TDataSet::StoreCell(int field, TCell cell) {
     editCells_[size_t(field)] = cell;
     if (state_ == TDataSetState::dsCalcFields) return;
     modified_ = true;
-    if (controlsDisabled_ > 0 || observers_.empty()) return;  // nobody to tell: a row's many fields go in at once
+    if (controlsDisabled_ > 0 || observers_.empty()) return;
     changedField_ = field;
     const auto forget = qScopeGuard([this] { changedField_ = -1; });
     Notify(TDataEvent::RowChanged);

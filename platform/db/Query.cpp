@@ -81,7 +81,7 @@ QVariant BindValue(const TParam& param) {
     case TFieldType::ftInteger: return param.AsInteger();
     case TFieldType::ftFloat:
     case TFieldType::ftDate:
-    case TFieldType::ftDateTime: return param.AsFloat();
+    case TFieldType::ftDateTime: return v.typeId() == QMetaType::Double ? v : QVariant(param.AsFloat());  // held as it binds
     case TFieldType::ftBoolean: return v.toBool() ? 1 : 0;
     case TFieldType::ftBlob: return v.toByteArray();
     default: {
@@ -111,20 +111,22 @@ qint64 ExecuteWithParams(TDatabase& database, const TParsedSql& sql, const TPara
     return RunToEnd(*Prepared(database, sql, params));
 }
 
-std::unique_ptr<TDbStatement> TQuery::PrepareAndBind() {
+std::unique_ptr<TDbStatement> TQuery::PrepareAndBind(TDatabase& database) {
     const TParams& params = Params();
     if (Blank(parsed_.text)) throw EDatabaseError(QStringLiteral("%1: comando SQL vazio").arg(Name));
-    return Prepared(Database(), parsed_, params);
+    return Prepared(database, parsed_, params);
 }
 
+// The database is found by its name once for the opening.
 void TQuery::OpenCursor() {
-    auto statement = PrepareAndBind();
+    TDatabase& database = Database();
+    auto statement = PrepareAndBind(database);
     bool more = statement->Step();
     if (statement->ColumnCount() == 0)
         throw EDatabaseError(QStringLiteral("%1: o comando não retorna registros").arg(Name));
     DefineFields(*statement);
     for (; more; more = statement->Step()) AppendFetchedRow(*statement);
-    registeredWith_ = &Database();
+    registeredWith_ = &database;
     registeredWith_->RegisterDataSet(this);
 }
 
@@ -135,7 +137,7 @@ void TQuery::CloseCursor() {
 
 void TQuery::ExecSQL() {
     Close();
-    rowsAffected_ = RunToEnd(*PrepareAndBind());
+    rowsAffected_ = RunToEnd(*PrepareAndBind(Database()));
 }
 
 void TQuery::ApplyRecord(TUpdateKind kind) {

@@ -43,7 +43,7 @@ protected:
 
 private:
     void SqlChanged();
-    std::unique_ptr<TDbStatement> PrepareAndBind();
+    std::unique_ptr<TDbStatement> PrepareAndBind(TDatabase& database);
 
     TParsedSql parsed_;
     TParams params_;

@@ -125,6 +125,7 @@ public:
         for (int c = 0; c < count; ++c) {
             TDbValue& v = values[c];
             v = TDbValue();
+            if (c == rowNumberColumn_) continue;  // the row's number, counted here: its column holds a null
             sqlite3_value* const value = sqlite3_column_value(stmt, c);
             const int type = sqlite3_value_type(value);
             switch (type) {
@@ -147,7 +148,6 @@ public:
         }
         sqlite3_mutex_leave(lock);
         if (rowNumberColumn_ >= 0 && rowNumberColumn_ < count) {
-            values[rowNumberColumn_] = TDbValue();
             values[rowNumberColumn_].kind = TColumnKind::Integer;
             values[rowNumberColumn_].i = rowNumber_;
         }
@@ -168,14 +168,16 @@ public:
 
 private:
     static int BindOne(sqlite3_stmt* stmt, int position, const QVariant& value) {
+        // A number, as a lookup's key mostly is, is never null: bound as it is held, without a conversion.
+        const int type = value.typeId();
+        if (type == QMetaType::Double) return sqlite3_bind_double(stmt, position, *static_cast<const double*>(value.constData()));
+        if (type == QMetaType::LongLong) return sqlite3_bind_int64(stmt, position, *static_cast<const qlonglong*>(value.constData()));
         if (value.isNull()) return sqlite3_bind_null(stmt, position);
-        switch (value.typeId()) {
+        switch (type) {
         case QMetaType::Int:
         case QMetaType::UInt:
-        case QMetaType::LongLong:
         case QMetaType::ULongLong:
         case QMetaType::Bool: return sqlite3_bind_int64(stmt, position, value.toLongLong());
-        case QMetaType::Double:
         case QMetaType::Float: return sqlite3_bind_double(stmt, position, value.toDouble());
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
