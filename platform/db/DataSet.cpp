@@ -182,12 +182,13 @@ constexpr size_t FewestPlaces = 64;
 constexpr size_t MostTextPlaces = 64 * 1024;
 constexpr size_t MostTagsPlaces = 4096;
 
-int IntegerBytes(qint64 v) {
+// The fewest of 0, 1, 2, 4 or 8 bytes that hold the number with its sign.
+size_t IntegerBytes(qint64 v) {
+    static constexpr quint8 Rounded[] = {0, 1, 2, 4, 4, 8, 8, 8, 8};
     if (v == 0) return 0;
-    if (v == qint8(v)) return 1;
-    if (v == qint16(v)) return 2;
-    if (v == qint32(v)) return 4;
-    return 8;
+    const quint64 magnitude = quint64(v ^ (v >> 63));  // a negative number's bits as its complement's
+    const int bits = magnitude ? 64 - __builtin_clzll(magnitude) : 0;
+    return Rounded[(bits + 8) / 8];
 }
 
 // The whole number a real holds exactly in fewer than 8 bytes.
@@ -198,26 +199,16 @@ bool WholeReal(double d, qint64& whole) {
     return true;
 }
 
-size_t ValueBytes(const TDataCell& c) {
-    qint64 whole = 0;
-    switch (c.kind) {
-    case TColumnKind::Null: return 0;
-    case TColumnKind::Integer: return size_t(IntegerBytes(c.i));
-    case TColumnKind::Real: return WholeReal(c.d, whole) ? size_t(IntegerBytes(whole)) : sizeof(double);
-    default: return c.size;
-    }
-}
-
 bool IsBytes(const TDataCell& c) { return c.kind == TColumnKind::Text || c.kind == TColumnKind::Blob; }
 
 // Worth a reference: a text or blob longer than the reference.
 bool Referable(const TDataCell& c) { return IsBytes(c) && c.size > KeptBytes; }
 
-size_t StoredBytes(size_t bytes) { return bytes < KeptText ? bytes : bytes + sizeof(quint32); }
-
-void WriteInteger(uchar* at, qint64 v, size_t bytes) {
-    const qint64 little = qToLittleEndian(v);  // the low bytes first
-    std::memcpy(at, &little, bytes);
+// Writes the number's low bytes, and up to eight: the caller has room for them
+// and counts only those the number takes.
+size_t WriteInteger(uchar* at, qint64 v) {
+    qToUnaligned(qToLittleEndian(v), at);
+    return IntegerBytes(v);
 }
 
 qint64 ReadInteger(const uchar* at, size_t bytes) {
@@ -282,28 +273,57 @@ bool TDataSet::FindKept(const TCell& c, quint32& kept) {
     return true;
 }
 
+// One pass writes the values after one another into a scratch piece, and
+// the row is the head and that piece, copied where it stays.
 TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, bool shared) {
     if (shared) SizeSharing();
-    // Each value's tag, and its size or the number of its kept copy, worked out once.
-    QVarLengthArray<quint32, 64>& sizes = packedSizes_;
     QVarLengthArray<uchar, 4 + 128>& head = packedHead_;
-    sizes.resize(qsizetype(count));
     head.resize(qsizetype(sizeof(quint32) + count));
     qToUnaligned(quint32(count), head.data());
     uchar* const tags = head.data() + sizeof(quint32);
-    size_t bytes = 0;
+    QVarLengthArray<uchar, 2048>& body = packedBody_;
+    auto& inlineTexts = packedTexts_;  // the texts later rows may refer to: where in the body, and their length
+    inlineTexts.clear();
+    constexpr size_t Widest = sizeof(quint32) + sizeof(qint64);  // a kept text's number, a long value's length, a number
+    body.resize(qsizetype(count * Widest));
+    size_t used = 0;
     for (size_t i = 0; i < count; ++i) {
         const TCell& c = cells[i];
         const quint8 kind = quint8(quint8(c.kind) << KindShift);
-        if (shared && Referable(c) && FindKept(c, sizes[qsizetype(i)])) {
-            tags[i] = kind | KeptText;
-            bytes += KeptBytes;
+        qint64 whole = 0;
+        switch (c.kind) {
+        case TColumnKind::Null: tags[i] = kind; continue;
+        case TColumnKind::Integer: whole = c.i; break;
+        case TColumnKind::Real:
+            if (WholeReal(c.d, whole)) break;
+            std::memcpy(body.data() + used, &c.d, sizeof(double));
+            tags[i] = quint8(kind | sizeof(double));
+            used += sizeof(double);
+            continue;
+        default: {
+            quint32 kept = 0;
+            if (shared && Referable(c) && FindKept(c, kept)) {
+                qToUnaligned(kept, body.data() + used);
+                tags[i] = kind | KeptText;
+                used += KeptBytes;
+                continue;
+            }
+            const size_t size = c.size;
+            tags[i] = quint8(kind | (size < KeptText ? size : LongValue));
+            body.resize(qsizetype(std::max(size_t(body.size()), used + size + count * Widest)));
+            if (size >= KeptText) {
+                qToUnaligned(quint32(size), body.data() + used);
+                used += sizeof(quint32);
+            }
+            if (shared && size > KeptBytes) inlineTexts.push_back({quint32(used), quint32(size)});
+            if (size) std::memcpy(body.data() + used, c.p, size);
+            used += size;
             continue;
         }
-        const size_t size = ValueBytes(c);
-        sizes[qsizetype(i)] = quint32(size);
-        tags[i] = quint8(kind | (size < KeptText ? size : LongValue));
-        bytes += StoredBytes(size);
+        }
+        const size_t size = WriteInteger(body.data() + used, whole);
+        tags[i] = quint8(kind | size);
+        used += size;
     }
     TTagsPlace* const tagsPlace =
         shared ? &tagsPlaces_[PlaceOf(head.data(), size_t(head.size()), tagsPlaces_.size())] : nullptr;
@@ -314,41 +334,19 @@ TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, bool shared) 
         sharedTags_.push_back(tagsPlace->head);
         tagsPlace->shared = quint32(sharedTags_.size());
     }
-    uchar* const row = packed_.Take(bytes + (sameTags ? sizeof(quint32) : size_t(head.size())));
-    uchar* out = row;
+    const size_t headBytes = sameTags ? sizeof(quint32) : size_t(head.size());
+    uchar* const row = packed_.Take(headBytes + used);
     if (sameTags) {
         qToUnaligned(quint32(tagsPlace->shared - 1) | SharedTags, row);
-        out += sizeof(quint32);
     } else {
-        std::memcpy(row, head.data(), size_t(head.size()));
-        out += head.size();
+        std::memcpy(row, head.data(), headBytes);
         if (tagsPlace) *tagsPlace = {row, 0};
     }
-    for (size_t i = 0; i < count; ++i) {
-        const TCell& c = cells[i];
-        const size_t size = sizes[qsizetype(i)];
-        if ((tags[i] & LongValue) == KeptText) {
-            qToUnaligned(quint32(size), out);
-            out += KeptBytes;
-            continue;
-        }
-        if (size >= KeptText) {
-            qToUnaligned(quint32(size), out);
-            out += sizeof(quint32);
-        }
-        switch (c.kind) {
-        case TColumnKind::Null: break;
-        case TColumnKind::Integer: WriteInteger(out, c.i, size); break;
-        case TColumnKind::Real:
-            if (size == sizeof(double)) std::memcpy(out, &c.d, size);
-            else WriteInteger(out, qint64(c.d), size);
-            break;
-        default:
-            if (size) std::memcpy(out, c.p, size);
-            if (shared && Referable(c))
-                textPlaces_[PlaceOf(out, size, textPlaces_.size())] = {reinterpret_cast<const char*>(out), quint32(size), 0};
-        }
-        out += size;
+    uchar* const values = row + headBytes;
+    if (used) std::memcpy(values, body.data(), used);
+    for (const auto& [at, size] : inlineTexts) {
+        const auto* text = reinterpret_cast<const char*>(values + at);
+        textPlaces_[PlaceOf(text, size, textPlaces_.size())] = {text, size, 0};
     }
     return row;
 }

@@ -401,8 +401,9 @@ private:
     bool sharing_ = false;
     // Kept between rows, so that a row of many columns takes no heap.
     TRowCells fetching_;
-    QVarLengthArray<quint32, 64> packedSizes_;
     QVarLengthArray<uchar, 4 + 128> packedHead_;
+    QVarLengthArray<uchar, 2048> packedBody_;
+    QVarLengthArray<std::pair<quint32, quint32>, 64> packedTexts_;
     TBlocks<char> texts_;  // the texts of the row being edited
     std::vector<TCell> editCells_;
     int editRow_ = -1;  // the row editCells_ holds
