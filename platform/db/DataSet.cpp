@@ -194,9 +194,9 @@ size_t IntegerBytes(qint64 v) {
 // The whole number a real holds exactly in fewer than 8 bytes.
 bool WholeReal(double d, qint64& whole) {
     if (d == 0 && std::signbit(d)) return false;  // -0 keeps its sign
-    if (!(std::fabs(d) < 2147483648.0) || d != std::trunc(d)) return false;
-    whole = qint64(d);
-    return true;
+    if (!(std::fabs(d) < 2147483648.0)) return false;
+    whole = qint64(d);  // cut towards zero: the same value only when whole
+    return double(whole) == d;
 }
 
 bool IsBytes(const TDataCell& c) { return c.kind == TColumnKind::Text || c.kind == TColumnKind::Blob; }

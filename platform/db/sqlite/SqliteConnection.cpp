@@ -247,7 +247,8 @@ TKeptStatement TStatementCache::Take(const QByteArray& sql, size_t hash, const Q
         return kept;
     }
     TKeptStatement fresh;
-    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &fresh.stmt, nullptr) != SQLITE_OK)
+    // Kept for reuse: its memory stays out of the connection's small pool, which the runs' cursors then find free.
+    if (sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &fresh.stmt, nullptr) != SQLITE_OK)
         RaiseSqliteError(db_, shown);
     return fresh;
 }
