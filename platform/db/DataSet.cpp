@@ -199,11 +199,6 @@ bool WholeReal(double d, qint64& whole) {
     return double(whole) == d;
 }
 
-bool IsBytes(const TDataCell& c) { return c.kind == TColumnKind::Text || c.kind == TColumnKind::Blob; }
-
-// Worth a reference: a text or blob longer than the reference.
-bool Referable(const TDataCell& c) { return IsBytes(c) && c.size > KeptBytes; }
-
 // Writes the number's low bytes, and up to eight: the caller has room for them
 // and counts only those the number takes.
 size_t WriteInteger(uchar* at, qint64 v) {
@@ -248,9 +243,11 @@ size_t PlacesFor(size_t rows, size_t most) {
 
 void TDataSet::SizeSharing() {
     sharing_ = true;
-    const size_t rows = rows_.size();
-    if (textPlaces_.size() < PlacesFor(rows, MostTextPlaces)) textPlaces_.assign(PlacesFor(rows, MostTextPlaces), {});
-    if (tagsPlaces_.size() < PlacesFor(rows, MostTagsPlaces)) tagsPlaces_.assign(PlacesFor(rows, MostTagsPlaces), {});
+    const auto grow = [rows = rows_.size()](auto& places, size_t most) {
+        if (const size_t wanted = PlacesFor(rows, most); places.size() < wanted) places.assign(wanted, {});
+    };
+    grow(textPlaces_, MostTextPlaces);
+    grow(tagsPlaces_, MostTagsPlaces);
 }
 
 void TDataSet::ForgetSharing() {
@@ -300,9 +297,10 @@ TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, bool shared) 
             tags[i] = quint8(kind | sizeof(double));
             used += sizeof(double);
             continue;
-        default: {
+        default: {  // a text or blob: one longer than a reference may be one a row before holds
+            const bool referable = shared && c.size > KeptBytes;
             quint32 kept = 0;
-            if (shared && Referable(c) && FindKept(c, kept)) {
+            if (referable && FindKept(c, kept)) {
                 qToUnaligned(kept, body.data() + used);
                 tags[i] = kind | KeptText;
                 used += KeptBytes;
@@ -315,7 +313,7 @@ TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, bool shared) 
                 qToUnaligned(quint32(size), body.data() + used);
                 used += sizeof(quint32);
             }
-            if (shared && size > KeptBytes) inlineTexts.push_back({quint32(used), quint32(size)});
+            if (referable) inlineTexts.push_back({quint32(used), quint32(size)});
             if (size) std::memcpy(body.data() + used, c.p, size);
             used += size;
             continue;
