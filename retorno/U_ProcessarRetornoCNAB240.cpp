@@ -69,11 +69,10 @@ TLeitorRetorno NovoLeitor() {
 }  // namespace
 
 // Asked of every detail: its columns are read where the line has them, without a copy.
-bool RegistroJ52(const QString& Linha) { return QStringView(Linha).mid(14, 1).trimmed().isEmpty() && ComplementoJ52(Linha); }
+bool RegistroJ52(const QString& Linha) { return Aparado(Linha, {15, 15}).isEmpty() && ComplementoJ52(Linha); }
 
 bool ComplementoJ52(const QString& Linha) {
-    const QStringView linha(Linha);
-    return linha.mid(13, 1) == u"J" && linha.mid(17, 2) == u"52" && SoNumeros(CampoBruto(Linha, {18, 61})).size() < 44;
+    return Vista(Linha, {14, 14}) == u"J" && Vista(Linha, {18, 19}) == u"52" && SoNumeros(CampoBruto(Linha, {18, 61})).size() < 44;
 }
 
 const TLeitorRetorno& LeitorCNAB240() {

@@ -35,14 +35,6 @@ bool SoDigitos(QStringView texto) {
 // The field is that one letter.
 bool EhLetra(QAnyStringView campo, QChar letra) { return campo.size() == 1 && campo.front() == letra; }
 
-// The field where the line has it, without a copy; the empty range is nothing.
-QStringView Vista(const QString& linha, TColunas colunas) {
-    if (colunas.De <= 0) return {};
-    return QStringView(linha).mid(colunas.De - 1, colunas.Ate - colunas.De + 1);
-}
-
-QStringView Aparado(const QString& linha, TColunas colunas) { return Vista(linha, colunas).trimmed(); }
-
 [[noreturn]] void Recusa(const TArquivoRetorno& a, const QString& caminho, const QString& problema) {
     const QString banco = a.BancoDoLeitor.isEmpty() ? QString() : QStringLiteral(" do banco ") + a.BancoDoLeitor;
     throw EInOutError(QStringLiteral("O arquivo %1 não é um retorno %2%3: %4. Escolha o arquivo de retorno que o banco enviou.")
@@ -718,6 +710,13 @@ TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TCol
     n.Numero = texto.mid(i, fim - i).toString();
     return n;
 }
+
+QStringView Vista(const QString& Linha, TColunas Colunas) {
+    if (Colunas.De <= 0) return {};
+    return QStringView(Linha).mid(Colunas.De - 1, Colunas.Ate - Colunas.De + 1);
+}
+
+QStringView Aparado(const QString& Linha, TColunas Colunas) { return Vista(Linha, Colunas).trimmed(); }
 
 QString CampoBruto(const QString& Linha, TColunas Colunas) { return Vista(Linha, Colunas).toString(); }
 

@@ -38,6 +38,9 @@ struct TColunas {
 QString Campo(const QString& Linha, TColunas Colunas);
 // The field as it stands.
 QString CampoBruto(const QString& Linha, TColunas Colunas);
+// The same, where the line has them, without a copy; the empty range is nothing.
+QStringView Vista(const QString& Linha, TColunas Colunas);
+QStringView Aparado(const QString& Linha, TColunas Colunas);
 
 // A line being read, for the messages of its fields.
 struct TLinhaRetorno {
