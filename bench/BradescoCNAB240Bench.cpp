@@ -905,7 +905,6 @@ bool DocumentoDaPessoa(std::string_view texto, std::string_view tipoPessoa) {
     return digitos.size() <= largura && DocumentoValido(std::string(largura - digitos.size(), '0') + digitos, tipoPessoa == "F");
 }
 
-
 // The lookups and checks of the run's check pass, each prepared once.
 class Verificacao {
 public:

@@ -279,7 +279,7 @@ void BM_Floor(benchmark::State& state) {
             if (kind == '5') faults += !open, open = false;
             ++lines;
             ++inLote;
-            if (line[7] == '0') {  // the file's bank, whose sent items the details answer, and its codes
+            if (kind == '0') {  // the file's bank, whose sent items the details answer, and its codes
                 bool none = false;
                 if (!Digits(Field(line, 1, 3), banco, none) || none) ++faults;
                 known.clear();
@@ -287,10 +287,10 @@ void BM_Floor(benchmark::State& state) {
                 while (sqlite3_step(codes) == SQLITE_ROW) known.emplace_back(Text(codes, 0));
                 sqlite3_reset(codes);
             }
-            if (line[7] == '1') forma = Field(line, 12, 13), inLote = 1, faults += !AllDigits(forma);
-            if (line[7] == '5') counts(line, 18, inLote), ++lotes;
-            if (line[7] == '9') counts(line, 18, lotes), counts(line, 24, lines);
-            if (line[7] != '3' || line[13] != 'A') continue;
+            if (kind == '1') forma = Field(line, 12, 13), inLote = 1, faults += !AllDigits(forma);
+            if (kind == '5') counts(line, 18, inLote), ++lotes;
+            if (kind == '9') counts(line, 18, lotes), counts(line, 24, lines);
+            if (kind != '3' || line[13] != 'A') continue;
             ++treated;
             // The reference as the run reads it: its kind letter, digits, then blanks.
             std::string_view reference = Field(line, 74, 93);
