@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Params.h"
+#include "platform/db/Query.h"
 #include "platform/db/sqlite/SqliteConnection.h"
 
 #include <algorithm>
@@ -20,10 +21,14 @@ TDatabase::TDatabase(const QString& databaseName) : name_(databaseName) { Regist
 
 TDatabase::~TDatabase() {
     std::erase(Registry(), this);
+    UnPrepareAll();
     if (handle_) DetachHandle();
 }
 
 TDatabase* TDatabase::Find(const QString& databaseName) {
+    // Mostly written as it was named: that is checked first, without folding case.
+    for (TDatabase* db : Registry())
+        if (db->name_ == databaseName) return db;
     for (TDatabase* db : Registry())
         if (SameName(db->name_, databaseName)) return db;
     return nullptr;
@@ -62,6 +67,7 @@ void TDatabase::AdoptHandle(const TarveloHostConnection* handle) {
 
 void TDatabase::DetachHandle() {
     if (!handle_) return;
+    UnPrepareAll();
     connection_.reset();
     handle_ = false;
     hostHandle_ = {};
@@ -77,6 +83,7 @@ void TDatabase::Open() {
 
 void TDatabase::Close() {
     if (handle_) return DetachHandle();
+    UnPrepareAll();
     connection_.reset();
 }
 
@@ -97,3 +104,11 @@ void TDatabase::RegisterDataSet(TDataSet* dataSet) {
 }
 
 void TDatabase::UnregisterDataSet(TDataSet* dataSet) { std::erase(dataSets_, dataSet); }
+
+void TDatabase::KeepPrepared(TQuery* query) { prepared_.push_back(query); }
+
+void TDatabase::ForgetPrepared(TQuery* query) { std::erase(prepared_, query); }
+
+void TDatabase::UnPrepareAll() {
+    while (!prepared_.empty()) prepared_.back()->UnPrepare();
+}

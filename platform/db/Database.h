@@ -13,6 +13,7 @@
 #include <vector>
 
 class TDataSet;
+class TQuery;
 
 class TDatabase {
 public:
@@ -64,12 +65,19 @@ public:
 
     // Raises EDatabaseError when not connected.
     TDbConnection& Connection() const;
+    // A query that keeps a statement prepared on the connection; it is
+    // made to let go of it before the connection goes.
+    void KeepPrepared(TQuery* query);
+    void ForgetPrepared(TQuery* query);
 
 private:
+    void UnPrepareAll();
+
     QString name_;
     QStringList params_;
     std::unique_ptr<TDbConnection> connection_;
     bool handle_ = false;
     TarveloHostConnection hostHandle_{};
     std::vector<TDataSet*> dataSets_;
+    std::vector<TQuery*> prepared_;
 };

@@ -43,6 +43,9 @@ public:
     // the schema changed since. Valid from the first step.
     virtual std::shared_ptr<const TColumnLayout> KeptLayout() const = 0;
     virtual void KeepLayout(std::shared_ptr<const TColumnLayout> layout) = 0;
+    // Ready to run again, every position to be bound anew; false when the
+    // statement failed and is not to be run again.
+    virtual bool Rewind() = 0;
 };
 
 class TDbConnection {

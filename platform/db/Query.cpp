@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -13,11 +14,21 @@ TQuery::TQuery() { SQL.OnChange = [this] { SqlChanged(); }; }
 
 TQuery::TQuery(const QString& databaseName) : TQuery() { DatabaseName = databaseName; }
 
-TQuery::~TQuery() { Close(); }
+TQuery::~TQuery() {
+    Close();
+    UnPrepare();
+}
 
 void TQuery::SqlChanged() {
     if (Active()) Close();
+    UnPrepare();
     parsedCurrent_ = false;
+}
+
+void TQuery::UnPrepare() {
+    if (preparedOn_) preparedOn_->ForgetPrepared(this);
+    preparedOn_ = nullptr;
+    prepared_.reset();
 }
 
 namespace {
@@ -111,21 +122,34 @@ qint64 ExecuteWithParams(TDatabase& database, const TParsedSql& sql, const TPara
     return RunToEnd(*Prepared(database, sql, params));
 }
 
-std::unique_ptr<TDbStatement> TQuery::PrepareAndBind(TDatabase& database) {
+TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
     const TParams& params = Params();
     if (Blank(parsed_.text)) throw EDatabaseError(QStringLiteral("%1: comando SQL vazio").arg(Name));
-    return Prepared(database, parsed_, params);
+    if (!prepared_ || preparedOn_ != &database) {
+        UnPrepare();
+        prepared_ = database.Connection().Prepare(parsed_.text);
+        preparedOn_ = &database;
+        database.KeepPrepared(this);
+    }
+    for (int i = 0; i < params.Count(); ++i) prepared_->Bind(i + 1, BindValue(params[i]));
+    return *prepared_;
+}
+
+// After a run, whether it ended well or not: a statement that failed is not kept.
+void TQuery::Rewind() {
+    if (prepared_ && !prepared_->Rewind()) UnPrepare();
 }
 
 // The database is found by its name once for the opening.
 void TQuery::OpenCursor() {
     TDatabase& database = Database();
-    auto statement = PrepareAndBind(database);
-    bool more = statement->Step();
-    if (statement->ColumnCount() == 0)
+    const auto rewind = qScopeGuard([this] { Rewind(); });
+    TDbStatement& statement = PrepareAndBind(database);
+    bool more = statement.Step();
+    if (statement.ColumnCount() == 0)
         throw EDatabaseError(QStringLiteral("%1: o comando não retorna registros").arg(Name));
-    DefineFields(*statement);
-    for (; more; more = statement->Step()) AppendFetchedRow(*statement);
+    DefineFields(statement);
+    for (; more; more = statement.Step()) AppendFetchedRow(statement);
     registeredWith_ = &database;
     registeredWith_->RegisterDataSet(this);
 }
@@ -137,7 +161,8 @@ void TQuery::CloseCursor() {
 
 void TQuery::ExecSQL() {
     Close();
-    rowsAffected_ = RunToEnd(*PrepareAndBind(Database()));
+    const auto rewind = qScopeGuard([this] { Rewind(); });
+    rowsAffected_ = RunToEnd(PrepareAndBind(Database()));
 }
 
 void TQuery::ApplyRecord(TUpdateKind kind) {

@@ -1,7 +1,8 @@
 #pragma once
 // A statement on a database: Open fetches every row into the dataset's
 // buffer, ExecSQL runs it; with cached updates an update object writes the
-// buffer's changes back.
+// buffer's changes back. The statement stays prepared from one run to the
+// next until the text, the database or its connection changes.
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
@@ -34,6 +35,8 @@ public:
 
     void ExecSQL();
     qint64 RowsAffected() const { return rowsAffected_; }
+    // Lets go of the statement kept prepared since the last run.
+    void UnPrepare();
     TDatabase& Database() const { return TDatabase::ByName(DatabaseName); }
 
 protected:
@@ -43,13 +46,16 @@ protected:
 
 private:
     void SqlChanged();
-    std::unique_ptr<TDbStatement> PrepareAndBind(TDatabase& database);
+    TDbStatement& PrepareAndBind(TDatabase& database);
+    void Rewind();
 
     TParsedSql parsed_;
     TParams params_;
     bool parsedCurrent_ = true;
     qint64 rowsAffected_ = 0;
     TDatabase* registeredWith_ = nullptr;
+    std::unique_ptr<TDbStatement> prepared_;
+    TDatabase* preparedOn_ = nullptr;
 };
 
 // Runs a statement text with its parameters on a database; the value of

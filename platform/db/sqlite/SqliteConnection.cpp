@@ -159,6 +159,16 @@ public:
         const TKeptStatement& last = parts_.back().kept;
         return last.layout && Preparations(last.stmt) == last.layoutPrepares ? last.layout : nullptr;
     }
+    bool Rewind() override {
+        if (!reusable_) return false;
+        for (const Part& p : parts_)
+            if (p.kept.stmt) sqlite3_reset(p.kept.stmt);
+        std::fill(bound_.begin(), bound_.end(), 0);
+        started_ = false;
+        next_ = 0;
+        rowNumber_ = changes_ = 0;
+        return true;
+    }
     void KeepLayout(std::shared_ptr<const TColumnLayout> layout) override {
         if (parts_.empty() || !parts_.back().kept.stmt) return;
         TKeptStatement& last = parts_.back().kept;

@@ -142,6 +142,40 @@ TEST_F(DatabaseTest, TheCacheKeepsAFewStatementsAndFinalizesThemWhenItLetsGo) {
     EXPECT_EQ(sqlite3_next_stmt(host->Handle(), nullptr), nullptr);
 }
 
+// A query keeps its statement from run to run: each run binds its own
+// values, a failed run leaves nothing behind, and the statement goes before
+// the connection it was prepared on.
+TEST_F(DatabaseTest, AQueryKeepsItsStatementPreparedUntilItsConnectionGoes) {
+    host->Exec("CREATE TABLE TORVA.CHAVE (N NUMBER PRIMARY KEY, T VARCHAR2(5))");
+    auto insert = Query({"INSERT INTO TORVA.CHAVE VALUES (:n, :t)"});
+    const auto put = [&](int n, const QString& t) {
+        insert->ParamByName("n").SetAsInteger(n);
+        insert->ParamByName("t").SetAsString(t);
+        insert->ExecSQL();
+    };
+    put(1, "um");
+    EXPECT_THROW(put(1, "de novo"), EDatabaseError);
+    put(2, "");  // the empty text binds a null, not the last run's text
+    auto read = Query({"SELECT T FROM TORVA.CHAVE WHERE N = :n"});
+    const auto t = [&](int n) {
+        read->Close();
+        read->ParamByName("n").SetAsInteger(n);
+        read->Open();
+        return read->IsEmpty() ? QStringLiteral("none") : read->Fields(0).IsNull() ? QStringLiteral("null") : read->Fields(0).AsString();
+    };
+    EXPECT_EQ(t(1), "um");
+    EXPECT_EQ(t(2), "null");
+    EXPECT_EQ(t(3), "none");
+
+    database.DetachHandle();
+    EXPECT_EQ(sqlite3_next_stmt(host->Handle(), nullptr), nullptr);
+    const TarveloHostConnection connection = host->Connection();
+    database.AdoptHandle(&connection);
+    EXPECT_EQ(t(1), "um");
+    put(3, "tres");
+    EXPECT_EQ(t(3), "tres");
+}
+
 // Changing temp_store would drop the host's temporary tables; its default
 // keeps a large sort out of the process's memory.
 TEST_F(DatabaseTest, AnAdoptedConnectionKeepsTheHostsTemporaryStoreAndTables) {
