@@ -411,15 +411,17 @@ std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, TReferenc
     }
 }
 
-QStringList LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const TLinhaRetorno& linha) {
-    if (leitor.LeOcorrencias) return leitor.LeOcorrencias(linha);
+// Into the list the detail before left: its place is kept from detail to detail.
+void LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const TLinhaRetorno& linha, QStringList& ocorrencias) {
+    if (leitor.LeOcorrencias) {
+        ocorrencias = leitor.LeOcorrencias(linha);
+        return;
+    }
     const auto& colunas = s.Ocorrencias ? *s.Ocorrencias : leitor.Ocorrencias;
     static const char* const nomes[] = {"IR1", "IR2", "IR3", "IR4", "IR5"};
-    QStringList ocorrencias;
-    ocorrencias.reserve(qsizetype(colunas.size()));
+    ocorrencias.resize(qsizetype(colunas.size()));
     for (size_t i = 0; i < colunas.size(); ++i)
-        ocorrencias << (colunas[i].De > 0 ? LeCodigo(linha, nomes[i], colunas[i]) : QString());
-    return ocorrencias;
+        ocorrencias[qsizetype(i)] = colunas[i].De > 0 ? LeCodigo(linha, nomes[i], colunas[i]) : QString();
 }
 
 // The host's columns of the verdicts, each found once for each set of
@@ -581,7 +583,7 @@ TVeredito PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDe
                                   : QStringView(d.lote.formaLancamento));
     for (int i = 0; i < d.ocorrencias.size(); ++i) Grava(retorno, Coluna.IR[size_t(i)], d.ocorrencias[i]);
     if (s.NumeroTitulo.De > 0) Grava(retorno, Coluna.NUMERO_TITULO, Aparado(o.Texto, s.NumeroTitulo));
-    else if (!d.item.Ambiguo) Grava(retorno, Coluna.NUMERO_TITULO, FloatToStr(d.item.SequencialTituloPagar));
+    else if (!d.item.Ambiguo) Coluna.NUMERO_TITULO.In(retorno).SetAsFloat(d.item.SequencialTituloPagar);
     if (!d.item.Ambiguo) Coluna.ID_TITULO_PAGAR_MODALIDADE.In(retorno).SetAsFloat(d.item.IdTituloPagarModalidade);
     if (s.Situacao.De > 0) Coluna.PROCESSAR.In(retorno).SetAsInteger(Processa(s, o) ? 1 : 0);
 
@@ -676,6 +678,22 @@ std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString
 
 bool DigitoOuMaiuscula(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'); }
 
+// Codes of up to two digits and capitals are few and met on every detail:
+// each is made once, and shared from then on.
+QString CodigoCurto(QStringView codigo) {
+    if (codigo.size() > 2) return codigo.toString();
+    constexpr size_t Letras = 37;  // none, ten digits, 26 capitals
+    const auto ordem = [&codigo](qsizetype i) -> size_t {
+        if (i >= codigo.size()) return 0;
+        const char16_t c = codigo[i].unicode();
+        return c <= u'9' ? size_t(c - u'0') + 1 : size_t(c - u'A') + 11;
+    };
+    static std::array<QString, Letras * Letras> feitos;
+    QString& feito = feitos[ordem(0) * Letras + ordem(1)];
+    if (feito.isNull()) feito = codigo.toString();
+    return feito;
+}
+
 }  // namespace
 
 void RecusaCampo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, const QString& Esperado) {
@@ -695,7 +713,7 @@ QString LeCodigo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Col
     const qsizetype minimo = Minimo > 0 ? Minimo : largura;
     if (texto.size() != largura || !brancos || (fim > 0 && fim < minimo))
         CampoInvalido(Linha, NomeCampo, Colunas, texto, QStringLiteral("um código de dígitos e letras maiúsculas"));
-    return texto.left(fim).toString();
+    return CodigoCurto(texto.left(fim));
 }
 
 TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, QStringView Letras, bool PodeFaltar) {
@@ -767,6 +785,7 @@ TLeitura LeArquivo(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
     arquivo.Reset(caminho, LinhaMaxima);
     TLote lote;
     TLeitura leitura;
+    QStringList ocorrencias;
     for (int tratados = 0; !arquivo.Eof();) {
         const QString linha = arquivo.ReadLn();
         const TLinhaRetorno origem{caminho, arquivo.LinesRead(), linha};
@@ -777,7 +796,8 @@ TLeitura LeArquivo(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
         const TSegmentoRetorno* segmento = SegmentoTratado(Leitor, linha);
         if (!segmento) continue;
         const bool semItem = Leitor.SemItem && Leitor.SemItem(linha);
-        const QStringList ocorrencias = semItem ? QStringList(5) : LeOcorrencias(Leitor, *segmento, origem);
+        if (semItem) ocorrencias.fill(QString(), 5);
+        else LeOcorrencias(Leitor, *segmento, origem, ocorrencias);
         const bool pago = ocorrencias.contains(u"00");
         leitura.ComPagamento = leitura.ComPagamento || pago;
         if (Leitor.AoDetalhe) Leitor.AoDetalhe(Form, ocorrencias);
