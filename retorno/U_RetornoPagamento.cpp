@@ -785,9 +785,10 @@ TLeitura LeArquivo(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
     arquivo.Reset(caminho, LinhaMaxima);
     TLote lote;
     TLeitura leitura;
+    QString linha;
     QStringList ocorrencias;
     for (int tratados = 0; !arquivo.Eof();) {
-        const QString linha = arquivo.ReadLn();
+        arquivo.ReadLn(linha);
         const TLinhaRetorno origem{caminho, arquivo.LinesRead(), linha};
         if (!Leitor.Arquivo.TipoLote.isEmpty() && Aparado(linha, Leitor.Arquivo.TipoRegistro) == Leitor.Arquivo.TipoLote) {
             lote = LeLote(Leitor, origem);

@@ -156,6 +156,8 @@ void TTextFile::Put(QStringView text, bool lineEnd) {
 
 QString TTextFile::ReadLn() { return FromWindows1252(ReadBytesLn()); }
 
+void TTextFile::ReadLn(QString& line) { FromWindows1252(ReadBytesLn(), line); }
+
 QByteArray TTextFile::ReadAll() {
     RequireMode(Mode::Reading, "ler");
     QByteArray rest = block_.mid(position_);

@@ -27,15 +27,24 @@ std::optional<char> HighByte(char16_t c) {
 }  // namespace
 
 QString FromWindows1252(QByteArrayView bytes) {
-    // Plain ASCII, as nearly every line of a bank file is, reads the same in Latin-1, which Qt converts fastest.
-    if (!bytes.isEmpty() && IsAscii(QLatin1StringView(bytes))) return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
+    FromWindows1252(bytes, text);
+    return text;
+}
+
+void FromWindows1252(QByteArrayView bytes, QString& text) {
+    // Plain ASCII, as nearly every line of a bank file is, reads the same in Latin-1, which Qt widens fastest.
+    if (IsAscii(QLatin1StringView(bytes))) {
+        text.resize(0);
+        text.append(QLatin1StringView(bytes));
+        return;
+    }
+    text.resize(bytes.size());
     QChar* out = text.data();
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         *out++ = QChar(b >= 0x80 && b < 0xA0 ? High[b - 0x80] : char16_t(b));
     }
-    return text;
 }
 
 // One byte a unit at most: the bytes go straight into their place.
