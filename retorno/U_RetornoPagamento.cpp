@@ -216,7 +216,6 @@ TArquivoConferido ConfereArquivo(const TLeitorRetorno& leitor, const QString& ca
     // last line and the records' kinds need their text.
     TArquivoConferido conferido;
     QString ultima;
-    QByteArray anterior;
     TRegistros registros(leitor, caminho);
     while (!arquivo.Eof()) {
         const QByteArray& linha = arquivo.ReadBytesLn();
@@ -233,11 +232,9 @@ TArquivoConferido ConfereArquivo(const TLeitorRetorno& leitor, const QString& ca
             conferido.cabecalho = FromWindows1252(linha);
             conferido.banco = ConfereCabecalho(a, caminho, conferido.cabecalho);
         }
-        // A line is a record between header and trailer once the next one comes.
-        if (numero > 2) registros.Le(anterior, numero - 1);
+        // A line with another after it is a record between header and trailer.
         if (arquivo.Eof()) ultima = FromWindows1252(linha);
-        // Copied into its own bytes: shared, the reader's buffer would be made again for the next line.
-        else if (numero > 1) anterior.resize(0), anterior.append(linha.constData(), linha.size());
+        else if (numero > 1) registros.Le(linha, numero);
     }
     const int linhas = arquivo.LinesRead();
     arquivo.Close();
