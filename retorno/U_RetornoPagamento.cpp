@@ -627,22 +627,20 @@ QString TituloLiquidado(const char* titulo) {
 
 // A lookup of a sent item by its number.
 struct TConsultaItem {
-    QString colunas;  // after ROWNUM
+    QString colunas;  // after ROWNUM: the item's title or transfer, then its modality and whether its title is settled
     const char* tabela;
     const char* chave;
-    TFieldRef titulo;
     bool deTitulo;  // the statement reads the item's modality and whether its title is settled
 };
 
 const TConsultaItem ItemPagamento{"i.sequencial_titulo_pagar, i.id_titulo_pagar_modalidade, " +
                                       TituloLiquidado("i.sequencial_titulo_pagar"),
-                                  "torva_fin.item_pagamento_eletronico i", "i.sequencial_item_pagamento",
-                                  TFieldRef(QStringLiteral("sequencial_titulo_pagar")), true};
+                                  "torva_fin.item_pagamento_eletronico i", "i.sequencial_item_pagamento", true};
 const TConsultaItem ItemTransferencia{QStringLiteral("i.id_item_pagamento_transf"), "torva_fin.item_pagamento_transferencia i",
-                                      "i.id_item_pagamento_transf", TFieldRef(QStringLiteral("id_item_pagamento_transf")), false};
+                                      "i.id_item_pagamento_transf", false};
 
-// One query for each statement and comment, closed after each lookup: a
-// reading of many details makes its fields once.
+// One query for each statement and comment, kept prepared: a reading of
+// many details reads each one's row without filling a dataset.
 std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString& comentario, double sequencial, double banco) {
     static std::map<std::pair<const TConsultaItem*, QString>, std::unique_ptr<TQuery>> consultas;
     std::unique_ptr<TQuery>& consulta = consultas[{&c, comentario}];
@@ -650,17 +648,13 @@ std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString
         consulta = NovaQuery({"select " + comentario + " rownum, " + c.colunas, QStringLiteral("  from ") + c.tabela,
                               QStringLiteral(" where ") + c.chave + " = :sequencial", EnviadoAoBanco});
     TQuery& item = *consulta;
-    const auto fecha = qScopeGuard([&item] { item.Close(); });
     static const QString parametro = QStringLiteral("sequencial"), parametroBanco = QStringLiteral("banco");
     item.ParamByName(parametro).SetAsFloat(sequencial);
     item.ParamByName(parametroBanco).SetAsFloat(banco);
-    item.Open();
-    if (item.IsEmpty()) return std::nullopt;
-    static const TFieldRef modalidade(QStringLiteral("id_titulo_pagar_modalidade")), liquidado(QStringLiteral("liquidado"));
-    if (!c.deTitulo) return TItemEnviado{c.titulo.In(item).AsFloat()};
-    return TItemEnviado{.SequencialTituloPagar = c.titulo.In(item).AsFloat(),
-                        .IdTituloPagarModalidade = modalidade.In(item).AsFloat(),
-                        .Liquidado = liquidado.In(item).AsInteger() > 0};
+    std::array<double, 4> linha{};  // ROWNUM, then the columns
+    if (!item.FirstRowNumbers(std::span(linha).first(c.deTitulo ? 4 : 2))) return std::nullopt;
+    if (!c.deTitulo) return TItemEnviado{linha[1]};
+    return TItemEnviado{.SequencialTituloPagar = linha[1], .IdTituloPagarModalidade = linha[2], .Liquidado = linha[3] > 0};
 }
 
 [[noreturn]] void NaoEReferencia(const TLinhaRetorno& o, const char* campo, TColunas c, QStringView letras) {

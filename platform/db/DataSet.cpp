@@ -453,7 +453,7 @@ QString TField::StringOf(const TDataCell& c) const {
     }
 }
 
-double TField::FloatOf(const TDataCell& c) const {
+double FloatOfCell(const TDataCell& c) {
     switch (c.kind) {
     case TColumnKind::Null: return 0;
     case TColumnKind::Integer: return double(c.i);

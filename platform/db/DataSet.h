@@ -25,6 +25,8 @@ class TDataSet;
 
 // One value of a row; texts and blobs point into the dataset's buffer.
 using TDataCell = TDbValue;
+// A value as AsFloat reads it, whatever its field: null is 0, a text is read as a number.
+double FloatOfCell(const TDataCell& c);
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
 enum class TUpdateStatus : quint8 { usUnmodified, usModified, usInserted, usDeleted };
@@ -90,7 +92,7 @@ private:
     TDataCell Cell() const;
     // The cell read through this field's type.
     QString StringOf(const TDataCell& c) const;
-    double FloatOf(const TDataCell& c) const;
+    double FloatOf(const TDataCell& c) const { return FloatOfCell(c); }
     qint64 IntegerOf(const TDataCell& c) const;
     TDateTime DateTimeOf(const TDataCell& c) const;
     bool BooleanOf(const TDataCell& c) const;

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QScopeGuard>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -152,6 +153,20 @@ void TQuery::OpenCursor() {
     for (; more; more = statement.Step()) AppendFetchedRow(statement);
     registeredWith_ = &database;
     registeredWith_->RegisterDataSet(this);
+}
+
+bool TQuery::FirstRowNumbers(std::span<double> numbers) {
+    Close();
+    const auto rewind = qScopeGuard([this] { Rewind(); });
+    TDbStatement& statement = PrepareAndBind(Database());
+    if (!statement.Step()) return false;
+    const int count = int(numbers.size());
+    if (statement.ColumnCount() < count)
+        throw EDatabaseError(QStringLiteral("%1: o comando retorna %2 colunas, não %3").arg(Name).arg(statement.ColumnCount()).arg(count));
+    QVarLengthArray<TDbValue, 8> row(count);
+    statement.ReadRow(row.data(), count);
+    std::transform(row.begin(), row.end(), numbers.begin(), FloatOfCell);
+    return true;
 }
 
 void TQuery::CloseCursor() {

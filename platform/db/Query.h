@@ -8,6 +8,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlLines.h"
 
+#include <span>
+
 class TQuery;
 
 // The statements that write a query's cached changes: ":OLD_name" takes
@@ -35,6 +37,11 @@ public:
 
     void ExecSQL();
     qint64 RowsAffected() const { return rowsAffected_; }
+    // Runs the statement for its first row alone and reads that row's first
+    // columns, as AsFloat reads them, into `numbers`; no dataset is filled.
+    // For a lookup of one row made once a line of a file. False when there
+    // is no row.
+    bool FirstRowNumbers(std::span<double> numbers);
     // Lets go of the statement kept prepared since the last run.
     void UnPrepare();
     TDatabase& Database() const { return TDatabase::ByName(DatabaseName); }

@@ -176,6 +176,22 @@ TEST_F(DatabaseTest, AQueryKeepsItsStatementPreparedUntilItsConnectionGoes) {
     EXPECT_EQ(t(3), "tres");
 }
 
+// A lookup of one row reads it as numbers and fills no dataset.
+TEST_F(DatabaseTest, TheFirstRowsNumbersAreReadWithoutADataset) {
+    auto q = Query({"SELECT :n, NULL, '12,5' FROM DUAL UNION ALL SELECT 9, 9, 9 FROM DUAL WHERE :n > 0"});
+    std::array<double, 3> row{};
+    q->ParamByName("n").SetAsInteger(7);
+    ASSERT_TRUE(q->FirstRowNumbers(row));
+    EXPECT_EQ(row, (std::array<double, 3>{7, 0, 12.5}));
+    EXPECT_FALSE(q->Active());
+    std::array<double, 4> wider{};
+    EXPECT_THROW(q->FirstRowNumbers(wider), EDatabaseError);
+    q->Open();  // the same statement, for a dataset
+    EXPECT_EQ(q->RecordCount(), 2);
+    auto none = Query({"SELECT 1 FROM DUAL WHERE 1 = 0"});
+    EXPECT_FALSE(none->FirstRowNumbers(std::span(row).first(1)));
+}
+
 // Changing temp_store would drop the host's temporary tables; its default
 // keeps a large sort out of the process's memory.
 TEST_F(DatabaseTest, AnAdoptedConnectionKeepsTheHostsTemporaryStoreAndTables) {
