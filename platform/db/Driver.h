@@ -44,7 +44,9 @@ public:
     virtual std::shared_ptr<const TColumnLayout> KeptLayout() const = 0;
     virtual void KeepLayout(std::shared_ptr<const TColumnLayout> layout) = 0;
     // Ready to run again, every position to be bound anew; false when the
-    // statement failed and is not to be run again.
+    // statement failed and is not to be run again. A statement that ran to
+    // its end holds nothing of the database until then; one stopped at a
+    // row holds its read until it is rewound.
     virtual bool Rewind() = 0;
 };
 

@@ -126,8 +126,9 @@ qint64 ExecuteWithParams(TDatabase& database, const TParsedSql& sql, const TPara
 TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
     const TParams& params = Params();
     if (Blank(parsed_.text)) throw EDatabaseError(QStringLiteral("%1: comando SQL vazio").arg(Name));
-    if (!prepared_ || preparedOn_ != &database) {
-        UnPrepare();
+    // Rewound here, not as the last run ended: a statement run to its end holds nothing meanwhile.
+    if (prepared_ && (preparedOn_ != &database || !prepared_->Rewind())) UnPrepare();
+    if (!prepared_) {
         prepared_ = database.Connection().Prepare(parsed_.text);
         preparedOn_ = &database;
         database.KeepPrepared(this);
@@ -136,7 +137,7 @@ TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
     return *prepared_;
 }
 
-// After a run, whether it ended well or not: a statement that failed is not kept.
+// After a run stopped short: a statement that failed is not kept, another lets go of its read.
 void TQuery::Rewind() {
     if (prepared_ && !prepared_->Rewind()) UnPrepare();
 }
@@ -144,13 +145,17 @@ void TQuery::Rewind() {
 // The database is found by its name once for the opening.
 void TQuery::OpenCursor() {
     TDatabase& database = Database();
-    const auto rewind = qScopeGuard([this] { Rewind(); });
     TDbStatement& statement = PrepareAndBind(database);
-    bool more = statement.Step();
-    if (statement.ColumnCount() == 0)
-        throw EDatabaseError(QStringLiteral("%1: o comando não retorna registros").arg(Name));
-    DefineFields(statement);
-    for (; more; more = statement.Step()) AppendFetchedRow(statement);
+    try {
+        bool more = statement.Step();
+        if (statement.ColumnCount() == 0)
+            throw EDatabaseError(QStringLiteral("%1: o comando não retorna registros").arg(Name));
+        DefineFields(statement);
+        for (; more; more = statement.Step()) AppendFetchedRow(statement);
+    } catch (...) {
+        Rewind();
+        throw;
+    }
     registeredWith_ = &database;
     registeredWith_->RegisterDataSet(this);
 }
@@ -176,8 +181,13 @@ void TQuery::CloseCursor() {
 
 void TQuery::ExecSQL() {
     Close();
-    const auto rewind = qScopeGuard([this] { Rewind(); });
-    rowsAffected_ = RunToEnd(PrepareAndBind(Database()));
+    TDbStatement& statement = PrepareAndBind(Database());
+    try {
+        rowsAffected_ = RunToEnd(statement);
+    } catch (...) {
+        Rewind();
+        throw;
+    }
 }
 
 void TQuery::ApplyRecord(TUpdateKind kind) {

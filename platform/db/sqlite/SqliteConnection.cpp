@@ -33,15 +33,19 @@ public:
           text_(std::move(text)),
           rowNumberColumn_(rowNumberColumn) {}
 
-    ~TSqliteStatement() override { Release(cache_, parts_, reusable_); }
+    ~TSqliteStatement() override { Release(cache_, parts_, reusable_, started_); }
 
-    // Back to the cache, unless the statement failed or the cache is gone.
-    static void Release(const std::weak_ptr<TStatementCache>& cache, const TParts& parts, bool reusable) {
+    // Back to the cache, reset if it ran, unless the statement failed or the cache is gone.
+    static void Release(const std::weak_ptr<TStatementCache>& cache, const TParts& parts, bool reusable, bool ran) {
         const auto kept = reusable ? cache.lock() : nullptr;
         for (const Part& p : parts) {
             if (!p.kept.stmt) continue;
-            if (kept) kept->Give(p.sql, p.hash, p.kept);
-            else sqlite3_finalize(p.kept.stmt);
+            if (!kept) {
+                sqlite3_finalize(p.kept.stmt);
+                continue;
+            }
+            if (ran) sqlite3_reset(p.kept.stmt);
+            kept->Give(p.sql, p.hash, p.kept);
         }
     }
 
@@ -162,7 +166,7 @@ public:
     bool Rewind() override {
         if (!reusable_) return false;
         for (const Part& p : parts_)
-            if (p.kept.stmt) sqlite3_reset(p.kept.stmt);
+            if (p.kept.stmt && started_) sqlite3_reset(p.kept.stmt);
         std::fill(bound_.begin(), bound_.end(), 0);
         started_ = false;
         next_ = 0;
@@ -264,7 +268,6 @@ TKeptStatement TStatementCache::Take(const QByteArray& sql, size_t hash, const Q
 }
 
 void TStatementCache::Give(const QByteArray& sql, size_t hash, TKeptStatement kept) {
-    sqlite3_reset(kept.stmt);
     idle_.push_back({hash, sql, std::move(kept)});
     if (idle_.size() <= Capacity) return;
     sqlite3_finalize(idle_.front().kept.stmt);
@@ -332,7 +335,7 @@ std::unique_ptr<TDbStatement> TSqliteConnection::Prepare(const QString& sql) {
             parts.push_back({prepares ? cache_->Take(utf8, hash, shown) : TKeptStatement(), s.kind, s.target, utf8, hash});
         }
     } catch (...) {
-        TSqliteStatement::Release(cache_, parts, true);
+        TSqliteStatement::Release(cache_, parts, true, false);
         throw;
     }
     return std::make_unique<TSqliteStatement>(db_, cache_, std::move(parts), translation.block, shown,

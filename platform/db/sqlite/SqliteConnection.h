@@ -43,7 +43,7 @@ public:
     // (nullptr for a text of comments only); raises EDatabaseError when it
     // does not prepare.
     TKeptStatement Take(const QByteArray& sql, size_t hash, const QString& shown);
-    // Resets the statement and keeps it; its next run binds every position.
+    // Keeps the statement, which its user has reset; its next run binds every position.
     void Give(const QByteArray& sql, size_t hash, TKeptStatement kept);
     size_t Size() const { return idle_.size(); }
 
