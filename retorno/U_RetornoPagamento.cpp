@@ -627,10 +627,10 @@ QString TituloLiquidado(const char* titulo) {
 
 // A lookup of a sent item by its number.
 struct TConsultaItem {
-    QString colunas;  // after ROWNUM: the item's title or transfer, then its modality and whether its title is settled
+    QString colunas;  // after ROWNUM, in this order: the item's title (a transfer's id), its modality, whether its title is settled
     const char* tabela;
     const char* chave;
-    bool deTitulo;  // the statement reads the item's modality and whether its title is settled
+    bool deTitulo;  // the statement reads the modality and the settling too
 };
 
 const TConsultaItem ItemPagamento{"i.sequencial_titulo_pagar, i.id_titulo_pagar_modalidade, " +
