@@ -26,9 +26,6 @@ TDatabase::~TDatabase() {
 }
 
 TDatabase* TDatabase::Find(const QString& databaseName) {
-    // Mostly written as it was named: that is checked first, without folding case.
-    for (TDatabase* db : Registry())
-        if (db->name_ == databaseName) return db;
     for (TDatabase* db : Registry())
         if (SameName(db->name_, databaseName)) return db;
     return nullptr;
