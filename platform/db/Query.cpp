@@ -105,9 +105,13 @@ QVariant BindValue(const TParam& param) {
 
 namespace {
 
+void BindAll(TDbStatement& statement, const TParams& params) {
+    for (int i = 0; i < params.Count(); ++i) statement.Bind(i + 1, BindValue(params[i]));
+}
+
 std::unique_ptr<TDbStatement> Prepared(TDatabase& database, const TParsedSql& sql, const TParams& params) {
     auto statement = database.Connection().Prepare(sql.text);
-    for (int i = 0; i < params.Count(); ++i) statement->Bind(i + 1, BindValue(params[i]));
+    BindAll(*statement, params);
     return statement;
 }
 
@@ -133,7 +137,7 @@ TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
         preparedOn_ = &database;
         database.KeepPrepared(this);
     }
-    for (int i = 0; i < params.Count(); ++i) prepared_->Bind(i + 1, BindValue(params[i]));
+    BindAll(*prepared_, params);
     return *prepared_;
 }
 
