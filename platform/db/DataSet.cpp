@@ -442,7 +442,7 @@ QString TField::StringOf(const TDataCell& c) const {
     }
     switch (def_.dataType) {
     case TFieldType::ftInteger: return QString::number(IntegerOf(c));
-    case TFieldType::ftFloat: return FloatToStr(FloatOf(c));
+    case TFieldType::ftFloat: return FloatToStr(FloatOfCell(c));
     case TFieldType::ftDate: return DateToStr(DateTimeOf(c));
     case TFieldType::ftDateTime: return DateTimeToStr(DateTimeOf(c));
     case TFieldType::ftBoolean: return BooleanOf(c) ? QStringLiteral("True") : QStringLiteral("False");
@@ -472,18 +472,18 @@ qint64 TField::IntegerOf(const TDataCell& c) const {
 }
 
 TDateTime TField::DateTimeOf(const TDataCell& c) const {
-    return c.kind == TColumnKind::Text ? StrToDateTime(RawText(c)) : FloatOf(c);
+    return c.kind == TColumnKind::Text ? StrToDateTime(RawText(c)) : FloatOfCell(c);
 }
 
 bool TField::BooleanOf(const TDataCell& c) const {
-    return c.kind == TColumnKind::Text ? TextIsTrue(RawText(c)) : FloatOf(c) != 0;
+    return c.kind == TColumnKind::Text ? TextIsTrue(RawText(c)) : FloatOfCell(c) != 0;
 }
 
 QVariant TField::ValueOf(const TDataCell& c) const {
     if (c.kind == TColumnKind::Null) return {};
     switch (def_.dataType) {
     case TFieldType::ftInteger: return IntegerOf(c);
-    case TFieldType::ftFloat: return FloatOf(c);
+    case TFieldType::ftFloat: return FloatOfCell(c);
     case TFieldType::ftDate:
     case TFieldType::ftDateTime: {
         const TDateTime v = DateTimeOf(c);
@@ -496,7 +496,7 @@ QVariant TField::ValueOf(const TDataCell& c) const {
 }
 
 QString TField::AsString() const { return StringOf(Cell()); }
-double TField::AsFloat() const { return FloatOf(Cell()); }
+double TField::AsFloat() const { return FloatOfCell(Cell()); }
 qint64 TField::AsInteger() const { return IntegerOf(Cell()); }
 TDateTime TField::AsDateTime() const { return DateTimeOf(Cell()); }
 bool TField::AsBoolean() const { return BooleanOf(Cell()); }

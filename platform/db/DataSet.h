@@ -92,7 +92,6 @@ private:
     TDataCell Cell() const;
     // The cell read through this field's type.
     QString StringOf(const TDataCell& c) const;
-    double FloatOf(const TDataCell& c) const { return FloatOfCell(c); }
     qint64 IntegerOf(const TDataCell& c) const;
     TDateTime DateTimeOf(const TDataCell& c) const;
     bool BooleanOf(const TDataCell& c) const;
