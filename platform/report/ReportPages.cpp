@@ -24,10 +24,18 @@ QFont Unhinted(QFont font) {
 
 struct TItemPainter {
     QPainter& p;
+    // Line by line at the spacing the layout measured, so that a wrapped
+    // text takes the height its box was given: the painter's own spacing
+    // is rounded on the device and cut the last line.
     void operator()(const TPageText& t) const {
         p.setFont(DeviceFont(Unhinted(t.Font), *p.device()));
         p.setPen(Qt::black);
-        p.drawText(t.Rect, int(t.Alignment | Qt::AlignTop), t.Text);
+        const qreal espaco = LineHeight(t.Font);
+        QRectF linha = t.Rect;
+        for (const QString& texto : t.Text.split(u'\n')) {
+            p.drawText(linha, int(t.Alignment | Qt::AlignTop), texto);
+            linha.setTop(linha.top() + espaco);
+        }
     }
     void operator()(const TPageLine& l) const {
         p.setPen(QPen(l.Color, 1));

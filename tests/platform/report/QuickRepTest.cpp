@@ -1,6 +1,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/report/QuickRep.h"
 #include "platform/report/ReportColumns.h"
+#include "platform/report/ReportPages.h"
 #include "platform/report/ReportViewer.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -266,6 +268,27 @@ TEST_F(ReportTest, AStretchingFieldWrapsAtWordsAndGrowsItsDetail) {
         EXPECT_EQ(t->Rect.top() + t->Rect.height(), top3);
         EXPECT_EQ(QString(t->Text).replace('\n', ' '), "uma observação longa que não cabe numa linha só");
     }
+}
+
+// A wrapped text paints in the height the layout measured for it, at every
+// resolution: in a box just as high it looks as in a box twice as high.
+TEST(ReportPaint, AWrappedTextPaintsWholeInTheHeightMeasuredForIt) {
+    QFont fonte(QStringLiteral("Arial"), 10);
+    const QStringList linhas = WrapText(QStringLiteral("por outra modalidade gjpqy, e o segmento I (OCT identificada) só tem as 9"
+                                                       " colunas gjpqy para ele: pague o item por outra modalidade gjpqy"),
+                                        fonte, 150);
+    ASSERT_GE(linhas.size(), 3);
+    const auto pintada = [&](qreal altura, int dpi) {
+        const TReportPage pagina{QSizeF(200, 200),
+                                 {TPageText{QRectF(10, 10, 150, altura), linhas.join(u'\n'), fonte, Qt::AlignLeft}}};
+        QImage imagem(QSize(200, 200) * dpi / 96, QImage::Format_RGB32);
+        imagem.fill(Qt::white);
+        QPainter painter(&imagem);
+        PaintPage(painter, pagina, dpi / 96.0);
+        return imagem;
+    };
+    const qreal medida = std::ceil(linhas.size() * LineHeight(fonte));
+    for (const int dpi : {96, 300}) EXPECT_TRUE(pintada(medida, dpi) == pintada(2 * medida, dpi)) << dpi << " dpi";
 }
 
 TEST_F(ReportTest, AnEmptyDatasetPrintsOnlyWhenAsked) {
