@@ -90,9 +90,11 @@ void Titulos(TQRBand& banda, std::span<const TQRColumn> colunas, int top, const 
         NaFonte(AddColumnHeading(banda, c, top, c.Mask.isEmpty() ? TQRHeadingFit::Text : TQRHeadingFit::Column), fonte);
 }
 
+// A text longer than its column wraps in it and the line grows, so that it
+// never runs into the column beside it.
 void Campos(TQRBand& banda, std::span<const TQRColumn> colunas, TDataSet& dados, const QFont& fonte) {
     banda.Height = int(LineHeight(fonte) + 2);
-    for (const TQRColumn& c : colunas) NaFonte(AddColumnField(banda, c, &dados, 1), fonte);
+    for (const TQRColumn& c : colunas) NaFonte(AddColumnField(banda, c, &dados, 1), fonte)->AutoStretch = c.Mask.isEmpty();
 }
 
 // A rule, the caption and the sums of the money columns.

@@ -6,6 +6,7 @@
 #include "frame/forms/U_Preview.h"
 #include "identificacao_credito/U_Rel_Identificacao_credito.h"
 #include "platform/report/ReportPages.h"
+#include "support/ReportFit.h"
 #include "support/TestImages.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
                 EXPECT_EQ(preview.ppViewer1->PageCount(), r.PageCount());
                 for (const TReportPage& p : r.Pages()) {
                     paginas << PageText(p);
-                    EXPECT_EQ(Sobrepostos(p), QStringList()) << png.toStdString();
+                    EXPECT_EQ(TextosMalPostos(p), QStringList()) << png.toStdString();
                 }
                 EXPECT_TRUE(r.RenderPage(0).save(TestImagePath(png)));
             });
@@ -46,33 +47,6 @@ protected:
     }
 
     static QStringList Linhas(const QString& pagina) { return pagina.split(u'\n'); }
-
-    // The texts cut by their box, and the pairs of one line closer than a
-    // millimetre or overlapping.
-    static QStringList Sobrepostos(const TReportPage& pagina) {
-        QStringList faltas;
-        std::vector<std::pair<QRectF, QString>> tintas;  // where each text is painted
-        for (const TPageItem& item : pagina.Items) {
-            const auto* t = std::get_if<TPageText>(&item);
-            if (!t || t->Text.isEmpty()) continue;
-            const qreal largura = TextWidth(t->Text, t->Font);
-            if (largura > t->Rect.width() + 0.5) faltas << "cut: " + t->Text;
-            QRectF tinta = t->Rect;
-            if (t->Alignment & Qt::AlignRight) tinta.setLeft(tinta.right() - largura);
-            else if (t->Alignment & Qt::AlignHCenter) tinta.adjust((tinta.width() - largura) / 2, 0, -(tinta.width() - largura) / 2, 0);
-            else tinta.setWidth(largura);
-            tintas.emplace_back(tinta, t->Text);
-        }
-        const qreal milimetro = 96 / 25.4;
-        for (size_t i = 0; i < tintas.size(); ++i)
-            for (size_t j = i + 1; j < tintas.size(); ++j) {
-                const auto& [a, ta] = tintas[i];
-                const auto& [b, tb] = tintas[j];
-                if (std::abs(a.top() - b.top()) >= a.height() / 2) continue;
-                if (std::max(b.left() - a.right(), a.left() - b.right()) < milimetro) faltas << ta + " | " + tb;
-            }
-        return faltas;
-    }
 };
 
 TEST_F(RelIdentificacaoCreditoTest, TheAnalyticReportCarriesEachCreditsSettlementsUnderIt) {
@@ -128,6 +102,19 @@ TEST_F(RelIdentificacaoCreditoTest, TheSyntheticReportIsTheDefaultAndFollowsTheL
     EXPECT_EQ(estornados[0].count("DEPOSITO DO EXTRATO"), 1);
     EXPECT_TRUE(estornados[0].contains("45,00\t45,00\tESTORNADO"));
     EXPECT_FALSE(estornados[0].contains("PENDENTE"));
+}
+
+// A history longer than its column wraps in it, its line grows, and the
+// document beside it keeps its own column: nothing is cut or overwritten.
+TEST_F(RelIdentificacaoCreditoTest, AHistoryLongerThanItsColumnWrapsInItInBothReports) {
+    host->Exec("UPDATE TORVA_FIN.MOVIMENTO_BANCARIO SET CODIGO_HISTORICO = 10 WHERE DOCUMENTO = '7788002'");
+    for (const bool analitico : {true, false}) {
+        SCOPED_TRACE(analitico ? "analytic" : "synthetic");
+        Abre(true, true, true, "98765");
+        const QStringList paginas = Visualiza(analitico, analitico ? "credito-analitico-historico-longo.png" : "credito-sintetico-historico-longo.png");
+        ASSERT_EQ(paginas.size(), 1);
+        EXPECT_TRUE(paginas[0].contains("CREDITO NAO\nIDENTIFICADO\t7788002")) << paginas[0].toStdString();
+    }
 }
 
 }  // namespace
