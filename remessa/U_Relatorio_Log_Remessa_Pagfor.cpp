@@ -40,6 +40,8 @@ TF_Relatorio_Log_Remessa_Pagfor::TF_Relatorio_Log_Remessa_Pagfor() {
     DetailBand1->Height = 16;
     for (const TQRColumn& c : Colunas) {
         if (!c.Heading.isEmpty()) AddColumnHeading(*ColumnHeaderBand1, c, 1, TQRHeadingFit::Text)->Transparent = true;
-        AddColumnField(*DetailBand1, c, &Q_Relatorio, 1, c.DataField);
+        TQRDBText* campo = AddColumnField(*DetailBand1, c, &Q_Relatorio, 1, c.DataField);
+        // A reason or a name is read whole: it wraps in its column and the line grows.
+        campo->AutoStretch = c.DataField == u"RAZAO_SOCIAL" || c.DataField == u"OBSERVACAO";
     }
 }

@@ -247,7 +247,7 @@ TEST_F(RemessaPagamentoTest, DocumentsAreCheckedWhenTheConfigurationAsks) {
     ASSERT_EQ(previews.size(), 2);
     EXPECT_TRUE(previews[1].contains("CNPJ 98.765.432/0001-99 está inválido!"));
     EXPECT_FALSE(previews[1].contains("CPF 529.982.247-25"));
-    EXPECT_TRUE(previews[1].contains("Modalidade de pagamento inválida ou não preenchida!"));
+    EXPECT_TRUE(QString(previews[1]).replace(u'\n', u' ').contains("Modalidade de pagamento inválida ou não preenchida!"));  // wrapped in its column
 
     // A transfer's problem names no title and the destination account's company.
     host->Exec("UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET MODALIDADE_PAGAMENTO = NULL WHERE ID_ITEM_PAGAMENTO_TRANSF = 950");

@@ -4,6 +4,8 @@
 
 #include "remessa/U_GeraPagamentoEletronicoSantander.h"
 #include "support/RemessaTest.h"
+#include "support/ReportFit.h"
+#include "support/TestImages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -156,6 +158,29 @@ TEST_F(SantanderCnab240Test, AnIdentifiedCreditRefusesALongerAgreement) {
     GeraCancelada(GeraPagamentoEletronicoSantander, 13, {("1301|O convênio Santander 332271000012345678" + mensagem).c_str()});
     EXPECT_THROW(GeraCreditoIdentificado(QStringLiteral("1234567890")), EAbort);
     EXPECT_EQ(Log(), QStringList{QString::fromStdString("1301|O convênio Santander 1234567890" + mensagem)});
+}
+
+// The report of the refused batch prints the whole reason, wrapped in its
+// column down to its remedy, with nothing cut or running into its neighbour.
+TEST_F(SantanderCnab240Test, TheReportOfTheRefusedBatchPrintsItsWholeReason) {
+    QString motivo;
+    QStringList malPostos;
+    SetReportPreviewer([&](TQuickRep& r) {
+        ASSERT_EQ(r.PageCount(), 1);
+        for (const TPageItem& item : r.Pages()[0].Items)
+            if (const auto* t = std::get_if<TPageText>(&item); t && t->Text.startsWith(QStringLiteral("O convênio"))) motivo = t->Text;
+        malPostos = TextosMalPostos(r.Pages()[0]);
+        EXPECT_TRUE(r.RenderPage(0).save(TestImagePath(QStringLiteral("log-remessa-lote13.png"))));
+        r.ExportPdf(TestImagePath(QStringLiteral("log-remessa-lote13.pdf")));
+    });
+    EXPECT_THROW(Gera(13), EAbort);
+    EXPECT_EQ(malPostos, QStringList());
+    // Its lines one under the other, the last with the remedy's end.
+    EXPECT_GE(motivo.count(u'\n'), 2) << motivo.toStdString();
+    EXPECT_EQ(motivo.split(u'\n').join(u' '),
+              QStringLiteral("O convênio Santander 332271000012345678 tem mais de 9 caracteres, e o segmento I (OCT identificada)"
+                             " só tem as 9 colunas 176 a 184 para ele: informe na conta um convênio de até 9 dígitos ou pague o item"
+                             " por outra modalidade!"));
 }
 
 // A run killed between its file's name and its commit left the file: the
