@@ -53,7 +53,8 @@ TF_Rel_Cheque_Emitido::TF_Rel_Cheque_Emitido() {
     QRGroup1->Expression = QStringLiteral("CODIGO_FORNECEDOR");
     QRGroup1->Height = 20;
     NaBanda<TQRLabel>(*QRGroup1, {}, 0, 2)->Caption = QStringLiteral("Fornecedor");
-    auto* fornecedor = NaBanda<TQRDBText>(*QRGroup1, QStringLiteral("QRDBText8"), 80, 2);
+    auto* fornecedor = NaBanda<TQRDBText>(*QRGroup1, QStringLiteral("QRDBText8"), 80, 2, QRGroup1->Width() - 80);
+    fornecedor->AutoStretch = true;
     fornecedor->DataSet = &Q_Relatorio;
     fornecedor->DataField = QStringLiteral("RAZAO_SOCIAL_FORNECEDOR");
 
@@ -61,7 +62,8 @@ TF_Rel_Cheque_Emitido::TF_Rel_Cheque_Emitido() {
     QRBand3->Height = 16;
     for (const TQRColumn& c : Colunas) {
         AddColumnHeading(*QRBand2, c, 76);
-        AddColumnField(*QRBand3, c, &Q_Relatorio, 1, c.DataField);
+        // A payee or a number longer than its column wraps in it and the line grows.
+        AddColumnField(*QRBand3, c, &Q_Relatorio, 1, c.DataField)->AutoStretch = c.Mask.isEmpty();
     }
 
     QRBand6 = AddBand(TQRBandType::rbGroupFooter, QStringLiteral("QRBand6"));

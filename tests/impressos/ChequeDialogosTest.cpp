@@ -12,6 +12,7 @@
 #include "platform/report/ReportPages.h"
 #include "support/EntradasPlantadas.h"
 #include "support/HostDb.h"
+#include "support/ReportFit.h"
 #include "support/ScriptedUi.h"
 #include "support/TestImages.h"
 
@@ -112,6 +113,7 @@ protected:
             previa.paginas = r.PageCount();
             EXPECT_TRUE(r.RenderPage(0).save(TestImagePath(imagem)));
             EXPECT_EQ(Cortados(r, 0), QStringList());
+            EXPECT_EQ(TextosMalPostos(r.Pages()[0]), QStringList());
         });
     }
     // The receipts of the selected cheques, previewed from their dialog.
@@ -318,6 +320,18 @@ TEST_F(ChequeDialogosTest, TheIssuedChequeListGroupsBySupplierInDateOrder) {
     QStringList linhas = previa.texto.split(u'\n');
     linhas.removeIf([&](const QString& l) { return !esperado.contains(l); });
     EXPECT_EQ(linhas, esperado) << previa.texto.toStdString();
+}
+
+// A payee longer than its column wraps in it, in the group's heading and
+// on the cheque's line alike; its line grows and nothing is cut.
+TEST_F(ChequeDialogosTest, TheIssuedChequeListPrintsALongPayeeWhole) {
+    const QString nominal = QStringLiteral("José da Conceição Materiais de Construção e Ferragens Limitada - Filial Osasco");
+    Executa("UPDATE TORVA_FIN.MOVIMENTO_BANCARIO SET NOMINAL = '" + nominal + "' WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 11");
+    Previa previa;
+    GuardaPrevia(previa, QStringLiteral("rel-cheque-emitido-favorecido-longo.png"));
+    form->b_relacao->Click();
+    EXPECT_EQ(previa.texto.count("Fornecedor\t" + nominal + u'\n'), 1) << previa.texto.toStdString();  // the group's heading, one line
+    EXPECT_TRUE(QString(previa.texto).replace(u'\n', u' ').contains(nominal + QStringLiteral("\t320,45"))) << previa.texto.toStdString();
 }
 
 // A receipt states one amount: its figures, its words and the titles it
