@@ -47,14 +47,23 @@ const char* const PagadoRecibo =
     "       TORVA_FIN.DESCRICAO_TITULO(T.SEQUENCIAL_TITULO_PAGAR) RAZAO_SOCIAL, F.ENDERECO || ' ' || F.NUMERO ENDERECO,"
     "       F.UF, F.CIDADE, F.CGC,";
 
+const char* const TitulosPagosCheque =
+    "       TORVA_FIN.F_TITULOS_PAGOS_CHEQUE(M.SEQUENCIAL_MOVIMENTO_BANCARIO) TITULOS_PAGOS_CHEQUE,";
+
 // A receipt per cheque and payee of the titles it paid, with their sums;
-// one per cheque that paid no title, of its own amount.
+// one per cheque that paid no title, of its own amount. Each carries the
+// host's wording of the cheque's titles, with how many the receipt
+// acknowledges and how many the cheque paid.
 QStringList Recibos(const QString& in, bool bancoObrigatorio) {
     QStringList sql = {
         "SELECT M.SEQUENCIAL_MOVIMENTO_BANCARIO, M.CODIGO_ESPECIE_MOVIMENTO, M.DOCUMENTO, M.DATA,",
         "       SUM(P.VALOR_BRUTO) VALOR_BRUTO, SUM(P.ACRESCIMO1) ACRESCIMO1, SUM(P.ACRESCIMO2) ACRESCIMO2,",
         "       SUM(P.DESCONTO1) DESCONTO1, SUM(P.DESCONTO2) DESCONTO2, SUM(P.VALOR_LIQUIDO) VALOR_LIQUIDO,", PagadoRecibo,
-        "       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, E.CIDADE CIDADE_EMPRESA, B.CODIGO_BANCO || ' - ' || B.NOME NOME_BANCO"};
+        "       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, E.CIDADE CIDADE_EMPRESA, B.CODIGO_BANCO || ' - ' || B.NOME NOME_BANCO,",
+        TitulosPagosCheque, "       COUNT(*) QTDE_TITULOS_RECIBO,",
+        "       (SELECT COUNT(*) FROM TORVA_FIN.PAGAMENTO_TITULO PC",
+        "         WHERE PC.SEQUENCIAL_MOVIMENTO_BANCARIO = M.SEQUENCIAL_MOVIMENTO_BANCARIO",
+        "           AND PC.SEQUENCIAL_TITULO_PAGAR > 0) QTDE_TITULOS_CHEQUE"};
     sql << PagamentosRecibo(in, bancoObrigatorio)
         << " GROUP BY M.SEQUENCIAL_MOVIMENTO_BANCARIO, M.CODIGO_ESPECIE_MOVIMENTO, M.DOCUMENTO, M.DATA,"
         << "          TORVA_FIN.DESCRICAO_TITULO(T.SEQUENCIAL_TITULO_PAGAR), F.ENDERECO || ' ' || F.NUMERO, F.UF, F.CIDADE,"
@@ -62,7 +71,7 @@ QStringList Recibos(const QString& in, bool bancoObrigatorio) {
         << "UNION ALL"
         << "SELECT M.SEQUENCIAL_MOVIMENTO_BANCARIO, M.CODIGO_ESPECIE_MOVIMENTO, M.DOCUMENTO, M.DATA,"
         << "       M.VALOR, 0, 0, 0, 0, M.VALOR, M.NOMINAL, NULL, NULL, NULL, NULL, E.RAZAO_SOCIAL, E.CIDADE,"
-        << "       B.CODIGO_BANCO || ' - ' || B.NOME"
+        << "       B.CODIGO_BANCO || ' - ' || B.NOME," << TitulosPagosCheque << "       0, 0"
         << "  FROM TORVA_FIN.MOVIMENTO_BANCARIO M, TORVA_FIS.EMPRESA E, TORVA_FIN.CONTA_CORRENTE CC, TORVA_FIN.AGENCIA A,"
         << "       TORVA_FIN.BANCO B"
         << " WHERE NOT EXISTS (SELECT 1 FROM TORVA_FIN.PAGAMENTO_TITULO P"
@@ -108,7 +117,11 @@ TF_Recibo_Cheque::TF_Recibo_Cheque() {
     Q_Recibo.FieldDefs.push_back({QStringLiteral("RELACAO_TITULOS"), TFieldType::ftString, 4000, true});
     Q_Recibo.BeforeOpen = [this](TDataSet&) { ListaTitulos(); };
     Q_Recibo.OnCalcFields = [this](TDataSet& q) {
-        q.FieldByName("RELACAO_TITULOS").SetAsString(titulos_.value(Recibo(q)));
+        // The host words the titles of a cheque its own way; a receipt that
+        // acknowledges fewer than the cheque paid lists its own.
+        const bool todos = q.FieldByName("QTDE_TITULOS_RECIBO").AsInteger() == q.FieldByName("QTDE_TITULOS_CHEQUE").AsInteger();
+        q.FieldByName("RELACAO_TITULOS")
+            .SetAsString(todos ? q.FieldByName("TITULOS_PAGOS_CHEQUE").AsString() : titulos_.value(Recibo(q)));
     };
     ReportTitle = QStringLiteral("R E C I B O");
     DataSet = &Q_Recibo;

@@ -14,7 +14,7 @@ public:
     TF_Recibo_Cheque();
 
     TQuery Q_Recibo;
-    TQuery Q_Titulos;  // the titles of each receipt, for its calculated RELACAO_TITULOS
+    TQuery Q_Titulos;  // the titles of each receipt, for a receipt of some of its cheque's titles
     TExtenso Extenso1;
     TQRBand* QRBand1;
     TQRLabel* QRLabel1;      // "Recebemos de " and the company
@@ -28,7 +28,7 @@ public:
 
 private:
     void ListaTitulos();
-    QHash<QString, QString> titulos_;  // of each receipt, as "DP-4521, NF-4522"
+    QHash<QString, QString> titulos_;  // of each receipt, as the host lists a cheque's: "DP-4521, NF-4522"
 };
 
 // "SÃO PAULO, 16 de DEZEMBRO de 2026"; a month outside 1 to 12 has no name.

@@ -23,6 +23,8 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -387,6 +389,39 @@ TEST_F(ChequeDialogosTest, EachPayeeOfAChequeGetsAReceiptOfItsOwnTitles) {
     EXPECT_FALSE(recibos[1].contains(QStringLiteral("NF-77")));
     EXPECT_TRUE(recibos[1].contains(QStringLiteral("SEISCENTOS REAIS")));
     EXPECT_FALSE(previa.texto.contains(QStringLiteral("DUZENTOS E TRINTA")));
+}
+
+// The host words a cheque's titles its own way: a receipt of every title
+// the cheque paid says what the host says; one that leaves a 'REC' title
+// out lists its own titles. Figures and words agree on each.
+TEST_F(ChequeDialogosTest, AReceiptOfAllItsChequesTitlesTakesTheHostsWords) {
+    ASSERT_EQ(sqlite3_create_function(
+                  host->Handle(), "TORVA_FIN$F_TITULOS_PAGOS_CHEQUE", 1, SQLITE_UTF8, nullptr,
+                  [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+                      const std::string t = "Pgto. NF 4522 e DP 4521, cheque " + std::to_string(sqlite3_value_int(argv[0]));
+                      sqlite3_result_text(ctx, t.c_str(), -1, SQLITE_TRANSIENT);
+                  },
+                  nullptr, nullptr),
+              SQLITE_OK);
+    Seleciona({0, 1, 2});
+    const QStringList recibos =
+        VisualizaRecibos(QStringLiteral("recibo-cheque-texto-do-host.png")).texto.split(QStringLiteral("R E C I B O"), Qt::SkipEmptyParts);
+    ASSERT_EQ(recibos.size(), 3);
+    const struct {
+        const char* liquido;
+        const char* palavras;
+        const char* referente;
+    } casos[] = {
+        {"1.234,56", "UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA E SEIS CENTAVOS", "Pgto. NF 4522 e DP 4521, cheque 10"},
+        {"320,45", "TREZENTOS E VINTE REAIS E QUARENTA E CINCO CENTAVOS", "Pgto. NF 4522 e DP 4521, cheque 11"},
+        {"1.400,00", "UM MIL E QUATROCENTOS REAIS", "Referente a:\tDP-4523"},
+    };
+    for (const auto& c : casos) {
+        const auto recibo = std::find_if(recibos.begin(), recibos.end(), [&](const QString& r) { return r.contains(c.liquido); });
+        ASSERT_NE(recibo, recibos.end()) << c.liquido;
+        for (const char* parte : {c.palavras, c.referente}) EXPECT_TRUE(recibo->contains(QString::fromUtf8(parte))) << parte;
+    }
+    EXPECT_EQ(QStringList(recibos).filter(QStringLiteral("Pgto.")).size(), 2);
 }
 
 // Every group of the amount at its longest words: some 190 characters.
