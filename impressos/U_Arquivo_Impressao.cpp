@@ -42,5 +42,6 @@ QString GravaArquivoImpressao(TTextFile& arquivo, const QString& nome, const std
 void EnviaArquivoImpressao(const QString& caminho) {
     TTextFile arquivo;
     arquivo.Reset(caminho);
-    SendRaw(TDeploymentSettings::Load().Printer, EscPDoArquivo(arquivo.ReadAll()));
+    const TDeploymentSettings impressora = TDeploymentSettings::Load();
+    SendRaw(impressora.Printer, EscPDoArquivo(arquivo.ReadAll()), impressora.PrinterWaitTime());
 }

@@ -241,7 +241,8 @@ TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
 
     DBGrid1->SetDataSet(&TB_Work_Cheque);
     DBEdit1->SetField(&Q_Total, QStringLiteral("VALOR"));
-    RDprint1.Saida = std::make_shared<TImpressoraMatricial>(TDeploymentSettings::Load().Printer);
+    const TDeploymentSettings impressora = TDeploymentSettings::Load();
+    RDprint1.Saida = std::make_shared<TImpressoraMatricial>(impressora.Printer, impressora.PrinterWaitTime());
 
     OnCreate = [this] { FormCreate(); };
     OnDestroy = [this] { FormDestroy(); };

@@ -2,7 +2,6 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/textprint/EscP.h"
-#include "platform/textprint/RawPrinter.h"
 #include "platform/textprint/TextPreview.h"
 #include "platform/ui/Interaction.h"
 
@@ -59,4 +58,4 @@ void TRDprint::Fechar() {
 
 void TVisualizacaoTexto::Imprime(const TTrabalhoTexto& trabalho) { MostraVisualizacaoTexto(trabalho); }
 
-void TImpressoraMatricial::Imprime(const TTrabalhoTexto& trabalho) { SendRaw(impressora_, RenderEscP(trabalho)); }
+void TImpressoraMatricial::Imprime(const TTrabalhoTexto& trabalho) { SendRaw(impressora_, RenderEscP(trabalho), espera_); }

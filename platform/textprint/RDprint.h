@@ -6,6 +6,8 @@
 // deployment (Epson ESC/P, raw), a preview, or a recorder in tests. A job
 // whose set-up the user cancelled is dropped at Fechar.
 
+#include "platform/textprint/RawPrinter.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -93,9 +95,11 @@ public:
 // Renders the job as Epson ESC/P and sends it raw to a printer (see RawPrinter.h).
 class TImpressoraMatricial : public TSaidaTexto {
 public:
-    explicit TImpressoraMatricial(QString impressora) : impressora_(std::move(impressora)) {}
+    explicit TImpressoraMatricial(QString impressora, std::chrono::milliseconds espera = EsperaImpressora)
+        : impressora_(std::move(impressora)), espera_(espera) {}
     void Imprime(const TTrabalhoTexto& trabalho) override;
 
 private:
     QString impressora_;
+    std::chrono::milliseconds espera_;
 };

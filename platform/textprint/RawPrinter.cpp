@@ -1,6 +1,7 @@
 #include "platform/textprint/RawPrinter.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Interaction.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -38,6 +39,12 @@ QString Causa() { return QString::fromLocal8Bit(std::strerror(errno)); }
     throw EInOutError(QStringLiteral("A impressora \"%1\" não respondeu%2: verifique se está ligada, com papel e conectada, "
                                      "e imprima novamente.")
                           .arg(caminho, quando));
+}
+
+bool TentaDeNovo(const QString& caminho) {
+    return MessageDlg(QStringLiteral("A impressora \"%1\" não respondeu: verifique o papel e a conexão. Tentar novamente?")
+                          .arg(caminho),
+                      TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
 }
 
 // A reader gone away is an error of the write, not a signal that ends the host.
@@ -90,6 +97,11 @@ void Dispositivo(const QString& caminho, const QByteArray& bytes, std::chrono::m
             throw EInOutError(QStringLiteral("A impressora \"%1\" não aceitou a impressão: %2").arg(caminho, causa));
         }
         if (prazo.hasExpired()) {
+            // A printer waiting for a leaf or for paper goes on once a person sees to it.
+            if (TentaDeNovo(caminho)) {
+                prazo.setRemainingTime(espera);
+                continue;
+            }
             ::close(fd);
             NaoRespondeu(caminho, QStringLiteral(" em %1 segundos").arg(espera.count() / 1000.0));
         }

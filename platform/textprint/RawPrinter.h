@@ -3,9 +3,10 @@
 // "lp:QUEUE" hands it to the system spooler in raw mode ("lp:" the default
 // queue), with the queue as an argument and never through a shell; any
 // other name is a device file (or a plain file standing for one), which
-// the bytes are appended to. The device is never waited on for longer than
-// the wait given without taking a byte: a printer off, a port with nothing
-// on it or a FIFO nobody reads is an error, not a hang.
+// the bytes are appended to. A device that takes no byte for the wait given
+// has the user asked whether to try again: on yes the job goes on from the
+// byte where it stopped, on no it is an error. A printer off, a port with
+// nothing on it or a FIFO nobody reads is an error at once, not a hang.
 
 #include <QByteArray>
 #include <QString>

@@ -1,3 +1,4 @@
+#include "frame/DeploymentSettings.h"
 #include "frame/Tarvelo.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
@@ -7,6 +8,7 @@
 #include "frame/forms/C_PesquisaGlobal5.h"
 #include "frame/forms/C_PesquisaGlobal5Report.h"
 #include "hostsim/HostDatabase.h"
+#include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Guard.h"
 #include "platform/db/sqlite/OracleServer.h"
@@ -244,6 +246,30 @@ TEST_F(LibraryFrameTest, TheGridTextsComeFromTheTranslationFileBesideTheHostProg
     EXPECT_TRUE(DataModule_Library->cxLocalizer.Active);
     EXPECT_EQ(DataModule_Library->cxLocalizer.Language, 1);
     EXPECT_EQ(DataModule_Library->cxLocalizer.Translate("sGroupByBox"), "Drag here");  // the second, in file order
+}
+
+// The printer's wait is seconds, five when not set; a value that is not a
+// sensible number of seconds is an error that says where to correct it.
+TEST(DeploymentSettings, ThePrintersWaitIsANumberOfSeconds) {
+    const struct {
+        const char* espera;
+        long long ms;  // 0: refused
+    } casos[] = {{"", 5000}, {"  ", 5000}, {"8", 8000}, {"0.2", 200}, {" 30 ", 30000},
+                 {"0", 0},   {"-5", 0},   {"5s", 0},  {"abc", 0}, {"100000", 0}};
+    for (const auto& c : casos) {
+        TDeploymentSettings settings;
+        settings.PrinterWait = QString::fromLatin1(c.espera);
+        if (c.ms > 0) {
+            EXPECT_EQ(settings.PrinterWaitTime().count(), c.ms) << c.espera;
+            continue;
+        }
+        try {
+            settings.PrinterWaitTime();
+            ADD_FAILURE() << "taken: " << c.espera;
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("TARVELO_PRINTER_WAIT"))) << e.what();
+        }
+    }
 }
 
 }  // namespace

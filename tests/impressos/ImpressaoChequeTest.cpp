@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +39,45 @@ INSERT INTO TORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, NUMERO_TITULO, NUME
 INSERT INTO TORVA_FIN.PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_MOVIMENTO_BANCARIO,
     VALOR_LIQUIDO) VALUES (1, 100, 10, 600), (2, 101, 10, 634.56);
 )";
+
+constexpr std::chrono::milliseconds Espera{200};
+
+QString Pergunta(const QString& impressora) {
+    return "A impressora \"" + impressora + "\" não respondeu: verifique o papel e a conexão. Tentar novamente?";
+}
+
+// A printer that takes no byte: a FIFO whose reader reads nothing and whose
+// room is already taken. Libera reads what filled it, so that the job goes
+// in; Recebido is what came after, up to the job's end.
+struct TImpressoraParada {
+    explicit TImpressoraParada(const QString& pasta) : fifo(QDir(pasta).filePath("parada")) {
+        EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        leitor = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        enchedor = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const char bloco[4096] = {};
+        while (::write(enchedor, bloco, sizeof bloco) > 0) {
+        }
+        ::close(enchedor);
+    }
+    ~TImpressoraParada() { ::close(leitor); }
+    TImpressoraParada(const TImpressoraParada&) = delete;
+    TImpressoraParada& operator=(const TImpressoraParada&) = delete;
+
+    void Libera() {
+        char bloco[4096];
+        while (::read(leitor, bloco, sizeof bloco) > 0) {
+        }
+    }
+    QByteArray Recebido() {
+        QByteArray bytes;
+        char bloco[4096];
+        for (ssize_t n; (n = ::read(leitor, bloco, sizeof bloco)) > 0;) bytes.append(bloco, n);
+        return bytes;
+    }
+
+    QString fifo;
+    int leitor = -1, enchedor = -1;
+};
 
 class ImpressaoChequeTest : public HostDbTest {
 protected:
@@ -220,12 +261,17 @@ TEST_F(ImpressaoChequeTest, AFailedSendNumbersNothingAndLeavesTheWorkTableAsItWa
     QTemporaryDir pasta;
     const QString fifo = QDir(pasta.path()).filePath("fifo");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A printer that stopped taking bytes, the clerk not trying it again.
+    const TImpressoraParada parada(pasta.path());
     const struct {
         const char* caso;
         const char* preparo;  // before the form opens
         QString dispositivo;  // none: the recording printer
         QString motivo;       // what the error says
+        bool perguntada = false;  // the clerk is asked whether to try again, and says no
     } casos[] = {
+        {"a printer that stopped", "", parada.fifo, "Nenhum cheque foi numerado: A impressora \"" + parada.fifo + "\" não respondeu em 0.2 segundos",
+         true},
         {"the device's folder does not exist", "", pasta.filePath("nao/existe/lp0"), "Nenhum cheque foi numerado: A impressora \""},
         {"a FIFO nobody reads", "", fifo, "Nenhum cheque foi numerado: A impressora \"" + fifo + "\" não respondeu"},
         {"a full device", "", "/dev/full", QString::fromLocal8Bit(std::strerror(ENOSPC))},
@@ -242,10 +288,12 @@ TEST_F(ImpressaoChequeTest, AFailedSendNumbersNothingAndLeavesTheWorkTableAsItWa
         host->Exec(QString::fromUtf8(c.preparo));
         TFormPtr<TF_Impressao_Cheque_Morvent> f(CreateForm<TF_Impressao_Cheque_Morvent>());
         f->RDprint1.Saida = c.dispositivo.isEmpty() ? std::shared_ptr<TSaidaTexto>(impressora)
-                                                    : std::make_shared<TImpressoraMatricial>(c.dispositivo);
+                                                    : std::make_shared<TImpressoraMatricial>(c.dispositivo, Espera);
         EscolheConta(*f);
         ui.Script().Answer(mrYes);
         ui.Script().AnswerText(QStringLiteral("print"));
+        if (c.perguntada) ui.Script().Answer(mrNo);
+        const qsizetype antes = ui.Script().Messages().size();
         QString erro;
         try {
             f->B_PrintClick(nullptr);
@@ -253,11 +301,42 @@ TEST_F(ImpressaoChequeTest, AFailedSendNumbersNothingAndLeavesTheWorkTableAsItWa
             erro = e.Message();
         }
         EXPECT_TRUE(erro.contains(c.motivo)) << erro.toStdString();
+        EXPECT_EQ(ui.Script().Messages().mid(antes).filter(QStringLiteral("Tentar novamente?")),
+                  c.perguntada ? QStringList{Pergunta(c.dispositivo)} : QStringList());
         EXPECT_EQ(Documentos(), QStringLiteral("-:Aço Forte Distribuidora Ltda|-:José da Conceição|-:Construção Ltda"));
         EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(DOCUMENTO || IMPRIME) FROM %1").arg(f->WorkCheque())),
                   QStringLiteral("-1,-1,-1"));
         EXPECT_EQ(f->TB_Work_Cheque.RecordCount(), 3);
     }
+}
+
+// The printer stops in the middle of the faces; the clerk sees to it and
+// has it go on: the printer gets the whole job once, and the cheques are
+// numbered after it took the last byte.
+TEST_F(ImpressaoChequeTest, APrinterThatStopsGoesOnWhenTheClerkSaysSoAndTheChequesAreNumbered) {
+    QTemporaryDir pasta;
+    TImpressoraParada parada(pasta.path());
+    form->RDprint1.Saida = std::make_shared<TImpressoraMatricial>(parada.fifo, Espera);
+    EscolheConta(*form);
+    ui.Script().Answer(mrYes);
+    ui.Script().AnswerText(QStringLiteral("print"));
+    ui.Script().Answer(mrYes);  // try again
+    ui.Script().Answer(mrNo);
+    SemCopiaNemRelacao();
+    QString numerados;
+    ui.Script().OnDialog = [&](const TDialogRecord& d) {
+        if (d.text != Pergunta(parada.fifo)) return;
+        numerados = Documentos();
+        parada.Libera();
+    };
+    form->B_PrintClick(nullptr);
+    EXPECT_EQ(numerados, QStringLiteral("-:Aço Forte Distribuidora Ltda|-:José da Conceição|-:Construção Ltda"));
+    EXPECT_EQ(Documentos(), QStringLiteral("1001:Aço Forte Distribuidora Ltda|1003:José da Conceição|1002:Construção Ltda"));
+    const QByteArray trabalho = parada.Recebido();
+    EXPECT_TRUE(trabalho.startsWith("\x1b@")) << trabalho.left(16).toHex().toStdString();
+    EXPECT_TRUE(trabalho.endsWith("\f\x1b@")) << trabalho.right(16).toHex().toStdString();
+    for (const char* nominal : {"Aco Forte Distribuidora Ltda", "Jose da Conceicao", "Construcao Ltda"})
+        EXPECT_EQ(trabalho.count(nominal), 1) << nominal;
 }
 
 TEST_F(ImpressaoChequeTest, ABadRangeIsRefused) {

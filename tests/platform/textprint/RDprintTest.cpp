@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -126,7 +127,26 @@ TEST(EscP, TwelvePitchDefaultMovesFiveSixtiethsAColumn) {
 
 class RawPrinterTest : public ::testing::Test {
 protected:
+    // Every question whether to try the printer again, answered as given.
+    RawPrinterTest() {
+        ui.Script().OnDialog = [this](const TDialogRecord& d) {
+            perguntas << d.text;
+            ui.Script().Answer(resposta);
+        };
+    }
+    QString Fifo(const char* nome) {
+        const QString fifo = dir.filePath(QString::fromLatin1(nome));
+        EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        return fifo;
+    }
+    static QString Pergunta(const QString& impressora) {
+        return "A impressora \"" + impressora + "\" não respondeu: verifique o papel e a conexão. Tentar novamente?";
+    }
+
     QTemporaryDir dir;
+    ScriptedUi ui;
+    int resposta = mrNo;
+    QStringList perguntas;
 };
 
 TEST_F(RawPrinterTest, ADeviceFileReceivesJobsOneAfterTheOther) {
@@ -165,11 +185,10 @@ TEST_F(RawPrinterTest, NoPrinterOrAnUnwritableOneIsAnError) {
 }
 
 // A printer that takes nothing is told to the user within the wait, and a
-// write it refuses in the system's words; the host goes on either way.
+// write it refuses in the system's words; the host goes on either way. The
+// user who will not try a stopped printer again has the error.
 TEST_F(RawPrinterTest, APrinterThatDoesNotTakeTheJobIsAnErrorWithinTheWait) {
-    const QString semLeitor = dir.filePath(QStringLiteral("fifo-sem-leitor")), parado = dir.filePath(QStringLiteral("fifo-parado")),
-                  largado = dir.filePath(QStringLiteral("fifo-largado"));
-    for (const QString& fifo : {semLeitor, parado, largado}) ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString semLeitor = Fifo("fifo-sem-leitor"), parado = Fifo("fifo-parado"), largado = Fifo("fifo-largado");
     // A reader that opened its FIFO and reads nothing.
     const int leitorParado = ::open(QFile::encodeName(parado).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(leitorParado, 0);
@@ -209,6 +228,47 @@ TEST_F(RawPrinterTest, APrinterThatDoesNotTakeTheJobIsAnErrorWithinTheWait) {
     }
     larga.join();
     ::close(leitorParado);
+    EXPECT_EQ(perguntas, QStringList{Pergunta(parado)});
+}
+
+// A printer that stops in the middle of a job, longer than the wait (a
+// person feeding the next leaf): on yes the job goes on from the byte where
+// it stopped, and the printer has the whole job once, in order.
+TEST_F(RawPrinterTest, APrinterThatStopsMidJobGoesOnWhenTheUserSaysSo) {
+    const QString fifo = Fifo("fifo-pausa");
+    const int leitor = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(leitor, 0);
+    QByteArray trabalho;
+    for (int i = 0; trabalho.size() < (1 << 19); ++i) trabalho += QByteArray::number(i) + ' ';
+    const auto espera = std::chrono::milliseconds(250);
+    // What a printer takes at 8 seconds of pause when the wait is 5.
+    const auto pausa = espera * 8 / 5;
+    QByteArray recebido;
+    std::thread impressora([&] {
+        char bloco[4096];
+        bool pausou = false;
+        for (;;) {
+            const ssize_t n = ::read(leitor, bloco, sizeof bloco);
+            if (n > 0) {
+                recebido.append(bloco, n);
+                if (!pausou && recebido.size() > trabalho.size() / 2) {
+                    pausou = true;
+                    std::this_thread::sleep_for(pausa);
+                }
+                continue;
+            }
+            if (n == 0 && recebido.size() > 0) break;  // the writer closed the job
+            pollfd pronto{leitor, POLLIN, 1000};
+            ::poll(&pronto, 1, 1000);
+        }
+        ::close(leitor);
+    });
+    resposta = mrYes;
+    SendRaw(fifo, trabalho, espera);
+    impressora.join();
+    EXPECT_TRUE(recebido == trabalho) << recebido.size() << " of " << trabalho.size() << " bytes";
+    ASSERT_FALSE(perguntas.isEmpty());
+    EXPECT_EQ(perguntas, QStringList(perguntas.size(), Pergunta(fifo)));
 }
 
 }  // namespace
