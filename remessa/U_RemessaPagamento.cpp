@@ -618,6 +618,7 @@ void TGeracaoRemessa::Registra(const QString& mensagem) const {
 
 void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& Envio,
                     TF_Enviar_Pagamento_Banco_Senha& Senha) {
+    const THourglass ampulheta;
     const TEstadoPagamento estado = ConfereAprovado(Gerador, Envio);
     std::optional<TArquivoRemessa> deixado = Deixado(Gerador, estado.arquivoEmEnvio);
     // A day later the file may have gone to the bank: nothing is written before the user says.

@@ -818,6 +818,7 @@ TLeitura LeArquivo(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
 }  // namespace
 
 void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
+    const THourglass ampulheta;
     TQuery& retorno = *Form.Q_Retorno;
     Esvazia(retorno);
     TLeitura leitura;

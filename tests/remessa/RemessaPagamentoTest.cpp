@@ -200,6 +200,45 @@ TEST_F(RemessaPagamentoTest, ATitleSentInAnotherBatchWaitsForTheBanksAnswer) {
     EXPECT_EQ(Situacao(), "E|PG151201");  // the payment date's counter goes on from the other batch's
 }
 
+// The hourglass shows from the run's start to its end, over what it asks,
+// and goes whatever way the run ends.
+TEST_F(RemessaPagamentoTest, TheWaitCursorLastsTheRunAndGoesAfterIt) {
+    QList<bool> ocupado;
+    ui.Script().OnDialog = [&](const TDialogRecord&) { ocupado << ui.Script().Busy(); };
+    const auto escreve = gerador.Escreve;
+    const struct {
+        const char* caso;
+        const char* sql;
+        std::function<void(TGeracaoRemessa&)> escreve;
+        bool escrito;  // the run reaches its writing
+    } casos[] = {
+        {"sound", "", escreve, true},
+        {"refused", "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 901", escreve, false},
+        {"failing", "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL",
+         [](TGeracaoRemessa&) { throw EDatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel")); }, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        host->Exec(QString::fromLatin1(c.sql));
+        host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A'");
+        Reabre();
+        ocupado.clear();
+        bool escrevendo = false;
+        gerador.Escreve = [&](TGeracaoRemessa& g) {
+            escrevendo = ui.Script().Busy();
+            c.escreve(g);
+        };
+        try {
+            Executa();
+        } catch (const Exception&) {
+        }
+        EXPECT_FALSE(ui.Script().Busy());
+        EXPECT_EQ(ocupado, QList<bool>(ocupado.size(), true));
+        EXPECT_EQ(escrevendo, c.escrito);
+        EXPECT_EQ(ocupado.isEmpty(), std::string(c.caso) == "failing");
+    }
+}
+
 // The run reads under transactions of its own; none is left open, whatever
 // way it ends.
 TEST_F(RemessaPagamentoTest, ARunLeavesNoTransactionOpen) {

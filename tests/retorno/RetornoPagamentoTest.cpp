@@ -41,6 +41,19 @@ TEST_F(RetornoPagamentoTest, AReaderWithItsBanksWarningShowsItForARemittanceAndA
     EXPECT_EQ(ui.Script().Dialogs().size(), 1u);
 }
 
+// The hourglass shows while the file is read and goes whatever way the reading ends.
+TEST_F(RetornoPagamentoTest, TheWaitCursorLastsTheReadingAndGoesAfterIt) {
+    TLeitorRetorno leitor = LeitorCNAB240();
+    bool ocupado = false;
+    leitor.AoFim = [&](TF_Processar_Retorno&, const TLeitura&) { ocupado = ui.Script().Busy(); };
+    Le(Fixture("CNAB240_SEGMENTOS.RET"), leitor);
+    EXPECT_TRUE(ocupado);
+    EXPECT_FALSE(ui.Script().Busy());
+
+    EXPECT_THROW(Le(Editado([](QStringList& l) { Troca(l[0], 1, 3, "0X1"); }), leitor), EInOutError);
+    EXPECT_FALSE(ui.Script().Busy());
+}
+
 // Transfer items 101 and 103 share their numbers with payment items.
 TEST_F(RetornoPagamentoTest, AReaderThatLooksTransfersUpFindsThemAmongTheTransferItemsOnly) {
     host->Exec("INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA (ID_ITEM_PAGAMENTO_TRANSF, SEQUENCIAL_PAGAMENTO, "
