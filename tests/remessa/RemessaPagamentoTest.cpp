@@ -210,12 +210,13 @@ TEST_F(RemessaPagamentoTest, TheWaitCursorLastsTheRunAndGoesAfterIt) {
         const char* caso;
         const char* sql;
         std::function<void(TGeracaoRemessa&)> escreve;
-        bool escrito;  // the run reaches its writing
+        bool escrito;    // the run reaches its writing
+        int mensagens;   // what it tells the user
     } casos[] = {
-        {"sound", "", escreve, true},
-        {"refused", "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 901", escreve, false},
+        {"sound", "", escreve, true, 1},
+        {"refused", "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 901", escreve, false, 1},
         {"failing", "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL",
-         [](TGeracaoRemessa&) { throw EDatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel")); }, true},
+         [](TGeracaoRemessa&) { throw EDatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel")); }, true, 0},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -233,9 +234,9 @@ TEST_F(RemessaPagamentoTest, TheWaitCursorLastsTheRunAndGoesAfterIt) {
         } catch (const Exception&) {
         }
         EXPECT_FALSE(ui.Script().Busy());
-        EXPECT_EQ(ocupado, QList<bool>(ocupado.size(), true));
+        EXPECT_EQ(ocupado.size(), c.mensagens);
+        EXPECT_FALSE(ocupado.contains(false));
         EXPECT_EQ(escrevendo, c.escrito);
-        EXPECT_EQ(ocupado.isEmpty(), std::string(c.caso) == "failing");
     }
 }
 
