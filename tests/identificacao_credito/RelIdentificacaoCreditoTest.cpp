@@ -111,7 +111,8 @@ TEST_F(RelIdentificacaoCreditoTest, AHistoryLongerThanItsColumnWrapsInItInBothRe
     for (const bool analitico : {true, false}) {
         SCOPED_TRACE(analitico ? "analytic" : "synthetic");
         Abre(true, true, true, "98765");
-        const QStringList paginas = Visualiza(analitico, analitico ? "credito-analitico-historico-longo.png" : "credito-sintetico-historico-longo.png");
+        const QStringList paginas =
+            Visualiza(analitico, analitico ? "credito-analitico-historico-longo.png" : "credito-sintetico-historico-longo.png");
         ASSERT_EQ(paginas.size(), 1);
         EXPECT_TRUE(paginas[0].contains("CREDITO NAO\nIDENTIFICADO\t7788002")) << paginas[0].toStdString();
     }

@@ -333,7 +333,8 @@ TEST_F(ChequeDialogosTest, TheIssuedChequeListPrintsALongPayeeWhole) {
     GuardaPrevia(previa, QStringLiteral("rel-cheque-emitido-favorecido-longo.png"));
     form->b_relacao->Click();
     EXPECT_EQ(previa.texto.count("Fornecedor\t" + nominal + u'\n'), 1) << previa.texto.toStdString();  // the group's heading, one line
-    EXPECT_TRUE(QString(previa.texto).replace(u'\n', u' ').contains(nominal + QStringLiteral("\t320,45"))) << previa.texto.toStdString();
+    EXPECT_TRUE(QString(previa.texto).replace(u'\n', u' ').contains(nominal + QStringLiteral("\t320,45")))
+        << previa.texto.toStdString();
 }
 
 // A receipt states one amount: its figures, its words and the titles it
@@ -404,8 +405,8 @@ TEST_F(ChequeDialogosTest, AReceiptOfAllItsChequesTitlesTakesTheHostsWords) {
                   nullptr, nullptr),
               SQLITE_OK);
     Seleciona({0, 1, 2});
-    const QStringList recibos =
-        VisualizaRecibos(QStringLiteral("recibo-cheque-texto-do-host.png")).texto.split(QStringLiteral("R E C I B O"), Qt::SkipEmptyParts);
+    const QStringList recibos = VisualizaRecibos(QStringLiteral("recibo-cheque-texto-do-host.png"))
+                                    .texto.split(QStringLiteral("R E C I B O"), Qt::SkipEmptyParts);
     ASSERT_EQ(recibos.size(), 3);
     const struct {
         const char* liquido;

@@ -270,8 +270,8 @@ TEST_F(ImpressaoChequeTest, AFailedSendNumbersNothingAndLeavesTheWorkTableAsItWa
         QString motivo;       // what the error says
         bool perguntada = false;  // the clerk is asked whether to try again, and says no
     } casos[] = {
-        {"a printer that stopped", "", parada.fifo, "Nenhum cheque foi numerado: A impressora \"" + parada.fifo + "\" não respondeu em 0.2 segundos",
-         true},
+        {"a printer that stopped", "", parada.fifo,
+         "Nenhum cheque foi numerado: A impressora \"" + parada.fifo + "\" não respondeu em 0.2 segundos", true},
         {"the device's folder does not exist", "", pasta.filePath("nao/existe/lp0"), "Nenhum cheque foi numerado: A impressora \""},
         {"a FIFO nobody reads", "", fifo, "Nenhum cheque foi numerado: A impressora \"" + fifo + "\" não respondeu"},
         {"a full device", "", "/dev/full", QString::fromLocal8Bit(std::strerror(ENOSPC))},
