@@ -220,6 +220,10 @@ const TValorRecusado Casos[] = {
      "1102|Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"},
     {"LetrasNaConta", &Cnab240Sicoob, "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '00543X1' WHERE ID_TITULO_PAGAR_MODALIDADE = 1102",
      "campo CONTA_CORRENTE: o campo numérico traz \"0000000543X1\" (item D1102)"},
+    {"TransferenciaSemConta", &Brasil, "UPDATE TORVA_FIN.CONTA_CORRENTE SET NUMERO_CONTA = NULL WHERE SEQUENCIAL_CONTA_CORRENTE = 101",
+     "0|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"},
+    {"TransferenciaSemConta", &Safra, "UPDATE TORVA_FIN.CONTA_CORRENTE SET NUMERO_CONTA = NULL WHERE SEQUENCIAL_CONTA_CORRENTE = 109",
+     "0|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"},
     // A due date the layout writes, missing.
     {"VencimentoNulo", &Brasil, "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 102",
      "a data \"30121899\" não é uma data válida (item D102)"},
@@ -303,6 +307,38 @@ TEST_P(ValorRecusadoTest, IsLoggedAndNoFileIsLeft) {
 INSTANTIATE_TEST_SUITE_P(Valores, ValorRecusadoTest, ::testing::ValuesIn(Casos), [](const auto& info) {
     return std::string(info.param.exportacao->nome) + "_" + info.param.caso;
 });
+
+// A title's due date that the layout zero-fills when it is missing, or
+// does not write, does not keep the batch from the bank.
+struct TVencimentoOpcional {
+    const TExportacao* exportacao;
+    int titulo;
+    int linha;   // the title's line, from 1
+    int coluna;  // where the date's zeros go, or 0
+};
+
+const TVencimentoOpcional VencimentosOpcionais[] = {{&Bradesco, 402, 3, 166}, {&Citibank, 1002, 2, 0}};
+
+void PrintTo(const TVencimentoOpcional& caso, std::ostream* os) { *os << caso.exportacao->nome; }
+
+class VencimentoOpcionalTest : public ::testing::WithParamInterface<TVencimentoOpcional>, public RemessaTest {
+protected:
+    VencimentoOpcionalTest() : RemessaTest(GetParam().exportacao->exporta, GetParam().exportacao->pagamento) {}
+};
+
+TEST_P(VencimentoOpcionalTest, GoesAsTheLayoutWritesIt) {
+    const TVencimentoOpcional& caso = GetParam();
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = " +
+               QString::number(caso.titulo));
+    Gera();
+    EXPECT_EQ(Situacao(), "E|PG151200");
+    const QString linha = Linhas().value(caso.linha - 1);
+    EXPECT_TRUE(linha.contains(QString::number(caso.titulo))) << linha.toStdString();
+    if (caso.coluna) EXPECT_EQ(linha.mid(caso.coluna - 1, 8), "00000000");
+}
+
+INSTANTIATE_TEST_SUITE_P(Exportacoes, VencimentoOpcionalTest, ::testing::ValuesIn(VencimentosOpcionais),
+                         [](const auto& info) { return std::string(info.param.exportacao->nome); });
 
 // A batch of no item is told so by every export, with nothing written.
 class PagamentoSemItensTest : public ::testing::WithParamInterface<const TExportacao*>, public RemessaTest {
