@@ -259,6 +259,7 @@ void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco*& Envio, TF_Envia
     gerador.Programa = QStringLiteral("7326");
     gerador.DiretorioEstrito = false;
     gerador.VerificaItem = VerificaItem;
-    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveSemLotes(g, Leiaute); };
+    gerador.Transferencias = {"01", "03", "05", "07", "08"};
+    UsaLeiauteSemLotes(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

@@ -31,12 +31,12 @@ void VerificaItem(TGeracaoRemessa& g) {
     const QString modalidade = Texto(a, "modalidade_pagamento");
 
     if ((Em(modalidade, ContaFavorecido) || Em(modalidade, CodigoDeBarras)) && Vazio(a, "codigo_banco_fornecedor"))
-        g.Registra("Código banco fornecedor incorreto!");
+        g.Registra(BancoIncorreto);
     if (modalidade == u"02" && AlgumVazio(a, {"codigo_agencia_fornecedor", "digito_agencia_fornecedor"}))
-        g.Registra("Verifique a Agencia e dígito da Agência!");
+        g.Registra(AgenciaIncompleta);
     if (Em(modalidade, ContaFavorecido) &&
         AlgumVazio(a, {"codigo_agencia_fornecedor", "digito_agencia_fornecedor", "conta_corrente", "digito_conta_corrente"}))
-        g.Registra("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
+        g.Registra(ContaEDigitosIncompletos);
     if (modalidade == u"31" && a.FieldByName("codigo_banco_fornecedor").AsFloat() == 237 && Vazio(a, "carteira"))
         g.Registra("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!");
     VerificaCodigoBarras31(g);

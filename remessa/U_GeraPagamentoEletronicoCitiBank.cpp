@@ -130,6 +130,6 @@ void GeraPagamentoEletronicoCitiBank(TF_Enviar_Pagamento_Banco*& Envio, TF_Envia
     gerador.CpfCnpjPorTitulo = false;
     gerador.DiretorioEstrito = false;
     gerador.VerificaItem = VerificaItem;
-    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveSemLotes(g, Leiaute); };
+    UsaLeiauteSemLotes(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

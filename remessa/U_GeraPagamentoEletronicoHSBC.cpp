@@ -13,9 +13,6 @@ bool LoteDeBoletos(const TContextoRegistro& c) { return Em(ModalidadeLote(c), Co
 
 // ---------------------------------------------------------------- checks
 
-const QString VerifiqueConta =
-    QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
-
 // Modalities are compared as the host wrote them; "empty" is no text at
 // all, where the other tests trim.
 void VerificaItem(TGeracaoRemessa& g) {
@@ -24,15 +21,15 @@ void VerificaItem(TGeracaoRemessa& g) {
     const bool hsbc = a.FieldByName("codigo_banco_fornecedor").AsFloat() == 399;
     const auto vazia = [&a](const char* coluna) { return a.FieldByName(QLatin1String(coluna)).AsString().isEmpty(); };
     if (Em(modalidade, {"01", "02", "03", "05", "07", "30", "31", "34"}) && Vazio(a, "codigo_banco_fornecedor"))
-        g.Registra(QStringLiteral("Código banco fornecedor incorreto!"));
+        g.Registra(BancoIncorreto);
     if (Em(modalidade, {"01", "30", "31"}) && hsbc &&
         (vazia("codigo_agencia_fornecedor") || Vazio(a, "conta_corrente") || vazia("digito_conta_corrente")))
-        g.Registra(VerifiqueConta);
+        g.Registra(ContaEDigitosIncompletos);
     if (modalidade == u"02" && Vazio(a, "codigo_agencia_fornecedor"))
-        g.Registra(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
+        g.Registra(AgenciaIncompleta);
     if (modalidade == u"03" &&
         (AlgumVazio(a, {"codigo_agencia_fornecedor", "conta_corrente"}) || vazia("digito_conta_corrente")))
-        g.Registra(VerifiqueConta);
+        g.Registra(ContaEDigitosIncompletos);
     if (Em(modalidade, CodigoDeBarras) && hsbc && Vazio(a, "carteira"))
         g.Registra(QStringLiteral("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 30 ou 31!"));
     if (modalidade == u"31" && hsbc && a.FieldByName("finalidade_doc").AsFloat() != 50 && Vazio(a, "nosso_numero"))
@@ -221,6 +218,7 @@ void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pa
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7325");
     gerador.VerificaItem = VerificaItem;
+    gerador.Transferencias = {"01", "03", "05", "07", "41", "43"};
     UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

@@ -416,6 +416,7 @@ void GeraPagamentoEletronicoItau(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pa
     gerador.MensagemModalidade = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
     gerador.ModalidadeEmTransferencias = false;
     gerador.VerificaItem = VerificaItem;
+    gerador.Transferencias = {"01", "03", "05", "06", "07", "41", "43"};
     UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

@@ -209,6 +209,7 @@ void GeraPagamentoEletronicoSafra(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_P
     gerador.Programa = QStringLiteral("7326");
     gerador.ModalidadeEmTransferencias = false;
     gerador.DiretorioEstrito = false;
-    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveSemLotes(g, Leiaute); };
+    gerador.Transferencias = {"CC", "DOC", "TED"};
+    UsaLeiauteSemLotes(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

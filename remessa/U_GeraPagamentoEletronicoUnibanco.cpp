@@ -89,11 +89,24 @@ QString DadosBanco(const TContextoRegistro& c) { return PreencheZeros(Coluna(c, 
 
 using TDadosFavorecido = QString (*)(const TContextoRegistro&);
 
-// Columns 263-280 of every type "2" layout.
+bool Numerico(const QString& texto) {
+    return std::all_of(texto.begin(), texto.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+}
+
+// Columns 263-280 of every type "2" layout. The bank's number is a sum of
+// the payee's data as a number: data that are not digits have none, and
+// their own fields tell which.
 TTabelaCampos Controle(TDadosFavorecido dados) {
     return {{263, 18,
              {[dados](const TContextoRegistro& c) -> TValorCampo {
-                  return NumeroControleUnibanco(dados(c), ValorNominal(c), Coluna(c, "CODIGO_COMPENSACAO").left(1));
+                  const QString favorecido = dados(c);
+                  const QString operacao = Coluna(c, "CODIGO_COMPENSACAO").left(1);
+                  if (Numerico(favorecido) && Numerico(operacao))
+                      return NumeroControleUnibanco(favorecido, ValorNominal(c), operacao);
+                  TValorCampo recusado(QString(18, u'0'));
+                  recusado.Recusa = "o número de controle não pode ser calculado de \"" + favorecido + "\" e da operação \"" +
+                                    operacao + "\": o banco, a agência, a conta e a câmara do favorecido devem ter só dígitos";
+                  return recusado;
               },
               QStringLiteral("número de controle")},
              {ComZeros}}};
@@ -483,6 +496,7 @@ void GeraPagamentoEletronicoUnibanco(TF_Enviar_Pagamento_Banco*& Envio, TF_Envia
     gerador.CpfCnpjPorTitulo = false;
     gerador.DiretorioEstrito = false;
     gerador.VerificaItem = VerificaItem;
-    gerador.Escreve = [](TGeracaoRemessa& g) { EscreveSemLotes(g, Leiaute); };
+    gerador.Transferencias = {"01", "02", "03"};
+    UsaLeiauteSemLotes(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

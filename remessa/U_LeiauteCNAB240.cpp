@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 void ModalidadeSemRegistro(const TGeracaoRemessa& g, const QString& modalidade) {
     g.Registra("A modalidade de pagamento " + modalidade +
@@ -164,6 +165,7 @@ qint64 RegistrosDoArquivo(const TLeiauteCnab240& leiaute, const std::vector<TCon
 struct TItensDoPagamento {
     std::vector<std::vector<TBookmark>> lotes;
     qint64 centavos = 0;
+    std::optional<TLoteDoItem> loteDoItem;  // on Q_Lote as the check pass opened it
 };
 
 // Counted on the batch's items as the check pass holds them, each in the
@@ -175,7 +177,7 @@ bool ContaArquivoCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute, TIt
     TContextoRegistro c(g.Envio, g.Senha);
     AbreLotes(c);
     TQuery& lote = c.Lote();
-    const TLoteDoItem loteDoItem(lote);
+    const TLoteDoItem& loteDoItem = itens.loteDoItem.emplace(lote);
     if (loteDoItem.Lotes() > MaiorNumeroDeLotes) {
         GravaLogRemessa(QStringLiteral("O pagamento tem %1 lotes, mais do que os 9.999 que o arquivo numera:"
                                        " divida o pagamento em pagamentos menores!")
@@ -184,7 +186,8 @@ bool ContaArquivoCnab240(TGeracaoRemessa& g, const TLeiauteCnab240& leiaute, TIt
         return false;
     }
     std::vector<TContagemLote> lotes(size_t(loteDoItem.Lotes()));
-    itens = {std::vector<std::vector<TBookmark>>(lotes.size()), 0};
+    itens.lotes.assign(lotes.size(), {});
+    itens.centavos = 0;
     TQuery& a = c.Arquivo();
     for (a.First(); !a.Eof(); a.Next()) {
         itens.centavos += EmCentavos(valorBruto.In(a).AsFloat());
@@ -318,4 +321,11 @@ void UsaLeiauteCnab240(TGeradorRemessa& gerador, const TLeiauteCnab240& leiaute)
     const auto itens = std::make_shared<TItensDoPagamento>();
     gerador.ContaArquivo = [&leiaute, itens](TGeracaoRemessa& g) { return ContaArquivoCnab240(g, leiaute, *itens); };
     gerador.Escreve = [&leiaute, itens](TGeracaoRemessa& g) { TLotesCnab240(g, leiaute, *itens).Escreve(); };
+    gerador.RegistrosDoItem = [&leiaute, itens](TGeracaoRemessa& g) -> std::vector<const TRegistro*> {
+        const TContextoRegistro c(g.Envio, g.Senha);
+        const int indice = (*itens->loteDoItem)(c.Arquivo());
+        if (indice < 0) return {};
+        c.Lote().GotoBookmark(itens->loteDoItem->Linha(indice));
+        return leiaute.Detalhes(c);
+    };
 }

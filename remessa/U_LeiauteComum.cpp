@@ -128,17 +128,15 @@ void VerificaContasBradesco(const TGeracaoRemessa& g, const TModalidades& credit
     const bool boletoBradesco = modalidade == u"31" && Item.banco.In(a).AsFloat() == 237;
     const std::initializer_list<const TFieldRef*> contaCompleta = {&Item.agencia, &Item.digitoAgencia, &Item.conta,
                                                                    &Item.digitoConta};
-    const QString contaIncompleta =
-        QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
 
     if ((modalidade == u"31" || Em(modalidade, creditosOutroBanco)) && Vazio(Item.banco.In(a)))
-        g.Registra("Código banco fornecedor incorreto!");
-    if (boletoBradesco && AlgumVazio(a, contaCompleta)) g.Registra(contaIncompleta);
+        g.Registra(BancoIncorreto);
+    if (boletoBradesco && AlgumVazio(a, contaCompleta)) g.Registra(ContaEDigitosIncompletos);
     if (modalidade == u"02" && AlgumVazio(a, {&Item.agencia, &Item.digitoAgencia}))
-        g.Registra("Verifique a Agencia e dígito da Agência!");
-    if (Em(modalidade, {"01", "05"}) && AlgumVazio(a, contaCompleta)) g.Registra(contaIncompleta);
+        g.Registra(AgenciaIncompleta);
+    if (Em(modalidade, {"01", "05"}) && AlgumVazio(a, contaCompleta)) g.Registra(ContaEDigitosIncompletos);
     if (Em(modalidade, creditosOutroBanco) && AlgumVazio(a, {&Item.agencia, &Item.conta, &Item.digitoConta}))
-        g.Registra("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!");
+        g.Registra(ContaIncompleta);
     if (boletoBradesco && Vazio(Item.carteira.In(a)))
         g.Registra("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!");
     if (boletoBradesco && Vazio(Item.nossoNumero.In(a)))

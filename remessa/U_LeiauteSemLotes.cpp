@@ -14,6 +14,8 @@ void AcrescimosDeducoesSemLotes(TContextoRegistro& c, const TModalidades& semVal
     c.ValorDeducoes = semValor ? 0 : valores.Descontos;
 }
 
+namespace {
+
 void EscreveSemLotes(TGeracaoRemessa& g, const TLeiauteSemLotes& leiaute) {
     TContextoRegistro c(g.Envio, g.Senha);
     TQuery& a = c.Arquivo();
@@ -60,6 +62,17 @@ void EscreveSemLotes(TGeracaoRemessa& g, const TLeiauteSemLotes& leiaute) {
     ++c.SequencialArquivo;
     controle();
     GravaRegistro(leiaute.Trailer(c));
+}
+
+}  // namespace
+
+void UsaLeiauteSemLotes(TGeradorRemessa& gerador, const TLeiauteSemLotes& leiaute) {
+    gerador.Escreve = [&leiaute](TGeracaoRemessa& g) { EscreveSemLotes(g, leiaute); };
+    gerador.RegistrosDoItem = [&leiaute](TGeracaoRemessa& g) -> std::vector<const TRegistro*> {
+        const TContextoRegistro c(g.Envio, g.Senha);
+        if (leiaute.SemLinha && leiaute.SemLinha(c)) return {};
+        return {&leiaute.Detalhe};
+    };
 }
 
 TTabelaCampos SequencialDoRegistro(int pos) {

@@ -6,6 +6,7 @@
 #include "remessa/U_LeiauteComum.h"
 
 class TGeracaoRemessa;
+struct TGeradorRemessa;
 
 struct TLeiauteSemLotes {
     const TRegistro* Header;  // none for a file of details and trailer
@@ -34,10 +35,10 @@ struct TLeiauteSemLotes {
 // the older generators' rule.
 void AcrescimosDeducoesSemLotes(TContextoRegistro& c, const TModalidades& semValorDocumento);
 
-// The file through ArqRemessa. The total to pay is the batch's, or the
-// items' with TotalDosItens, and the sum the lines', in whole cents;
-// QtdeDetalhes counts the details.
-void EscreveSemLotes(TGeracaoRemessa& g, const TLeiauteSemLotes& leiaute);
+// The generator's file through ArqRemessa. The total to pay is the
+// batch's, or the items' with TotalDosItens, and the sum the lines', in
+// whole cents; QtdeDetalhes counts the details.
+void UsaLeiauteSemLotes(TGeradorRemessa& gerador, const TLeiauteSemLotes& leiaute);
 
 // A favoured party named on the item is paid in the supplier's place.
 bool ComFavorecido(const TContextoRegistro& c);

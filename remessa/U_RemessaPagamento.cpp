@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
+#include "remessa/U_LeiauteComum.h"
 #include "remessa/U_Relatorio_Log_Remessa_Pagfor.h"
 #include "remessa/registro/U_MapaRemessa.h"
 #include "remessa/registro/U_Registro.h"
@@ -124,6 +125,34 @@ struct TVerificacaoDosItens {
     const bool validaDocumento;
 };
 
+// A transfer would go to the bank with zeros for the bank, agency or
+// account its records write and the payee lacks. An export whose own check
+// told it already is not told it twice.
+void VerificaContaDoPagado(const TGeradorRemessa& g, TGeracaoRemessa& geracao) {
+    static const TFieldRef tipo(QStringLiteral("tipo")), modalidade(QStringLiteral("modalidade_pagamento"));
+    TQuery& item = geracao.Arquivo();
+    const bool transferencia =
+        tipo.In(item).AsString() == u"T" || g.Transferencias.contains(modalidade.In(item).AsString().trimmed());
+    if (!transferencia || !g.RegistrosDoItem) return;
+    enum { Banco, Agencia, Conta, ContaHsbc, Colunas };
+    static const QLatin1String colunas[Colunas] = {
+        QLatin1String("CODIGO_BANCO_FORNECEDOR"), QLatin1String("CODIGO_AGENCIA_FORNECEDOR"),
+        QLatin1String("CONTA_CORRENTE"), QLatin1String("CONTA_CORRENTE_HSBC")};
+    bool falta[Colunas] = {};  // read by a field of the records, and blank
+    const TContextoRegistro c(geracao.Envio, geracao.Senha);
+    for (const TRegistro* registro : g.RegistrosDoItem(geracao))
+        for (const TCampo* campo : registro->Campos(c)) {
+            const QString lido = campo->Fonte.Lido(c);
+            for (int i = 0; i < Colunas; ++i)
+                if (!falta[i] && lido.compare(colunas[i], Qt::CaseInsensitive) == 0)
+                    falta[i] = Vazio(item, colunas[i].data());
+        }
+    if (falta[Banco] && !geracao.Registrou({BancoIncorreto})) geracao.Registra(BancoIncorreto);
+    if ((falta[Agencia] || falta[Conta] || falta[ContaHsbc]) &&
+        !geracao.Registrou({ContaIncompleta, ContaEDigitosIncompletos, AgenciaIncompleta}))
+        geracao.Registra(ContaIncompleta);
+}
+
 void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, TVerificacaoDosItens& verificacao) {
     static const TFieldRef tipo(QStringLiteral("tipo")), sequencialTitulo(QStringLiteral("sequencial_titulo_pagar")),
         modalidade(QStringLiteral("modalidade_pagamento")), dataPagamento(QStringLiteral("data_pagamento")),
@@ -172,6 +201,7 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, TVerificac
     if (EmCentavos(valorBruto.In(item).AsFloat()) <= 0)
         geracao.Registra(QStringLiteral("O valor a pagar não é maior que zero: corrija o valor do item ou tire-o do pagamento!"));
     if (g.VerificaItem) g.VerificaItem(geracao);
+    VerificaContaDoPagado(g, geracao);
 }
 
 void AbreItens(TF_Enviar_Pagamento_Banco& envio) {
@@ -612,9 +642,21 @@ bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const 
 }  // namespace
 
 void TGeracaoRemessa::Registra(const QString& mensagem) const {
+    if (const QString item = Item(); item != item_) {
+        item_ = item;
+        doItem_.clear();
+    }
+    doItem_ << mensagem;
     GravaLogRemessa(mensagem, Arquivo().FieldByName("sequencial_titulo_pagar").AsFloat(),
                     Arquivo().FieldByName("codigo_fornecedor").AsFloat());
 }
+
+bool TGeracaoRemessa::Registrou(std::initializer_list<QString> mensagens) const {
+    return Item() == item_ &&
+           std::any_of(mensagens.begin(), mensagens.end(), [this](const QString& m) { return doItem_.contains(m); });
+}
+
+QString TGeracaoRemessa::Item() const { return SeuNumero()(TContextoRegistro(Envio, Senha)).value_or(QString()); }
 
 void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& Envio,
                     TF_Enviar_Pagamento_Banco_Senha& Senha) {

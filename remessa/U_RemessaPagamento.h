@@ -7,9 +7,20 @@
 #include "host/U_Enviar_Pagamento_Banco.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 class TQuery;
+class TRegistro;
+
+// What the exports tell of a payee's bank and account, alike.
+inline const QString BancoIncorreto = QStringLiteral("Código banco fornecedor incorreto!");
+inline const QString ContaIncompleta = QStringLiteral("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!");
+inline const QString ContaEDigitosIncompletos =
+    QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
+inline const QString AgenciaIncompleta = QStringLiteral("Verifique a Agencia e dígito da Agência!");
 
 // What a generator's callbacks work on.
 class TGeracaoRemessa {
@@ -21,6 +32,13 @@ public:
     TQuery& Arquivo() const { return *Envio.Q_Arquivo; }
     // A problem of the current item of Q_Arquivo.
     void Registra(const QString& mensagem) const;
+    // Whether one of these was registered for the current item already.
+    bool Registrou(std::initializer_list<QString> mensagens) const;
+
+private:
+    QString Item() const;
+    mutable QString item_;        // the item whose problems doItem_ holds
+    mutable QStringList doItem_;
 };
 
 struct TGeradorRemessa {
@@ -38,6 +56,12 @@ struct TGeradorRemessa {
     // are checked: false when the bank could not number the file at all.
     std::function<bool(TGeracaoRemessa&)> ContaArquivo;
     std::function<void(TGeracaoRemessa&)> Escreve;  // the records, through ArqRemessa
+    // The modalities the layout pays into the payee's account, as the host
+    // names them for it; a transfer of the batch's own is one whatever its modality.
+    QStringList Transferencias = {"01", "03", "05", "41", "43"};
+    // The detail records the writer gives the current item, for the checks
+    // that go by what the layout writes.
+    std::function<std::vector<const TRegistro*>(TGeracaoRemessa&)> RegistrosDoItem;
 };
 
 // The file is written into a file created new in the remittance folder,

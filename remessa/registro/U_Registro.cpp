@@ -273,6 +273,11 @@ std::optional<std::string> TRegistro::Falha() const {
 const std::vector<const TRegistro*>& TRegistro::Declarados() { return Registros(); }
 
 TRegistroMontado TRegistro::operator()(const TContextoRegistro& c) const {
+    const TCombinacao& escrita = Escolhida(c);
+    return Monta(c, escrita.Leiaute, escrita.Campos);
+}
+
+const TRegistro::TCombinacao& TRegistro::Escolhida(const TContextoRegistro& c) const {
     size_t combinacao = 0;
     for (const TParte& parte : partes_) {
         const size_t escolhida = parte.Escolha ? parte.Escolha(c) : 0;
@@ -280,8 +285,7 @@ TRegistroMontado TRegistro::operator()(const TContextoRegistro& c) const {
             throw std::logic_error("The record declared at " + Onde(declaracao_) + " chose an alternative it does not declare");
         combinacao = combinacao * parte.Alternativas.size() + escolhida;
     }
-    const TCombinacao& escrita = combinacoes_[combinacao];
-    return Monta(c, escrita.Leiaute, escrita.Campos);
+    return combinacoes_[combinacao];
 }
 
 TFonteCampo Fixo(const QString& texto) {
@@ -364,10 +368,10 @@ TFonteCampo Se(std::function<bool(const TContextoRegistro&)> condicao, TFonteCam
     QStringList nomes;
     for (const QString& nome : {sim.Nome(), nao.Nome()})
         if (!nome.isEmpty() && !nomes.contains(nome)) nomes << nome;
-    return {[condicao = std::move(condicao), sim = std::move(sim), nao = std::move(nao)](const TContextoRegistro& c) {
-                return condicao(c) ? sim(c) : nao(c);
-            },
-            nomes.join(QStringLiteral(" ou "))};
+    const auto escolhida = [condicao = std::move(condicao), sim = std::move(sim), nao = std::move(nao)](
+                               const TContextoRegistro& c) -> const TFonteCampo& { return condicao(c) ? sim : nao; };
+    return {[escolhida](const TContextoRegistro& c) { return escolhida(c)(c); }, nomes.join(QStringLiteral(" ou ")),
+            [escolhida](const TContextoRegistro& c) { return escolhida(c).Lido(c); }};
 }
 
 TFonteCampo TipoPessoa(const QString& coluna) {

@@ -75,13 +75,18 @@ public:
     TFonte() = default;
     template <class F>
         requires(!std::is_same_v<std::decay_t<F>, TFonte> && std::is_invocable_r_v<R, const F&, const TContextoRegistro&>)
-    TFonte(F funcao, QString nome = {}) : funcao_(std::move(funcao)), nome_(std::move(nome)) {}
+    TFonte(F funcao, QString nome = {}, std::function<QString(const TContextoRegistro&)> lido = {})
+        : funcao_(std::move(funcao)), nome_(std::move(nome)), lido_(std::move(lido)) {}
     R operator()(const TContextoRegistro& c) const { return funcao_(c); }
     const QString& Nome() const { return nome_; }
+    // What it reads for the current rows: its name, or the name of the
+    // source a choice takes for them.
+    QString Lido(const TContextoRegistro& c) const { return lido_ ? lido_(c) : nome_; }
 
 private:
     std::function<R(const TContextoRegistro&)> funcao_;
     QString nome_;
+    std::function<QString(const TContextoRegistro&)> lido_;
 };
 using TFonteCampo = TFonte<TValorCampo>;
 
@@ -173,6 +178,8 @@ public:
         std::vector<const TCampo*> Campos;
     };
     const std::vector<TCombinacao>& Combinacoes() const { return combinacoes_; }
+    // The fields the current rows choose, in the order of the columns.
+    const std::vector<const TCampo*>& Campos(const TContextoRegistro& c) const { return Escolhida(c).Campos; }
     // What is wrong with the declaration, or nothing: the check made when it is declared.
     std::optional<std::string> Falha() const;
 
@@ -180,6 +187,8 @@ public:
     static const std::vector<const TRegistro*>& Declarados();
 
 private:
+    const TCombinacao& Escolhida(const TContextoRegistro& c) const;
+
     int largura_;
     std::vector<TParte> partes_;
     TDiferencas diferencas_;

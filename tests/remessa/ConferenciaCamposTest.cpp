@@ -1,7 +1,8 @@
 // What the bank must refuse never leaves as sent: each bad value, fed to
-// one of the eleven remittance exports, is found as its record is built,
-// logged with the item (or the batch, or the company), the field and its
-// columns; no file is left and the batch stays unmarked.
+// one of the eleven remittance exports, is found by the check of the items
+// or as its record is built, logged with the item (or the batch, or the
+// company), and with the field and its columns when it is the field's; no
+// file is left and the batch stays unmarked.
 
 #include "remessa/U_GeraPagamentoEletronicoBradesco.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
@@ -74,7 +75,8 @@ const TValorRecusado Casos[] = {
     {"AnoDeQuatroDigitosEmDois", &Unibanco,
      "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = 32874, DATA_VENCIMENTO_INICIAL = 32874 WHERE SEQUENCIAL_TITULO_PAGAR = 802",
      "o ano 1990 não cabe em dois dígitos: só vão ao banco os anos de 2000 a 2099 (item D802)"},
-    {"VencimentoNulo", &Cnab240, "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 1201",
+    {"VencimentoNulo", &Cnab240,
+     "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 1201",
      "campo DATA_VENCIMENTO_SEM_FORMATO: a data \"30121899\" não é uma data válida (item D1201)"},
     // The company's and the payee's documents.
     {"CnpjDaConta", &Real, "UPDATE TORVA_FIN.CONTA_CORRENTE SET CNPJ_EMPRESA = '12345678000199' WHERE SEQUENCIAL_CONTA_CORRENTE = %1",
@@ -124,6 +126,162 @@ const TValorRecusado Casos[] = {
     {"LetraNaConta", &Cnab240,
      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '12A45' WHERE ID_TITULO_PAGAR_MODALIDADE = 1201",
      "colunas 30-41, campo CONTA_CORRENTE: o campo numérico traz \"000000012A45\" (item D1201)"},
+    // A transfer's payee without the bank, agency or account its records write, or with letters in its account.
+    {"TransferenciaSemBanco", &Brasil,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL, CODIGO_AGENCIA_FORNECEDOR = NULL,"
+     " DIGITO_AGENCIA_FORNECEDOR = NULL, CONTA_CORRENTE = NULL, DIGITO_CONTA_CORRENTE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 102",
+     "102|Código banco fornecedor incorreto!"},
+    {"TransferenciaSemAgencia", &Brasil,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_AGENCIA_FORNECEDOR = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 102",
+     "102|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"},
+    {"LetrasNaConta", &Brasil,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '00543X1' WHERE ID_TITULO_PAGAR_MODALIDADE = 102",
+     "campo CONTA_CORRENTE: o campo numérico traz \"0000000543X1\" (item D102)"},
+    {"TransferenciaSemBanco", &Santander,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL, CODIGO_AGENCIA_FORNECEDOR = NULL,"
+     " DIGITO_AGENCIA_FORNECEDOR = NULL, CONTA_CORRENTE = NULL, DIGITO_CONTA_CORRENTE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 202",
+     "202|Código banco fornecedor incorreto!"},
+    {"TransferenciaSemAgencia", &Santander,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_AGENCIA_FORNECEDOR = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 202",
+     "202|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"},
+    {"LetrasNaConta", &Santander,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '00543X1' WHERE ID_TITULO_PAGAR_MODALIDADE = 202",
+     "campo CONTA_CORRENTE: o campo numérico traz \"0000000543X1\" (item D202)"},
+    {"TransferenciaSemBanco", &BradescoCnab240,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL, CODIGO_AGENCIA_FORNECEDOR = NULL,"
+     " DIGITO_AGENCIA_FORNECEDOR = NULL, CONTA_CORRENTE = NULL, DIGITO_CONTA_CORRENTE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 302",
+     "302|Código banco fornecedor incorreto!"},
+    {"TransferenciaSemAgencia", &BradescoCnab240,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_AGENCIA_FORNECEDOR = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 302",
+     "302|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"},
+    {"LetrasNaConta", &BradescoCnab240,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '00543X1' WHERE ID_TITULO_PAGAR_MODALIDADE = 302",
+     "campo CONTA_CORRENTE: o campo numérico traz \"0000000543X1\" (item D302)"},
+    {"TransferenciaSemBanco", &Bradesco,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL, CODIGO_AGENCIA_FORNECEDOR = NULL,"
+     " DIGITO_AGENCIA_FORNECEDOR = NULL, CONTA_CORRENTE = NULL, DIGITO_CONTA_CORRENTE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 402",
+     "402|Código banco fornecedor incorreto!"},
+    {"TransferenciaSemAgencia", &Bradesco,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_AGENCIA_FORNECEDOR = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 402",
+     "402|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"},
+    {"LetrasNaConta", &Bradesco,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '00543X1' WHERE ID_TITULO_PAGAR_MODALIDADE = 402",
+     "campo CONTA_CORRENTE: o campo numérico traz \"00000000543X1\" (item D402)"},
+    {"TransferenciaSemBanco", &Itau,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL, CODIGO_AGENCIA_FORNECEDOR = NULL,"
+     " DIGITO_AGENCIA_FORNECEDOR = NULL, CONTA_CORRENTE = NULL, DIGITO_CONTA_CORRENTE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 502",
+     "502|Código banco fornecedor incorreto!"},
+    {"TransferenciaSemAgencia", &Itau,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_AGENCIA_FORNECEDOR = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 502",
+     "502|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"},
+    {"LetrasNaConta", &Itau,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '00543X1' WHERE ID_TITULO_PAGAR_MODALIDADE = 502",
+     "campo CONTA_CORRENTE: o campo numérico traz \"0000000543X1\" (item D502)"},
+    {"TransferenciaSemBanco", &Real,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL, CODIGO_AGENCIA_FORNECEDOR = NULL,"
+     " DIGITO_AGENCIA_FORNECEDOR = NULL, CONTA_CORRENTE = NULL, DIGITO_CONTA_CORRENTE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 602",
+     "602|Código banco fornecedor incorreto!"},
+    {"TransferenciaSemAgencia", &Real,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_AGENCIA_FORNECEDOR = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 602",
+     "602|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"},
+    {"LetrasNaConta", &Real,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '00543X1' WHERE ID_TITULO_PAGAR_MODALIDADE = 602",
+     "campo CONTA_CORRENTE: o campo numérico traz \"0000000543X1\" (item D602)"},
+    {"TransferenciaSemBanco", &Hsbc,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL, CODIGO_AGENCIA_FORNECEDOR = NULL,"
+     " DIGITO_AGENCIA_FORNECEDOR = NULL, CONTA_CORRENTE = NULL, DIGITO_CONTA_CORRENTE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 702",
+     "702|Código banco fornecedor incorreto!"},
+    {"TransferenciaSemAgencia", &Hsbc,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_AGENCIA_FORNECEDOR = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 702",
+     "702|Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"},
+    {"LetrasNaConta", &Hsbc,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '00543X1' WHERE ID_TITULO_PAGAR_MODALIDADE = 702",
+     "campo CONTA_CORRENTE_HSBC: o campo numérico traz \"0000000543X1\" (item D702)"},
+    {"TransferenciaSemBanco", &Unibanco,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL, CODIGO_AGENCIA_FORNECEDOR = NULL,"
+     " DIGITO_AGENCIA_FORNECEDOR = NULL, CONTA_CORRENTE = NULL, DIGITO_CONTA_CORRENTE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 803",
+     "803|Código banco fornecedor incorreto!"},
+    {"TransferenciaSemAgencia", &Unibanco,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_AGENCIA_FORNECEDOR = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 803",
+     "803|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"},
+    {"LetrasNaConta", &Unibanco,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '00543X1' WHERE ID_TITULO_PAGAR_MODALIDADE = 803",
+     "campo CONTA_CORRENTE: o campo numérico traz \"00000543X1\" (item D803)"},
+    {"TransferenciaSemBanco", &Safra,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL, CODIGO_AGENCIA_FORNECEDOR = NULL,"
+     " DIGITO_AGENCIA_FORNECEDOR = NULL, CONTA_CORRENTE = NULL, DIGITO_CONTA_CORRENTE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 902",
+     "902|Código banco fornecedor incorreto!"},
+    {"TransferenciaSemAgencia", &Safra,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_AGENCIA_FORNECEDOR = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 902",
+     "902|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"},
+    {"LetrasNaConta", &Safra,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '00543X1' WHERE ID_TITULO_PAGAR_MODALIDADE = 902",
+     "campo CONTA_CORRENTE: o campo numérico traz \"00000543X1\" (item D902)"},
+    {"TransferenciaSemBanco", &Citibank,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL, CODIGO_AGENCIA_FORNECEDOR = NULL,"
+     " DIGITO_AGENCIA_FORNECEDOR = NULL, CONTA_CORRENTE = NULL, DIGITO_CONTA_CORRENTE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1002",
+     "1002|Código banco fornecedor incorreto!"},
+    {"TransferenciaSemAgencia", &Citibank,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_AGENCIA_FORNECEDOR = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1002",
+     "1002|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"},
+    {"LetrasNaConta", &Citibank,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '00543X1' WHERE ID_TITULO_PAGAR_MODALIDADE = 1002",
+     "campo CONTA_CORRENTE: o campo numérico traz \"0000000000543X1\" (item D1002)"},
+    {"TransferenciaSemBanco", &Cnab240,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL, CODIGO_AGENCIA_FORNECEDOR = NULL,"
+     " DIGITO_AGENCIA_FORNECEDOR = NULL, CONTA_CORRENTE = NULL, DIGITO_CONTA_CORRENTE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1202",
+     "1202|Código banco fornecedor incorreto!"},
+    {"TransferenciaSemAgencia", &Cnab240,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_AGENCIA_FORNECEDOR = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1202",
+     "1202|Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"},
+    {"TransferenciaSemBanco", &Cnab240Sicoob,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL, CODIGO_AGENCIA_FORNECEDOR = NULL,"
+     " DIGITO_AGENCIA_FORNECEDOR = NULL, CONTA_CORRENTE = NULL, DIGITO_CONTA_CORRENTE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1102",
+     "1102|Código banco fornecedor incorreto!"},
+    {"TransferenciaSemAgencia", &Cnab240Sicoob,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_AGENCIA_FORNECEDOR = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1102",
+     "1102|Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"},
+    {"LetrasNaConta", &Cnab240Sicoob,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CONTA_CORRENTE = '00543X1' WHERE ID_TITULO_PAGAR_MODALIDADE = 1102",
+     "campo CONTA_CORRENTE: o campo numérico traz \"0000000543X1\" (item D1102)"},
+    {"LetraNoDigitoDuplo", &Unibanco,
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET DIGITO_CONTA_CORRENTE = 'A5' WHERE ID_TITULO_PAGAR_MODALIDADE = 801",
+     "campo CONTA_CORRENTE: o campo numérico traz \"000012345A\" (item D801)"},
+    {"TransferenciaSemConta", &Brasil,
+     "UPDATE TORVA_FIN.CONTA_CORRENTE SET NUMERO_CONTA = NULL WHERE SEQUENCIAL_CONTA_CORRENTE = 101",
+     "0|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"},
+    {"TransferenciaSemConta", &Safra,
+     "UPDATE TORVA_FIN.CONTA_CORRENTE SET NUMERO_CONTA = NULL WHERE SEQUENCIAL_CONTA_CORRENTE = 109",
+     "0|Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"},
+    // A due date the layout writes, missing.
+    {"VencimentoNulo", &Brasil,
+     "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 102",
+     "a data \"30121899\" não é uma data válida (item D102)"},
+    {"VencimentoNulo", &Santander,
+     "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 202",
+     "a data \"30121899\" não é uma data válida (item D202)"},
+    {"VencimentoNulo", &BradescoCnab240,
+     "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 302",
+     "a data \"30121899\" não é uma data válida (item D302)"},
+    {"VencimentoNulo", &Itau,
+     "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 504",
+     "a data \"30121899\" não é uma data válida (item D504)"},
+    {"VencimentoNulo", &Real,
+     "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 602",
+     "a data \"30121899\" não é uma data válida (item D602)"},
+    {"VencimentoNulo", &Hsbc,
+     "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 702",
+     "a data \"30121899\" não é uma data válida (item D702)"},
+    {"VencimentoNulo", &Unibanco,
+     "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 804",
+     "o ano 1899 não cabe em dois dígitos: só vão ao banco os anos de 2000 a 2099 (item D804)"},
+    {"VencimentoNulo", &Safra,
+     "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 902",
+     "o ano 1899 não cabe em dois dígitos: só vão ao banco os anos de 2000 a 2099 (item D902)"},
+    {"VencimentoNulo", &Cnab240Sicoob,
+     "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 1102",
+     "a data \"30121899\" não é uma data válida (item D1102)"},
+
     {"CodigoDeBarrasNulo", &Safra,
      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BARRA_BOLETO = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 904",
      "campo CODIGO_BARRA_BOLETO: o código de barras está vazio (item D904)"},
@@ -187,6 +345,38 @@ TEST_P(ValorRecusadoTest, IsLoggedAndNoFileIsLeft) {
 INSTANTIATE_TEST_SUITE_P(Valores, ValorRecusadoTest, ::testing::ValuesIn(Casos), [](const auto& info) {
     return std::string(info.param.exportacao->nome) + "_" + info.param.caso;
 });
+
+// A title's due date that the layout zero-fills when it is missing, or
+// does not write, does not keep the batch from the bank.
+struct TVencimentoOpcional {
+    const TExportacao* exportacao;
+    int titulo;
+    int linha;   // the title's line, from 1
+    int coluna;  // where the date's zeros go, or 0
+};
+
+const TVencimentoOpcional VencimentosOpcionais[] = {{&Bradesco, 402, 3, 166}, {&Citibank, 1002, 2, 0}};
+
+void PrintTo(const TVencimentoOpcional& caso, std::ostream* os) { *os << caso.exportacao->nome; }
+
+class VencimentoOpcionalTest : public ::testing::WithParamInterface<TVencimentoOpcional>, public RemessaTest {
+protected:
+    VencimentoOpcionalTest() : RemessaTest(GetParam().exportacao->exporta, GetParam().exportacao->pagamento) {}
+};
+
+TEST_P(VencimentoOpcionalTest, GoesAsTheLayoutWritesIt) {
+    const TVencimentoOpcional& caso = GetParam();
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = NULL WHERE SEQUENCIAL_TITULO_PAGAR = " +
+               QString::number(caso.titulo));
+    Gera();
+    EXPECT_EQ(Situacao(), "E|PG151200");
+    const QString linha = Linhas().value(caso.linha - 1);
+    EXPECT_TRUE(linha.contains(QString::number(caso.titulo))) << linha.toStdString();
+    if (caso.coluna) EXPECT_EQ(linha.mid(caso.coluna - 1, 8), "00000000");
+}
+
+INSTANTIATE_TEST_SUITE_P(Exportacoes, VencimentoOpcionalTest, ::testing::ValuesIn(VencimentosOpcionais),
+                         [](const auto& info) { return std::string(info.param.exportacao->nome); });
 
 // A batch of no item is told so by every export, with nothing written.
 class PagamentoSemItensTest : public ::testing::WithParamInterface<const TExportacao*>, public RemessaTest {

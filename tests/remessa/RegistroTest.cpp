@@ -44,6 +44,27 @@ protected:
     TContextoRegistro contexto{envio, senha};
 };
 
+// What a record reads for the current rows: the fields of the alternative
+// they choose, and of a choice of sources the one they take.
+TEST_F(MontagemDoRegistro, TheFieldsTheRowsChooseReadWhatTheyTake) {
+    const auto segundo = [](const TContextoRegistro& c) { return c.SequencialLote > 1; };
+    const TTabelaCampos conta = {{1, 5, Se(segundo, Fixo("00000"), DoArquivo("conta")), {ComZeros}}};
+    const TTabelaCampos agencia = {{6, 5, DoArquivo("agencia"), {ComZeros}}};
+    const TTabelaCampos vazia = {{6, 5, Fixo(""), {ComZeros}}};
+    const TRegistro registro(10, {conta, {{agencia, vazia}, [&](const TContextoRegistro& c) { return size_t(segundo(c)); }}});
+    const struct {
+        double sequencial;
+        QStringList lidos;
+    } casos[] = {{1, {"CONTA", "AGENCIA"}}, {2, {"", ""}}};
+    for (const auto& caso : casos) {
+        contexto.SequencialLote = caso.sequencial;
+        QStringList lidos;
+        for (const TCampo* campo : registro.Campos(contexto)) lidos << campo->Fonte.Lido(contexto);
+        EXPECT_EQ(lidos, caso.lidos) << caso.sequencial;
+    }
+    EXPECT_EQ(conta[0].Fonte.Nome(), "CONTA");
+}
+
 TEST_F(MontagemDoRegistro, TablesMakeOneLineOfTheirDeclaredColumns) {
     const TTabelaCampos inicio = {
         {1, 3, Fixo("237"), {ComZeros}},

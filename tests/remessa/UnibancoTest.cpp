@@ -89,7 +89,8 @@ TEST_F(UnibancoTest, TheControlNumberAtItsEdges) {
 
 // A database error while writing reaches the host, and nothing is sent.
 TEST_F(UnibancoTest, AFailureWhileWritingLeavesTheBatchUnsent) {
-    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET NUMERO_REFERENCIA_TRIBUTO = '0123.456/7' WHERE ID_TITULO_PAGAR_MODALIDADE = 807");
+    // The control number is the one query of the writing.
+    host->Exec("DROP TABLE main.DUAL");
     EXPECT_THROW(Gera(), EDatabaseError);
     EXPECT_TRUE(PastaVazia());
     EXPECT_EQ(Situacao(), "A|");
