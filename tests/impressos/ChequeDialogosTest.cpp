@@ -284,7 +284,7 @@ TEST_F(ChequeDialogosTest, TheCopyFileIsRefusedAtALinkAFifoOrADeviceAndLeavesNot
     TDiscoPequeno disco;
     disco.Enche();
     if (disco.Montado()) {
-        EXPECT_TRUE(falha(disco.Pasta().path()).contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        EXPECT_TRUE(falha(disco.Pasta().path()).contains(qt_error_string(ENOSPC)));  // in the words Qt gives the clerk
         EXPECT_EQ(disco.Entradas(), QStringList());
     }
     EXPECT_FALSE(QFile::exists(impressora));
