@@ -52,6 +52,12 @@ TDateTimeEdit::TDateTimeEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this] { TextChanged(); });
 }
 
+QSize TDateTimeEdit::minimumSizeHint() const {
+    // The whole date beside the calendar's button, and the room Qt keeps around them.
+    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    return {fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + icon + 24, QLineEdit::minimumSizeHint().height()};
+}
+
 bool TDateTimeEdit::Typed(QDate& date) const {
     date = {};
     if (IsEmpty()) return true;

@@ -37,6 +37,7 @@ public:
     QCalendarWidget* Calendar() const;
     // A new date, typed whole or picked, or the box emptied.
     TNotifyEvent OnChange;
+    QSize minimumSizeHint() const override;
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;

@@ -1,7 +1,7 @@
 #pragma once
 // The captions a form cuts: each text of a button, a box, a label, a group,
-// a tab or a grid's title read against the width its control has, as the
-// form is shown and with each page of each page control in turn.
+// a tab, a grid's title or a masked edit read against the width its control
+// has, as the form is shown and with each page of each page control in turn.
 
 #include "platform/ui/Form.h"
 
@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -42,6 +43,10 @@ inline int NeededWidth(const QWidget& w) {
         return static_cast<const QAbstractButton&>(w).text().isEmpty() ? 0 : w.sizeHint().width();
     if (const auto* l = qobject_cast<const QLabel*>(&w); l && !l->wordWrap() && l->pixmap().isNull())
         return l->text().isEmpty() || Qt::mightBeRichText(l->text()) ? 0 : l->sizeHint().width();
+    // A masked edit's text is as long as its mask: none of it may scroll away.
+    if (const auto* e = qobject_cast<const QLineEdit*>(&w); e && !e->inputMask().isEmpty())
+        return fm.horizontalAdvance(e->displayText()) + 16 +
+               (e->actions().isEmpty() ? 0 : w.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &w));
     if (const auto* g = qobject_cast<const QGroupBox*>(&w))
         return g->title().isEmpty() ? 0 : fm.horizontalAdvance(Shown(g->title())) + 2 * margin;
     return 0;
@@ -66,6 +71,7 @@ inline QStringList CutCaptionsShown(QWidget& form) {
             if (auto* b = qobject_cast<QAbstractButton*>(w)) caption = b->text();
             else if (auto* l = qobject_cast<QLabel*>(w)) caption = l->text();
             else if (auto* g = qobject_cast<QGroupBox*>(w)) caption = g->title();
+            else if (auto* e = qobject_cast<QLineEdit*>(w)) caption = e->displayText();
             note(*w, Shown(caption), needs, w->width());
         }
         if (auto* t = qobject_cast<QTabBar*>(w)) {
