@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -108,7 +107,7 @@ void WorkTheReturnForm(QWidget* form) {
     Digita(form, "DBEdit7", QStringLiteral("DEV-1"), "DBEdit2");
     Digita(form, "DBEdit2", QStringLiteral("PADARIA PAO DOURADO"), "DBEdtEmpenho");
     Digita(form, "DBEdtEmpenho", QStringLiteral("1"), "DBEdit1");
-    Control<QDateEdit>(form, "cxDBDateEdit1")->setDate(ToQDate(DemoDate(2026, 12, 16)));
+    Control<QLineEdit>(form, "cxDBDateEdit1")->setText(DateToStr(DemoDate(2026, 12, 16)));
     Digita(form, "DBEdit1", QStringLiteral("19,01"), "DBEdit3");
     Click(form, "B_Grava");
 }
@@ -117,7 +116,7 @@ void WorkTheReturnForm(QWidget* form) {
 // key, cheque 502 in part through the cheque form, the rest returned;
 // the save then finds the credit identified.
 void WorkTheCreditTabs(QWidget* form) {
-    for (const char* data : {"cxDateEdit1", "cxDateEdit2"}) Control<QDateEdit>(form, data)->setDate(ToQDate(DemoDate(2026, 12, 16)));
+    for (const char* data : {"cxDateEdit1", "cxDateEdit2"}) Control<QLineEdit>(form, data)->setText(DateToStr(DemoDate(2026, 12, 16)));
     Control<QLineEdit>(form, "edPesquisa")->setText(QStringLiteral("1002"));
     Click(form, "b_baixar");
     ShowTab(form, "TabSheet2");
@@ -140,11 +139,11 @@ void WorkTheList(QWidget* form) {
     auto* conta = Control<QLineEdit>(form, "Edit2");
     conta->setFocus();
     conta->setText(QStringLiteral("98765"));
-    auto* inicio = Control<QDateEdit>(form, "QuorvelDateTimeEdit1");
-    inicio->setDate(inicio->date().addMonths(-1));
+    auto* inicio = Control<QLineEdit>(form, "QuorvelDateTimeEdit1");
+    inicio->setText(DateToStr(FromQDate(ToQDate(StrToDate(inicio->text())).addMonths(-1))));
     // The demo's credits come in up to its payment day, after today.
-    auto* fim = Control<QDateEdit>(form, "QuorvelDateTimeEdit2");
-    fim->setDate(std::max(fim->date(), ToQDate(DemoDate(2026, 12, 16))));
+    auto* fim = Control<QLineEdit>(form, "QuorvelDateTimeEdit2");
+    fim->setText(DateToStr(std::max(StrToDate(fim->text()), DemoDate(2026, 12, 16))));
     for (const char* caixa : {"CheckBox1", "CheckBox2", "CheckBox3"}) Control<QCheckBox>(form, caixa)->setChecked(true);
     Click(form, "b_executa");
     WhenModal("F_Identificacao_Credito_Detalhe", WorkTheCreditForm);

@@ -2,11 +2,11 @@
 
 #include "hostsim/DemoData.h"
 #include "hostsim/HostDatabase.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/NumberFormat.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -51,8 +51,8 @@ void AdicionaImpressos(QWidget* dialogo) {
     auto* radio = Control<QWidget>(dialogo, "QuorvelRadioGroup1");
     for (QRadioButton* r : radio->findChildren<QRadioButton*>())
         if (r->text() == u"Impressos") r->click();
-    Control<QDateEdit>(dialogo, "QuorvelDateTimeEdit1")->setDate(ToQDate(DemoDate(2026, 12, 16)));
-    Control<QDateEdit>(dialogo, "QuorvelDateTimeEdit2")->setDate(ToQDate(DemoDate(2026, 12, 17)));
+    Control<QLineEdit>(dialogo, "QuorvelDateTimeEdit1")->setText(DateToStr(DemoDate(2026, 12, 16)));
+    Control<QLineEdit>(dialogo, "QuorvelDateTimeEdit2")->setText(DateToStr(DemoDate(2026, 12, 17)));
     Clica(dialogo, "b_executa");
     const auto linhas = [dialogo] { return Control<QWidget>(dialogo, "DBGrid1")->findChild<QTableView*>()->model()->rowCount(); };
     for (int antes = linhas(); antes > 0; antes = linhas()) {

@@ -36,6 +36,7 @@ TF_Impressao_Cheque_Adiciona_Morvent::TF_Impressao_Cheque_Adiciona_Morvent(TF_Im
     DBGrid1 = Named(new TDBGrid(ClientArea), "DBGrid1");
     DBGrid1->Columns = {GridColumn("DOCUMENTO", QStringLiteral("Nº")), GridColumn("NOMINAL", QStringLiteral("Nominal")),
                         GridColumn("VALOR", QStringLiteral("Valor"))};
+    DBGrid1->Columns[1].Stretch = true;
     grade->addWidget(QuorvelRadioGroup1, 0, 0);
     grade->addWidget(QuorvelDateTimeEdit1, 0, 1);
     grade->addWidget(QuorvelDateTimeEdit2, 0, 2);

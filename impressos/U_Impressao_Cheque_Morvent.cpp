@@ -14,6 +14,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Guard.h"
 
 #include <QGridLayout>
@@ -134,12 +135,9 @@ TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
     grade->addWidget(numeracao, 3, 0, 1, 5);
 
     DBGrid1 = Named(new TDBGrid(ClientArea), "DBGrid1");
-    for (const auto& [campo, titulo] : {std::pair{"DOCUMENTO", "Documento"}, {"NOMINAL", "Nominal"}, {"VALOR", "Valor"}}) {
-        TGridColumn coluna;
-        coluna.FieldName = QString::fromLatin1(campo);
-        coluna.Caption = QString::fromLatin1(titulo);
-        DBGrid1->Columns.push_back(coluna);
-    }
+    DBGrid1->Columns = {GridColumn("DOCUMENTO", QStringLiteral("Documento")), GridColumn("NOMINAL", QStringLiteral("Nominal")),
+                        GridColumn("VALOR", QStringLiteral("Valor"))};
+    DBGrid1->Columns[1].Stretch = true;
     DBGrid1->View()->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grade->addWidget(DBGrid1, 4, 0, 1, 5);
@@ -166,6 +164,7 @@ TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
     DBGrid1->OnDblClick = [this](QObject* s) { DBGrid1DblClick(s); };
     B_selecionar = AddToolButton(ToolBar1, "B_selecionar", QStringLiteral("Selecio&nar Todos"),
                                  [this](QObject* s) { B_selecionarClick(s); });
+    resize(std::max(width(), ToolBar1->sizeHint().width()), height());  // every button's caption whole
     b_executa->OnClick = [this](QObject* s) { b_executaClick(s); };
     b_conta->OnClick = [this](QObject* s) { b_contaClick(s); };
     SpeedButton3->OnClick = [this](QObject* s) { SpeedButton3Click(s); };

@@ -40,7 +40,7 @@ TSpeedButton* Botao(QWidget* parent, const char* name, const char* caption, cons
 
 TF_Preview::TF_Preview(QWidget* owner) : TForm(owner) {
     SetCaption(QStringLiteral("Visualização"));
-    setWindowState(Qt::WindowMaximized);
+    Maximize(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -502,7 +502,7 @@ void TQuickRep::Print(bool askPrinter) {
 }
 
 void TQuickRep::PrintPages(bool askPrinter) const {
-    if (pages_.empty() || (askPrinter && !Interaction().PrintSetup())) return;
+    if (pages_.empty() || (askPrinter && !Interaction().PrintSetup(DefaultPrinterName()))) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setDocName(ReportTitle);

@@ -2,9 +2,11 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/report/QuickRep.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -133,14 +135,27 @@ QToolButton* Button(QWidget* parent, const QString& caption, std::function<void(
 
 void ShowReportPreview(TQuickRep& report) {
     QDialog window(QApplication::activeWindow());
+    window.setObjectName(QStringLiteral("ReportPreview"));
     window.setWindowTitle(report.ReportTitle.isEmpty() ? QStringLiteral("Visualização") : report.ReportTitle);
     auto* viewer = new TReportViewer(&window);
     auto* status = new QLabel(&window);
+    auto* zoom = new QComboBox(&window);
+    const std::pair<const char*, std::function<void()>> zooms[] = {
+        {"Largura da Página", [viewer] { viewer->SetZoomSetting(TZoomSetting::zsPageWidth); }},
+        {"Página Inteira", [viewer] { viewer->SetZoomSetting(TZoomSetting::zsWholePage); }},
+        {"100%", [viewer] { viewer->SetZoomPercentage(100); }},
+    };
+    for (const auto& [caption, apply] : zooms) zoom->addItem(QString::fromUtf8(caption));
+    QObject::connect(zoom, &QComboBox::activated, &window, [&zooms](int i) { Guarded(zooms[i].second); });
+    auto* zoomLabel = new QLabel(QStringLiteral("&Zoom"), &window);
+    zoomLabel->setBuddy(zoom);
     auto* bar = new QHBoxLayout;
-    bar->addWidget(Button(&window, QStringLiteral("Primeira"), [viewer] { viewer->FirstPage(); }));
-    bar->addWidget(Button(&window, QStringLiteral("Anterior"), [viewer] { viewer->PriorPage(); }));
-    bar->addWidget(Button(&window, QStringLiteral("Próxima"), [viewer] { viewer->NextPage(); }));
-    bar->addWidget(Button(&window, QStringLiteral("Última"), [viewer] { viewer->LastPage(); }));
+    bar->addWidget(Button(&window, QStringLiteral("&Primeira"), [viewer] { viewer->FirstPage(); }));
+    bar->addWidget(Button(&window, QStringLiteral("&Anterior"), [viewer] { viewer->PriorPage(); }));
+    bar->addWidget(Button(&window, QStringLiteral("Pró&xima"), [viewer] { viewer->NextPage(); }));
+    bar->addWidget(Button(&window, QStringLiteral("Ú&ltima"), [viewer] { viewer->LastPage(); }));
+    bar->addWidget(zoomLabel);
+    bar->addWidget(zoom);
     bar->addWidget(Button(&window, QStringLiteral("&Imprimir"), [viewer] { viewer->Print(); }));
     bar->addWidget(Button(&window, QStringLiteral("&Fechar"), [&window] { window.accept(); }));
     bar->addStretch();
@@ -149,9 +164,9 @@ void ShowReportPreview(TQuickRep& report) {
     layout->addLayout(bar);
     layout->addWidget(viewer);
     viewer->OnStatusChange = [viewer, status](QObject*) { status->setText(viewer->Status()); };
-    viewer->SetZoomSetting(TZoomSetting::zsWholePage);
+    viewer->SetZoomSetting(TZoomSetting::zsPageWidth);
     viewer->SetReport(&report);
-    window.setWindowState(Qt::WindowMaximized);
+    Maximize(window);
     window.exec();
 }
 

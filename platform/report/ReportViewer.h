@@ -60,8 +60,9 @@ private:
     int page_ = 0;
 };
 
-// The preview window: the viewer zoomed to the whole page in a maximised
-// modal window with page buttons, printing and the status line.
+// The preview window: a modal window the size of the screen, with the
+// viewer zoomed to the page's width, page buttons, the zoom (page width,
+// whole page, 100%), printing and the status line.
 void ShowReportPreview(TQuickRep& report);
 
 // The preview of a host without a screen: it says on the standard output

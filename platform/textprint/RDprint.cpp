@@ -24,7 +24,7 @@ void TRDprint::Abrir() {
 }
 
 bool TRDprint::Setup() {
-    cancelado_ = !Interaction().PrintSetup();
+    cancelado_ = !Interaction().PrintSetup(Saida ? Saida->Nome() : QStringLiteral("nenhuma definida"));
     return !cancelado_;
 }
 
@@ -59,3 +59,10 @@ void TRDprint::Fechar() {
 void TVisualizacaoTexto::Imprime(const TTrabalhoTexto& trabalho) { MostraVisualizacaoTexto(trabalho); }
 
 void TImpressoraMatricial::Imprime(const TTrabalhoTexto& trabalho) { SendRaw(impressora_, RenderEscP(trabalho), espera_); }
+
+QString TImpressoraMatricial::Nome() const {
+    if (impressora_.trimmed().isEmpty()) return QStringLiteral("nenhuma: informe-a em TARVELO_PRINTER ou em tarvelo.ini");
+    if (impressora_ == u"lp:") return QStringLiteral("a fila padrão do sistema");
+    if (impressora_.startsWith(QStringLiteral("lp:"))) return QStringLiteral("a fila %1 do sistema").arg(impressora_.mid(3));
+    return impressora_;
+}

@@ -50,6 +50,8 @@ class TSaidaTexto {
 public:
     virtual ~TSaidaTexto() = default;
     virtual void Imprime(const TTrabalhoTexto& trabalho) = 0;
+    // Where the jobs go, as the print set-up names it to the user.
+    virtual QString Nome() const { return QStringLiteral("a impressora matricial"); }
 };
 
 class TRDprint {
@@ -62,8 +64,8 @@ public:
     std::shared_ptr<TSaidaTexto> Saida;
 
     void Abrir();
-    // The printer dialog; false when the user cancels it, and the job is
-    // then dropped.
+    // The print set-up, naming where the job goes; false when the user
+    // cancels it, and the job is then dropped.
     bool Setup();
     void Imp(int linha, int coluna, const QString& texto);
     void ImpF(int linha, int coluna, const QString& texto, TFontes fontes);
@@ -90,6 +92,7 @@ public:
 class TVisualizacaoTexto : public TSaidaTexto {
 public:
     void Imprime(const TTrabalhoTexto& trabalho) override;
+    QString Nome() const override { return QStringLiteral("a visualização na tela"); }
 };
 
 // Renders the job as Epson ESC/P and sends it raw to a printer (see RawPrinter.h).
@@ -98,6 +101,7 @@ public:
     explicit TImpressoraMatricial(QString impressora, std::chrono::milliseconds espera = EsperaImpressora)
         : impressora_(std::move(impressora)), espera_(espera) {}
     void Imprime(const TTrabalhoTexto& trabalho) override;
+    QString Nome() const override;
 
 private:
     QString impressora_;

@@ -60,13 +60,16 @@ public:
     explicit TBevel(QWidget* parent = nullptr);
 };
 
-// A row of buttons of one size.
+// A row of buttons of one height, each as wide as the bar's button size or
+// as its caption needs.
 class TToolBar : public QFrame {
 public:
     TToolBar(QWidget* parent, QSize buttonSize);
     template <typename B>
     B* Add(B* button) {
-        button->setFixedSize(buttonSize_);
+        button->setFixedHeight(buttonSize_.height());
+        button->setMinimumWidth(buttonSize_.width());
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         AddWidget(button);
         return button;
     }

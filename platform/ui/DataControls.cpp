@@ -1,9 +1,16 @@
 #include "platform/ui/DataControls.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Interaction.h"
 
+#include <QFocusEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QShortcut>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
 
 TLabel* NewLabel(const QString& caption, QWidget* parent) {
     auto* label = new TLabel(parent);
@@ -27,22 +34,106 @@ void F3Clicks(QWidget* edit, TSpeedButton* button) {
     });
 }
 
-TDateTimeEdit::TDateTimeEdit(QWidget* parent) : QDateEdit(parent) {
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    setCalendarPopup(true);
+namespace {
+
+const QString DateFormat = QStringLiteral("dd/MM/yyyy");
+
+QString NotADate(const QString& shown) {
+    return QStringLiteral("\"%1\" não é uma data válida: digite o dia, o mês e o ano (dd/mm/aaaa).").arg(shown);
 }
 
-TDateTime TDateTimeEdit::Date() const { return FromQDate(date()); }
-void TDateTimeEdit::SetDate(TDateTime date) { setDate(ToQDate(date)); }
+}  // namespace
 
-TMaskDateEdit::TMaskDateEdit(QWidget* parent) : TDateTimeEdit(parent) {
-    setMinimumDate(QDate(1900, 1, 1));
-    setSpecialValueText(QStringLiteral(" "));
-    Clear();
+TDateTimeEdit::TDateTimeEdit(QWidget* parent) : QLineEdit(parent) {
+    setInputMask(QStringLiteral("99/99/9999;_"));
+    QAction* calendar = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    calendar->setToolTip(QStringLiteral("Calendário (Alt+Seta para baixo)"));
+    connect(calendar, &QAction::triggered, this, [this] { ShowCalendar(); });
+    connect(this, &QLineEdit::textChanged, this, [this] { TextChanged(); });
 }
 
-bool TMaskDateEdit::IsEmpty() const { return date() == minimumDate(); }
-void TMaskDateEdit::Clear() { setDate(minimumDate()); }
+QSize TDateTimeEdit::minimumSizeHint() const {
+    // The whole date beside the calendar's button, and the room Qt keeps around them.
+    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    return {fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + icon + 24, QLineEdit::minimumSizeHint().height()};
+}
+
+bool TDateTimeEdit::Typed(QDate& date) const {
+    date = {};
+    if (IsEmpty()) return true;
+    if (!hasAcceptableInput()) return false;
+    date = QDate::fromString(text(), DateFormat);
+    return date.isValid();
+}
+
+TDateTime TDateTimeEdit::Date() const {
+    QDate d;
+    if (!Typed(d)) throw EConvertError(NotADate(displayText()));
+    return d.isValid() ? FromQDate(d) : 0;
+}
+
+void TDateTimeEdit::SetDate(TDateTime date) { setText(ToQDate(date).toString(DateFormat)); }
+
+bool TDateTimeEdit::IsEmpty() const {
+    const QString t = text();
+    return std::none_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+}
+
+void TDateTimeEdit::Clear() { clear(); }
+
+void TDateTimeEdit::TextChanged() {
+    QDate d;
+    if (!Typed(d) || d == last_) return;  // blank is the null date
+    last_ = d;
+    if (OnChange) Guarded([this] { OnChange(this); });
+}
+
+void TDateTimeEdit::ShowCalendar() {
+    QDate shown;
+    if (!Typed(shown) || !shown.isValid()) shown = ToQDate(::Date());
+    if (!popup_) {
+        popup_ = new QFrame(this, Qt::Popup);
+        popup_->setFrameShape(QFrame::Box);
+        calendar_ = new QCalendarWidget(popup_);
+        calendar_->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        calendar_->setFirstDayOfWeek(Qt::Sunday);
+        (new QVBoxLayout(popup_))->addWidget(calendar_);
+        const auto pick = [this](const QDate& d) {
+            setText(d.toString(DateFormat));
+            popup_->hide();
+        };
+        connect(calendar_, &QCalendarWidget::clicked, this, pick);
+        connect(calendar_, &QCalendarWidget::activated, this, pick);
+    }
+    calendar_->setSelectedDate(shown);
+    popup_->move(mapToGlobal(rect().bottomLeft()));
+    popup_->show();
+    calendar_->setFocus();
+}
+
+QCalendarWidget* TDateTimeEdit::Calendar() const { return popup_ && popup_->isVisible() ? calendar_ : nullptr; }
+
+void TDateTimeEdit::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    QDate d;
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason || Typed(d)) return;
+    // Once the focus has settled where it went, it is taken back.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QDate still;
+            if (Typed(still)) return;
+            MessageDlg(NotADate(displayText()), TMsgDlgType::mtError, mbOK);
+            setFocus(Qt::OtherFocusReason);
+            selectAll();
+        },
+        Qt::QueuedConnection);
+}
+
+void TDateTimeEdit::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Down && e->modifiers() == Qt::AltModifier) return ShowCalendar();
+    QLineEdit::keyPressEvent(e);
+}
 
 void TFieldLink::Bind(TDataSet* dataSet, const QString& fieldName, std::function<void()> refresh) {
     fieldName_ = fieldName;
@@ -63,21 +154,25 @@ void TFieldLink::Write(const QVariant& value) {
 }
 
 TDBDateTimeEdit::TDBDateTimeEdit(QWidget* parent) : TDateTimeEdit(parent) {
-    // The value goes into the field at once.
-    connect(this, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (refreshing_ || d == minimumDate()) return;  // the empty date shows as the minimum
-        Guarded([&] {
-            TField* f = link_.Field();
-            if (f && (f->IsNull() || ToQDate(f->AsDateTime()) != d)) link_.Write(QDateTime(d, QTime(0, 0)));
-        });
-    });
+    // The value goes into the field at once; an emptied box empties it.
+    OnChange = [this](QObject*) {
+        if (refreshing_) return;
+        TField* f = link_.Field();
+        if (!f) return;
+        if (IsEmpty()) {
+            if (!f->IsNull()) link_.Write(QVariant());
+        } else if (f->IsNull() || DateOf(f->AsDateTime()) != Date()) {
+            link_.Write(QDateTime(ToQDate(Date()), QTime(0, 0)));
+        }
+    };
 }
 
 void TDBDateTimeEdit::SetField(TDataSet* dataSet, const QString& fieldName) {
     link_.Bind(dataSet, fieldName, [this] {
         TField* f = link_.Field();
         refreshing_ = true;
-        setDate(f && !f->IsNull() ? ToQDate(f->AsDateTime()) : minimumDate());
+        if (f && !f->IsNull()) SetDate(f->AsDateTime());
+        else Clear();
         refreshing_ = false;
     });
 }

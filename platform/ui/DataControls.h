@@ -8,7 +8,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
 
-#include <QDateEdit>
+#include <QCalendarWidget>
+#include <QLineEdit>
 #include <QTabWidget>
 
 // A label with its caption, and a grid column of a field with its title.
@@ -18,20 +19,42 @@ TGridColumn GridColumn(const QString& fieldName, const QString& caption, int wid
 // F3 in the edit clicks the button when the button is enabled.
 void F3Clicks(QWidget* edit, TSpeedButton* button);
 
-// A date editor "dd/mm/yyyy"; its date carries no time.
-class TDateTimeEdit : public QDateEdit {
+// A date editor "dd/mm/yyyy" typed as a masked edit: "__/__/____" when
+// empty, digits typed fill the day, the month and the year. A typed date is
+// kept when the focus leaves; an impossible one is refused with a message
+// and the focus stays. The calendar (the button, or Alt+Down) opens at the
+// box's date, at today's when the box is blank. Its date carries no time.
+class TDateTimeEdit : public QLineEdit {
 public:
     explicit TDateTimeEdit(QWidget* parent = nullptr);
+    // 0 when empty; EConvertError when the text is no date.
     TDateTime Date() const;
     void SetDate(TDateTime date);
-};
-
-// A date editor that can be left blank: blank is its least date, shown as nothing.
-class TMaskDateEdit : public TDateTimeEdit {
-public:
-    explicit TMaskDateEdit(QWidget* parent = nullptr);
     bool IsEmpty() const;
     void Clear();
+    // Opens the calendar; the calendar while it is open.
+    void ShowCalendar();
+    QCalendarWidget* Calendar() const;
+    // A new date, typed whole or picked, or the box emptied.
+    TNotifyEvent OnChange;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool Typed(QDate& date) const;  // false while the text is neither blank nor a date
+    void TextChanged();
+    QFrame* popup_ = nullptr;  // made at its first showing
+    QCalendarWidget* calendar_ = nullptr;
+    QDate last_;  // the date last heard of, null for blank
+};
+
+// The same editor as the forms that may leave a date blank name it.
+class TMaskDateEdit : public TDateTimeEdit {
+public:
+    using TDateTimeEdit::TDateTimeEdit;
 };
 
 // Something bound to a field of a dataset; it hears every change.

@@ -214,6 +214,8 @@ void TDataGrid::DataEvent(TDataEvent event) {
                                    : QAbstractItemView::NoEditTriggers);
         model_->Reset();
         for (int c = 0; c < ColumnCount(); ++c) {
+            view_->horizontalHeader()->setSectionResizeMode(
+                c, shown_[size_t(c)].Stretch ? QHeaderView::Stretch : QHeaderView::Interactive);
             const int declared = shown_[size_t(c)].Width;
             view_->setColumnWidth(c, std::max(declared > 0 ? declared : view_->horizontalHeader()->defaultSectionSize(),
                                               WholeWidth(*view_, ColumnField(c), shown_[size_t(c)], c)));

@@ -21,6 +21,8 @@ struct TGridColumn {
     int Width = 0;    // pixels; 0 leaves the grid's default
     // The column widens to the longest text it shows rather than cut it.
     bool WholeText = false;
+    // The column takes the room of the grid the other columns leave.
+    bool Stretch = false;
     Qt::Alignment Alignment = {};  // numbers right, the rest left when empty
     QString DisplayFormat;         // the field's when empty
     bool Visible = true;

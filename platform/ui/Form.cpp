@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QTranslator>
 
 TForm::TForm(QWidget* owner) : QDialog(owner ? owner : Application().Owner()) {}
 
@@ -167,12 +171,34 @@ bool TForm::eventFilter(QObject* watched, QEvent* e) {
     return PreviewKey(static_cast<QKeyEvent*>(e));
 }
 
+void Maximize(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen) window.setGeometry(screen->availableGeometry());
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
 // ---------------------------------------------------------------- application
 
 TApplication& TApplication::Instance() {
     static TApplication app;
     return app;
 }
+
+namespace {
+
+// Qt's own dialogs and buttons speak Portuguese: its Brazilian translation,
+// unless the host gave Qt a translation of its own.
+void TranslateQt(QObject* owner) {
+    if (QCoreApplication::translate("QPlatformTheme", "Cancel") != u"Cancel") return;
+    auto* qt = new QTranslator(owner);
+    if (qt->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
+}
+
+}  // namespace
 
 QWidget* TApplication::Owner() {
     if (!qApp) {
@@ -181,7 +207,10 @@ QWidget* TApplication::Owner() {
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
     }
-    if (!owner_) owner_ = new QWidget(nullptr, Qt::Tool);
+    if (!owner_) {
+        owner_ = new QWidget(nullptr, Qt::Tool);
+        TranslateQt(owner_);
+    }
     return owner_;
 }
 

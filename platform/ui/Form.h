@@ -73,6 +73,10 @@ private:
     int modalResult_ = mrNone;
 };
 
+// A window maximised on its screen, sized to it also where no window
+// manager maximises it.
+void Maximize(QWidget& window);
+
 // Makes a form the way the platform does: constructs it, then runs its
 // create handler.
 template <typename F, typename... Args>

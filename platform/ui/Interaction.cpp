@@ -8,9 +8,11 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <cstdio>
 
 namespace {
@@ -90,10 +92,29 @@ bool TQtInteraction::OpenFile(TOpenDialogRequest& request) {
     return true;
 }
 
-bool TQtInteraction::PrintSetup() {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
-    return dialog.exec() == QDialog::Accepted;
+std::unique_ptr<QDialog> PrintSetupDialog(const QString& printer, QWidget* parent) {
+    auto dialog = std::make_unique<QDialog>(parent);
+    dialog->setWindowTitle(QStringLiteral("Impressora"));
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* name = new QLabel(QStringLiteral("A impressão vai para a impressora:"), dialog.get());
+    auto* where = new QLabel(printer, dialog.get());
+    QFont bold = where->font();
+    bold.setBold(true);
+    where->setFont(bold);
+    where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* buttons = new QDialogButtonBox(dialog.get());
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    layout->addWidget(name);
+    layout->addWidget(where);
+    layout->addWidget(buttons);
+    return dialog;
+}
+
+bool TQtInteraction::PrintSetup(const QString& printer) {
+    return PrintSetupDialog(printer, QApplication::activeWindow())->exec() == QDialog::Accepted;
 }
 
 void TQtInteraction::SetBusy(bool busy) {
@@ -161,8 +182,8 @@ bool TScriptedInteraction::OpenFile(TOpenDialogRequest& request) {
     return true;
 }
 
-bool TScriptedInteraction::PrintSetup() {
-    Record({TDialogRecord::Kind::PrintSetup, QStringLiteral("Impressora"), TMsgDlgType::mtCustom, 0});
+bool TScriptedInteraction::PrintSetup(const QString& printer) {
+    Record({TDialogRecord::Kind::PrintSetup, QStringLiteral("Impressora"), TMsgDlgType::mtCustom, 0, printer});
     QString answer;
     return NextAnswer(answer) && answer == u"print";
 }
@@ -208,3 +229,10 @@ bool TOpenDialog::Execute() {
     if (!DefaultExt.isEmpty() && !FileName.section(u'/', -1).contains(u'.')) FileName += u'.' + DefaultExt;
     return true;
 }
+
+QString DefaultPrinterName() {
+    const QString name = QPrinter(QPrinter::HighResolution).printerName();
+    return name.isEmpty() ? QStringLiteral("a padrão do sistema") : name;
+}
+
+bool TPrintDialog::Execute() { return Interaction().PrintSetup(DefaultPrinterName()); }

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class QDialog;
+class QWidget;
 class TForm;
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -37,7 +39,8 @@ public:
     virtual bool Input(const QString& caption, const QString& prompt, QString& value) = 0;
     // False when the user cancels; fileName holds the choice.
     virtual bool OpenFile(TOpenDialogRequest& request) = 0;
-    virtual bool PrintSetup() = 0;
+    // Before a job: names the printer it goes to; false when the user cancels.
+    virtual bool PrintSetup(const QString& printer) = 0;
     virtual void SetBusy(bool busy) = 0;
     virtual void SetClipboardText(const QString& text) = 0;
     virtual QString ClipboardText() const = 0;
@@ -67,7 +70,7 @@ public:
     int Message(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
     bool Input(const QString& caption, const QString& prompt, QString& value) override;
     bool OpenFile(TOpenDialogRequest& request) override;
-    bool PrintSetup() override;
+    bool PrintSetup(const QString& printer) override;
     void SetBusy(bool busy) override;
     void SetClipboardText(const QString& text) override;
     QString ClipboardText() const override;
@@ -75,13 +78,17 @@ public:
     int ShowModalForm(TForm& form, const QString& text) override;
 };
 
+// The print set-up the Qt service shows: the printer the job goes to, with
+// OK and Cancelar, and nothing the job would not honour.
+std::unique_ptr<QDialog> PrintSetupDialog(const QString& printer, QWidget* parent);
+
 // One dialog as the scripted service saw it.
 struct TDialogRecord {
     enum class Kind { Message, Input, OpenFile, PrintSetup, Form } kind;
     QString text;  // the message, the prompt or the dialog's title
     TMsgDlgType type = TMsgDlgType::mtCustom;
     TMsgDlgButtons buttons = 0;
-    QString caption = {};  // an input box's
+    QString caption = {};  // an input box's; the printer a print set-up names
 
     // The dialog in one line: an input box by its caption, as some have no prompt.
     QString Summary() const;
@@ -110,7 +117,7 @@ public:
     int Message(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
     bool Input(const QString& caption, const QString& prompt, QString& value) override;
     bool OpenFile(TOpenDialogRequest& request) override;
-    bool PrintSetup() override;
+    bool PrintSetup(const QString& printer) override;
     void SetBusy(bool busy) override { busy_ = busy; }
     void SetClipboardText(const QString& text) override { clipboard_ = text; }
     QString ClipboardText() const override { return clipboard_; }
@@ -155,7 +162,12 @@ public:
     bool Execute();
 };
 
+// The system's default printer, by its name, as the band reports print to it.
+QString DefaultPrinterName();
+
+// The report-option forms' printer dialog: their receipts go to the
+// system's default printer.
 class TPrintDialog {
 public:
-    bool Execute() { return Interaction().PrintSetup(); }
+    bool Execute();
 };

@@ -9,6 +9,7 @@
 #include "identificacao_credito/U_Identificacao_Credito_Por_Titulo_Detalhe.h"
 #include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
 #include "identificacao_credito/U_Rel_Identificacao_credito.h"
+#include "support/Captions.h"
 #include "support/Mnemonics.h"
 #include "support/TestImages.h"
 
@@ -327,12 +328,11 @@ TEST_F(IdentificacaoCreditoTest, ExcluiUndoesALinkedTitleAfterItsQuestion) {
     EXPECT_EQ(Credito(2, "IFNULL(DATA_IDENTIFICACAO, 'NULL')"), "NULL");
 }
 
-// Each form of the credit identification with its mnemonics, page by
-// page: no letter reaches two controls shown together.
-TEST_F(IdentificacaoCreditoTest, EveryMnemonicIsUniqueOnItsForm) {
+// Each form of the credit identification, shown to f in turn.
+void CadaFormulario(QWidget* form, TQuery& creditos, const std::function<void(QWidget&)>& f) {
     const TFormPtr<TF_Identificacao_Credito_Por_Titulo> porTitulo(CreateForm<TF_Identificacao_Credito_Por_Titulo>(form));
     const TFormPtr<TF_Rel_Identificacao_credito> relatorio(CreateForm<TF_Rel_Identificacao_credito>(form));
-    const TFormPtr<TF_DataMovimentoCheque> data(CreateForm<TF_DataMovimentoCheque>(form, Q()));
+    const TFormPtr<TF_DataMovimentoCheque> data(CreateForm<TF_DataMovimentoCheque>(form, creditos));
     QWidget* const formularios[] = {form,
                                     F_Identificacao_Credito_Detalhe,
                                     F_Identificacao_Credito_Titulo,
@@ -343,10 +343,22 @@ TEST_F(IdentificacaoCreditoTest, EveryMnemonicIsUniqueOnItsForm) {
                                     F_Identificacao_Credito_Por_Cheque_Detalhe,
                                     relatorio.get(),
                                     data.get()};
-    for (QWidget* f : formularios) {
-        const TMnemonicos m = FormMnemonics(*f);
+    for (QWidget* w : formularios) f(*w);
+}
+
+// Each form of the credit identification with its mnemonics, page by
+// page: no letter reaches two controls shown together.
+TEST_F(IdentificacaoCreditoTest, EveryMnemonicIsUniqueOnItsForm) {
+    CadaFormulario(form, Q(), [](QWidget& f) {
+        const TMnemonicos m = FormMnemonics(f);
         EXPECT_EQ(m.repeats, QStringList()) << m.views.join(u'\n').toStdString();
-    }
+    });
+}
+
+// Each caption of each form, page by page, has the width it needs.
+TEST_F(IdentificacaoCreditoTest, NoCaptionIsCutOnItsForm) {
+    Abre(true, true, true);
+    CadaFormulario(form, Q(), [](QWidget& f) { EXPECT_EQ(CutCaptions(f), QStringList()); });
 }
 
 // Grabs of both forms, to look at.

@@ -10,6 +10,7 @@
 #include "platform/extenso/Extenso.h"
 #include "platform/report/QuickRep.h"
 #include "platform/report/ReportPages.h"
+#include "support/Captions.h"
 #include "support/EntradasPlantadas.h"
 #include "support/HostDb.h"
 #include "support/ReportFit.h"
@@ -18,6 +19,8 @@
 
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QTableView>
+#include <QTest>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
@@ -215,6 +218,66 @@ TEST_F(ChequeDialogosTest, TheAddDialogListsAgainUnprintedAndPrintedChequesOneAt
     EXPECT_TRUE(form->B_Print->isEnabled());
 }
 
+// The clerk types the period with keys, as a masked edit takes them.
+TEST_F(ChequeDialogosTest, TheAddDialogsPeriodIsTypedWithKeys) {
+    WhileModal<TF_Impressao_Cheque_Adiciona_Morvent>([&] { form->b_adiciona->Click(); return 0; },
+                                                     [&](TF_Impressao_Cheque_Adiciona_Morvent& d) {
+        d.QuorvelRadioGroup1->SetValue("1");
+        d.QuorvelRadioGroup1Click(nullptr);
+        EXPECT_EQ(d.QuorvelDateTimeEdit1->displayText(), "__/__/____");
+        d.QuorvelDateTimeEdit1->setFocus();
+        QTest::keyClicks(d.QuorvelDateTimeEdit1, "05102026");
+        QTest::keyClick(d.QuorvelDateTimeEdit1, Qt::Key_Tab);
+        ASSERT_TRUE(d.QuorvelDateTimeEdit2->hasFocus());
+        QTest::keyClicks(d.QuorvelDateTimeEdit2, "06/10/2026");
+        QTest::keyClick(d.QuorvelDateTimeEdit2, Qt::Key_Tab);
+        d.b_executa->Click();
+        EXPECT_EQ(d.QuorvelDateTimeEdit1->displayText(), "05/10/2026");
+        EXPECT_EQ(d.Q_Impresso.RecordCount(), 2);  // cheques 999 and 1000 of those two days
+        d.b_cancela->Click();
+    });
+    EXPECT_EQ(ui.Script().Messages(), QStringList());
+}
+
+// The cheque form and its dialogs as the clerk sees them: every caption
+// whole, every payee whole in the room the grid has; their pictures to look at.
+TEST_F(ChequeDialogosTest, TheFormsShowEveryCaptionAndPayeeWhole) {
+    form->show();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(CutCaptions(*form), QStringList());
+    QTableView* grade = form->DBGrid1->View();
+    const int nominal = grade->columnWidth(1);
+    EXPECT_EQ(grade->columnWidth(0) + nominal + grade->columnWidth(2), grade->viewport()->width());
+    for (int linha = 0; linha < grade->model()->rowCount(); ++linha) {
+        const QString texto = grade->model()->index(linha, 1).data().toString();
+        EXPECT_LE(grade->fontMetrics().horizontalAdvance(texto) + 8, nominal) << texto.toStdString();
+    }
+    Seleciona({0, 2});
+    EXPECT_TRUE(form->grab().save(TestImagePath("F_Impressao_Cheque_Morvent.png")));
+
+    WhileModal<TF_Impressao_Cheque_Adiciona_Morvent>([&] { form->b_adiciona->Click(); return 0; },
+                                                     [&](TF_Impressao_Cheque_Adiciona_Morvent& d) {
+        d.QuorvelRadioGroup1->SetValue("1");
+        d.QuorvelRadioGroup1Click(nullptr);
+        d.QuorvelDateTimeEdit1->SetDate(EncodeDate(2026, 10, 1));
+        d.QuorvelDateTimeEdit2->SetDate(EncodeDate(2026, 10, 31));
+        d.b_executa->Click();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(CutCaptions(d), QStringList());
+        EXPECT_TRUE(d.grab().save(TestImagePath("F_Impressao_Cheque_Adiciona_Morvent.png")));
+    });
+    WhileModal<TF_Impressao_Cheque_Modifica_Morvent>([&] { form->b_modifica->Click(); return 0; },
+                                                     [&](TF_Impressao_Cheque_Modifica_Morvent& d) {
+        EXPECT_EQ(CutCaptions(d), QStringList());
+        EXPECT_TRUE(d.grab().save(TestImagePath("F_Impressao_Cheque_Modifica_Morvent.png")));
+    });
+    TFormPtr<TF_Impressao_Cheque_Morvent_Numero> numero(CreateForm<TF_Impressao_Cheque_Morvent_Numero>());
+    EXPECT_EQ(CutCaptions(*numero), QStringList());
+    TFormPtr<TF_Relatorio_Recibo> recibos(CreateForm<TF_Relatorio_Recibo>());
+    EXPECT_EQ(CutCaptions(*recibos), QStringList());
+    EXPECT_EQ(ui.Script().Messages(), QStringList());
+}
+
 // Number 100 for the three listed cheques, of which one pays nothing and is
 // no commitment's: copies 100/1 and 101/1, written and sent to the printer.
 TEST_F(ChequeDialogosTest, TheCopyFileNumbersTheCopiesWritesThePrintFolderAndGoesToThePrinter) {
@@ -288,7 +351,7 @@ TEST_F(ChequeDialogosTest, TheCopyFileIsRefusedAtALinkAFifoOrADeviceAndLeavesNot
     TDiscoPequeno disco;
     disco.Enche();
     if (disco.Montado()) {
-        EXPECT_TRUE(falha(disco.Pasta().path()).contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        EXPECT_TRUE(falha(disco.Pasta().path()).contains(qt_error_string(ENOSPC)));  // in the words Qt gives the clerk
         EXPECT_EQ(disco.Entradas(), QStringList());
     }
     EXPECT_FALSE(QFile::exists(impressora));

@@ -279,7 +279,7 @@ TEST_F(DuplicataTest, GandrovickMarksNothingWhenDupTxtOrThePrinterFails) {
     TDiscoPequeno disco;
     disco.Enche();
     if (!disco.Montado()) GTEST_SKIP() << "no small disk to fill: mounting a tmpfs needs root";
-    EXPECT_TRUE(falha(disco.Pasta().path(), impressoraDup()).contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_TRUE(falha(disco.Pasta().path(), impressoraDup()).contains(qt_error_string(ENOSPC)));
     EXPECT_EQ(disco.Entradas(), QStringList());
     EXPECT_FALSE(QFile::exists(impressoraDup()));
 }

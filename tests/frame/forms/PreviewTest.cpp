@@ -1,8 +1,11 @@
 #include "frame/forms/U_Preview.h"
 #include "platform/report/QuickRep.h"
+#include "support/Captions.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
+#include "support/TestImages.h"
 
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -111,6 +114,16 @@ TEST_F(PreviewTest, NormalSizeAndAHundredPercentAreTheSameZoom) {
         p.QuorvelComboBox1Change(p.QuorvelComboBox1);
         EXPECT_LT(p.ppViewer1->Scale(), normal * 1.5);
         EXPECT_EQ(p.focusWidget(), p.NumEdit1);  // the zoom hands the focus back to the page box
+    });
+}
+
+// The window fills the screen, its captions whole; its picture to look at.
+TEST_F(PreviewTest, TheWindowFillsTheScreenWithNoCaptionCut) {
+    WhileShown([&](TF_Preview& p) {
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(p.size(), p.screen()->availableGeometry().size());
+        EXPECT_EQ(CutCaptions(p), QStringList());
+        EXPECT_TRUE(p.grab().save(TestImagePath("F_Preview.png")));
     });
 }
 

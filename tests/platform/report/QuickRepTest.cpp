@@ -3,11 +3,19 @@
 #include "platform/report/ReportColumns.h"
 #include "platform/report/ReportPages.h"
 #include "platform/report/ReportViewer.h"
+#include "support/Captions.h"
 #include "support/HostDb.h"
+#include "support/Mnemonics.h"
 #include "support/ScriptedUi.h"
 #include "support/TestImages.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
 #include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
@@ -514,6 +522,47 @@ TEST_F(ReportTest, TheViewerPagesThroughTheReportAndZooms) {
     viewer.SetZoomSetting(TZoomSetting::zsPageWidth);
     EXPECT_LE(viewer.widget()->width(), viewer.viewport()->width());
     EXPECT_GT(viewer.widget()->width(), viewer.viewport()->width() - 30);
+}
+
+// The preview as the clerk meets it: the screen's size, the page at the
+// window's width, a zoom and a key for every button; its picture to look at.
+TEST_F(ReportTest, ThePreviewOpensAtTheScreensSizeWithAZoomAndAKeyForEachButton) {
+    Listing();
+    report.Prepare();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        shown = true;
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(window->size(), window->screen()->availableGeometry().size());
+        auto* viewer = window->findChild<TReportViewer*>();
+        auto* zoom = window->findChild<QComboBox*>();
+        ASSERT_TRUE(viewer && zoom);
+        EXPECT_EQ(viewer->ZoomSetting(), TZoomSetting::zsPageWidth);
+        EXPECT_GT(viewer->widget()->width(), viewer->viewport()->width() - 30);
+        EXPECT_EQ(zoom->count(), 3);
+        const std::pair<int, TZoomSetting> zooms[] = {
+            {1, TZoomSetting::zsWholePage}, {2, TZoomSetting::zsPercentage}, {0, TZoomSetting::zsPageWidth}};
+        for (const auto& [item, setting] : zooms) {
+            zoom->setCurrentIndex(item);
+            zoom->activated(item);
+            EXPECT_EQ(viewer->ZoomSetting(), setting) << zoom->itemText(item).toStdString();
+        }
+        zoom->activated(2);
+        EXPECT_DOUBLE_EQ(viewer->Scale(), 1.0);
+        zoom->activated(0);
+        QStringList keys;
+        for (const QToolButton* b : window->findChildren<QToolButton*>()) keys << b->text();
+        EXPECT_EQ(keys, (QStringList{"&Primeira", "&Anterior", "Pró&xima", "Ú&ltima", "&Imprimir", "&Fechar"}));
+        const TMnemonicos m = FormMnemonics(*window);
+        EXPECT_EQ(m.repeats, QStringList()) << m.views.join(u'\n').toStdString();
+        EXPECT_EQ(CutCaptions(*window), QStringList());
+        EXPECT_TRUE(window->grab().save(TestImagePath("ReportPreview.png")));
+        window->accept();
+    });
+    report.Preview();
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace

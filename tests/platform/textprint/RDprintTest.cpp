@@ -81,6 +81,28 @@ TEST_F(RDprintTest, ACancelledSetupDropsTheJob) {
     EXPECT_EQ(gravadora->Trabalhos.size(), 1u);
 }
 
+// The set-up names where the job goes, as the user knows the printer.
+TEST_F(RDprintTest, TheSetupNamesThePrinterTheJobGoesTo) {
+    const std::pair<QString, QString> casos[] = {
+        {"/dev/usb/lp0", "/dev/usb/lp0"},
+        {"lp:", "a fila padrão do sistema"},
+        {"lp:epson", "a fila epson do sistema"},
+        {"  ", "nenhuma: informe-a em TARVELO_PRINTER ou em tarvelo.ini"},
+    };
+    for (const auto& [dispositivo, nome] : casos) {
+        impressora.Saida = std::make_shared<TImpressoraMatricial>(dispositivo);
+        ui.Script().AnswerText(QString());
+        impressora.Abrir();
+        impressora.Setup();
+        impressora.Fechar();
+        EXPECT_EQ(ui.Script().Dialogs().back().caption, nome) << dispositivo.toStdString();
+    }
+    impressora.Saida = std::make_shared<TVisualizacaoTexto>();
+    ui.Script().AnswerText(QString());
+    impressora.Setup();
+    EXPECT_EQ(ui.Script().Dialogs().back().caption, "a visualização na tela");
+}
+
 TEST_F(RDprintTest, PositionsOffThePageOrOutsideAJobAreRefused) {
     EXPECT_THROW(impressora.Imp(1, 1, QStringLiteral("x")), EInOutError);
     impressora.Abrir();

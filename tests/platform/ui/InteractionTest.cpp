@@ -3,6 +3,12 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
 
@@ -52,6 +58,28 @@ TEST(ScriptedInteraction, AnInputBoxIsSummedUpByItsCaptionAndPrompt) {
     EXPECT_NONFATAL_FAILURE(EXPECT_EQ(InputBox("Condições Especiais", "", "5,00%"), "5,00%"),
                             "unexpected dialog: Condições Especiais");
     EXPECT_EQ(ui.Script().Dialogs()[1].Summary(), "Condições Especiais");
+}
+
+// The set-up before a job names its printer and offers OK and Cancelar
+// only: no printer to pick, no file to print to, that the job would ignore.
+TEST(QtInteraction, ThePrintSetupNamesThePrinterWithOkAndCancelarOnly) {
+    const std::unique_ptr<QDialog> d = PrintSetupDialog("/dev/usb/lp0", nullptr);
+    EXPECT_EQ(d->windowTitle(), "Impressora");
+    QStringList textos, botoes;
+    for (const QLabel* l : d->findChildren<QLabel*>()) textos << l->text();
+    for (const QAbstractButton* b : d->findChildren<QAbstractButton*>()) botoes << b->text();
+    EXPECT_TRUE(textos.contains("/dev/usb/lp0")) << textos.join('|').toStdString();
+    EXPECT_EQ(botoes, (QStringList{"OK", "Cancelar"}));
+    EXPECT_TRUE(d->findChildren<QComboBox*>().isEmpty());
+    EXPECT_TRUE(d->findChildren<QLineEdit*>().isEmpty());
+    EXPECT_TRUE(d->findChildren<QCheckBox*>().isEmpty());
+}
+
+// Qt's own texts (its dialogs' buttons, a line edit's menu) come in
+// Portuguese once the library has its application.
+TEST(QtInteraction, QtsOwnTextsArePortuguese) {
+    Application().Owner();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
 }
 
 TEST(HandlerGuard, SendsErrorsToTheHandlerAndSwallowsTheSilentAbort) {
