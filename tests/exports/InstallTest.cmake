@@ -11,9 +11,16 @@ function(run)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
+# The build and install tools compare the files' times with the clock: they
+# run on the real one when the test runs on a shifted clock (faketime).
+function(build)
+  run(${CMAKE_COMMAND} -E env --unset=LD_PRELOAD ${ARGN})
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
 file(REMOVE_RECURSE ${SCRATCH})
 set(prefix ${SCRATCH}/prefix)
-run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
+build(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 
 file(GLOB plugin ${prefix}/lib*/libtarvelo.so.*)
 run(readelf -d ${plugin})
@@ -21,9 +28,9 @@ if(NOT out MATCHES "SONAME\\) *Library soname: \\[libtarvelo\\.so\\.[0-9]+\\.[0-
   message(FATAL_ERROR "the plug-in has no versioned soname:\n${out}")
 endif()
 
-run(${CMAKE_COMMAND} -S ${SOURCE} -B ${SCRATCH}/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${prefix}
+build(${CMAKE_COMMAND} -S ${SOURCE} -B ${SCRATCH}/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${prefix}
     -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
-run(${CMAKE_COMMAND} --build ${SCRATCH}/cmake)
+build(${CMAKE_COMMAND} --build ${SCRATCH}/cmake)
 file(MAKE_DIRECTORY ${SCRATCH}/db-cmake ${SCRATCH}/db-pc)
 run(${SCRATCH}/cmake/tiny-host ${SCRATCH}/db-cmake ${RETURN})
 message(STATUS "by the CMake package: ${out}")
@@ -34,6 +41,6 @@ run(pkg-config --cflags --libs tarvelo)
 separate_arguments(flags UNIX_COMMAND "${out}")
 run(pkg-config --variable=plugin tarvelo)
 string(STRIP "${out}" pcplugin)
-run(c++ -std=c++20 -O1 -DTARVELO_PLUGIN="${pcplugin}" ${SOURCE}/TinyHost.cpp -o ${SCRATCH}/tiny-host-pc ${flags} -ldl)
+build(c++ -std=c++20 -O1 -DTARVELO_PLUGIN="${pcplugin}" ${SOURCE}/TinyHost.cpp -o ${SCRATCH}/tiny-host-pc ${flags} -ldl)
 run(${SCRATCH}/tiny-host-pc ${SCRATCH}/db-pc ${RETURN})
 message(STATUS "by pkg-config: ${out}")
