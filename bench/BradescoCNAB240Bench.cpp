@@ -202,6 +202,7 @@ void BM_RemessaBradescoCNAB240(benchmark::State& state) {
             if (itens == MaiorArquivo) f.GuardaTodasAsPaginas(false), ResidenteAntes = ResidentMb(), ResetPeak();
             state.ResumeTiming();
             try {
+                const TStatementScope call;  // as the export's: what the run prepared goes as it returns
                 GeraPagamentoEletronicoBradescoCNAB240(envio, senha);
             } catch (const EAbort&) {
                 if (itens != Milhao) throw;  // a refusal of another batch fails the bench

@@ -72,6 +72,7 @@ void TimeWarm(benchmark::State& state, std::map<int64_t, TRows>& kept, Pass pass
 void BM_DatasetLookup(benchmark::State& state) {
     Shared();
     TimeWarm(state, DatasetRows, [](TRows& rows) {
+        const TStatementScope call;  // a pass is one host's call
         for (int i = 1; i <= Lookups; ++i) {
             TQuery q;
             for (const char* line : LookupLines) q.SQL.Add(line);

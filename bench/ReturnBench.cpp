@@ -148,7 +148,10 @@ void Read(benchmark::State& state, bool withNumbers) {
     std::vector<double> memory;
     const auto read = [&] {
         if (details == Largest) MillionBefore = ResidentMb(), ResetPeak();
-        ProcessarRetornoCNAB240(form);
+        {
+            const TStatementScope call;  // as the export's: what the reading prepared goes as it returns
+            ProcessarRetornoCNAB240(form);
+        }
         if (details == Largest) MillionPeak = PeakResidentMb();
         memory.push_back(ResidentMb());
     };

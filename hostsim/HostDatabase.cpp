@@ -5,6 +5,8 @@
 #include "platform/db/sqlite/SqliteErrors.h"
 
 #include <QFile>
+#include <cstdio>
+#include <cstdlib>
 #include <sqlite3.h>
 
 namespace {
@@ -305,7 +307,20 @@ std::unique_ptr<THostDatabase> THostDatabase::Create(const QString& folder) {
 
 bool THostDatabase::ExistsIn(const QString& folder) { return OracleDatabaseExists(folder); }
 
-THostDatabase::~THostDatabase() { sqlite3_close_v2(db_); }
+int THostDatabase::Close() {
+    const int rc = sqlite3_close(db_);
+    if (rc == SQLITE_OK) db_ = nullptr;
+    return rc;
+}
+
+// A statement still open on the handle is a fault of whoever left it,
+// named before the process ends.
+THostDatabase::~THostDatabase() {
+    if (!db_ || Close() == SQLITE_OK) return;
+    std::fprintf(stderr, "tarvelo-host: the database cannot be closed: %s; finalise these statements first:\n", sqlite3_errmsg(db_));
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s)) std::fprintf(stderr, "  %s\n", sqlite3_sql(s));
+    std::abort();
+}
 
 void THostDatabase::Exec(const QString& sql) {
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqliteError(db_, sql);

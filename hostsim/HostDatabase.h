@@ -34,6 +34,10 @@ public:
     static std::unique_ptr<THostDatabase> Create(const QString& folder = {});
     // Whether Create made a database in the folder.
     static bool ExistsIn(const QString& folder);
+    // Closes the handle as the product's host does, with sqlite3_close:
+    // SQLITE_BUSY, the handle still open, while a statement is open on it.
+    int Close();
+    // Ends the process, naming the statements, when the handle is busy.
     ~THostDatabase();
 
     sqlite3* Handle() const { return db_; }

@@ -15,6 +15,8 @@ std::vector<TDatabase*>& Registry() {
     return databases;
 }
 
+int scopeDepth = 0;
+
 }  // namespace
 
 TDatabase::TDatabase(const QString& databaseName) : name_(databaseName) { Registry().push_back(this); }
@@ -108,4 +110,16 @@ void TDatabase::ForgetPrepared(TQuery* query) { std::erase(prepared_, query); }
 
 void TDatabase::UnPrepareAll() {
     while (!prepared_.empty()) prepared_.back()->UnPrepare();
+}
+
+void TDatabase::FinalizeStatements() {
+    UnPrepareAll();
+    if (connection_) connection_->FinalizeIdle();
+}
+
+TStatementScope::TStatementScope() { ++scopeDepth; }
+
+TStatementScope::~TStatementScope() {
+    if (--scopeDepth > 0) return;
+    for (TDatabase* db : Registry()) db->FinalizeStatements();
 }

@@ -69,6 +69,10 @@ public:
     // made to let go of it before the connection goes.
     void KeepPrepared(TQuery* query);
     void ForgetPrepared(TQuery* query);
+    // Finalises every statement prepared on the connection, the queries'
+    // kept ones and the idle ones alike; a query prepares its own again as
+    // it next runs.
+    void FinalizeStatements();
 
 private:
     void UnPrepareAll();
@@ -80,4 +84,15 @@ private:
     TarveloHostConnection hostHandle_{};
     std::vector<TDataSet*> dataSets_;
     std::vector<TQuery*> prepared_;
+};
+
+// While one lives, what the databases prepare stays prepared; as the
+// outermost goes, every database finalises its statements, so that none
+// stays open on the host's connection between the host's calls.
+class TStatementScope {
+public:
+    TStatementScope();
+    ~TStatementScope();
+    TStatementScope(const TStatementScope&) = delete;
+    TStatementScope& operator=(const TStatementScope&) = delete;
 };

@@ -62,4 +62,6 @@ public:
     // what came after and ends the savepoint, the transaction going on.
     virtual void Savepoint(const QString& name) = 0;
     virtual void RollbackToSavepoint(const QString& name) = 0;
+    // Finalises the statements kept for reuse; those in use stay.
+    virtual void FinalizeIdle() = 0;
 };

@@ -249,8 +249,11 @@ private:
 
 }  // namespace
 
-TStatementCache::~TStatementCache() {
+TStatementCache::~TStatementCache() { Clear(); }
+
+void TStatementCache::Clear() {
     for (const Idle& i : idle_) sqlite3_finalize(i.kept.stmt);
+    idle_.clear();
 }
 
 TKeptStatement TStatementCache::Take(const QByteArray& sql, size_t hash, const QString& shown) {
@@ -307,6 +310,10 @@ const TSqliteConnection::TPrepared& TSqliteConnection::Translated(const QString&
         if (!catalogLoaded_) {
             catalog_.functions = RegisteredPackageFunctions(db_);
             catalogLoaded_ = true;
+        }
+        if (translations_.size() >= TranslationsKept) {
+            translations_.clear();
+            recent_.fill(nullptr);
         }
         TPrepared prepared{TranslateOracle(sql, catalog_), {}, {}};
         for (const auto& s : prepared.translation.statements) {

@@ -46,6 +46,7 @@ public:
     // Keeps the statement, which its user has reset; its next run binds every position.
     void Give(const QByteArray& sql, size_t hash, TKeptStatement kept);
     size_t Size() const { return idle_.size(); }
+    void Clear();
 
 private:
     struct Idle {
@@ -74,9 +75,11 @@ public:
     void Rollback() override;
     void Savepoint(const QString& name) override;
     void RollbackToSavepoint(const QString& name) override;
+    void FinalizeIdle() override { cache_->Clear(); }
 
     sqlite3* Handle() const { return db_; }
     size_t CachedStatements() const { return cache_->Size(); }
+    size_t KeptTranslations() const { return translations_.size(); }
 
     // A translation with the UTF-8 text of each statement, as it is
     // prepared, and its hash, by which the cache finds it.
@@ -97,7 +100,9 @@ private:
     struct THash {
         size_t operator()(const QString& s) const { return qHash(s); }
     };
-    // Nodes stay where they are, so the recent ones can be pointed at.
+    // Nodes stay where they are, so the recent ones can be pointed at. As
+    // many are kept as the parsed texts of the queries.
+    static constexpr size_t TranslationsKept = 1024;
     using TTranslations = std::unordered_map<QString, TPrepared, THash>;
     TTranslations translations_;
     // The texts met last, newest first: a query opened again hands over

@@ -176,6 +176,60 @@ TEST_F(DatabaseTest, AQueryKeepsItsStatementPreparedUntilItsConnectionGoes) {
     EXPECT_EQ(t(3), "tres");
 }
 
+int StatementsOn(sqlite3* db) {
+    int count = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) ++count;
+    return count;
+}
+
+// Within a call a statement stays prepared; as the outermost scope ends,
+// by an exception too, none is left on the connection, kept or idle, and
+// the queries prepare theirs again.
+TEST_F(DatabaseTest, TheOutermostScopeLeavesNoStatementOnTheConnection) {
+    auto read = Query({"SELECT :n * 2 FROM DUAL"});
+    const auto twice = [&](int n) {
+        read->Close();
+        read->ParamByName("n").SetAsInteger(n);
+        read->Open();
+        return read->Fields(0).AsInteger();
+    };
+    for (const bool raises : {false, true}) {
+        SCOPED_TRACE(raises);
+        try {
+            const TStatementScope outer;
+            EXPECT_EQ(twice(1), 2);
+            EXPECT_EQ(Scalar("SELECT 'idle' FROM DUAL"), "idle");
+            const int prepared = StatementsOn(host->Handle());
+            EXPECT_EQ(prepared, 2);
+            {
+                const TStatementScope inner;
+                EXPECT_EQ(twice(2), 4);
+            }
+            EXPECT_EQ(StatementsOn(host->Handle()), prepared);  // the inner one left them to the outer
+            if (raises) throw EDatabaseError("falha");
+        } catch (const EDatabaseError&) {
+        }
+        EXPECT_EQ(sqlite3_next_stmt(host->Handle(), nullptr), nullptr);
+        EXPECT_EQ(twice(3), 6);
+        EXPECT_EQ(Scalar("SELECT 'idle' FROM DUAL"), "idle");
+    }
+}
+
+// The translations are bounded as the parsed texts are; a text met before
+// the cut is translated again, and one pointed at as recent is not read
+// from a translation gone.
+TEST_F(DatabaseTest, TheTranslationsKeptAreBounded) {
+    auto kept = Query({"SELECT NVL(NULL, 'kept') FROM DUAL"});
+    kept->Open();
+    for (int i = 0; i < 1100; ++i) ASSERT_EQ(Scalar(QStringLiteral("SELECT %1 FROM DUAL").arg(i)), QString::number(i));
+    EXPECT_LE(Connection().KeptTranslations(), 1024u);
+    kept->Close();
+    kept->UnPrepare();
+    kept->Open();
+    EXPECT_EQ(kept->Fields(0).AsString(), "kept");
+    EXPECT_EQ(Scalar("SELECT 5 FROM DUAL"), "5");
+}
+
 // A lookup of one row reads it as numbers and fills no dataset.
 TEST_F(DatabaseTest, TheFirstRowsNumbersAreReadWithoutADataset) {
     auto q = Query({"SELECT :n, NULL, '12,5' FROM DUAL UNION ALL SELECT 9, 9, 9 FROM DUAL WHERE :n > 0"});
