@@ -18,7 +18,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -381,11 +385,11 @@ TEST_F(RemessaPagamentoTest, ALinkIsNeverWrittenThrough) {
     EXPECT_EQ(Contadores(), "1,0");
 }
 
-// The host's database in a file, which a run killed in a child process
-// leaves as a killed process does.
-class RemessaInterrompidaTest : public RemessaPagamentoTest {
+// The host's database in a file, which a child process shares as another
+// workstation would.
+class RemessaEmArquivoTest : public RemessaPagamentoTest {
 protected:
-    RemessaInterrompidaTest() {
+    RemessaEmArquivoTest() {
         envio.reset();
         database.DetachHandle();
         host = THostDatabase::Create(base.path());
@@ -395,6 +399,13 @@ protected:
         host->Exec("UPDATE TORVA.CONFIG_TORVA SET VALIDAR_CNPJ_CPF = 0");
         Reabre();
     }
+
+    QTemporaryDir base;
+};
+
+// A run killed in a child process leaves the database as a killed process does.
+class RemessaInterrompidaTest : public RemessaEmArquivoTest {
+protected:
     // A run of the batch killed once its file had its name, before the batch was marked.
     QByteArray Mata() {
         GTEST_FLAG_SET(death_test_style, "fast");
@@ -413,8 +424,6 @@ protected:
                " já ter ido ao banco. Sim: o pagamento foi enviado neste arquivo, marque-o como enviado. Não: apague este"
                " arquivo e grave um novo. Cancelar: não faça nada.";
     }
-
-    QTemporaryDir base;
 };
 
 // On the day of the killed run the rerun finds the file of this very batch
@@ -501,6 +510,151 @@ TEST_F(RemessaInterrompidaTest, ADayLaterTheUserSaysWhetherTheFileWentToTheBank)
     EXPECT_TRUE(Bytes(novo).startsWith("0REMESSA"));
     EXPECT_EQ(Situacao(), "E|PG161200");
     EXPECT_EQ(Scalar("SELECT NVL(ARQUIVO_EM_ENVIO, '-') FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 9"), "-");
+}
+
+// Two workstations on one database: while this run waits at a step, a
+// whole run of another batch goes in a child process, on a connection of
+// its own. Batch 19 is on batch 9's account and payment date.
+class DuasEstacoesTest : public RemessaEmArquivoTest {
+protected:
+    DuasEstacoesTest() {
+        host->Exec("INSERT INTO TORVA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, NUMERO_PAGAMENTO, CODIGO_EMPRESA,"
+                   " SEQUENCIAL_CONTA_CORRENTE, DATA, USUARIO, DATA_PAGAMENTO, VALOR_TOTAL, TIPO, SITUACAO, REMESSA_PIX)"
+                   " SELECT 19, 19, CODIGO_EMPRESA, SEQUENCIAL_CONTA_CORRENTE, DATA, USUARIO, DATA_PAGAMENTO, VALOR_TOTAL,"
+                   " TIPO, SITUACAO, REMESSA_PIX FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 9;"
+                   "INSERT INTO TORVA_FIN.LOG_REMESSA_PAGFOR VALUES (501, 10, 'Problema do pagamento 5', 5)");
+    }
+    // How the other batch's run ended: 0 marked, 1 cancelled, 2 an error.
+    int OutraEstacao(double lote) {
+        std::fflush(nullptr);
+        const pid_t filho = ::fork();
+        if (filho == 0) {
+            SetEtapaRemessa({});
+            database.DetachHandle();
+            const auto propria = THostDatabase::Create(base.path());
+            const TarveloHostConnection connection = propria->Connection();
+            database.AdoptHandle(&connection);
+            int fim = 2;
+            try {
+                THostEnvioPagamento outro;
+                if (outro.Posiciona(lote)) ExecutaRemessa(gerador, outro.Envio, outro.Senha);
+                fim = 0;
+            } catch (const EAbort&) {
+                fim = 1;
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+            }
+            std::_Exit(fim);
+        }
+        int estado = 0;
+        ::waitpid(filho, &estado, 0);
+        return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    }
+    QString SituacaoDe(int lote) {
+        return Scalar(QStringLiteral("SELECT SITUACAO || '|' || NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO"
+                                     " WHERE SEQUENCIAL_PAGAMENTO = %1").arg(lote));
+    }
+    QString LogDe(int lote) {
+        return Scalar(QStringLiteral("SELECT GROUP_CONCAT(SEQUENCIAL_TITULO_PAGAR || '|' || OBSERVACAO, ';')"
+                                     " FROM TORVA_FIN.LOG_REMESSA_PAGFOR WHERE SEQUENCIAL_PAGAMENTO = %1").arg(lote));
+    }
+};
+
+// A run decides on its own batch's problems, whichever run of another
+// batch slips in at the worst moment of it, and a title never goes out in
+// two files.
+TEST_F(DuasEstacoesTest, ARunOfAnotherBatchSlippedInChangesNothingOfThisOnesDecision) {
+    const char* const Diferentes =
+        "UPDATE TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGAMENTO = 19 WHERE SEQUENCIAL_TITULO_PAGAR = 904;"
+        "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 901";
+    const char* const MesmosTitulos =
+        "INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
+        " (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE)"
+        " SELECT SEQUENCIAL_ITEM_PAGAMENTO + 1000, 19, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE"
+        " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 9";
+    QStringList emDois;  // every title of batch 9
+    for (const char* titulo : {"901", "902", "903", "904", "905"})
+        emDois << titulo + QString::fromUtf8("|Título já enviado no pagamento 19 (arquivo PG151200)");
+    const QString EmDois = emDois.join(u';');
+    const QString Liquidado = QString::fromUtf8("901|Título já está liquidado!");
+    const struct {
+        const char* caso;
+        const char* dados;
+        int lote;  // this run's
+        TEtapaRemessa quando;
+        int outro;  // the batch of the run slipped in
+        int fimOutro;
+        QString log;  // this batch's rows, as "title|message;..."; none when it is sent
+        QString situacoes;  // of batches 9 and 19
+        bool nomeTomado = false;  // the other file took this one's name: the user types another
+    } casos[] = {
+        {"a sound batch between the checks of one with a settled title and its decision", Diferentes, 9,
+         TEtapaRemessa::ItensVerificados, 19, 0, Liquidado, "A|,E|PG151200"},
+        {"a batch with a settled title between the checks of a sound one and its decision", Diferentes, 19,
+         TEtapaRemessa::ItensVerificados, 9, 1, "", "A|,E|PG151200"},
+        {"a batch of the same titles between the checks and the decision", MesmosTitulos, 9,
+         TEtapaRemessa::ItensVerificados, 19, 0, EmDois,
+         "A|,E|PG151200"},
+        {"a batch of the same titles between the file's check and the mark", MesmosTitulos, 9,
+         TEtapaRemessa::Verificado, 19, 0, EmDois, "A|,E|PG151200", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        host->Exec(c.dados);
+        int fimOutro = -1;
+        SetEtapaRemessa([&](TEtapaRemessa etapa) {
+            if (etapa == c.quando) fimOutro = OutraEstacao(c.outro);
+        });
+        ASSERT_TRUE(envio->Posiciona(c.lote));
+        const qsizetype vistas = ui.Script().Messages().size();
+        QStringList mensagens{"Envio do arquivo cancelado !"};
+        if (c.nomeTomado) {
+            ui.Script().AnswerText(Nome(1));
+            mensagens.prepend(JaExiste(Nome(0)));
+        }
+        if (c.log.isEmpty()) {
+            Executa();
+            EXPECT_TRUE(previews.isEmpty());
+        } else {
+            EXPECT_THROW(Executa(), EAbort);
+            EXPECT_EQ(ui.Script().Messages().mid(vistas), mensagens);
+            ASSERT_EQ(previews.size(), 1);
+            for (const QString& row : c.log.split(u';')) EXPECT_TRUE(previews[0].contains(row.section(u'|', 1))) << qPrintable(row);
+            EXPECT_FALSE(previews[0].contains(QStringLiteral("Problema do pagamento 5")));
+        }
+        EXPECT_EQ(fimOutro, c.fimOutro);
+        EXPECT_EQ(LogDe(c.lote), c.log);
+        EXPECT_EQ(SituacaoDe(9) + ',' + SituacaoDe(19), c.situacoes);
+        EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});  // the one sent, no hidden file
+        EXPECT_EQ(Contadores(), "1,0");
+        EXPECT_EQ(LogDe(5), QStringLiteral("501|Problema do pagamento 5"));
+
+        // Back to the demo's batches for the next case.
+        SetEtapaRemessa({});
+        host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL;"
+                   "UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO = 0;"
+                   "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL;"
+                   "DELETE FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO > 1000;"
+                   "UPDATE TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGAMENTO = 9 WHERE SEQUENCIAL_TITULO_PAGAR = 904;"
+                   "DELETE FROM TORVA_FIN.LOG_REMESSA_PAGFOR WHERE SEQUENCIAL_PAGAMENTO <> 5");
+        QFile::remove(Nome(0));
+        previews.clear();
+        Reabre();
+    }
+}
+
+// Another run of the same batch clears its rows before this one reads
+// them: this run still knows its own problems.
+TEST_F(DuasEstacoesTest, ARunOfTheSameBatchClearingTheLogLeavesThisOneItsProblems) {
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 901");
+    SetEtapaRemessa([this](TEtapaRemessa etapa) {
+        if (etapa == TEtapaRemessa::ItensVerificados)
+            host->Exec("DELETE FROM TORVA_FIN.LOG_REMESSA_PAGFOR WHERE SEQUENCIAL_PAGAMENTO = 9");
+    });
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
+    EXPECT_TRUE(Entradas().isEmpty());
+    EXPECT_EQ(Situacao(), "A|");
 }
 
 TEST_F(RemessaPagamentoTest, AMissingDirectoryOrAFaultyFileChangesNothing) {
