@@ -603,11 +603,11 @@ void Restaura(TF_Enviar_Pagamento_Banco_Senha& senha, const TFiguras& f) {
 // The hidden name of the files written for the name, before their random part.
 QString Prefixo(const TArquivoRemessa& arquivo) { return "." + QFileInfo(arquivo.caminho).fileName() + "."; }
 
-// What runs killed while they wrote for the same name left; the file of a
-// run still writing is locked and stays.
+// What runs killed while they wrote left in the folder, on any day and
+// under any name; the file of a run still writing is locked and stays.
 void RemoveDeixados(const TArquivoRemessa& arquivo) {
     const QDir pasta(arquivo.diretorio);
-    for (const QString& nome : pasta.entryList({Prefixo(arquivo) + QString(16, u'?') + ".tmp"}, QDir::Files | QDir::Hidden))
+    for (const QString& nome : pasta.entryList({".PG*." + QString(16, u'?') + ".tmp"}, QDir::Files | QDir::Hidden))
         if (const int trava = Trava(pasta.filePath(nome)); trava >= 0) {
             QFile::remove(pasta.filePath(nome));
             ::close(trava);

@@ -13,6 +13,7 @@
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -655,6 +656,25 @@ TEST_F(DuasEstacoesTest, ARunOfTheSameBatchClearingTheLogLeavesThisOneItsProblem
     EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
     EXPECT_TRUE(Entradas().isEmpty());
     EXPECT_EQ(Situacao(), "A|");
+}
+
+// What a run killed while it wrote left on an earlier day goes with the
+// next run of any batch; what a live run holds locked stays.
+TEST_F(RemessaPagamentoTest, AHiddenFileOfAnEarlierDayGoesUnlessALiveRunHoldsIt) {
+    const QString ontem = Pasta() + ".PG141200.REM.0123456789abcdef.tmp";
+    const QString vivo = QStringLiteral(".PG141201.TXT.fedcba9876543210.tmp");
+    for (const QString& nome : {ontem, Pasta() + vivo, Pasta() + ".PG141200.REM.curto.tmp"}) {
+        Grava(nome, "meio");
+        QFile file(nome);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    QFile travado(Pasta() + vivo);
+    ASSERT_TRUE(travado.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(travado.handle(), LOCK_EX), 0);
+    Executa();
+    EXPECT_EQ(Entradas(), (QStringList{".PG141200.REM.curto.tmp", vivo, "PG151200.REM"}));
+    EXPECT_EQ(Situacao(), "E|PG151200");
 }
 
 TEST_F(RemessaPagamentoTest, AMissingDirectoryOrAFaultyFileChangesNothing) {
