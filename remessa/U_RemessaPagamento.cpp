@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
@@ -624,6 +625,22 @@ void EscreveConferindo(const TGeradorRemessa& g, TGeracaoRemessa& geracao) {
                     });
 }
 
+// The disk's refusal told by the file the batch goes in, not the hidden one
+// it is written under.
+template <typename Escrita>
+void ComoRemessa(const TArquivoRemessa& arquivo, Escrita&& escrita) {
+    try {
+        escrita();
+    } catch (const EInOutError& e) {
+        if (e.ErrorCode() == 0) throw;
+        throw EInOutError("Não foi possível gravar o arquivo de remessa " + arquivo.caminho + ": " +
+                              SystemErrorText(e.ErrorCode()) +
+                              (e.ErrorCode() == ENOSPC ? ". O disco está cheio: libere espaço e gere a remessa novamente."
+                                                       : ". Verifique a pasta e gere a remessa novamente."),
+                          e.ErrorCode());
+    }
+}
+
 // Into a file created new in the remittance folder, hidden under a name
 // nobody can predict; false when the check of the file read back found a
 // fault. A field's fault is reported and cancels the run.
@@ -633,14 +650,16 @@ bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const 
     try {
         LimpaMapaRemessa();
         RemoveDeixados(arquivo);
-        ArqRemessa.RewriteNew(arquivo.diretorio, Prefixo(arquivo));
-        escrito.caminho = ArqRemessa.FileName();
-        escrito.trava = Trava(escrito.caminho);
-        senha.SomaValoresPagamento = 0;
-        QtdeDetalhes = 0;
-        EscreveConferindo(g, geracao);
-        Passa(TEtapaRemessa::Escrito);
-        ArqRemessa.Close();
+        ComoRemessa(arquivo, [&] {
+            ArqRemessa.RewriteNew(arquivo.diretorio, Prefixo(arquivo));
+            escrito.caminho = ArqRemessa.FileName();
+            escrito.trava = Trava(escrito.caminho);
+            senha.SomaValoresPagamento = 0;
+            QtdeDetalhes = 0;
+            EscreveConferindo(g, geracao);
+            Passa(TEtapaRemessa::Escrito);
+            ArqRemessa.Close();
+        });
         if (HaProblemas(g)) {
             ErroArquivoRemessa = 1;
             RelataECancela(geracao.Envio);

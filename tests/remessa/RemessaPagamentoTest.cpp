@@ -18,12 +18,45 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <string>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// The room left on the disk for the files of one folder, where the test
+// mounts no small file system: -1 for no limit. A write past it is cut
+// short, and the next one refused, as on a full disk.
+std::atomic<qint64> Espaco{-1};
+QByteArray PastaCheia;
+
+bool NaPastaCheia(int fd) {
+    char caminho[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), caminho, sizeof caminho);
+    return n > 0 && QByteArray(caminho, n).startsWith(PastaCheia);
+}
+
+extern "C" ssize_t write(int fd, const void* bytes, size_t n) {
+    using TWrite = ssize_t (*)(int, const void*, size_t);
+    static const auto sistema = reinterpret_cast<TWrite>(::dlsym(RTLD_NEXT, "write"));
+    if (Espaco < 0 || !NaPastaCheia(fd)) return sistema(fd, bytes, n);
+    const qint64 cabe = std::min<qint64>(Espaco, qint64(n));
+    if (cabe == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t escritos = sistema(fd, bytes, size_t(cabe));
+    if (escritos > 0) Espaco -= escritos;
+    return escritos;
+}
 
 namespace {
 
@@ -675,6 +708,88 @@ TEST_F(RemessaPagamentoTest, AHiddenFileOfAnEarlierDayGoesUnlessALiveRunHoldsIt)
     Executa();
     EXPECT_EQ(Entradas(), (QStringList{".PG141200.REM.curto.tmp", vivo, "PG151200.REM"}));
     EXPECT_EQ(Situacao(), "E|PG151200");
+}
+
+// A file system of `tamanho` bytes over the folder, in a mount namespace
+// of this process's own; false where the system allows none.
+bool MontaDiscoPequeno(const QString& pasta, qint64 tamanho) {
+    const auto grava = [](const char* arquivo, const std::string& texto) {
+        const int fd = ::open(arquivo, O_WRONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::write(fd, texto.data(), texto.size()) == ssize_t(texto.size());
+        if (fd >= 0) ::close(fd);
+        return ok;
+    };
+    const std::string uid = std::to_string(::getuid()), gid = std::to_string(::getgid());
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+        if (!grava("/proc/self/setgroups", "deny") || !grava("/proc/self/uid_map", "0 " + uid + " 1") ||
+            !grava("/proc/self/gid_map", "0 " + gid + " 1"))
+            return false;
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+        return false;
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", QFile::encodeName(pasta).constData(), "tmpfs", 0,
+                   ("size=" + std::to_string(tamanho)).c_str()) == 0;
+}
+
+// A disk that fills while the file is written, at the start, in the middle
+// of its first block or of its last: the user is told the remittance's
+// name and the system's cause, nothing is marked and no file stays. On a
+// small file system of the test's own where the system allows one to be
+// mounted, and always with the disk's refusal put under the text file.
+TEST_F(RemessaPagamentoTest, AFullDiskIsToldByTheRemittancesNameAndNothingIsMarked) {
+    // A file over two blocks of the text file's buffer.
+    gerador.Escreve = [](TGeracaoRemessa& g) {
+        g.Senha.ValorTotalPagar = 0;
+        for (int n = 0; n < 200; ++n) GravaLinhaSemLeiaute(PreencheBrancos("1", 400));
+    };
+    constexpr qint64 Tamanho = 72 * 1024;
+    const QString esperada = "Não foi possível gravar o arquivo de remessa " + Nome(0) + ": " + SystemErrorText(ENOSPC) +
+                             ". O disco está cheio: libere espaço e gere a remessa novamente.";
+    for (const bool real : {true, false})
+        for (const qint64 espaco : {qint64(0), qint64(4096), qint64(68 * 1024)}) {
+            SCOPED_TRACE((real ? "a small file system, " : "a refusal under the text file, ") + std::to_string(espaco) +
+                         " bytes left");
+            int canal[2];
+            ASSERT_EQ(::pipe(canal), 0);
+            std::fflush(nullptr);
+            const pid_t filho = ::fork();
+            if (filho == 0) {
+                ::close(canal[0]);
+                QString resultado = "sem disco";
+                if (!real || MontaDiscoPequeno(Pasta(), Tamanho)) {
+                    if (real) Grava(Pasta() + "enche", QByteArray(Tamanho - espaco, 'x'));
+                    PastaCheia = QFile::encodeName(Pasta());
+                    Espaco = real ? -1 : espaco;
+                    QString mensagem;
+                    try {
+                        Executa();
+                    } catch (const std::exception& e) {
+                        mensagem = ExceptionMessage(e);
+                    }
+                    Espaco = -1;
+                    QStringList entradas = Entradas();
+                    entradas.removeAll("enche");
+                    resultado = QStringList{mensagem, entradas.join(u' '), Situacao(), Contadores()}.join(u'\n');
+                }
+                const QByteArray bytes = resultado.toUtf8();
+                const bool ok = ::write(canal[1], bytes.constData(), size_t(bytes.size())) == bytes.size();
+                std::_Exit(ok ? 0 : 1);
+            }
+            ::close(canal[1]);
+            QByteArray bytes;
+            char bloco[4096];
+            for (ssize_t n; (n = ::read(canal[0], bloco, sizeof bloco)) > 0;) bytes.append(bloco, n);
+            ::close(canal[0]);
+            int estado = 0;
+            ::waitpid(filho, &estado, 0);
+            ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+            if (bytes == "sem disco") {
+                std::printf("no small file system could be mounted here: the refusal under the text file stands for it\n");
+                continue;
+            }
+            EXPECT_EQ(QString::fromUtf8(bytes).split(u'\n'), (QStringList{esperada, "", "A|", "0,0"}));
+        }
 }
 
 TEST_F(RemessaPagamentoTest, AMissingDirectoryOrAFaultyFileChangesNothing) {
