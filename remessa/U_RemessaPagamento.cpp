@@ -532,8 +532,8 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
                                  "   SET SITUACAO = 'E', ARQUIVO_EM_ENVIO = NULL, DATA_ARQUIVO_EM_ENVIO = NULL ",
                                  " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento", "   AND SITUACAO = 'A'"});
         enviado->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
-        // Read where the transaction holds the write lock, so that no other run marks in between. A file a
-        // killed run left under its name may have gone to the bank already, and is not refused for it.
+        // Inside the transaction, which holds the write lock from its start: no other run marks in between.
+        // A file a killed run left under its name may have gone to the bank already, and is not refused for it.
         const QList<TProblema> jaEnviados = registrado ? EnviadosEmOutro(g, sequencial) : QList<TProblema>();
         if (!jaEnviados.isEmpty()) {
             if (propria) db.Rollback();
