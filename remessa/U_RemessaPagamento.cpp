@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -425,11 +426,11 @@ void Passa(TEtapaRemessa etapa) {
     if (Etapa) Etapa(etapa);
 }
 
-// A lock on a hidden file, taken at once or not at all: its descriptor, or
-// -1 when a live run holds the file.
-int Trava(const QString& caminho) {
+// A lock on a hidden file, taken at once or not at all unless the caller
+// waits: its descriptor, or -1 when a live run holds the file.
+int Trava(const QString& caminho, bool espera = false) {
     const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (fd >= 0 && ::flock(fd, LOCK_EX | (espera ? 0 : LOCK_NB)) != 0) {
         ::close(fd);
         return -1;
     }
@@ -625,6 +626,26 @@ void EscreveConferindo(const TGeradorRemessa& g, TGeracaoRemessa& geracao) {
                     });
 }
 
+// Whether another run's clean-up took the file from its name before the lock held.
+bool Tomado(const TEscrito& escrito) {
+    struct stat estado {};
+    if (escrito.trava >= 0) return ::fstat(escrito.trava, &estado) == 0 && estado.st_nlink == 0;
+    return ::lstat(QFile::encodeName(escrito.caminho).constData(), &estado) != 0 && errno == ENOENT;
+}
+
+// The hidden file created new and locked; one another run's clean-up took
+// in between is made again. Only a clean-up holds the lock of a file so
+// new, for as long as it takes to remove it: the wait is a moment's.
+void CriaTravado(const TArquivoRemessa& arquivo, TEscrito& escrito) {
+    do {
+        if (escrito.trava >= 0) ::close(escrito.trava);
+        ArqRemessa.RewriteNew(arquivo.diretorio, Prefixo(arquivo));
+        escrito.caminho = ArqRemessa.FileName();
+        Passa(TEtapaRemessa::Criado);
+        escrito.trava = Trava(escrito.caminho, true);
+    } while (Tomado(escrito));
+}
+
 // The disk's refusal told by the file the batch goes in, not the hidden one
 // it is written under.
 template <typename Escrita>
@@ -651,9 +672,7 @@ bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const 
         LimpaMapaRemessa();
         RemoveDeixados(arquivo);
         ComoRemessa(arquivo, [&] {
-            ArqRemessa.RewriteNew(arquivo.diretorio, Prefixo(arquivo));
-            escrito.caminho = ArqRemessa.FileName();
-            escrito.trava = Trava(escrito.caminho);
+            CriaTravado(arquivo, escrito);
             senha.SomaValoresPagamento = 0;
             QtdeDetalhes = 0;
             EscreveConferindo(g, geracao);

@@ -56,5 +56,5 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
                     TF_Enviar_Pagamento_Banco_Senha& Senha);
 
 // The steps of the file's way, for tests that break the run between them.
-enum class TEtapaRemessa { ItensVerificados, Escrito, Verificado, Renomeado };
+enum class TEtapaRemessa { ItensVerificados, Criado, Escrito, Verificado, Renomeado };
 void SetEtapaRemessa(std::function<void(TEtapaRemessa)> Observador);

@@ -710,6 +710,22 @@ TEST_F(RemessaPagamentoTest, AHiddenFileOfAnEarlierDayGoesUnlessALiveRunHoldsIt)
     EXPECT_EQ(Situacao(), "E|PG151200");
 }
 
+// Another run's clean-up takes this run's file in the moment between its
+// creation and its lock: the run makes another and sends the batch.
+TEST_F(RemessaPagamentoTest, AFileTakenBeforeItsLockIsMadeAgain) {
+    QStringList tomados;
+    SetEtapaRemessa([&](TEtapaRemessa etapa) {
+        if (etapa != TEtapaRemessa::Criado || !tomados.isEmpty()) return;
+        tomados << ArqRemessa.FileName();
+        QFile::remove(tomados[0]);
+    });
+    Executa();
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Nome(0) + " gerado !"});
+    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+    EXPECT_TRUE(Bytes(Nome(0)).startsWith("0REMESSA ACAO"));
+    EXPECT_EQ(Situacao(), "E|PG151200");
+}
+
 // A file system of `tamanho` bytes over the folder, in a mount namespace
 // of this process's own; false where the system allows none.
 bool MontaDiscoPequeno(const QString& pasta, qint64 tamanho) {
@@ -846,7 +862,8 @@ TEST_F(RemessaPagamentoTest, TheDirectoryTakesItsSeparatorAndMustExist) {
 // A run broken at any step of the file's way leaves the batch, its figures
 // and the folder as they were, and tells the error; the next run is clean.
 TEST_F(RemessaPagamentoTest, ARunBrokenAtAnyStepLeavesNothingHalfDone) {
-    const TEtapaRemessa etapas[] = {TEtapaRemessa::Escrito, TEtapaRemessa::Verificado, TEtapaRemessa::Renomeado};
+    const TEtapaRemessa etapas[] = {TEtapaRemessa::Criado, TEtapaRemessa::Escrito, TEtapaRemessa::Verificado,
+                                    TEtapaRemessa::Renomeado};
     for (const TEtapaRemessa quebra : etapas) {
         SetEtapaRemessa([quebra](TEtapaRemessa etapa) {
             if (etapa == quebra) throw EInOutError("Disco cheio");
