@@ -12,6 +12,7 @@
 TTextFile ArqRemessa;
 int ErroArquivoRemessa = 0;
 double QtdeDetalhes = 0;
+double PagamentoRemessa = 0;
 
 qint64 EmCentavos(double Valor) {
     const double centavos = Valor * 100;
@@ -25,13 +26,16 @@ QString PreencheBrancos(const QString& Texto, int Largura) { return Texto.leftJu
 
 void GravaLogRemessa(const QString& Mensagem, double SequencialTitulo, double CodigoFornecedor) {
     TQuery q(QStringLiteral("Data_Base"));
-    for (const char* linha : {"Begin ", "INSERT INTO TORVA_FIN.LOG_REMESSA_PAGFOR(SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO) ",
-                              " VALUES (:SEQUENCIAL, :CODIGO, :MENSAGEM); ", " COMMIT; ", "End; "})
+    for (const char* linha : {"Begin ", "INSERT INTO TORVA_FIN.LOG_REMESSA_PAGFOR(SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO, SEQUENCIAL_PAGAMENTO) ",
+                              " VALUES (:SEQUENCIAL, :CODIGO, :MENSAGEM, :SEQUENCIAL_PAGAMENTO); ", " COMMIT; ", "End; "})
         q.SQL.Add(QString::fromLatin1(linha));
     q.ParamByName("sequencial").SetAsFloat(SequencialTitulo);
     q.ParamByName("codigo").SetAsFloat(CodigoFornecedor);
     q.ParamByName("mensagem").SetAsString(Mensagem);
+    q.ParamByName("sequencial_pagamento").SetAsFloat(PagamentoRemessa);
     q.ExecSQL();
+    // The run's own word: another run of the batch may clear the rows before this one reads them.
+    ErroArquivoRemessa = 1;
 }
 
 namespace {

@@ -11,6 +11,8 @@
 extern TTextFile ArqRemessa;
 extern int ErroArquivoRemessa;  // 0 or 1
 extern double QtdeDetalhes;
+// The batch of the run: its problems are logged under it.
+extern double PagamentoRemessa;
 
 // An amount in whole cents, rounded once as FormatFloat rounds: sums of
 // amounts add these, never the floating values.
@@ -20,8 +22,9 @@ qint64 EmCentavos(double Valor);
 QString PreencheZeros(const QString& Texto, int Largura);
 QString PreencheBrancos(const QString& Texto, int Largura);
 
-// One problem of the run into TORVA_FIN.LOG_REMESSA_PAGFOR, committed at
-// once whatever happens to the run later.
+// One problem of the run's batch into TORVA_FIN.LOG_REMESSA_PAGFOR,
+// committed at once whatever happens to the run later; ErroArquivoRemessa
+// becomes 1.
 void GravaLogRemessa(const QString& Mensagem, double SequencialTitulo, double CodigoFornecedor);
 
 // Re-reads the closed file of ArqRemessa for the bank and layout of the batch

@@ -22,7 +22,8 @@ TF_Relatorio_Log_Remessa_Pagfor::TF_Relatorio_Log_Remessa_Pagfor() {
     for (const char* linha : {"SELECT L.*,", "P.NUMERO_TITULO,", "F.RAZAO_SOCIAL", "FROM TORVA_FIN.LOG_REMESSA_PAGFOR L,",
                               "TORVA_FIN.TITULO_PAGAR P,", "TORVA_MAT.FORNECEDOR F",
                               "WHERE L.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR (+)",
-                              "AND P.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR (+)"})
+                              "AND P.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR (+)",
+                              "AND L.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO"})
         Q_Relatorio.SQL.Add(QString::fromLatin1(linha));
     DataSet = &Q_Relatorio;
     ReportTitle = QStringLiteral("Inconsistências Arquivo Remessa Pag-For");

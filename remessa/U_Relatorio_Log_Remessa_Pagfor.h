@@ -1,6 +1,7 @@
 #pragma once
-// The problems of a remittance run, printed over the log with each title's
-// number and supplier.
+// The problems of a remittance run, printed over the log's rows of the
+// batch (its parameter sequencial_pagamento) with each title's number and
+// supplier.
 
 #include "frame/forms/U_Relatorio_Default.h"
 #include "platform/db/Query.h"

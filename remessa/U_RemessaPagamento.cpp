@@ -20,9 +20,11 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -92,6 +94,17 @@ TEstadoPagamento ConfereAprovado(const TGeradorRemessa& g, TF_Enviar_Pagamento_B
     return estado;
 }
 
+// The rule's lines over an item i of a batch p: p went to the bank and its
+// answer has not settled the item, so the bank would pay its title twice.
+const QStringList NaoRespondidoEmOutro = {"   and (i.retorno <> 'O' or i.retorno is null)",
+                                          "   and p.sequencial_pagamento = i.sequencial_pagamento",
+                                          "   and p.sequencial_pagamento <> :sequencial_pagamento", "   and p.situacao = 'E'"};
+
+QString JaEnviado(TQuery& outro, int coluna) {
+    return "Título já enviado no pagamento " + outro.Fields(coluna).AsString() + " (arquivo " +
+           outro.Fields(coluna + 1).AsString() + ")";
+}
+
 bool ValidaCpfCnpj() { return VariantToText(LeConfiguracao("validar_cnpj_cpf")) == u"1"; }
 
 // What the check of every item shares, made once for the run: the day,
@@ -104,12 +117,10 @@ struct TVerificacaoDosItens {
         : liquidado(NovaQuery({"SELECT " + Comentario(g) +
                                    " sequencial_titulo_pagar, codigo_fornecedor from torva_fin.Titulo_Pagar ",
                                "  where sequencial_titulo_pagar = :sequencial", "    and data_baixa is not null"})),
-          enviado(NovaQuery({"select " + Comentario(g) + " p.sequencial_pagamento, p.nome_arquivo",
-                             "  from torva_fin.item_pagamento_eletronico i, torva_fin.pagamento_eletronico p",
-                             " where i.sequencial_titulo_pagar = :sequencial",
-                             "   and (i.retorno <> 'O' or i.retorno is null)",
-                             "   and p.sequencial_pagamento = i.sequencial_pagamento",
-                             "   and p.sequencial_pagamento <> :sequencial_pagamento", "   and p.situacao = 'E'"})),
+          enviado(NovaQuery(QStringList{"select " + Comentario(g) + " p.sequencial_pagamento, p.nome_arquivo",
+                                        "  from torva_fin.item_pagamento_eletronico i, torva_fin.pagamento_eletronico p",
+                                        " where i.sequencial_titulo_pagar = :sequencial"} +
+                            NaoRespondidoEmOutro)),
           pessoa(NovaQuery({"select " + Comentario(g) + " tipo_pessoa from torva_mat.fornecedor",
                             " where codigo_fornecedor = :codigo_fornecedor"})),
           titulo(liquidado->ParamByName("sequencial")),
@@ -173,9 +184,7 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, TVerificac
         const auto fecha = qScopeGuard([&] { enviado.Close(); });
         verificacao.tituloEnviado.SetAsFloat(sequencialTitulo.In(item).AsFloat());
         enviado.Open();
-        for (; !enviado.Eof(); enviado.Next())
-            geracao.Registra("Título já enviado no pagamento " + enviado.Fields(0).AsString() + " (arquivo " +
-                             enviado.Fields(1).AsString() + ")");
+        for (; !enviado.Eof(); enviado.Next()) geracao.Registra(JaEnviado(enviado, 0));
     }
     if (titulo && g.VerificaCpfCnpj && (g.CpfCnpjPorTitulo ? ValidaCpfCnpj() : verificacao.validaDocumento)) {
         TQuery& pessoa = *verificacao.pessoa;
@@ -227,10 +236,13 @@ bool CabeNoArquivo(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
     return itens->Fields(0).AsInteger() + 2 <= MaiorNumeroDeRegistros;
 }
 
+// The batch's own rows: those of another batch's run are not its problems.
 bool HaProblemas(const TGeradorRemessa& g) {
-    auto log = NovaQuery({"Select " + Comentario(g) + " * from torva_fin.log_remessa_pagfor"});
+    auto log = NovaQuery({"Select " + Comentario(g) + " * from torva_fin.log_remessa_pagfor",
+                          " where sequencial_pagamento = :sequencial_pagamento"});
+    log->ParamByName("sequencial_pagamento").SetAsFloat(PagamentoRemessa);
     log->Open();
-    return !log->IsEmpty();
+    return ErroArquivoRemessa == 1 || !log->IsEmpty();
 }
 
 // A document as the bank reads it: digits and the marks of its typing
@@ -277,6 +289,7 @@ void MostraRelatorio(TF_Enviar_Pagamento_Banco& envio) {
     relatorio.QRLabel11->Caption = "Número Pagamento: " + pagamento.FieldByName("Sequencial_Pagamento").AsString();
     // The report's own query failing is the user's to know; only the preview may fail quietly.
     relatorio.Q_Relatorio.Close();
+    relatorio.Q_Relatorio.ParamByName("sequencial_pagamento").SetAsFloat(PagamentoRemessa);
     relatorio.Q_Relatorio.Open();
     try {
         relatorio.Preview();
@@ -284,7 +297,7 @@ void MostraRelatorio(TF_Enviar_Pagamento_Banco& envio) {
     }
 }
 
-void RelataECancela(TF_Enviar_Pagamento_Banco& envio) {
+[[noreturn]] void RelataECancela(TF_Enviar_Pagamento_Banco& envio) {
     MostraRelatorio(envio);
     Cancela(QStringLiteral("Envio do arquivo cancelado !"), TMsgDlgType::mtInformation);
 }
@@ -443,11 +456,11 @@ void Passa(TEtapaRemessa etapa) {
     if (Etapa) Etapa(etapa);
 }
 
-// A lock on a hidden file, taken at once or not at all: its descriptor, or
-// -1 when a live run holds the file.
-int Trava(const QString& caminho) {
+// A lock on a hidden file, taken at once or not at all unless the caller
+// waits: its descriptor, or -1 when a live run holds the file.
+int Trava(const QString& caminho, bool espera = false) {
     const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (fd >= 0 && ::flock(fd, LOCK_EX | (espera ? 0 : LOCK_NB)) != 0) {
         ::close(fd);
         return -1;
     }
@@ -498,21 +511,47 @@ void EsqueceEmEnvio(const TGeradorRemessa& g, double sequencial, const QString& 
     }
 }
 
+// A problem of an item found outside the check pass: its title, its supplier and the message.
+struct TProblema {
+    double titulo, fornecedor;
+    QString mensagem;
+};
+
+// The batch's titles that went to the bank in another batch it has not answered.
+QList<TProblema> EnviadosEmOutro(const TGeradorRemessa& g, double sequencial) {
+    auto outros = NovaQuery(
+        QStringList{"select " + Comentario(g) + " p.sequencial_pagamento, p.nome_arquivo, i.sequencial_titulo_pagar,",
+                    "       t.codigo_fornecedor",
+                    "  from torva_fin.item_pagamento_eletronico i, torva_fin.pagamento_eletronico p, torva_fin.titulo_pagar t",
+                    " where i.sequencial_titulo_pagar in (select sequencial_titulo_pagar from torva_fin.item_pagamento_eletronico",
+                    "                                      where sequencial_pagamento = :sequencial_pagamento)",
+                    "   and t.sequencial_titulo_pagar = i.sequencial_titulo_pagar"} +
+        NaoRespondidoEmOutro + QStringList{" order by i.sequencial_titulo_pagar, p.sequencial_pagamento"});
+    outros->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
+    outros->Open();
+    QList<TProblema> problemas;
+    for (; !outros->Eof(); outros->Next())
+        problemas.append({outros->Fields(2).AsFloat(), outros->Fields(3).AsFloat(), JaEnviado(*outros, 0)});
+    return problemas;
+}
+
 // The account's counter, the file name and the sent mark go in together,
 // and the file takes its name inside the same transaction: a batch is
 // marked only with its file, and a file under its name is a sent one, or
 // one a rerun takes as its own. Its path is recorded with the batch and
 // committed before it takes the name, so that a rerun finds it on any day.
-// The mark requires the batch still approved: false, with nothing changed,
-// when another run sent it first.
-bool MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo,
-                  TEscrito& escrito) {
+// The mark requires the batch still approved, and a new file none of its
+// titles sent since the check pass in another batch the bank has not
+// answered: else nothing is changed, and the titles are logged.
+enum class TMarca { Marcado, NaoAprovado, TitulosEnviados };
+TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo,
+                    TEscrito& escrito) {
     TQuery& pagamento = *envio.Q_Pagamento;
     const double sequencial = pagamento.FieldByName("sequencial_pagamento").AsFloat();
     TDatabase& db = BaseDeDados();
     const bool propria = !db.InTransaction();
     const bool registrado = !arquivo.daExecucaoInterrompida;
-    if (registrado && !RegistraEmEnvio(g, sequencial, arquivo.caminho)) return false;
+    if (registrado && !RegistraEmEnvio(g, sequencial, arquivo.caminho)) return TMarca::NaoAprovado;
     bool marcado = false;
     const auto esquece = qScopeGuard([&] {
         if (registrado && !marcado) EsqueceEmEnvio(g, sequencial, arquivo.caminho);
@@ -524,10 +563,18 @@ bool MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, co
                                  "   SET SITUACAO = 'E', ARQUIVO_EM_ENVIO = NULL, DATA_ARQUIVO_EM_ENVIO = NULL ",
                                  " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento", "   AND SITUACAO = 'A'"});
         enviado->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
+        // Inside the transaction, which holds the write lock from its start: no other run marks in between.
+        // A file a killed run left under its name may have gone to the bank already, and is not refused for it.
+        const QList<TProblema> jaEnviados = registrado ? EnviadosEmOutro(g, sequencial) : QList<TProblema>();
+        if (!jaEnviados.isEmpty()) {
+            if (propria) db.Rollback();
+            for (const TProblema& p : jaEnviados) GravaLogRemessa(p.mensagem, p.titulo, p.fornecedor);
+            return TMarca::TitulosEnviados;
+        }
         enviado->ExecSQL();
         if (enviado->RowsAffected() != 1) {
             if (propria) db.Rollback();
-            return false;
+            return TMarca::NaoAprovado;
         }
         auto contador = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO ",
                                   "   SET SEQUENCIAL_PAGA_ELETRONICO = NVL(SEQUENCIAL_PAGA_ELETRONICO,0) + 1 ",
@@ -555,13 +602,17 @@ bool MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, co
         if (renomeado) QFile::remove(arquivo.caminho);
         throw;
     }
-    return true;
+    return TMarca::Marcado;
 }
 
 // The batch marked as sent with its file, and the user told; refused when
 // another run sent it first.
 void Marca(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& nome, TEscrito& escrito) {
-    if (!MarcaEnviado(g, envio, nome, escrito)) RecusaNaoAprovado(g, envio, EstadoDoPagamento(g, envio));
+    switch (MarcaEnviado(g, envio, nome, escrito)) {
+    case TMarca::Marcado: break;
+    case TMarca::NaoAprovado: RecusaNaoAprovado(g, envio, EstadoDoPagamento(g, envio));
+    case TMarca::TitulosEnviados: RelataECancela(envio);
+    }
     MessageDlg("Arquivo " + nome.caminho + g.FimMensagemGerado, TMsgDlgType::mtInformation, mbOK);
 }
 
@@ -584,11 +635,11 @@ void Restaura(TF_Enviar_Pagamento_Banco_Senha& senha, const TFiguras& f) {
 // The hidden name of the files written for the name, before their random part.
 QString Prefixo(const TArquivoRemessa& arquivo) { return "." + QFileInfo(arquivo.caminho).fileName() + "."; }
 
-// What runs killed while they wrote for the same name left; the file of a
-// run still writing is locked and stays.
+// What runs killed while they wrote left in the folder, on any day and
+// under any name; the file of a run still writing is locked and stays.
 void RemoveDeixados(const TArquivoRemessa& arquivo) {
     const QDir pasta(arquivo.diretorio);
-    for (const QString& nome : pasta.entryList({Prefixo(arquivo) + QString(16, u'?') + ".tmp"}, QDir::Files | QDir::Hidden))
+    for (const QString& nome : pasta.entryList({".PG*." + QString(16, u'?') + ".tmp"}, QDir::Files | QDir::Hidden))
         if (const int trava = Trava(pasta.filePath(nome)); trava >= 0) {
             QFile::remove(pasta.filePath(nome));
             ::close(trava);
@@ -605,6 +656,42 @@ void EscreveConferindo(const TGeradorRemessa& g, TGeracaoRemessa& geracao) {
                     });
 }
 
+// Whether another run's clean-up took the file from its name before the lock held.
+bool Tomado(const TEscrito& escrito) {
+    struct stat estado {};
+    if (escrito.trava >= 0) return ::fstat(escrito.trava, &estado) == 0 && estado.st_nlink == 0;
+    return ::lstat(QFile::encodeName(escrito.caminho).constData(), &estado) != 0 && errno == ENOENT;
+}
+
+// The hidden file created new and locked; one another run's clean-up took
+// in between is made again. Only a clean-up holds the lock of a file so
+// new, for as long as it takes to remove it: the wait is a moment's.
+void CriaTravado(const TArquivoRemessa& arquivo, TEscrito& escrito) {
+    do {
+        if (escrito.trava >= 0) ::close(escrito.trava);
+        ArqRemessa.RewriteNew(arquivo.diretorio, Prefixo(arquivo));
+        escrito.caminho = ArqRemessa.FileName();
+        Passa(TEtapaRemessa::Criado);
+        escrito.trava = Trava(escrito.caminho, true);
+    } while (Tomado(escrito));
+}
+
+// The disk's refusal told by the file the batch goes in, not the hidden one
+// it is written under.
+template <typename Escrita>
+void ComoRemessa(const TArquivoRemessa& arquivo, Escrita&& escrita) {
+    try {
+        escrita();
+    } catch (const EInOutError& e) {
+        if (e.ErrorCode() == 0) throw;
+        throw EInOutError("Não foi possível gravar o arquivo de remessa " + arquivo.caminho + ": " +
+                              SystemErrorText(e.ErrorCode()) +
+                              (e.ErrorCode() == ENOSPC ? ". O disco está cheio: libere espaço e gere a remessa novamente."
+                                                       : ". Verifique a pasta e gere a remessa novamente."),
+                          e.ErrorCode());
+    }
+}
+
 // Into a file created new in the remittance folder, hidden under a name
 // nobody can predict; false when the check of the file read back found a
 // fault. A field's fault is reported and cancels the run.
@@ -614,14 +701,14 @@ bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const 
     try {
         LimpaMapaRemessa();
         RemoveDeixados(arquivo);
-        ArqRemessa.RewriteNew(arquivo.diretorio, Prefixo(arquivo));
-        escrito.caminho = ArqRemessa.FileName();
-        escrito.trava = Trava(escrito.caminho);
-        senha.SomaValoresPagamento = 0;
-        QtdeDetalhes = 0;
-        EscreveConferindo(g, geracao);
-        Passa(TEtapaRemessa::Escrito);
-        ArqRemessa.Close();
+        ComoRemessa(arquivo, [&] {
+            CriaTravado(arquivo, escrito);
+            senha.SomaValoresPagamento = 0;
+            QtdeDetalhes = 0;
+            EscreveConferindo(g, geracao);
+            Passa(TEtapaRemessa::Escrito);
+            ArqRemessa.Close();
+        });
         if (HaProblemas(g)) {
             ErroArquivoRemessa = 1;
             RelataECancela(geracao.Envio);
@@ -669,7 +756,10 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
         if (EnviadoNoDeixado(*deixado)) return Marca(Gerador, Envio, *deixado, nenhum);
         deixado.reset();
     }
-    NovaQuery({"DELETE TORVA_FIN.LOG_REMESSA_PAGFOR"})->ExecSQL();
+    PagamentoRemessa = Envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat();
+    auto limpa = NovaQuery({"DELETE TORVA_FIN.LOG_REMESSA_PAGFOR WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
+    limpa->ParamByName("sequencial_pagamento").SetAsFloat(PagamentoRemessa);
+    limpa->ExecSQL();
     ErroArquivoRemessa = 0;
 
     TQuery& arquivo = *Envio.Q_Arquivo;
@@ -683,6 +773,7 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
         TVerificacaoDosItens verificacao(Gerador, Envio);
         for (arquivo.First(); !arquivo.Eof(); arquivo.Next()) VerificaItem(Gerador, geracao, verificacao);
     });
+    Passa(TEtapaRemessa::ItensVerificados);
     if (HaProblemas(Gerador)) {
         ErroArquivoRemessa = 1;
         RelataECancela(Envio);

@@ -74,10 +74,11 @@ struct TGeradorRemessa {
 // on the way removes the file, leaves the batch and the figures as they
 // were, and goes on to the caller. A batch the database no longer holds as
 // approved, when the run starts or when it marks, is sent by no run: the
-// user is told the file it went in.
+// user is told the file it went in. Nor is one whose titles went in another
+// batch's file since its check pass: they are reported as the check's.
 void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& Envio,
                     TF_Enviar_Pagamento_Banco_Senha& Senha);
 
 // The steps of the file's way, for tests that break the run between them.
-enum class TEtapaRemessa { Escrito, Verificado, Renomeado };
+enum class TEtapaRemessa { ItensVerificados, Criado, Escrito, Verificado, Renomeado };
 void SetEtapaRemessa(std::function<void(TEtapaRemessa)> Observador);

@@ -264,11 +264,14 @@ SELECT I.SEQUENCIAL_PAGAMENTO, I.SEQUENCIAL_ITEM_PAGAMENTO, T.SEQUENCIAL_TITULO_
   JOIN TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR
   JOIN TITULO_PAGAR_MODALIDADE M ON M.ID_TITULO_PAGAR_MODALIDADE = I.ID_TITULO_PAGAR_MODALIDADE;
 
--- One row per problem of the current remittance run; no key of its own.
+-- One row per problem of a remittance run; no key of its own.
 CREATE TABLE IF NOT EXISTS TORVA_FIN.LOG_REMESSA_PAGFOR (
     SEQUENCIAL_TITULO_PAGAR NUMBER(10),
     CODIGO_FORNECEDOR       NUMBER(10),
-    OBSERVACAO              VARCHAR2(400)
+    OBSERVACAO              VARCHAR2(400),
+    -- The batch whose run logged the row: runs of other batches at the same
+    -- time, on other workstations, neither clear it nor read it.
+    SEQUENCIAL_PAGAMENTO    NUMBER(10)
 );
 
 -- What a bank's occurrence code of a payment return means, per bank;

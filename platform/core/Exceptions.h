@@ -31,7 +31,12 @@ public:
 
 class EInOutError : public Exception {
 public:
-    using Exception::Exception;
+    explicit EInOutError(QString message, int errorCode = 0) : Exception(std::move(message)), errorCode_(errorCode) {}
+    // The system's errno of the failure; 0 when the system told none.
+    int ErrorCode() const noexcept { return errorCode_; }
+
+private:
+    int errorCode_;
 };
 
 class EDatabaseError : public Exception {

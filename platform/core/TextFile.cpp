@@ -19,7 +19,7 @@ namespace {
 
 constexpr qint64 BlockSize = 64 * 1024;
 
-QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString SystemError() { return SystemErrorText(errno); }
 
 [[noreturn]] void FailRename(const QString& from, const QString& to) {
     throw EInOutError(QStringLiteral("Não foi possível dar ao arquivo %1 o nome %2: %3").arg(from, to, SystemError()));
@@ -72,7 +72,7 @@ void TTextFile::RewriteNew(const QString& folder, const QString& prefix) {
         // O_EXCL: an entry of that name, a link too, is never opened.
         const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) Fail(QStringLiteral("criar"), SystemError());
+        if (fd < 0) Fail(QStringLiteral("criar"), errno);
         file_.setFileName(path_);
         if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
@@ -85,6 +85,7 @@ void TTextFile::RewriteNew(const QString& folder, const QString& prefix) {
 
 void TTextFile::StartWriting() {
     mode_ = Mode::Writing;
+    encoded_.resize(0);
     linesWritten_ = 0;
     column_ = 0;
     unmapped_.clear();
@@ -106,7 +107,7 @@ void TTextFile::Reset(const QString& path, qsizetype maxLineLength) {
 // put in the file's place between a check and the open blocks nothing.
 void TTextFile::OpenRegularFile() {
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) Fail(QStringLiteral("abrir"), SystemError());
+    if (fd < 0) Fail(QStringLiteral("abrir"), errno);
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
@@ -140,18 +141,28 @@ void TTextFile::WriteLn(const QString& line) {
 void TTextFile::Put(QStringView text, bool lineEnd) {
     RequireMode(Mode::Writing, "gravar");
     QList<qsizetype> unmapped;
-    encoded_.resize(0);
+    const qsizetype start = encoded_.size();
     AppendWindows1252(text, encoded_, &unmapped);
     if (lineEnd) encoded_.append("\r\n", 2);
-    // A disk that fills takes part of a write without a word: the rest is
-    // written again, and that write tells why it cannot be.
+    for (const qsizetype at : unmapped) unmapped_.append({linesWritten_ + 1, column_ + at + 1});
+    column_ += encoded_.size() - start;
+    if (encoded_.size() >= BlockSize) Drain();
+}
+
+// By the system's own call: a disk that fills takes part of a write without
+// a word, and the write of the rest tells, in errno, why it cannot be.
+void TTextFile::Drain() {
     for (qsizetype written = 0; written < encoded_.size();) {
-        const qint64 n = file_.write(encoded_.constData() + written, encoded_.size() - written);
-        if (n <= 0) Fail(QStringLiteral("gravar"));
+        const ssize_t n = ::write(file_.handle(), encoded_.constData() + written, size_t(encoded_.size() - written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            encoded_.resize(0);
+            Fail(QStringLiteral("gravar"), error);
+        }
         written += n;
     }
-    for (const qsizetype at : unmapped) unmapped_.append({linesWritten_ + 1, column_ + at + 1});
-    column_ += encoded_.size();
+    encoded_.resize(0);
 }
 
 QString TTextFile::ReadLn() { return FromWindows1252(ReadBytesLn()); }
@@ -203,15 +214,16 @@ void TTextFile::Close() {
     position_ = 0;
     if (mode != Mode::Writing) return file_.close();
     // On the disk, not in its caches: a file closed is a file kept.
-    if (!file_.flush()) {
-        const QString reason = file_.errorString();
+    try {
+        Drain();
+    } catch (const EInOutError&) {
         file_.close();
-        Fail(QStringLiteral("gravar"), reason);
+        throw;
     }
     const bool synced = ::fsync(file_.handle()) == 0;
-    const QString reason = SystemError();
+    const int error = errno;
     file_.close();
-    if (!synced) Fail(QStringLiteral("gravar"), reason);
+    if (!synced) Fail(QStringLiteral("gravar"), error);
 }
 
 void TTextFile::RequireMode(Mode mode, const char* operation) const {
@@ -224,6 +236,12 @@ void TTextFile::Fail(const QString& action) const { Fail(action, file_.errorStri
 void TTextFile::Fail(const QString& action, const QString& reason) const {
     throw EInOutError(QStringLiteral("Não foi possível %1 o arquivo %2: %3").arg(action, path_, reason));
 }
+
+void TTextFile::Fail(const QString& action, int error) const {
+    throw EInOutError(QStringLiteral("Não foi possível %1 o arquivo %2: %3").arg(action, path_, SystemErrorText(error)), error);
+}
+
+QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 bool RenameNew(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);

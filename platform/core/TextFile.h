@@ -40,7 +40,8 @@ public:
     const QByteArray& ReadBytesLn();
     bool Eof() const;
 
-    // Flushes what was written to the disk; raises EInOutError when the disk refuses it.
+    // Flushes what was written to the disk; raises EInOutError, with the
+    // system's errno, when the disk refuses it. A write may raise it too.
     void Close();
 
     bool IsOpen() const { return mode_ != Mode::Closed; }
@@ -61,17 +62,20 @@ private:
     void RequireMode(Mode mode, const char* operation) const;
     [[noreturn]] void Fail(const QString& action) const;
     [[noreturn]] void Fail(const QString& action, const QString& reason) const;
+    // With the system's reason for errno `error`, which the exception keeps.
+    [[noreturn]] void Fail(const QString& action, int error) const;
     void OpenRegularFile();
     void StartWriting();
     // The next block of the file once the one in hand is used up; false at its end.
     bool Fill();
     void Put(QStringView text, bool lineEnd);
+    void Drain();
 
     Mode mode_ = Mode::Closed;
     QString path_;
     QFile file_;
     QByteArray block_;  // what is read of the file and not yet taken
-    QByteArray encoded_;  // what is being written, kept for the next line
+    QByteArray encoded_;  // what is written and not yet given to the system
     QByteArray line_;     // the line being read, kept for the next one
     qsizetype position_ = 0;
     qsizetype maxLineLength_ = 0;
@@ -80,6 +84,9 @@ private:
     qsizetype column_ = 0;  // bytes written on the line not yet ended
     QList<Position> unmapped_;
 };
+
+// The system's words for an errno.
+QString SystemErrorText(int error);
 
 // Gives a closed file its name in the one step that makes it appear there,
 // never over another entry (a link included), and keeps the name on the

@@ -1,8 +1,10 @@
 // Two tarvelo-host processes at once on one demo folder, as two users of
-// one database: a pair exports the same batch, or reads the same return,
-// the second started a random gap after the first. Neither crashes, the
-// batch reaches the folder and is marked once at most, and whoever loses
-// says why. The suite runs a few rounds of each; by hand,
+// one database: a pair exports the same batch, two different batches, one
+// of them with a problem, or two batches of the same titles, or reads the
+// same return, the second started a random gap after the first. Neither
+// crashes, a batch reaches the folder and is marked once at most, a batch
+// is refused for its own problems only, a title goes in one file, and
+// whoever loses says why. The suite runs a few rounds of each; by hand,
 // TARVELO_ROUNDS=200 runs as many and prints the figures.
 
 #include "hostsim/HostDatabase.h"
@@ -34,6 +36,8 @@ QString Motivo(const QString& saida) {
         {"O banco de dados está ocupado", "database busy past the wait"},
         {"Não foi possível gravar o arquivo", "the file's name taken meanwhile"},
         {"já existe no diretório! Por favor, digite outro nome!", "the name it computed taken, another asked for"},
+        {"Título já enviado no pagamento", "its titles sent in the other batch"},
+        {"Envio do arquivo cancelado !", "refused for problems of its own"},
     };
     for (const auto& [texto, motivo] : Motivos)
         if (saida.contains(QString::fromUtf8(texto))) return QString::fromLatin1(motivo);
@@ -58,10 +62,13 @@ protected:
 
     // Both processes of a round, the second `intervalo` milliseconds after the first.
     static std::pair<TProcesso, TProcesso> Par(const QStringList& argumentos, int intervalo) {
+        return Par(argumentos, argumentos, intervalo);
+    }
+    static std::pair<TProcesso, TProcesso> Par(const QStringList& uns, const QStringList& outros, int intervalo) {
         QProcess primeiro, segundo;
-        primeiro.start(QStringLiteral(TARVELO_HOST_PATH), argumentos);
+        primeiro.start(QStringLiteral(TARVELO_HOST_PATH), uns);
         QThread::msleep(intervalo);
-        segundo.start(QStringLiteral(TARVELO_HOST_PATH), argumentos);
+        segundo.start(QStringLiteral(TARVELO_HOST_PATH), outros);
         const auto fim = [](QProcess& p) {
             TProcesso r;
             r.caiu = !p.waitForFinished(120000) || p.exitStatus() == QProcess::CrashExit;
@@ -90,6 +97,35 @@ protected:
     int Intervalo() {
         const bool juntos = std::uniform_int_distribution<int>(0, 3)(aleatorio) > 0;
         return std::uniform_int_distribution<int>(juntos ? 0 : 150, juntos ? 150 : 800)(aleatorio);
+    }
+
+    // The batches the demo sent, with their exports: the one its check refuses is no contest.
+    QList<QStringList> Enviados() const {
+        QList<QStringList> lotes = Trabalhos(R"(^remittance .*, batch (\d+) \((ex_\w+)\):$)");
+        lotes.removeIf([&](const QStringList& lote) { return !saidaDemo.contains("  batch " + lote[0] + " sent as "); });
+        return lotes;
+    }
+    QStringList Remessa(const QStringList& lote) const { return {"remittance", pasta.path(), lote[1], lote[0]}; }
+    // The batches approved again with no file, their titles not settled, the folder empty.
+    void Aprova(THostDatabase& db, const QStringList& lotes) {
+        for (const QString& entrada : Entradas()) QFile::remove(Remessas().filePath(entrada));
+        const QString em = " IN (" + lotes.join(u',') + ")";
+        db.Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL, ARQUIVO_EM_ENVIO = NULL,"
+                " DATA_ARQUIVO_EM_ENVIO = NULL WHERE SEQUENCIAL_PAGAMENTO" + em + ";"
+                "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL WHERE SEQUENCIAL_TITULO_PAGAR IN"
+                " (SELECT SEQUENCIAL_TITULO_PAGAR FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO" + em + ")");
+    }
+    static QString Situacao(THostDatabase& db, const QString& lote) {
+        QString situacao;
+        db.Query("SELECT SITUACAO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = " + lote,
+                 [&](const QStringList& row) { situacao = row[0]; });
+        return situacao;
+    }
+    // Both processes in a random order.
+    std::pair<TProcesso, TProcesso> EmOrdemQualquer(const QStringList& um, const QStringList& outro, int intervalo) {
+        if (std::uniform_int_distribution<int>(0, 1)(aleatorio) == 0) return Par(um, outro, intervalo);
+        auto [b, a] = Par(outro, um, intervalo);
+        return {a, b};
     }
 
     QDir Remessas() const { return QDir(pasta.filePath("remessa")); }
@@ -124,9 +160,7 @@ protected:
 };
 
 TEST_F(ConcorrenciaTest, TwoProcessesSendingOneBatchSendItOnceAndTheLoserIsTold) {
-    // The batches the demo sent: the one its check refuses is no contest.
-    QList<QStringList> lotes = Trabalhos(R"(^remittance .*, batch (\d+) \((ex_\w+)\):$)");
-    lotes.removeIf([&](const QStringList& lote) { return !saidaDemo.contains("  batch " + lote[0] + " sent as "); });
+    const QList<QStringList> lotes = Enviados();
     ASSERT_GE(lotes.size(), 12) << qPrintable(saidaDemo);
     TFiguras f;
     for (int rodada = 0; rodada < Rodadas(); ++rodada) {
@@ -177,6 +211,107 @@ TEST_F(ConcorrenciaTest, TwoProcessesSendingOneBatchSendItOnceAndTheLoserIsTold)
             if (p->codigo != 0 && !p->caiu) ConfereOutro(*p, f);
     }
     Imprime("remittance pairs", f);
+}
+
+// Two batches of different accounts, one with a settled title: that one is
+// refused, and the other is never refused for it.
+TEST_F(ConcorrenciaTest, TwoProcessesSendingDifferentBatchesEachDecideOnTheirOwnProblems) {
+    const QList<QStringList> lotes = Enviados();
+    ASSERT_GE(lotes.size(), 12) << qPrintable(saidaDemo);
+    TFiguras f;
+    int problemasEnviados = 0, bonsRecusados = 0;
+    for (int rodada = 0; rodada < Rodadas(); ++rodada) {
+        const QStringList& bom = lotes[rodada % lotes.size()];
+        const QStringList& ruim = lotes[(rodada + 1 + rodada / lotes.size() % (lotes.size() - 1)) % lotes.size()];
+        {
+            const auto db = THostDatabase::Create(pasta.path());
+            Aprova(*db, {bom[0], ruim[0]});
+            db->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR ="
+                     " (SELECT MIN(SEQUENCIAL_TITULO_PAGAR) FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
+                     "   WHERE SEQUENCIAL_PAGAMENTO = " + ruim[0] + ")");
+        }
+        const int intervalo = Intervalo();
+        const auto [doBom, doRuim] = EmOrdemQualquer(Remessa(bom), Remessa(ruim), intervalo);
+        const QString rodadaDita = QStringLiteral("sound batch %1, batch %2 with a settled title, gap %3 ms")
+                                       .arg(bom[0], ruim[0]).arg(intervalo);
+        const auto db = THostDatabase::Create(pasta.path());
+        ++f.rodadas;
+        for (const TProcesso* p : {&doBom, &doRuim}) {
+            f.quedas += p->caiu;
+            EXPECT_FALSE(p->caiu) << qPrintable(rodadaDita) << '\n' << qPrintable(p->saida);
+        }
+        const bool problemaEnviado = Situacao(*db, ruim[0]) != u"A" || doRuim.codigo == 0;
+        const bool bomRecusado = doBom.codigo != 0 && Motivo(doBom.saida) == u"refused for problems of its own";
+        problemasEnviados += problemaEnviado;
+        bonsRecusados += bomRecusado;
+        EXPECT_FALSE(problemaEnviado) << qPrintable(rodadaDita) << '\n' << qPrintable(doRuim.saida);
+        EXPECT_FALSE(bomRecusado) << qPrintable(rodadaDita) << '\n' << qPrintable(doBom.saida);
+        EXPECT_EQ(Situacao(*db, bom[0]), doBom.codigo == 0 ? "E" : "A") << qPrintable(rodadaDita);
+        f.vencedores += doBom.codigo == 0;
+        for (const TProcesso* p : {&doBom, &doRuim})
+            if (p->codigo != 0 && !p->caiu) ConfereOutro(*p, f);
+    }
+    Imprime("different batches", f);
+    std::printf("  %d problem batches sent, %d sound batches refused for another's problems\n", problemasEnviados, bonsRecusados);
+}
+
+// A batch and a copy of it, the same titles on the same account: one of
+// them goes to the bank, in one file.
+TEST_F(ConcorrenciaTest, TwoBatchesOfTheSameTitlesGoInOneFile) {
+    const QList<QStringList> lotes = Enviados();
+    ASSERT_GE(lotes.size(), 12) << qPrintable(saidaDemo);
+    TFiguras f;
+    int titulosEmDois = 0;
+    for (int rodada = 0; rodada < Rodadas(); ++rodada) {
+        const QStringList& lote = lotes[rodada % lotes.size()];
+        const QStringList copia{QString::number(lote[0].toInt() + 1000), lote[1]};
+        {
+            const auto db = THostDatabase::Create(pasta.path());
+            db->Exec("DELETE FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = " + copia[0] + ";"
+                     "DELETE FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = " + copia[0] + ";"
+                     "INSERT INTO TORVA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, NUMERO_PAGAMENTO, CODIGO_EMPRESA,"
+                     " SEQUENCIAL_CONTA_CORRENTE, DATA, USUARIO, DATA_PAGAMENTO, VALOR_TOTAL, TIPO, REMESSA_PIX)"
+                     " SELECT " + copia[0] + ", " + copia[0] + ", CODIGO_EMPRESA, SEQUENCIAL_CONTA_CORRENTE, DATA, USUARIO,"
+                     " DATA_PAGAMENTO, VALOR_TOTAL, TIPO, REMESSA_PIX FROM TORVA_FIN.PAGAMENTO_ELETRONICO"
+                     " WHERE SEQUENCIAL_PAGAMENTO = " + lote[0] + ";"
+                     "INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
+                     " (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE)"
+                     " SELECT SEQUENCIAL_ITEM_PAGAMENTO + 1000000, " + copia[0] + ", SEQUENCIAL_TITULO_PAGAR,"
+                     " ID_TITULO_PAGAR_MODALIDADE FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
+                     " WHERE SEQUENCIAL_PAGAMENTO = " + lote[0]);
+            Aprova(*db, {lote[0], copia[0]});
+        }
+        const int intervalo = Intervalo();
+        const auto [primeiro, segundo] = Par(Remessa(lote), Remessa(copia), intervalo);
+        const QString rodadaDita = QStringLiteral("batch %1 and its copy %2 (%3), gap %4 ms")
+                                       .arg(lote[0], copia[0], lote[1]).arg(intervalo);
+        const auto db = THostDatabase::Create(pasta.path());
+        int emDois = 0;
+        db->Query("SELECT COUNT(*) FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO I, TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO C,"
+                  " TORVA_FIN.PAGAMENTO_ELETRONICO P, TORVA_FIN.PAGAMENTO_ELETRONICO Q"
+                  " WHERE I.SEQUENCIAL_PAGAMENTO = " + lote[0] + " AND C.SEQUENCIAL_PAGAMENTO = " + copia[0] +
+                  "   AND C.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR"
+                  "   AND P.SEQUENCIAL_PAGAMENTO = I.SEQUENCIAL_PAGAMENTO AND Q.SEQUENCIAL_PAGAMENTO = C.SEQUENCIAL_PAGAMENTO"
+                  "   AND P.SITUACAO = 'E' AND Q.SITUACAO = 'E'",
+                  [&](const QStringList& row) { emDois = row[0].toInt(); });
+        const QStringList arquivos = Entradas();
+        ++f.rodadas;
+        ++f.arquivos[int(arquivos.size())];
+        titulosEmDois += emDois;
+        for (const TProcesso* p : {&primeiro, &segundo}) {
+            f.quedas += p->caiu;
+            EXPECT_FALSE(p->caiu) << qPrintable(rodadaDita) << '\n' << qPrintable(p->saida);
+        }
+        EXPECT_EQ(emDois, 0) << qPrintable(rodadaDita) << '\n' << qPrintable(primeiro.saida) << qPrintable(segundo.saida);
+        EXPECT_LE(arquivos.size(), 1) << qPrintable(rodadaDita) << ": " << qPrintable(arquivos.join(u' '));
+        const int vencedores = (primeiro.codigo == 0) + (segundo.codigo == 0);
+        f.vencedores += vencedores;
+        EXPECT_EQ(vencedores, arquivos.size()) << qPrintable(rodadaDita);
+        for (const TProcesso* p : {&primeiro, &segundo})
+            if (p->codigo != 0 && !p->caiu) ConfereOutro(*p, f);
+    }
+    Imprime("batches of the same titles", f);
+    std::printf("  %d titles in two files\n", titulosEmDois);
 }
 
 TEST_F(ConcorrenciaTest, TwoProcessesReadingOneReturnBothListIt) {

@@ -31,8 +31,8 @@ void GeraVendoItens(TF_Enviar_Pagamento_Banco*& envio, TF_Enviar_Pagamento_Banco
 }
 
 TEST_F(Cnab240Test, ABatchOfEveryModalityIsWrittenAsTheLayoutSays) {
-    // Rows of an earlier run do not cancel this one.
-    host->Exec("INSERT INTO TORVA_FIN.LOG_REMESSA_PAGFOR VALUES (1, 10, 'de outra geração')");
+    // Rows of an earlier run of the batch do not cancel this one.
+    host->Exec("INSERT INTO TORVA_FIN.LOG_REMESSA_PAGFOR VALUES (1, 10, 'de outra geração', 12)");
     Gera(GeraVendoItens, 12);
     ConfereEnviado("cnab240_pagamento12.rem");
     // The lotes were written from the items the check pass read: the host

@@ -13,12 +13,50 @@
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <string>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The room left on the disk for the files of one folder, where the test
+// mounts no small file system: -1 for no limit. A write past it is cut
+// short, and the next one refused, as on a full disk.
+std::atomic<qint64> Espaco{-1};
+QByteArray PastaCheia;
+
+bool NaPastaCheia(int fd) {
+    char caminho[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), caminho, sizeof caminho);
+    return n > 0 && QByteArray(caminho, n).startsWith(PastaCheia);
+}
+
+extern "C" ssize_t write(int fd, const void* bytes, size_t n) {
+    using TWrite = ssize_t (*)(int, const void*, size_t);
+    static const auto sistema = reinterpret_cast<TWrite>(::dlsym(RTLD_NEXT, "write"));
+    if (Espaco < 0 || !NaPastaCheia(fd)) return sistema(fd, bytes, n);
+    const qint64 cabe = std::min<qint64>(Espaco, qint64(n));
+    if (cabe == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t escritos = sistema(fd, bytes, size_t(cabe));
+    if (escritos > 0) Espaco -= escritos;
+    return escritos;
+}
 
 namespace {
 
@@ -421,11 +459,11 @@ TEST_F(RemessaPagamentoTest, ALinkIsNeverWrittenThrough) {
     EXPECT_EQ(Contadores(), "1,0");
 }
 
-// The host's database in a file, which a run killed in a child process
-// leaves as a killed process does.
-class RemessaInterrompidaTest : public RemessaPagamentoTest {
+// The host's database in a file, which a child process shares as another
+// workstation would.
+class RemessaEmArquivoTest : public RemessaPagamentoTest {
 protected:
-    RemessaInterrompidaTest() {
+    RemessaEmArquivoTest() {
         envio.reset();
         database.DetachHandle();
         host = THostDatabase::Create(base.path());
@@ -435,6 +473,13 @@ protected:
         host->Exec("UPDATE TORVA.CONFIG_TORVA SET VALIDAR_CNPJ_CPF = 0");
         Reabre();
     }
+
+    QTemporaryDir base;
+};
+
+// A run killed in a child process leaves the database as a killed process does.
+class RemessaInterrompidaTest : public RemessaEmArquivoTest {
+protected:
     // A run of the batch killed once its file had its name, before the batch was marked.
     QByteArray Mata() {
         GTEST_FLAG_SET(death_test_style, "fast");
@@ -453,8 +498,6 @@ protected:
                " já ter ido ao banco. Sim: o pagamento foi enviado neste arquivo, marque-o como enviado. Não: apague este"
                " arquivo e grave um novo. Cancelar: não faça nada.";
     }
-
-    QTemporaryDir base;
 };
 
 // On the day of the killed run the rerun finds the file of this very batch
@@ -543,6 +586,268 @@ TEST_F(RemessaInterrompidaTest, ADayLaterTheUserSaysWhetherTheFileWentToTheBank)
     EXPECT_EQ(Scalar("SELECT NVL(ARQUIVO_EM_ENVIO, '-') FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 9"), "-");
 }
 
+// Two workstations on one database: while this run waits at a step, a
+// whole run of another batch goes in a child process, on a connection of
+// its own. Batch 19 is on batch 9's account and payment date.
+class DuasEstacoesTest : public RemessaEmArquivoTest {
+protected:
+    DuasEstacoesTest() {
+        host->Exec("INSERT INTO TORVA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, NUMERO_PAGAMENTO, CODIGO_EMPRESA,"
+                   " SEQUENCIAL_CONTA_CORRENTE, DATA, USUARIO, DATA_PAGAMENTO, VALOR_TOTAL, TIPO, SITUACAO, REMESSA_PIX)"
+                   " SELECT 19, 19, CODIGO_EMPRESA, SEQUENCIAL_CONTA_CORRENTE, DATA, USUARIO, DATA_PAGAMENTO, VALOR_TOTAL,"
+                   " TIPO, SITUACAO, REMESSA_PIX FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 9;"
+                   "INSERT INTO TORVA_FIN.LOG_REMESSA_PAGFOR VALUES (501, 10, 'Problema do pagamento 5', 5)");
+    }
+    // How the other batch's run ended: 0 marked, 1 cancelled, 2 an error.
+    int OutraEstacao(double lote) {
+        std::fflush(nullptr);
+        const pid_t filho = ::fork();
+        if (filho == 0) {
+            SetEtapaRemessa({});
+            database.DetachHandle();
+            const auto propria = THostDatabase::Create(base.path());
+            const TarveloHostConnection connection = propria->Connection();
+            database.AdoptHandle(&connection);
+            int fim = 2;
+            try {
+                THostEnvioPagamento outro;
+                if (outro.Posiciona(lote)) ExecutaRemessa(gerador, outro.Envio, outro.Senha);
+                fim = 0;
+            } catch (const EAbort&) {
+                fim = 1;
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+            }
+            std::_Exit(fim);
+        }
+        int estado = 0;
+        ::waitpid(filho, &estado, 0);
+        return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    }
+    QString SituacaoDe(int lote) {
+        return Scalar(QStringLiteral("SELECT SITUACAO || '|' || NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO"
+                                     " WHERE SEQUENCIAL_PAGAMENTO = %1").arg(lote));
+    }
+    QString LogDe(int lote) {
+        return Scalar(QStringLiteral("SELECT GROUP_CONCAT(SEQUENCIAL_TITULO_PAGAR || '|' || OBSERVACAO, ';')"
+                                     " FROM TORVA_FIN.LOG_REMESSA_PAGFOR WHERE SEQUENCIAL_PAGAMENTO = %1").arg(lote));
+    }
+};
+
+// A run decides on its own batch's problems, whichever run of another
+// batch slips in at the worst moment of it, and a title never goes out in
+// two files.
+TEST_F(DuasEstacoesTest, ARunOfAnotherBatchSlippedInChangesNothingOfThisOnesDecision) {
+    const char* const Diferentes =
+        "UPDATE TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGAMENTO = 19 WHERE SEQUENCIAL_TITULO_PAGAR = 904;"
+        "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 901";
+    const char* const MesmosTitulos =
+        "INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
+        " (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE)"
+        " SELECT SEQUENCIAL_ITEM_PAGAMENTO + 1000, 19, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE"
+        " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 9";
+    QStringList emDois;  // every title of batch 9
+    for (const char* titulo : {"901", "902", "903", "904", "905"})
+        emDois << titulo + QString::fromUtf8("|Título já enviado no pagamento 19 (arquivo PG151200)");
+    const QString EmDois = emDois.join(u';');
+    const QString Liquidado = QString::fromUtf8("901|Título já está liquidado!");
+    const struct {
+        const char* caso;
+        const char* dados;
+        int lote;  // this run's
+        TEtapaRemessa quando;
+        int outro;  // the batch of the run slipped in
+        int fimOutro;
+        QString log;  // this batch's rows, as "title|message;..."; none when it is sent
+        QString situacoes;  // of batches 9 and 19
+        bool nomeTomado = false;  // the other file took this one's name: the user types another
+    } casos[] = {
+        {"a sound batch between the checks of one with a settled title and its decision", Diferentes, 9,
+         TEtapaRemessa::ItensVerificados, 19, 0, Liquidado, "A|,E|PG151200"},
+        {"a batch with a settled title between the checks of a sound one and its decision", Diferentes, 19,
+         TEtapaRemessa::ItensVerificados, 9, 1, "", "A|,E|PG151200"},
+        {"a batch of the same titles between the checks and the decision", MesmosTitulos, 9,
+         TEtapaRemessa::ItensVerificados, 19, 0, EmDois,
+         "A|,E|PG151200"},
+        {"a batch of the same titles between the file's check and the mark", MesmosTitulos, 9,
+         TEtapaRemessa::Verificado, 19, 0, EmDois, "A|,E|PG151200", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        host->Exec(c.dados);
+        int fimOutro = -1;
+        SetEtapaRemessa([&](TEtapaRemessa etapa) {
+            if (etapa == c.quando) fimOutro = OutraEstacao(c.outro);
+        });
+        ASSERT_TRUE(envio->Posiciona(c.lote));
+        const qsizetype vistas = ui.Script().Messages().size();
+        QStringList mensagens{"Envio do arquivo cancelado !"};
+        if (c.nomeTomado) {
+            ui.Script().AnswerText(Nome(1));
+            mensagens.prepend(JaExiste(Nome(0)));
+        }
+        if (c.log.isEmpty()) {
+            Executa();
+            EXPECT_TRUE(previews.isEmpty());
+        } else {
+            EXPECT_THROW(Executa(), EAbort);
+            EXPECT_EQ(ui.Script().Messages().mid(vistas), mensagens);
+            ASSERT_EQ(previews.size(), 1);
+            for (const QString& row : c.log.split(u';')) EXPECT_TRUE(previews[0].contains(row.section(u'|', 1))) << qPrintable(row);
+            EXPECT_FALSE(previews[0].contains(QStringLiteral("Problema do pagamento 5")));
+        }
+        EXPECT_EQ(fimOutro, c.fimOutro);
+        EXPECT_EQ(LogDe(c.lote), c.log);
+        EXPECT_EQ(SituacaoDe(9) + ',' + SituacaoDe(19), c.situacoes);
+        EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});  // the one sent, no hidden file
+        EXPECT_EQ(Contadores(), "1,0");
+        EXPECT_EQ(LogDe(5), QStringLiteral("501|Problema do pagamento 5"));
+
+        // Back to the demo's batches for the next case.
+        SetEtapaRemessa({});
+        host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL;"
+                   "UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO = 0;"
+                   "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL;"
+                   "DELETE FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO > 1000;"
+                   "UPDATE TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGAMENTO = 9 WHERE SEQUENCIAL_TITULO_PAGAR = 904;"
+                   "DELETE FROM TORVA_FIN.LOG_REMESSA_PAGFOR WHERE SEQUENCIAL_PAGAMENTO <> 5");
+        QFile::remove(Nome(0));
+        previews.clear();
+        Reabre();
+    }
+}
+
+// Another run of the same batch clears its rows before this one reads
+// them: this run still knows its own problems.
+TEST_F(DuasEstacoesTest, ARunOfTheSameBatchClearingTheLogLeavesThisOneItsProblems) {
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 901");
+    SetEtapaRemessa([this](TEtapaRemessa etapa) {
+        if (etapa == TEtapaRemessa::ItensVerificados)
+            host->Exec("DELETE FROM TORVA_FIN.LOG_REMESSA_PAGFOR WHERE SEQUENCIAL_PAGAMENTO = 9");
+    });
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
+    EXPECT_TRUE(Entradas().isEmpty());
+    EXPECT_EQ(Situacao(), "A|");
+}
+
+// What a run killed while it wrote left on an earlier day goes with the
+// next run of any batch; what a live run holds locked stays.
+TEST_F(RemessaPagamentoTest, AHiddenFileOfAnEarlierDayGoesUnlessALiveRunHoldsIt) {
+    const QString ontem = Pasta() + ".PG141200.REM.0123456789abcdef.tmp";
+    const QString vivo = QStringLiteral(".PG141201.TXT.fedcba9876543210.tmp");
+    for (const QString& nome : {ontem, Pasta() + vivo, Pasta() + ".PG141200.REM.curto.tmp"}) {
+        Grava(nome, "meio");
+        QFile file(nome);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    QFile travado(Pasta() + vivo);
+    ASSERT_TRUE(travado.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(travado.handle(), LOCK_EX), 0);
+    Executa();
+    EXPECT_EQ(Entradas(), (QStringList{".PG141200.REM.curto.tmp", vivo, "PG151200.REM"}));
+    EXPECT_EQ(Situacao(), "E|PG151200");
+}
+
+// Another run's clean-up takes this run's file in the moment between its
+// creation and its lock: the run makes another and sends the batch.
+TEST_F(RemessaPagamentoTest, AFileTakenBeforeItsLockIsMadeAgain) {
+    QStringList tomados;
+    SetEtapaRemessa([&](TEtapaRemessa etapa) {
+        if (etapa != TEtapaRemessa::Criado || !tomados.isEmpty()) return;
+        tomados << ArqRemessa.FileName();
+        QFile::remove(tomados[0]);
+    });
+    Executa();
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Nome(0) + " gerado !"});
+    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+    EXPECT_TRUE(Bytes(Nome(0)).startsWith("0REMESSA ACAO"));
+    EXPECT_EQ(Situacao(), "E|PG151200");
+}
+
+// A file system of `tamanho` bytes over the folder, in a mount namespace
+// of this process's own; false where the system allows none.
+bool MontaDiscoPequeno(const QString& pasta, qint64 tamanho) {
+    const auto grava = [](const char* arquivo, const std::string& texto) {
+        const int fd = ::open(arquivo, O_WRONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::write(fd, texto.data(), texto.size()) == ssize_t(texto.size());
+        if (fd >= 0) ::close(fd);
+        return ok;
+    };
+    const std::string uid = std::to_string(::getuid()), gid = std::to_string(::getgid());
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+        if (!grava("/proc/self/setgroups", "deny") || !grava("/proc/self/uid_map", "0 " + uid + " 1") ||
+            !grava("/proc/self/gid_map", "0 " + gid + " 1"))
+            return false;
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+        return false;
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", QFile::encodeName(pasta).constData(), "tmpfs", 0,
+                   ("size=" + std::to_string(tamanho)).c_str()) == 0;
+}
+
+// A disk that fills while the file is written, at the start, in the middle
+// of its first block or of its last: the user is told the remittance's
+// name and the system's cause, nothing is marked and no file stays. On a
+// small file system of the test's own where the system allows one to be
+// mounted, and always with the disk's refusal put under the text file.
+TEST_F(RemessaPagamentoTest, AFullDiskIsToldByTheRemittancesNameAndNothingIsMarked) {
+    // A file over two blocks of the text file's buffer.
+    gerador.Escreve = [](TGeracaoRemessa& g) {
+        g.Senha.ValorTotalPagar = 0;
+        for (int n = 0; n < 200; ++n) GravaLinhaSemLeiaute(PreencheBrancos("1", 400));
+    };
+    constexpr qint64 Tamanho = 72 * 1024;
+    const QString esperada = "Não foi possível gravar o arquivo de remessa " + Nome(0) + ": " + SystemErrorText(ENOSPC) +
+                             ". O disco está cheio: libere espaço e gere a remessa novamente.";
+    for (const bool real : {true, false})
+        for (const qint64 espaco : {qint64(0), qint64(4096), qint64(68 * 1024)}) {
+            SCOPED_TRACE((real ? "a small file system, " : "a refusal under the text file, ") + std::to_string(espaco) +
+                         " bytes left");
+            int canal[2];
+            ASSERT_EQ(::pipe(canal), 0);
+            std::fflush(nullptr);
+            const pid_t filho = ::fork();
+            if (filho == 0) {
+                ::close(canal[0]);
+                QString resultado = "sem disco";
+                if (!real || MontaDiscoPequeno(Pasta(), Tamanho)) {
+                    if (real) Grava(Pasta() + "enche", QByteArray(Tamanho - espaco, 'x'));
+                    PastaCheia = QFile::encodeName(Pasta());
+                    Espaco = real ? -1 : espaco;
+                    QString mensagem;
+                    try {
+                        Executa();
+                    } catch (const std::exception& e) {
+                        mensagem = ExceptionMessage(e);
+                    }
+                    Espaco = -1;
+                    QStringList entradas = Entradas();
+                    entradas.removeAll("enche");
+                    resultado = QStringList{mensagem, entradas.join(u' '), Situacao(), Contadores()}.join(u'\n');
+                }
+                const QByteArray bytes = resultado.toUtf8();
+                const bool ok = ::write(canal[1], bytes.constData(), size_t(bytes.size())) == bytes.size();
+                std::_Exit(ok ? 0 : 1);
+            }
+            ::close(canal[1]);
+            QByteArray bytes;
+            char bloco[4096];
+            for (ssize_t n; (n = ::read(canal[0], bloco, sizeof bloco)) > 0;) bytes.append(bloco, n);
+            ::close(canal[0]);
+            int estado = 0;
+            ::waitpid(filho, &estado, 0);
+            ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+            if (bytes == "sem disco") {
+                std::printf("no small file system could be mounted here: the refusal under the text file stands for it\n");
+                continue;
+            }
+            EXPECT_EQ(QString::fromUtf8(bytes).split(u'\n'), (QStringList{esperada, "", "A|", "0,0"}));
+        }
+}
+
 TEST_F(RemessaPagamentoTest, AMissingDirectoryOrAFaultyFileChangesNothing) {
     host->Exec("UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = '  '");
     Reabre();
@@ -597,7 +902,8 @@ TEST_F(RemessaPagamentoTest, TheDirectoryTakesItsSeparatorAndMustExist) {
 // A run broken at any step of the file's way leaves the batch, its figures
 // and the folder as they were, and tells the error; the next run is clean.
 TEST_F(RemessaPagamentoTest, ARunBrokenAtAnyStepLeavesNothingHalfDone) {
-    const TEtapaRemessa etapas[] = {TEtapaRemessa::Escrito, TEtapaRemessa::Verificado, TEtapaRemessa::Renomeado};
+    const TEtapaRemessa etapas[] = {TEtapaRemessa::Criado, TEtapaRemessa::Escrito, TEtapaRemessa::Verificado,
+                                    TEtapaRemessa::Renomeado};
     for (const TEtapaRemessa quebra : etapas) {
         SetEtapaRemessa([quebra](TEtapaRemessa etapa) {
             if (etapa == quebra) throw EInOutError("Disco cheio");

@@ -11,21 +11,28 @@ TEST_F(RemessaRotinasTest, EachProblemIsCommittedAtOnceAndReportedWithItsTitle) 
     host->Exec(
         "INSERT INTO TORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (10, 'Fornecedor Um');"
         "INSERT INTO TORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, NUMERO_TITULO) VALUES (5, 10, 'NF-5');");
+    PagamentoRemessa = 3;
+    ErroArquivoRemessa = 0;
     database.StartTransaction();
     GravaLogRemessa("Título já está liquidado!", 5, 10);
     EXPECT_FALSE(database.InTransaction());  // the block's COMMIT ended the caller's transaction
+    EXPECT_EQ(ErroArquivoRemessa, 1);
     GravaLogRemessa("CPF 123 está inválido!", 0, 77);
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TORVA_FIN.LOG_REMESSA_PAGFOR"), "2");
+    PagamentoRemessa = 4;
+    GravaLogRemessa("Problema de outro pagamento", 0, 78);
+    EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(SEQUENCIAL_PAGAMENTO) FROM TORVA_FIN.LOG_REMESSA_PAGFOR"), "3,3,4");
 
     SetLogoSource([]() -> std::optional<QImage> { return std::nullopt; });
     TF_Relatorio_Log_Remessa_Pagfor relatorio;
     relatorio.QRLabel2->Caption = "Empresa: Demo";
+    relatorio.Q_Relatorio.ParamByName("sequencial_pagamento").SetAsFloat(3);
     relatorio.Prepare();
     SetLogoSource({});
     const QString texto = relatorio.Text();
     for (const char* esperado : {"Inconsistências Arquivo Remessa Pag-For", "Empresa: Demo", "Chave", "Observação", "NF-5",
                                  "Fornecedor Um", "Título já está liquidado!", "CPF 123 está inválido!"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
+    EXPECT_FALSE(texto.contains(QStringLiteral("outro pagamento")));
 }
 
 // One title of Q_Arquivo with the columns the rule reads.
