@@ -100,8 +100,13 @@ inline TPressao Pressiona(QWidget& janela, const TPressionavel& p) {
     QTimer vigia;
     vigia.setInterval(10);
     QObject::connect(&vigia, &QTimer::timeout, [&] {
-        auto* modal = dynamic_cast<TForm*>(QApplication::activeModalWidget());
-        if (!modal || modal == &janela || !modal->isVisible()) return;
+        QWidget* aberta = QApplication::activeModalWidget();
+        if (!aberta || aberta == &janela || !aberta->isVisible()) return;
+        auto* modal = dynamic_cast<TForm*>(aberta);
+        if (!modal) {
+            aberta->close();  // a preview, say
+            return;
+        }
         auto* busca = dynamic_cast<TDialogoPesquisa*>(modal);
         if (!busca) return Dispensa(*modal);
         Guarded([&] {
