@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -151,22 +150,25 @@ int SessionRows(THostDatabase& db) {
     return rows;
 }
 
+// The batch's state and file name; none when there is no such batch.
+QStringList BatchRow(THostDatabase& db, double batch) {
+    QStringList found;
+    db.Query(QStringLiteral("SELECT SITUACAO, NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = %1").arg(batch),
+             [&](const QStringList& row) { found = row; });
+    return found;
+}
+
 // Why a batch that is not approved is not sent, and what to do.
 QString BatchRefusal(THostDatabase& db, double batch) {
-    QString refusal = QStringLiteral("no batch %1 in this demo database: name one of TORVA_FIN.PAGAMENTO_ELETRONICO").arg(batch);
-    db.Query(QStringLiteral("SELECT SITUACAO, NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = %1").arg(batch),
-             [&](const QStringList& row) {
-                 refusal = row[0] == u"E" ? QStringLiteral("batch %1 was sent as %2: only an approved batch is sent").arg(batch).arg(row[1])
-                                          : QStringLiteral("batch %1 is not approved (state %2): approve it first").arg(batch).arg(row[0]);
-             });
-    return refusal;
+    const QStringList row = BatchRow(db, batch);
+    if (row.isEmpty()) return QStringLiteral("no batch %1 in this demo database: name one of TORVA_FIN.PAGAMENTO_ELETRONICO").arg(batch);
+    if (row[0] == u"E") return QStringLiteral("batch %1 was sent as %2: only an approved batch is sent").arg(batch).arg(row[1]);
+    return QStringLiteral("batch %1 is not approved (state %2): approve it first").arg(batch).arg(row[0]);
 }
 
 QString BatchState(THostDatabase& db, double batch) {
-    QString state;
-    db.Query(QStringLiteral("SELECT SITUACAO, NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = %1").arg(batch),
-             [&](const QStringList& row) { state = row[0] == u"E" ? QStringLiteral("sent as ") + row[1] : QStringLiteral("not sent"); });
-    return state;
+    const QStringList row = BatchRow(db, batch);
+    return row.value(0) == u"E" ? QStringLiteral("sent as ") + row[1] : QStringLiteral("not sent");
 }
 
 // How a remittance job ended: the export returned, the plug-in cancelled
@@ -496,7 +498,6 @@ int RunCommand(const QStringList& args, bool gui, const QString& pluginPath) {
 int main(int argc, char** argv) {
     // Qt is given none of the host's own words: it would read --plugin as its -plugin.
     QStringList args;
-    std::vector<char*> qtArgs{argv[0]};
     bool gui = false;
     QString pluginPath = QStringLiteral(TARVELO_PLUGIN_PATH);
     for (int i = 1; i < argc; ++i) {
@@ -523,8 +524,8 @@ int main(int argc, char** argv) {
         qputenv("TARVELO_SCRIPTED_ANSWERS",
                 demo ? "6;print;6;print;6;6;print;print;print;print;print;print;3,50%;print;print;print" : "");
     }
-    int qtArgc = int(qtArgs.size());
-    QApplication app(qtArgc, qtArgs.data());
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
 
     // What the host's own statements raise (a database another process holds
     // past the wait, say) ends the command as any other failure does.
