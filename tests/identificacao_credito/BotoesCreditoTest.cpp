@@ -1,6 +1,7 @@
-// Every control a clerk can press on the credit list and on the credit
-// detail, new and changed, each pressed once on a fresh demo: none meets a
-// database error, and the title, cheque and history searches pick a row.
+// Every control a clerk can press on the credit list, on the credit detail,
+// new and changed, and on the identification by title or cheque, each
+// pressed once on a fresh demo: none meets a database error, and the title,
+// cheque and history searches pick a row.
 
 #include "CreditoFormTest.h"
 #include "frame/forms/C_PesquisaGlobal.h"
@@ -50,6 +51,18 @@ TJanela Detalhe(const char* nome, int credito) {
             }};
 }
 
+// The dialog a button of the list opens, on pending credit 1.
+TJanela DaLista(const char* nome, const char* botao) {
+    return {nome, [botao](TBancada& b, const std::function<void(QWidget&)>& passos) {
+                ASSERT_TRUE(b.Q().Locate("ID_CREDITO_INDEFINIDO", {1}));
+                WhileModal<TForm>([&] { b.form->findChild<QAbstractButton*>(QString::fromLatin1(botao))->click(); return 0; },
+                                  [&](TForm& dialogo) {
+                                      passos(dialogo);
+                                      Dispensa(dialogo);
+                                  });
+            }};
+}
+
 TEST(BotoesCreditoTest, EveryControlOfTheCreditFormsPressedOnceMeetsNoDatabaseError) {
     const TJanela janelas[] = {
         {"the list", [](TBancada& b, const std::function<void(QWidget&)>& passos) {
@@ -59,6 +72,7 @@ TEST(BotoesCreditoTest, EveryControlOfTheCreditFormsPressedOnceMeetsNoDatabaseEr
         Detalhe("the detail of pending credit 1", 1),
         Detalhe("the detail of credit 4, a cheque settled", 4),
         Detalhe("the detail of a new credit", 0),
+        DaLista("the identification by title or cheque", "btnPorTitulo"),
     };
     QHash<QString, QStringList> escolhas;
     for (const TJanela& janela : janelas) {
