@@ -33,10 +33,17 @@ QByteArray DemoLogo() {
     return png;
 }
 
+// "Demo_Host", the host's own statements on the demo's database, while it lives.
+struct TDemoHost {
+    explicit TDemoHost(THostDatabase& db) : connection(db.Connection()) { database.AdoptHandle(&connection); }
+    const TarveloHostConnection connection;
+    TDatabase database{QStringLiteral("Demo_Host")};
+};
+
 void RunDemoScript(THostDatabase& db, const QString& resource) {
     QFile script(resource);
     if (!script.open(QIODevice::ReadOnly)) throw EInOutError(QStringLiteral("Dados de demonstração não encontrados: %1").arg(resource));
-    db.Exec(QString::fromUtf8(script.readAll()));
+    db.InTransaction([&] { db.Exec(QString::fromUtf8(script.readAll())); });
 }
 
 // Moves every DATE column of every table in every schema by the days.
@@ -132,30 +139,38 @@ QString DemoRemittanceFolder(const QString& bankFilesFolder) { return bankFilesF
 
 void FillDemoData(THostDatabase& db, const QString& bankFilesFolder) {
     db.Exec("INSERT INTO TORVA.CONFIG_TORVA (VALIDAR_CNPJ_CPF, PLANO_CONTAS_UNIFICADO) VALUES (1, 0)");
-    // The logo goes in as a bound blob, through the host's own statement.
-    TDatabase host(QStringLiteral("Demo_Host"));
-    const TarveloHostConnection connection = db.Connection();
-    host.AdoptHandle(&connection);
-    TQuery company(QStringLiteral("Demo_Host"));
-    company.SQL.Add("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO)");
-    company.SQL.Add("VALUES (1, 'Morvent Indústria e Comércio Ltda', :logo)");
-    company.ParamByName("logo").SetValue(DemoLogo());
-    company.ExecSQL();
-    RunDemoScript(db, QStringLiteral(":/hostsim/demo/pagamentos.sql"));
-    RunDemoScript(db, QStringLiteral(":/hostsim/demo/ocorrencias.sql"));
-    RunDemoScript(db, QStringLiteral(":/hostsim/demo/creditos.sql"));
-    RunDemoScript(db, QStringLiteral(":/hostsim/demo/cheques.sql"));
-    RunDemoScript(db, QStringLiteral(":/hostsim/demo/impressos.sql"));
-    MoveDates(db, DemoDays());
-    BoletosNoVencimento();
+    {
+        // The logo goes in as a bound blob, through the host's own statement.
+        const TDemoHost host(db);
+        TQuery company(QStringLiteral("Demo_Host"));
+        company.SQL.Add("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO)");
+        company.SQL.Add("VALUES (1, 'Morvent Indústria e Comércio Ltda', :logo)");
+        company.ParamByName("logo").SetValue(DemoLogo());
+        company.ExecSQL();
+        RunDemoScript(db, QStringLiteral(":/hostsim/demo/pagamentos.sql"));
+        RunDemoScript(db, QStringLiteral(":/hostsim/demo/ocorrencias.sql"));
+        RunDemoScript(db, QStringLiteral(":/hostsim/demo/creditos.sql"));
+        RunDemoScript(db, QStringLiteral(":/hostsim/demo/cheques.sql"));
+        RunDemoScript(db, QStringLiteral(":/hostsim/demo/impressos.sql"));
+        db.InTransaction([&] {
+            MoveDates(db, DemoDays());
+            BoletosNoVencimento();
+        });
+    }
+    SetDemoBankFolders(db, bankFilesFolder, true);
+}
 
+void SetDemoBankFolders(THostDatabase& db, const QString& bankFilesFolder, bool everyAccount) {
     const QString remessa = DemoRemittanceFolder(bankFilesFolder);
     const QString retorno = bankFilesFolder + QStringLiteral("/retorno/");
     QDir().mkpath(remessa);
     QDir().mkpath(retorno);
+    const TDemoHost host(db);
     TQuery folders(QStringLiteral("Demo_Host"));
     folders.SQL.Add("UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO");
-    folders.SQL.Add("   SET DIRETORIO_ARQUIVO_REMESSA = :remessa, DIRETORIO_ARQUIVO_RETORNO = :retorno");
+    folders.SQL.Add("   SET DIRETORIO_ARQUIVO_REMESSA = CASE WHEN :todas = 1 OR DIRETORIO_ARQUIVO_REMESSA IS NOT NULL THEN :remessa END,");
+    folders.SQL.Add("       DIRETORIO_ARQUIVO_RETORNO = CASE WHEN :todas = 1 OR DIRETORIO_ARQUIVO_RETORNO IS NOT NULL THEN :retorno END");
+    folders.ParamByName("todas").SetAsInteger(everyAccount ? 1 : 0);
     folders.ParamByName("remessa").SetAsString(remessa);
     folders.ParamByName("retorno").SetAsString(retorno);
     folders.ExecSQL();

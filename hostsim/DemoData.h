@@ -20,5 +20,10 @@ TDateTime DemoDataDay();
 // A date as the demo's data is written, moved as a database built today moves it.
 TDateTime DemoDate(int year, int month, int day);
 
+// Points the accounts' remittance and return folders below the bank files'
+// folder, and makes them: every account's, or only the folders that are
+// set, so that a demo folder copied or moved writes its files in itself.
+void SetDemoBankFolders(THostDatabase& db, const QString& bankFilesFolder, bool everyAccount);
+
 // The folder of an account's remittance files below the bank files' folder.
 QString DemoRemittanceFolder(const QString& bankFilesFolder);

@@ -299,9 +299,9 @@ std::unique_ptr<THostDatabase> THostDatabase::Create(const QString& folder) {
     host->session_ = &RegisterHostPackages(host->db_);
     for (const QString& schema : OracleSchemas()) {
         const QString script = QStringLiteral(":/hostsim/schema/%1.sql").arg(schema);
-        if (QFile::exists(script)) RunScript(host->db_, script);
+        if (QFile::exists(script)) host->InTransaction([&] { RunScript(host->db_, script); });
     }
-    AddOracleColumnChecks(host->db_);
+    host->InTransaction([&] { AddOracleColumnChecks(host->db_); });
     return host;
 }
 
@@ -324,6 +324,17 @@ THostDatabase::~THostDatabase() {
 
 void THostDatabase::Exec(const QString& sql) {
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqliteError(db_, sql);
+}
+
+void THostDatabase::InTransaction(const std::function<void()>& work) {
+    Exec(QStringLiteral("BEGIN"));
+    try {
+        work();
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    Exec(QStringLiteral("COMMIT"));
 }
 
 void THostDatabase::Query(const QString& sql, const std::function<void(const QStringList&)>& row) {

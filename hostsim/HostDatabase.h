@@ -47,6 +47,9 @@ public:
     void Exec(const QString& sql);
     // Runs a query of SQLite's own dialect, each row as texts.
     void Query(const QString& sql, const std::function<void(const QStringList&)>& row);
+    // Runs the work in one transaction, so that a build syncs the disk once
+    // and leaves nothing half-written when it fails.
+    void InTransaction(const std::function<void()>& work);
 
 private:
     THostDatabase() = default;

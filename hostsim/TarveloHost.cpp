@@ -56,12 +56,33 @@ const TRemittanceJob RemittanceJobs[] = {
     {11, "ex_gera_pagamento_eletronico_cnab240", "CNAB 240, Sicoob"},
 };
 
+const char UsageText[] = "usage: tarvelo-host demo DIR [--gui] [--plugin PATH]\n"
+                         "       tarvelo-host return DIR EXPORT FILE [--gui] [--plugin PATH]\n"
+                         "       tarvelo-host remittance DIR EXPORT BATCH [--gui] [--plugin PATH]\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: tarvelo-host demo DIR [--gui] [--plugin PATH]\n"
-                 "       tarvelo-host return DIR EXPORT FILE [--gui] [--plugin PATH]\n"
-                 "       tarvelo-host remittance DIR EXPORT BATCH [--gui] [--plugin PATH]\n");
+    std::fprintf(stderr, "%s", UsageText);
     return 2;
+}
+
+// The exports each command calls: an export of another family takes other arguments.
+const QStringList RemittanceExports{
+    "ex_gera_pagamento_eletronico_bradesco",  "ex_gera_pagamento_eletronico_brasil",   "ex_gera_pagamento_eletronico_real",
+    "ex_gera_pagamento_eletronico_bradescocnab240", "ex_gera_pagamento_eletronico_cnab240", "ex_gera_pagamento_eletronico_itau",
+    "ex_gera_pagamento_eletronico_santander", "ex_gera_pagamento_eletronico_hsbc",     "ex_gera_pagamento_eletronico_citibank",
+    "ex_gera_pagamento_eletronico_safra",     "ex_gera_pagamento_eletronico_unibanco"};
+const QStringList ReturnExports{"ex_processar_retorno_cnab240",   "ex_processar_retorno_brasil",  "ex_processar_retorno_bradescocnab240",
+                                "ex_processar_retorno_real",      "ex_processar_retorno_itau",    "ex_processar_retorno_santander",
+                                "ex_processar_retorno_hsbc",      "ex_processar_retorno_bradesco", "ex_processar_retorno_safra",
+                                "ex_processar_retorno_unibanco"};
+
+// Whether the command may call the export; if not, why, with the exports it may call.
+bool ExportOfCommand(const QString& command, const QString& exportName) {
+    const QStringList& exports = command == u"return" ? ReturnExports : RemittanceExports;
+    if (exports.contains(exportName)) return true;
+    std::fprintf(stderr, "tarvelo-host: %s is not a %s export; name one of:\n  %s\n", qPrintable(exportName), qPrintable(command),
+                 qPrintable(exports.join(QStringLiteral("\n  "))));
+    return false;
 }
 
 // The plug-in loaded with dlopen, as the host loads it.
@@ -129,11 +150,25 @@ int SessionRows(THostDatabase& db) {
     return rows;
 }
 
-QString BatchState(THostDatabase& db, double batch) {
-    QString state;
+// The batch's state and file name; none when there is no such batch.
+QStringList BatchRow(THostDatabase& db, double batch) {
+    QStringList found;
     db.Query(QStringLiteral("SELECT SITUACAO, NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = %1").arg(batch),
-             [&](const QStringList& row) { state = row[0] == u"E" ? QStringLiteral("sent as ") + row[1] : QStringLiteral("not sent"); });
-    return state;
+             [&](const QStringList& row) { found = row; });
+    return found;
+}
+
+// Why a batch that is not approved is not sent, and what to do.
+QString BatchRefusal(THostDatabase& db, double batch) {
+    const QStringList row = BatchRow(db, batch);
+    if (row.isEmpty()) return QStringLiteral("no batch %1 in this demo database: name one of TORVA_FIN.PAGAMENTO_ELETRONICO").arg(batch);
+    if (row[0] == u"E") return QStringLiteral("batch %1 was sent as %2: only an approved batch is sent").arg(batch).arg(row[1]);
+    return QStringLiteral("batch %1 is not approved (state %2): approve it first").arg(batch).arg(row[0]);
+}
+
+QString BatchState(THostDatabase& db, double batch) {
+    const QStringList row = BatchRow(db, batch);
+    return row.value(0) == u"E" ? QStringLiteral("sent as ") + row[1] : QStringLiteral("not sent");
 }
 
 // How a remittance job ended: the export returned, the plug-in cancelled
@@ -154,7 +189,7 @@ TRunEnd RunRemittance(const TPlugin& plugin, THostDatabase& db, const TRemittanc
     try {
         THostEnvioPagamento host;
         if (!host.Posiciona(job.batch)) {
-            std::fprintf(stderr, "tarvelo-host: batch %g is not an approved batch\n", job.batch);
+            std::fprintf(stderr, "tarvelo-host: %s\n", qPrintable(BatchRefusal(db, job.batch)));
             return TRunEnd::Failed;
         }
         TF_Enviar_Pagamento_Banco* envio = &host.Envio;
@@ -381,7 +416,7 @@ bool RunRemittanceCommand(const TPlugin& plugin, THostDatabase& db, const QStrin
     bool isNumber = false;
     const double batch = batchText.toDouble(&isNumber);
     if (!isNumber) {
-        std::fprintf(stderr, "tarvelo-host: %s is no batch number\n", qPrintable(batchText));
+        std::fprintf(stderr, "tarvelo-host: %s is no batch number: give the number of a batch\n", qPrintable(batchText));
         return false;
     }
     const QByteArray name = exportName.toLatin1();
@@ -433,6 +468,7 @@ int RunCommand(const QStringList& args, bool gui, const QString& pluginPath) {
     qputenv("TARVELO_REPORT_FOLDER", QFile::encodeName(dir.path()));
     auto db = THostDatabase::Create(dir.path());
     if (demo) FillDemoData(*db, dir.path());
+    else SetDemoBankFolders(*db, dir.path(), false);
     WriteSessionRows(*db);
     std::printf("demo database: %s\n", qPrintable(dir.path()));
 
@@ -460,16 +496,24 @@ int RunCommand(const QStringList& args, bool gui, const QString& pluginPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Qt is given none of the host's own words: it would read --plugin as its -plugin.
     QStringList args;
-    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-    const bool gui = args.removeAll("--gui") > 0;
+    bool gui = false;
     QString pluginPath = QStringLiteral(TARVELO_PLUGIN_PATH);
-    if (const qsizetype at = args.indexOf("--plugin"); at >= 0 && at + 1 < args.size()) {
-        pluginPath = args[at + 1];
-        args.remove(at, 2);
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == u"--help" || arg == u"-h") {
+            std::printf("%s", UsageText);
+            return 0;
+        }
+        if (arg == u"--gui") gui = true;
+        else if (arg == u"--plugin" && i + 1 < argc) pluginPath = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == u"--plugin") return Usage();
+        else args << arg;
     }
     if (!KnownCommand(args)) return Usage();
     const bool demo = args[0] == u"demo";
+    if (!demo && !ExportOfCommand(args[0], args[2])) return 2;
     if (!gui) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Dialogs are printed and answered from the script. The demo's cheque
@@ -480,7 +524,8 @@ int main(int argc, char** argv) {
         qputenv("TARVELO_SCRIPTED_ANSWERS",
                 demo ? "6;print;6;print;6;6;print;print;print;print;print;print;3,50%;print;print;print" : "");
     }
-    QApplication app(argc, argv);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
 
     // What the host's own statements raise (a database another process holds
     // past the wait, say) ends the command as any other failure does.

@@ -32,7 +32,7 @@ QString Motivo(const QString& saida) {
     static const std::pair<const char*, const char*> Motivos[] = {
         {"já foi enviado no arquivo", "sent by the other run"},
         {"não está mais aprovado", "no longer approved"},
-        {"is not an approved batch", "not approved when the host opened it"},
+        {": only an approved batch is sent", "sent when the host opened it"},
         {"O banco de dados está ocupado", "database busy past the wait"},
         {"Não foi possível gravar o arquivo", "the file's name taken meanwhile"},
         {"já existe no diretório! Por favor, digite outro nome!", "the name it computed taken, another asked for"},

@@ -215,16 +215,13 @@ TEST_F(TarveloHostTest, AReturnFileIsReadThroughTheNamedExport) {
     EXPECT_TRUE(recusado.err.contains(QStringLiteral("ex_processar_retorno_brasil failed: "))) << qPrintable(recusado.err);
     EXPECT_TRUE(recusado.err.contains(QStringLiteral("\"756\" como banco")));
 
-    const TSaida semExport = Executa({"return", pasta->path(), "ex_nenhum", sicoob});
-    EXPECT_EQ(semExport.codigo, 1);
-    EXPECT_TRUE(semExport.err.contains(QStringLiteral("the plug-in lacks ex_nenhum")));
 }
 
 TEST_F(TarveloHostTest, ABatchIsSentThroughTheNamedExportAndTheFileNamed) {
     const QStringList bradesco{"remittance", pasta->path(), "ex_gera_pagamento_eletronico_bradescocnab240", "3"};
     const TSaida jaEnviado = Executa(bradesco);
     EXPECT_EQ(jaEnviado.codigo, 1);
-    EXPECT_TRUE(jaEnviado.err.contains(QStringLiteral("batch 3 is not an approved batch"))) << qPrintable(jaEnviado.err);
+    EXPECT_TRUE(jaEnviado.err.contains(QStringLiteral("batch 3 was sent as "))) << qPrintable(jaEnviado.err);
 
     THostDatabase::Create(pasta->path())->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = 3");
     const TSaida enviado = Executa(bradesco);
@@ -271,6 +268,71 @@ TEST_F(TarveloHostTest, ADatabaseAnotherProcessHoldsEndsTheCommandWithItsMessage
     EXPECT_TRUE(saida.err.contains(QStringLiteral("tarvelo-host: O banco de dados está ocupado por outra operação "
                                                   "(database is locked): tente novamente quando ela terminar.\n")))
         << qPrintable(saida.err);
+}
+
+// Every wrong input ends at once, without a crash or a wait, with what was
+// wrong and what to do instead.
+TEST_F(TarveloHostTest, EveryWrongInputIsRefusedWithWhatWasWrongAndWhatToDo) {
+    ASSERT_EQ(demo->codigo, 0) << qPrintable(demo->err);
+    const QString dir = pasta->path(), arquivo = RetornoDoBanco("756");
+    struct TCaso {
+        QStringList argumentos;
+        int codigo;
+        QStringList ditos;  // what the messages say, in order
+    };
+    const TCaso casos[] = {
+        {{"remittance", dir, "ex_processar_retorno_cnab240", "3"}, 2,
+         {"ex_processar_retorno_cnab240 is not a remittance export; name one of:", "\n  ex_gera_pagamento_eletronico_cnab240\n"}},
+        {{"return", dir, "ex_gera_pagamento_eletronico_itau", arquivo}, 2,
+         {"ex_gera_pagamento_eletronico_itau is not a return export; name one of:", "\n  ex_processar_retorno_cnab240\n"}},
+        {{"return", dir, "LibExit", arquivo}, 2, {"LibExit is not a return export; name one of:"}},
+        {{"remittance", dir, "LibExit", "3"}, 2, {"LibExit is not a remittance export; name one of:"}},
+        {{"return", dir, "Ex_F_Identificacao_Credito", arquivo}, 2, {"Ex_F_Identificacao_Credito is not a return export"}},
+        {{"return", dir, "ex_nenhum", arquivo}, 2, {"ex_nenhum is not a return export; name one of:"}},
+        {{"remittance", dir, "ex_gera_pagamento_eletronico_itau", "99"}, 1,
+         {"no batch 99 in this demo database: name one of TORVA_FIN.PAGAMENTO_ELETRONICO"}},
+        {{"remittance", dir, "ex_gera_pagamento_eletronico_bradesco", "4"}, 1,
+         {"batch 4 was sent as ", ": only an approved batch is sent"}},
+        {{"remittance", dir, "ex_gera_pagamento_eletronico_itau", "cinco"}, 1, {"cinco is no batch number: give the number of a batch"}},
+        {{"return", dir, "ex_processar_retorno_cnab240", arquivo, "--plugin", dir + "/nenhum.so"}, 1,
+         {"cannot load " + dir + "/nenhum.so"}},
+        {{"return", dir, "ex_processar_retorno_cnab240", arquivo, "--plugin"}, 2, {"usage: tarvelo-host demo DIR"}},
+        {{"return", dir, "ex_processar_retorno_cnab240"}, 2, {"usage: tarvelo-host demo DIR"}},
+    };
+    for (const TCaso& caso : casos) {
+        const TSaida saida = Executa(caso.argumentos);
+        EXPECT_EQ(saida.codigo, caso.codigo) << qPrintable(caso.argumentos.join(u' ')) << '\n' << qPrintable(saida.err);
+        qsizetype depois = 0;
+        for (const QString& dito : caso.ditos) {
+            depois = saida.err.indexOf(dito, depois);
+            EXPECT_GE(depois, 0) << qPrintable(dito) << " in\n" << qPrintable(saida.err);
+        }
+        EXPECT_FALSE(saida.err.contains(u"No such plugin")) << qPrintable(saida.err);
+    }
+}
+
+TEST_F(TarveloHostTest, HelpIsTheUsageOnTheStandardOutput) {
+    const TSaida ajuda = Executa({"--help"});
+    EXPECT_EQ(ajuda.codigo, 0);
+    EXPECT_TRUE(ajuda.out.startsWith(u"usage: tarvelo-host demo DIR")) << qPrintable(ajuda.out);
+    EXPECT_EQ(ajuda.err, QString());
+}
+
+// A demo folder copied, then moved, writes its remittances into itself.
+TEST_F(TarveloHostTest, ACopiedOrMovedDemoFolderSendsIntoItself) {
+    ASSERT_EQ(demo->codigo, 0) << qPrintable(demo->err);
+    const QTemporaryDir outra;
+    const QString copia = outra.filePath("copia"), movida = outra.filePath("movida");
+    ASSERT_EQ(QProcess::execute("cp", {"-a", pasta->path(), copia}), 0);
+    const QStringList originais = QDir(pasta->filePath("remessa")).entryList(QDir::Files);
+    for (const QString& destino : {copia, movida}) {
+        if (destino == movida) ASSERT_TRUE(QDir().rename(copia, movida));
+        THostDatabase::Create(destino)->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = 5");
+        const TSaida saida = Executa({"remittance", destino, "ex_gera_pagamento_eletronico_itau", "5"});
+        EXPECT_EQ(saida.codigo, 0) << qPrintable(saida.err);
+        EXPECT_TRUE(saida.out.contains("the file went to " + destino + "/remessa/PG")) << qPrintable(saida.out);
+    }
+    EXPECT_EQ(QDir(pasta->filePath("remessa")).entryList(QDir::Files), originais);
 }
 
 TEST_F(TarveloHostTest, AFolderWithoutADemoIsRefusedAndLeftAlone) {
