@@ -351,7 +351,7 @@ TEST_F(ChequeDialogosTest, TheCopyFileIsRefusedAtALinkAFifoOrADeviceAndLeavesNot
     TDiscoPequeno disco;
     disco.Enche();
     if (disco.Montado()) {
-        EXPECT_TRUE(falha(disco.Pasta().path()).contains(qt_error_string(ENOSPC)));  // in the words Qt gives the clerk
+        EXPECT_TRUE(falha(disco.Pasta().path()).contains(SystemErrorText(ENOSPC)));
         EXPECT_EQ(disco.Entradas(), QStringList());
     }
     EXPECT_FALSE(QFile::exists(impressora));

@@ -10,6 +10,7 @@
 #include "impressos/U_Imprime_Boletos_Nota_Saida_Credinosp.h"
 #include "impressos/U_Imprime_Boletos_Nota_Saida_Real.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/TextFile.h"
 #include "support/EntradasPlantadas.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
@@ -279,7 +280,7 @@ TEST_F(DuplicataTest, GandrovickMarksNothingWhenDupTxtOrThePrinterFails) {
     TDiscoPequeno disco;
     disco.Enche();
     if (!disco.Montado()) GTEST_SKIP() << "no small disk to fill: mounting a tmpfs needs root";
-    EXPECT_TRUE(falha(disco.Pasta().path(), impressoraDup()).contains(qt_error_string(ENOSPC)));
+    EXPECT_TRUE(falha(disco.Pasta().path(), impressoraDup()).contains(SystemErrorText(ENOSPC)));
     EXPECT_EQ(disco.Entradas(), QStringList());
     EXPECT_FALSE(QFile::exists(impressoraDup()));
 }

@@ -693,7 +693,8 @@ TEST_F(DuasEstacoesTest, ARunOfAnotherBatchSlippedInChangesNothingOfThisOnesDeci
             EXPECT_THROW(Executa(), EAbort);
             EXPECT_EQ(ui.Script().Messages().mid(vistas), mensagens);
             ASSERT_EQ(previews.size(), 1);
-            for (const QString& row : c.log.split(u';')) EXPECT_TRUE(previews[0].contains(row.section(u'|', 1))) << qPrintable(row);
+            const QString relatorio = QString(previews[0]).replace(u'\n', u' ');  // its reasons wrap in their column
+            for (const QString& row : c.log.split(u';')) EXPECT_TRUE(relatorio.contains(row.section(u'|', 1))) << qPrintable(row);
             EXPECT_FALSE(previews[0].contains(QStringLiteral("Problema do pagamento 5")));
         }
         EXPECT_EQ(fimOutro, c.fimOutro);
