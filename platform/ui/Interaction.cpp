@@ -43,6 +43,23 @@ QString CaptionOf(TMsgDlgType type) {
     }
 }
 
+// A question asked during a run that shows the wait cursor is answered
+// with the arrow: the clerk is the one who must act now.
+class TCursorDoDialogo {
+public:
+    TCursorDoDialogo() : ocupado_(QGuiApplication::overrideCursor() != nullptr) {
+        if (ocupado_) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~TCursorDoDialogo() {
+        if (ocupado_) QGuiApplication::restoreOverrideCursor();
+    }
+    TCursorDoDialogo(const TCursorDoDialogo&) = delete;
+    TCursorDoDialogo& operator=(const TCursorDoDialogo&) = delete;
+
+private:
+    bool ocupado_;
+};
+
 }  // namespace
 
 TInteraction& Interaction() { return *Current(); }
@@ -70,7 +87,10 @@ int TQtInteraction::Message(const QString& text, TMsgDlgType type, TMsgDlgButton
         const auto role = flag == mbCancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
         results.emplace_back(box.addButton(button.first, role), button.second);
     }
-    box.exec();
+    {
+        const TCursorDoDialogo cursor;
+        box.exec();
+    }
     for (const auto& [button, result] : results)
         if (box.clickedButton() == button) return result;
     return mrCancel;
@@ -78,12 +98,14 @@ int TQtInteraction::Message(const QString& text, TMsgDlgType type, TMsgDlgButton
 
 bool TQtInteraction::Input(const QString& caption, const QString& prompt, QString& value) {
     bool ok = false;
+    const TCursorDoDialogo cursor;
     const QString answer = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
     if (ok) value = answer;
     return ok;
 }
 
 bool TQtInteraction::OpenFile(TOpenDialogRequest& request) {
+    const TCursorDoDialogo cursor;
     const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
                                                         request.fileName.isEmpty() ? request.initialDir : request.fileName,
                                                         request.filter);
@@ -114,6 +136,7 @@ std::unique_ptr<QDialog> PrintSetupDialog(const QString& printer, QWidget* paren
 }
 
 bool TQtInteraction::PrintSetup(const QString& printer) {
+    const TCursorDoDialogo cursor;
     return PrintSetupDialog(printer, QApplication::activeWindow())->exec() == QDialog::Accepted;
 }
 

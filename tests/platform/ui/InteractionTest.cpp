@@ -4,12 +4,15 @@
 #include "support/ScriptedUi.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <optional>
 #include <gtest/gtest-spi.h>
 
 namespace {
@@ -80,6 +83,25 @@ TEST(QtInteraction, ThePrintSetupNamesThePrinterWithOkAndCancelarOnly) {
 TEST(QtInteraction, QtsOwnTextsArePortuguese) {
     Application().Owner();
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+}
+
+// A message shown while a run has the wait cursor on shows the arrow, and
+// the run's cursor is back once it is answered.
+TEST(QtInteraction, AMessageDuringARunShowsTheArrowAndTheRunKeepsItsCursor) {
+    Application().Owner();
+    TQtInteraction qt;
+    qt.SetBusy(true);
+    std::optional<Qt::CursorShape> visto;
+    QTimer::singleShot(0, [&] {
+        visto = QGuiApplication::overrideCursor()->shape();
+        QApplication::activeModalWidget()->close();
+    });
+    qt.Message("Título já está liquidado!", TMsgDlgType::mtWarning, mbOK);
+    EXPECT_EQ(visto, Qt::ArrowCursor);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    qt.SetBusy(false);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(HandlerGuard, SendsErrorsToTheHandlerAndSwallowsTheSilentAbort) {
