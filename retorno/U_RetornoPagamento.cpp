@@ -273,7 +273,7 @@ void ConfereLinha(const TArquivoRetorno& a, const QString& caminho, const QByteA
 // A record of another bank than the header's is no part of the file.
 void ConfereBanco(const TArquivoRetorno& a, const QString& caminho, const QByteArray& linha, int numero, const QString& banco) {
     if (const QLatin1StringView deLinha = CampoDe(linha, a.Banco); deLinha != banco)
-        Recusa(a, caminho, QStringLiteral("a linha %1 tem \"%2\" como banco, %3, e o cabeçalho \"%4\"")
+        Recusa(a, caminho, QStringLiteral("a linha %1 tem \"%2\" como banco, %3, e o cabeçalho tem \"%4\"")
                                .arg(QString::number(numero), QString(deLinha), DescreveColunas(a.Banco), banco));
 }
 
