@@ -114,7 +114,7 @@ public:
     // The file trailer, the file's line linhas.
     void Fim(const QString& trailer, int linhas) {
         if (lote_) Recusa(a_, caminho_, QStringLiteral("o último lote não tem o seu trailer"));
-        const QString descricao = QStringLiteral("o trailer do arquivo");
+        const QString descricao = QStringLiteral("o trailer do arquivo da linha %1").arg(linhas);
         if (a_.LotesNoTrailer.De > 0) Confere(CampoBruto(trailer, a_.LotesNoTrailer), lotes_, descricao, a_.LotesNoTrailer, "lotes");
         if (a_.RegistrosNoTrailer.De > 0)
             Confere(CampoBruto(trailer, a_.RegistrosNoTrailer), a_.TrailerContaDetalhes ? detalhes_ : linhas, descricao,
