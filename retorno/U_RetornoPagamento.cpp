@@ -270,9 +270,15 @@ void ConfereLinha(const TArquivoRetorno& a, const QString& caminho, const QByteA
                                .arg(QStringLiteral("0x") + QString::number(uchar(*b), 16).toUpper().rightJustified(2, u'0')));
 }
 
+// The field is the text, compared char by char where a compare of texts
+// takes a call: 4% of the first reading's instructions (callgrind).
+bool Igual(QLatin1StringView campo, const QString& texto) {
+    return campo.size() == texto.size() && std::equal(campo.begin(), campo.end(), texto.begin());
+}
+
 // A record of another bank than the header's is no part of the file.
 void ConfereBanco(const TArquivoRetorno& a, const QString& caminho, const QByteArray& linha, int numero, const QString& banco) {
-    if (const QLatin1StringView deLinha = CampoDe(linha, a.Banco); deLinha != banco)
+    if (const QLatin1StringView deLinha = CampoDe(linha, a.Banco); !Igual(deLinha, banco))
         Recusa(a, caminho, QStringLiteral("a linha %1 tem \"%2\" como banco, %3, e o cabeçalho tem \"%4\"")
                                .arg(QString::number(numero), QString(deLinha), DescreveColunas(a.Banco), banco));
 }
@@ -309,7 +315,7 @@ TArquivoConferido ConfereArquivo(const TLeitorRetorno& leitor, TArquivoAberto& a
             continue;
         }
         if (a.BancoEmCadaRegistro) ConfereBanco(a, caminho, linha, numero, conferido.banco);
-        if (CampoDe(linha, a.TipoRegistro) == a.TipoTrailer) {
+        if (Igual(CampoDe(linha, a.TipoRegistro), a.TipoTrailer)) {
             conferido.trailer = numero;
             trailer = FromWindows1252(linha);
         } else
