@@ -3,12 +3,12 @@
 // of the file's bank: details per second, the file pass with a lookup of
 // items never sent (so no row) beside it, and its floor: a program written
 // by hand on raw SQLite that reads the file's bytes, checks every line's
-// width and characters, that each record is one the layout knows and each
-// detail inside its lote, and the trailers' counts, reads each segment A
-// detail's fields strictly (its reference, codes and the lote's form of
-// launch too, as the run reads them), looks its item up (sent, in a batch
-// of the file's bank, its title settled or not) with one prepared
-// statement, and keeps its row with the run's verdict, field by field; the
+// width and characters, that each record is one the layout knows, of the
+// header's bank, each detail inside its lote, and the trailers' counts,
+// reads each segment A detail's fields strictly (its reference, codes and
+// the lote's form of launch too, as the run reads them), looks its item up
+// (sent, in a batch of the file's bank, its title settled or not) with one
+// prepared statement, and keeps its row with the run's verdict, field by field; the
 // bench fails when the floor's rows are not the run's. Both are timed
 // warm: each round reads once untimed, on the same form or into the same
 // rows, and at 100,000 details times one reading, so the figures are the
@@ -258,6 +258,7 @@ void BM_Floor(benchmark::State& state) {
         int treated = 0;
         qint64 lines = 0, inLote = 0, lotes = 0, banco = 0;
         bool open = false;  // inside a lote
+        const char* cabecalho = text.constData();  // the first line
         std::vector<std::string> known;
         // The trailers' counts agree with the lines, as the run checks them.
         const auto counts = [&](const char* line, int from, qint64 want) {
@@ -277,11 +278,12 @@ void BM_Floor(benchmark::State& state) {
             if (end - at != 241 || line[240] != '\r') ++faults;
             if (std::any_of(line, line + 240, [](char c) { return uchar(c) < 0x20 || uchar(c) > 0x7E; })) ++faults;
             const char kind = line[7];
-            if (!std::strchr("01359", kind) || (kind == '3' && (!open || !std::strchr("ABCJNOW", line[13])))) ++faults;
+            if (!std::strchr("01359", kind) || (kind == '3' && (!open || !std::strchr("ABCDJNOWZ", line[13])))) ++faults;
             if (kind == '1') faults += open, open = true;
             if (kind == '5') faults += !open, open = false;
             ++lines;
             ++inLote;
+            if (std::memcmp(line, cabecalho, 3) != 0) ++faults;  // every record of the header's bank
             if (kind == '0') {  // the file's bank, whose sent items the details answer, and its codes
                 bool none = false;
                 if (!Digits(Field(line, 1, 3), banco, none) || none) ++faults;

@@ -25,6 +25,7 @@ TLeitorRetorno NovoLeitor() {
                       .CodigoArquivo = {143, 143},
                       .CodigoRetorno = QStringLiteral("2"),
                       .Banco = {1, 3},
+                      .BancoEmCadaRegistro = true,
                       .BancosDeOutroLeitor = {{QStringLiteral("356"), QStringLiteral("ex_processar_retorno_real")},
                                               {QStringLiteral("341"), QStringLiteral("ex_processar_retorno_itau")},
                                               {QStringLiteral("033"), QStringLiteral("ex_processar_retorno_santander")},
@@ -34,11 +35,14 @@ TLeitorRetorno NovoLeitor() {
                       .FormaLancamento = {12, 13},
                       .Segmento = {14, 14},
                       // The complements of a detail: B of a credit's favoured party or a tax's payer, C of a
-                      // credit, W of an FGTS payment, J-52 of a bill's parties.
+                      // credit, D of a salary's statement, W of an FGTS payment, J-52 of a bill's parties, Z of
+                      // the bank's authentication of a payment.
                       .Complementos = {{u'B', QStringLiteral("AN")},
                                        {u'C', QStringLiteral("A")},
+                                       {u'D', QStringLiteral("A")},
                                        {u'W', QStringLiteral("O")},
-                                       {u'J', QStringLiteral("J"), ComplementoJ52, QStringLiteral("J-52")}},
+                                       {u'J', QStringLiteral("J"), ComplementoJ52, QStringLiteral("J-52")},
+                                       {u'Z', QStringLiteral("AJON")}},
                       .TipoTrailerLote = QStringLiteral("5"),
                       .RegistrosNoLote = {18, 23},
                       .LotesNoTrailer = {18, 23},

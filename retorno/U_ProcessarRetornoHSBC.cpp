@@ -19,7 +19,6 @@ const TLeitorRetorno& LeitorHSBC() {
         hsbc.Arquivo.BancoDoLeitor = QStringLiteral("399");
         hsbc.Arquivo.ServicoLote = {10, 11};
         hsbc.Arquivo.SegmentosPassados << QStringLiteral("N") << QStringLiteral("O");
-        hsbc.Arquivo.Complementos.push_back({u'D', QStringLiteral("A")});  // a salary's statement
         hsbc.Comentario = QStringLiteral("/*PRG# 7328*/");
         hsbc.TipoRetornoNoCabecalho = {181, 181};
         // An amount is its last 13 digits; a transfer is found by columns 74-89 in both segments.

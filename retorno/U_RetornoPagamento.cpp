@@ -62,6 +62,12 @@ const TSegmentoRetorno* SegmentoDe(const TLeitorRetorno& leitor, const TCampo& c
     return nullptr;
 }
 
+// A field of a line whose bytes are printable ASCII, checked already:
+// its own text, read where it lies without a copy.
+QLatin1StringView CampoDe(const QByteArray& linha, TColunas c) {
+    return c.De > 0 ? QLatin1StringView(linha).mid(c.De - 1, c.Ate - c.De + 1) : QLatin1StringView();
+}
+
 // The records between the header and the trailer, as the first reading
 // sees them: each a lote header, a lote trailer or a detail the layout
 // knows, details inside their lote, and counts that agree.
@@ -69,12 +75,8 @@ class TRegistros {
 public:
     TRegistros(const TLeitorRetorno& leitor, const QString& caminho) : leitor_(leitor), a_(leitor.Arquivo), caminho_(caminho) {}
 
-    // The line's bytes are printable ASCII, checked already: each field is
-    // its own text, read where it lies without a copy.
     void Le(const QByteArray& linha, int numero) {
-        const auto campo = [&linha](TColunas c) {
-            return c.De > 0 ? QLatin1StringView(linha).mid(c.De - 1, c.Ate - c.De + 1) : QLatin1StringView();
-        };
+        const auto campo = [&linha](TColunas c) { return CampoDe(linha, c); };
         const QLatin1StringView tipo = campo(a_.TipoRegistro);
         if (!a_.TipoLote.isEmpty() && tipo == a_.TipoLote) {
             if (lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 abre um lote antes do trailer do lote anterior").arg(numero));
@@ -109,10 +111,10 @@ public:
         ++detalhes_;
     }
 
-    // The file trailer, the last of the file's linhas lines.
+    // The file trailer, the file's line linhas.
     void Fim(const QString& trailer, int linhas) {
         if (lote_) Recusa(a_, caminho_, QStringLiteral("o último lote não tem o seu trailer"));
-        const QString descricao = QStringLiteral("o trailer do arquivo");
+        const QString descricao = QStringLiteral("o trailer do arquivo da linha %1").arg(linhas);
         if (a_.LotesNoTrailer.De > 0) Confere(CampoBruto(trailer, a_.LotesNoTrailer), lotes_, descricao, a_.LotesNoTrailer, "lotes");
         if (a_.RegistrosNoTrailer.De > 0)
             Confere(CampoBruto(trailer, a_.RegistrosNoTrailer), a_.TrailerContaDetalhes ? detalhes_ : linhas, descricao,
@@ -142,8 +144,8 @@ private:
 
     void Confere(const QString& contagem, int contados, const QString& registro, TColunas colunas, const char* oQue = "registros") {
         if (!SoDigitos(contagem) || contagem.toLongLong() != contados)
-            Recusa(a_, caminho_, QStringLiteral("%1 conta \"%2\" %3 %4, e são %5").arg(registro, contagem, QLatin1String(oQue),
-                                                                                      DescreveColunas(colunas)).arg(contados));
+            Recusa(a_, caminho_, QStringLiteral("%1 conta \"%2\" %3 %4, e são %5")
+                                     .arg(registro, contagem, QLatin1String(oQue), DescreveColunas(colunas), QString::number(contados)));
     }
 
     const TLeitorRetorno& leitor_;
@@ -201,58 +203,138 @@ const char* NaoImprimivel(const char* inicio, const char* fim) {
     return std::find_if(p, fim, [](char c) { return uchar(c) < 0x20 || uchar(c) > 0x7E; });
 }
 
+// What a reading took of the file: its size at the reading's end, and its
+// lines with a sum of their bytes.
+struct TLido {
+    qint64 tamanho = 0;
+    int linhas = 0;
+    size_t soma = 0;
+    bool operator==(const TLido&) const = default;
+};
+
+// The return file, open from the first reading to the end of the second,
+// so that a file put in its place between them is never read; each
+// reading sums the lines it takes, and the second must take what the first
+// checked.
+class TArquivoAberto {
+public:
+    explicit TArquivoAberto(const QString& caminho) : caminho_(caminho) { arquivo_.Reset(caminho, LinhaMaxima); }
+    const QString& Caminho() const { return caminho_; }
+    bool Eof() const { return arquivo_.Eof(); }
+    int Numero() const { return arquivo_.LinesRead(); }
+    const QByteArray& Linha() {
+        const QByteArray& linha = arquivo_.ReadBytesLn();
+        soma_ = qHash(linha, soma_);
+        return linha;
+    }
+    // The first reading ends: the second begins at the file's start.
+    void Volta() {
+        primeira_ = Lido();
+        soma_ = 0;
+        arquivo_.Rewind();
+    }
+    // The second reading ends, at the file's end or at a line that ended
+    // it: the rest is summed too, and what it took is what the first did.
+    void ConfereMesmasLinhas() {
+        while (!Eof()) Linha();
+        if (Lido() != primeira_)
+            throw EInOutError(QStringLiteral("Arquivo %1: o arquivo mudou durante a leitura: leia-o de novo quando o banco terminar de "
+                                             "enviá-lo.")
+                                  .arg(caminho_));
+    }
+
+private:
+    TLido Lido() const { return {arquivo_.Size(), Numero(), soma_}; }
+
+    const QString caminho_;
+    TTextFile arquivo_;
+    size_t soma_ = 0;
+    TLido primeira_;
+};
+
 // What the first reading of a file gives the second.
 struct TArquivoConferido {
     QString cabecalho, banco;
+    int trailer = 0;  // the line of the file trailer
 };
+
+// A line of the layout's width, of printable ASCII: banks write no other
+// byte, so any other is a damage.
+void ConfereLinha(const TArquivoRetorno& a, const QString& caminho, const QByteArray& linha, int numero) {
+    if (linha.size() != a.Largura)
+        Recusa(a, caminho, QStringLiteral("a linha %1 tem %2 caracteres, não %3").arg(numero).arg(linha.size()).arg(a.Largura));
+    if (const char* b = NaoImprimivel(linha.begin(), linha.end()); b != linha.end())
+        Recusa(a, caminho, QStringLiteral("a linha %1 tem na coluna %2 o byte %3, que não é um caractere imprimível")
+                               .arg(numero)
+                               .arg(b - linha.begin() + 1)
+                               .arg(QStringLiteral("0x") + QString::number(uchar(*b), 16).toUpper().rightJustified(2, u'0')));
+}
+
+// The field is the text, compared char by char where a compare of texts
+// takes a call: 4% of the first reading's instructions (callgrind).
+bool Igual(QLatin1StringView campo, const QString& texto) {
+    return campo.size() == texto.size() && std::equal(campo.begin(), campo.end(), texto.begin());
+}
+
+// A record of another bank than the header's is no part of the file.
+void ConfereBanco(const TArquivoRetorno& a, const QString& caminho, const QByteArray& linha, int numero, const QString& banco) {
+    if (const QLatin1StringView deLinha = CampoDe(linha, a.Banco); !Igual(deLinha, banco))
+        Recusa(a, caminho, QStringLiteral("a linha %1 tem \"%2\" como banco, %3, e o cabeçalho tem \"%4\"")
+                               .arg(QString::number(numero), QString(deLinha), DescreveColunas(a.Banco), banco));
+}
+
+// What the transfer of a file leaves after its last record, and nothing
+// else may follow it: lines of blanks, and a DOS end-of-file mark as the
+// last byte.
+bool SobraDaTransferencia(const QByteArray& linha, bool ultima) {
+    return std::all_of(linha.begin(), linha.end(), [](char c) { return c == ' '; }) || (ultima && linha == "\x1A");
+}
 
 // Reads the whole file, so its last details are never lost and nothing
 // is written for a file that is no return of the reader's layout and bank.
-TArquivoConferido ConfereArquivo(const TLeitorRetorno& leitor, const QString& caminho) {
+TArquivoConferido ConfereArquivo(const TLeitorRetorno& leitor, TArquivoAberto& arquivo) {
     const TArquivoRetorno& a = leitor.Arquivo;
-    TTextFile arquivo;
-    arquivo.Reset(caminho, LinhaMaxima);
+    const QString& caminho = arquivo.Caminho();
     // Every byte is a character of the code page: only the header, the
-    // last line and the records' kinds need their text.
+    // trailer and the records' kinds need their text.
     TArquivoConferido conferido;
-    QString ultima;
+    QString trailer;
     TRegistros registros(leitor, caminho);
     while (!arquivo.Eof()) {
-        const QByteArray& linha = arquivo.ReadBytesLn();
-        const int numero = arquivo.LinesRead();
-        if (linha.size() != a.Largura)
-            Recusa(a, caminho, QStringLiteral("a linha %1 tem %2 caracteres, não %3").arg(numero).arg(linha.size()).arg(a.Largura));
-        // Banks write printable ASCII only: any other byte is a damage.
-        if (const char* b = NaoImprimivel(linha.begin(), linha.end()); b != linha.end())
-            Recusa(a, caminho, QStringLiteral("a linha %1 tem na coluna %2 o byte %3, que não é um caractere imprimível")
-                                   .arg(numero)
-                                   .arg(b - linha.begin() + 1)
-                                   .arg(QStringLiteral("0x") + QString::number(uchar(*b), 16).toUpper().rightJustified(2, u'0')));
+        const QByteArray& linha = arquivo.Linha();
+        const int numero = arquivo.Numero();
+        if (conferido.trailer > 0) {
+            if (!SobraDaTransferencia(linha, arquivo.Eof()))
+                Recusa(a, caminho, QStringLiteral("a linha %1 vem depois do trailer do arquivo").arg(numero));
+            continue;
+        }
+        ConfereLinha(a, caminho, linha, numero);
         if (numero == 1) {
             conferido.cabecalho = FromWindows1252(linha);
             conferido.banco = ConfereCabecalho(a, caminho, conferido.cabecalho);
+            continue;
         }
-        // A line with another after it is a record between header and trailer.
-        if (arquivo.Eof()) ultima = FromWindows1252(linha);
-        else if (numero > 1) registros.Le(linha, numero);
+        if (a.BancoEmCadaRegistro) ConfereBanco(a, caminho, linha, numero, conferido.banco);
+        if (Igual(CampoDe(linha, a.TipoRegistro), a.TipoTrailer)) {
+            conferido.trailer = numero;
+            trailer = FromWindows1252(linha);
+        } else
+            registros.Le(linha, numero);
     }
-    const int linhas = arquivo.LinesRead();
-    arquivo.Close();
-    if (linhas == 0) Recusa(a, caminho, QStringLiteral("o arquivo está vazio"));
-    if (linhas < 2 || CampoBruto(ultima, a.TipoRegistro) != a.TipoTrailer)
+    if (arquivo.Numero() == 0) Recusa(a, caminho, QStringLiteral("o arquivo está vazio"));
+    if (conferido.trailer == 0)
         Recusa(a, caminho, QStringLiteral("a última linha (%1) não é o trailer do arquivo (registro \"%2\" %3)")
-                               .arg(linhas)
+                               .arg(arquivo.Numero())
                                .arg(a.TipoTrailer, DescreveColunas(a.TipoRegistro)));
-    registros.Fim(ultima, linhas);
+    registros.Fim(trailer, conferido.trailer);
+    arquivo.Volta();
     return conferido;
 }
 
 [[noreturn]] void CampoInvalido(const TLinhaRetorno& o, const char* campo, TColunas c, QStringView texto, const QString& esperado) {
     throw EConvertError(QStringLiteral("Arquivo %1, linha %2: o campo %3 (%4) tem \"%5\", que não é %6. Peça ao banco um novo "
                                        "arquivo de retorno.")
-                            .arg(o.Caminho)
-                            .arg(o.Numero)
-                            .arg(QLatin1String(campo), DescreveColunas(c), texto, esperado));
+                            .arg(o.Caminho, QString::number(o.Numero), QLatin1String(campo), DescreveColunas(c), texto, esperado));
 }
 
 enum class TFalta { Recusada, Vazia };
@@ -760,27 +842,19 @@ bool ProcessaForaDoAgendamento(const TLeitura& Leitura) { return Leitura.TipoRet
 
 namespace {
 
-// Both readings of the file, the rows posted as the second goes.
-TLeitura LeArquivo(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
+// The rows of the details the first reading checked, posted as the second reads them.
+void LeDetalhes(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form, TArquivoAberto& arquivo, const TArquivoConferido& conferido,
+                const TBancoDoArquivo& banco, TLeitura& leitura) {
     TQuery& retorno = *Form.Q_Retorno;
-    const QString caminho = Form.Edit2->Text();
-    const TArquivoConferido conferido = ConfereArquivo(Leitor, caminho);
-    Form.repaint();
-    if (Leitor.TipoRetornoNoCabecalho.De > 0)
-        Form.TipoRetorno = LeDigitos({caminho, 1, conferido.cabecalho}, "TipoRetorno", Leitor.TipoRetornoNoCabecalho).toInt();
-    TBancoDoArquivo banco{StrToFloat(conferido.banco), {}};
-    if (Leitor.CodigosDoBanco) banco.codigos = CodigosDoBanco(banco.numero);
-    if (Leitor.AposContagem) Leitor.AposContagem(Form);
-
-    TTextFile arquivo;
-    arquivo.Reset(caminho, LinhaMaxima);
     TLote lote;
-    TLeitura leitura;
     QString linha;
     QStringList ocorrencias;
     for (int tratados = 0; !arquivo.Eof();) {
-        arquivo.ReadLn(linha);
-        const TLinhaRetorno origem{caminho, arquivo.LinesRead(), linha};
+        const QByteArray& bytes = arquivo.Linha();
+        // The trailer and what the transfer left after it hold no detail.
+        if (arquivo.Numero() >= conferido.trailer) continue;
+        FromWindows1252(bytes, linha);
+        const TLinhaRetorno origem{arquivo.Caminho(), arquivo.Numero(), linha};
         if (!Leitor.Arquivo.TipoLote.isEmpty() && Aparado(linha, Leitor.Arquivo.TipoRegistro) == Leitor.Arquivo.TipoLote) {
             lote = LeLote(Leitor, origem);
             continue;
@@ -808,8 +882,30 @@ TLeitura LeArquivo(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
         }
         ++tratados;
     }
-    arquivo.Close();
-    retorno.First();
+}
+
+// Both readings of the file, the rows posted as the second goes.
+TLeitura LeArquivo(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
+    TArquivoAberto arquivo(Form.Edit2->Text());
+    const TArquivoConferido conferido = ConfereArquivo(Leitor, arquivo);
+    Form.repaint();
+    if (Leitor.TipoRetornoNoCabecalho.De > 0)
+        Form.TipoRetorno =
+            LeDigitos({arquivo.Caminho(), 1, conferido.cabecalho}, "TipoRetorno", Leitor.TipoRetornoNoCabecalho).toInt();
+    TBancoDoArquivo banco{StrToFloat(conferido.banco), {}};
+    if (Leitor.CodigosDoBanco) banco.codigos = CodigosDoBanco(banco.numero);
+    if (Leitor.AposContagem) Leitor.AposContagem(Form);
+
+    TLeitura leitura;
+    try {
+        LeDetalhes(Leitor, Form, arquivo, conferido, banco, leitura);
+    } catch (...) {
+        // A line that ends the reading may be one the first reading never saw.
+        arquivo.ConfereMesmasLinhas();
+        throw;
+    }
+    arquivo.ConfereMesmasLinhas();
+    Form.Q_Retorno->First();
     if (Leitor.AoFim) Leitor.AoFim(Form, leitura);
     leitura.TipoRetorno = Form.TipoRetorno;
     return leitura;

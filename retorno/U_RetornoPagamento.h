@@ -13,8 +13,12 @@
 // EConvertError naming the file, the line, the field and its text. The
 // records are checked before any row: every byte printable, every line one
 // the layout knows, each complement after a detail it belongs to, the
-// trailers' counts those of the lines. A run that raises leaves no row and
-// the settle button off: nothing of a refused file can be settled.
+// trailers' counts those of the lines, nothing after the file trailer but
+// what a transfer leaves (blank lines, a final 0x1A). The rows are read
+// from the very bytes checked: the file stays open between the readings,
+// and the second must take the lines and size the first did. A run that
+// raises leaves no row and the settle button off: nothing of a refused
+// file can be settled.
 
 #include "host/U_Processar_Retorno.h"
 
@@ -95,6 +99,7 @@ struct TArquivoRetorno {
     QString CodigoRemessa{};
     TColunas Banco;  // in the header; none: a layout of BancoDoLeitor alone
     QString BancoDoLeitor{};  // empty: any bank but those of BancosDeOutroLeitor
+    bool BancoEmCadaRegistro = false;  // every record has the header's bank in Banco
     // Banks whose returns have a layout of their own, with the export that
     // reads them: a reader of any bank refuses them.
     std::vector<std::pair<QString, QString>> BancosDeOutroLeitor{};
@@ -271,9 +276,11 @@ std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Coment
 
 // A file that is no return of the reader's layout and bank, a line of
 // another width or one past 64 KiB, a byte that is not printable ASCII, a
-// record the layout does not know or a complement out of its place, a
-// trailer whose counts are not those of the file, and anything but a
-// regular file raise EInOutError before any row. A conversion error in a
+// record the layout does not know, of another bank than the header's or
+// after the file trailer, a complement out of its place, a trailer whose
+// counts are not those of the file, and anything but a regular file raise
+// EInOutError before any row; a file that changes between the readings
+// raises it at the end. A conversion error in a
 // detail ends the run. Whatever ends a run empties Q_Retorno again and
 // disables b_processa; a run that ends well sets b_processa by the
 // reader's PodeProcessar.

@@ -103,6 +103,20 @@ void TTextFile::Reset(const QString& path, qsizetype maxLineLength) {
     Fill();
 }
 
+void TTextFile::Rewind() {
+    RequireMode(Mode::Reading, "ler");
+    if (!file_.seek(0)) Fail(QStringLiteral("ler"));
+    block_.clear();
+    position_ = 0;
+    linesRead_ = 0;
+    Fill();
+}
+
+qint64 TTextFile::Size() const {
+    RequireMode(Mode::Reading, "ler");
+    return file_.size();
+}
+
 // Opened without blocking and checked on the open descriptor, so a FIFO
 // put in the file's place between a check and the open blocks nothing.
 void TTextFile::OpenRegularFile() {
@@ -187,9 +201,7 @@ const QByteArray& TTextFile::ReadBytesLn() {
         position_ += stop - begin;
         if (maxLineLength_ > 0 && line_.size() > maxLineLength_)
             throw EInOutError(QStringLiteral("A linha %1 do arquivo %2 passa de %3 caracteres: escolha um arquivo de texto.")
-                                  .arg(linesRead_ + 1)
-                                  .arg(path_)
-                                  .arg(maxLineLength_));
+                                  .arg(QString::number(linesRead_ + 1), path_, QString::number(maxLineLength_)));
         if (stop == end) continue;
         const char terminator = *stop;
         ++position_;

@@ -27,6 +27,11 @@ public:
     // EInOutError naming the file and the line, so a file without line
     // ends cannot fill memory.
     void Reset(const QString& path, qsizetype maxLineLength = 0);
+    // The file being read from its start again, on the file it opened: a
+    // file put in its place since is not read.
+    void Rewind();
+    // The size of the file being read, as it is now.
+    qint64 Size() const;
 
     void Write(const QString& text);
     void WriteLn(const QString& line = QString());

@@ -141,6 +141,18 @@ TEST_F(ProcessarRetornoTest, AFileThatIsNoReturnOfTheReadersBankIsRefusedBeforeA
         {"another bank's file read as Banco do Brasil's", editado([](QStringList& l) { Troca(l[0], 1, 3, "237"); }),
          recusado(QStringLiteral("o cabeçalho tem \"237\" como banco, nas colunas 1 a 3"), QStringLiteral(" do banco 001")),
          ProcessarRetornoBrasil},
+        {"a detail of another bank", editado([](QStringList& l) { Troca(l[4], 1, 3, "237"); }),
+         recusado(QStringLiteral("a linha 5 tem \"237\" como banco, nas colunas 1 a 3, e o cabeçalho tem \"001\""))},
+        {"a detail's bank code that is no number", editado([](QStringList& l) { Troca(l[4], 1, 3, "0X1"); }),
+         recusado(QStringLiteral("a linha 5 tem \"0X1\" como banco, nas colunas 1 a 3, e o cabeçalho tem \"001\""))},
+        {"a detail's bank code with a blank", editado([](QStringList& l) { Troca(l[4], 1, 3, " 01"); }),
+         recusado(QStringLiteral("a linha 5 tem \" 01\" como banco, nas colunas 1 a 3, e o cabeçalho tem \"001\""))},
+        {"a header's bank damaged into another", editado([](QStringList& l) { Troca(l[0], 1, 3, "101"); }),
+         recusado(QStringLiteral("a linha 2 tem \"001\" como banco, nas colunas 1 a 3, e o cabeçalho tem \"101\""))},
+        {"a lote trailer of another bank", editado([](QStringList& l) { Troca(l[12], 1, 3, "237"); }),
+         recusado(QStringLiteral("a linha 13 tem \"237\" como banco, nas colunas 1 a 3, e o cabeçalho tem \"001\""))},
+        {"a file trailer of another bank", editado([](QStringList& l) { Troca(l.last(), 1, 3, "237"); }),
+         recusado(QStringLiteral("a linha 26 tem \"237\" como banco, nas colunas 1 a 3, e o cabeçalho tem \"001\""))},
         {"a cut line", editado([](QStringList& l) { l[4].chop(1); }),
          recusado(QStringLiteral("a linha 5 tem 239 caracteres, não 240"))},
         {"a blank inserted", editado([](QStringList& l) { l[4].insert(170, u' '); }),
@@ -220,8 +232,6 @@ TEST_F(ProcessarRetornoTest, AFieldThatIsNotExactlyItsKindRefusesTheWholeReading
         {"DATA_PAGAMENTO", {155, 162}, "16120202"},
         {"DATA_PAGAMENTO", {155, 162}, "1612202 "},
         {"DATA_PAGAMENTO", {155, 162}, "16/12/26"},
-        {"CODIGO_BANCO", {1, 3}, "0X1"},
-        {"CODIGO_BANCO", {1, 3}, " 01"},
     };
     for (const Caso& c : casos) {
         retorno.Form.b_processa->setEnabled(false);
@@ -252,6 +262,27 @@ TEST_F(ProcessarRetornoTest, ALoteHeaderWhoseFormOfLaunchIsNoNumberEndsTheReadin
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Arquivo %1, linha 14: o campo FORMA_PAGAMENTO").arg(arquivo))) << e.what();
     }
     EXPECT_TRUE(NadaAProcessar());
+}
+
+// A path is inserted into a message as a value, never read as its pattern.
+TEST_F(ProcessarRetornoTest, APathWithPlaceholdersIsShownWhole) {
+    const QString caminho = pasta.filePath(QStringLiteral("retorno %1 de %2.RET"));
+    const std::pair<const char*, std::function<void(QStringList&)>> casos[] = {
+        {"a refused file", [](QStringList& l) { Troca(l[4], 1, 3, "237"); }},
+        {"a field that is no number", [](QStringList& l) { Troca(l[4], 163, 177, "00000000000ABCD"); }},
+        {"a line past 64 KiB", [](QStringList& l) { l[4] = QString(70000, u'0'); }},
+        {"a count of its trailer", [](QStringList& l) { Troca(l[12], 18, 23, "000099"); }},
+    };
+    for (const auto& [nome, edita] : casos) {
+        QFile::remove(caminho);
+        QFile::rename(Editado("CNAB240_SEGMENTOS.RET", edita, false), caminho);
+        try {
+            Le(caminho);
+            ADD_FAILURE() << "read " << nome;
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(caminho)) << nome << ": " << e.what();
+        }
+    }
 }
 
 TEST_F(ProcessarRetornoTest, ADatabaseErrorOfTheItemLookupReachesTheHost) {

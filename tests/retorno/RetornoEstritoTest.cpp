@@ -36,11 +36,11 @@ TEST_F(ProcessarRetornoTest, EachDecisionOfAStrictReading) {
     // Santander writes its numbers without their kind.
     const auto santander = [](const char* codigo) {
         return [=](QStringList& l) {
-            Troca(l[Cabecalho], 1, 3, "033");
             Troca(l[A101], 74, 93, "102");
             Troca(l[A101], 231, 240, codigo);
             Troca(l[A103], 74, 93, "103");
             l = QStringList{l[Cabecalho], l[Lote1], l[A101], l[A103], l[TrailerLote1], l[TrailerArquivo]};
+            for (QString& linha : l) Troca(linha, 1, 3, "033");
         };
     };
     struct Caso {
@@ -80,8 +80,14 @@ TEST_F(ProcessarRetornoTest, EachDecisionOfAStrictReading) {
         {"a code the bank does not have", ir1(A101, "Q7"), "1|101|D|5001|Q7|"},
         {"a record of no type", tipo(B101, 8, "4"), "!a linha 4 não é um registro que o leiaute conheça (\"4\" na coluna 8"},
         {"a segment of none", tipo(B101, 14, "X"), "!a linha 4 não é um registro"},
-        {"a segment the layout does not have", tipo(J201, 14, "Z"),
-         "!a linha 15 não é um registro que o leiaute conheça (\"3\" na coluna 8, \"Z\" na coluna 14)"},
+        {"an authentication after A and after J, a statement after B", [](QStringList& l) {
+             l.insert(J52201 + 1, Complemento(l[J201], u'Z'));
+             l.insert(B101 + 1, Complemento(l[A101], u'Z'));
+             l.insert(B101 + 1, Complemento(l[A101], u'D'));
+         },
+         "1|101|D|5001|00|OK"},
+        {"an authentication right after a lote header", tipo(J201, 14, "Z"),
+         "!a linha 15 é um segmento Z (\"Z\" na coluna 14), que vem uma vez depois de um segmento A ou J ou O ou N"},
         {"a detail become a complement it has", tipo(A102, 14, "B"),
          "!a linha 5 é um segmento B (\"B\" na coluna 14), que vem uma vez depois de um segmento A ou N"},
         {"a complement of another segment", [](QStringList& l) { l.swapItemsAt(B101, J52201); },
@@ -93,11 +99,11 @@ TEST_F(ProcessarRetornoTest, EachDecisionOfAStrictReading) {
         {"a detail repeated", [](QStringList& l) { l.insert(A101, l[A101]); },
          "!o trailer de lote da linha 14 conta \"000012\" registros nas colunas 18 a 23, e são 13",
          ProcessarRetornoCNAB240, "CNAB240_SEGMENTOS.RET", 1, false},
-        {"a file given twice", [](QStringList& l) { l += l; }, "!a linha 26 não é um registro", ProcessarRetornoCNAB240,
+        {"a file given twice", [](QStringList& l) { l += l; }, "!a linha 27 vem depois do trailer do arquivo", ProcessarRetornoCNAB240,
          "CNAB240_SEGMENTOS.RET", 1, false},
         {"a lote trailer's count", [](QStringList& l) { Troca(l[TrailerLote1], 18, 23, "000011"); }, "!o trailer de lote da linha 13",
          ProcessarRetornoCNAB240, "CNAB240_SEGMENTOS.RET", 1, false},
-        {"the file trailer's count", [](QStringList& l) { Troca(l[TrailerArquivo], 24, 29, "000027"); }, "!o trailer do arquivo conta",
+        {"the file trailer's count", [](QStringList& l) { Troca(l[TrailerArquivo], 24, 29, "000027"); }, "!o trailer do arquivo da linha 26 conta",
          ProcessarRetornoCNAB240, "CNAB240_SEGMENTOS.RET", 1, false},
         {"Real's return in the generic reader", [](QStringList& l) { Troca(l[Cabecalho], 1, 3, "356"); }, "!ex_processar_retorno_real"},
         {"Itaú's return in the generic reader", [](QStringList& l) { Troca(l[Cabecalho], 1, 3, "341"); }, "!ex_processar_retorno_itau"},
@@ -131,13 +137,13 @@ TEST_F(ProcessarRetornoTest, EachDecisionOfAStrictReading) {
          ProcessarRetornoUnibanco, "UNIBANCO.RET", 409},
         {"Unibanco's payment of no kind", [](QStringList& l) { Troca(l[UnibancoK102], 65, 65, "5"); }, "!a linha 3 não é um registro",
          ProcessarRetornoUnibanco, "UNIBANCO.RET", 409},
-        {"Unibanco's detail count", [](QStringList& l) { l.insert(UnibancoK102, l[UnibancoK102]); }, "!o trailer do arquivo conta",
+        {"Unibanco's detail count", [](QStringList& l) { l.insert(UnibancoK102, l[UnibancoK102]); }, "!o trailer do arquivo da linha 14 conta",
          ProcessarRetornoUnibanco, "UNIBANCO.RET", 409, false},
         {"Bradesco's answer", [](QStringList&) {}, "1|101|D|NF-1001/A|BW|OK", ProcessarRetornoBradesco,
          "BRADESCO_500.RET", 237},
         {"Bradesco's answer without codes", [](QStringList& l) { Troca(l[1], 279, 288, ""); }, "1|101|D|NF-1001/A||",
          ProcessarRetornoBradesco, "BRADESCO_500.RET", 237},
-        {"Bradesco's record count", [](QStringList& l) { l.insert(1, l[1]); }, "!o trailer do arquivo conta", ProcessarRetornoBradesco,
+        {"Bradesco's record count", [](QStringList& l) { l.insert(1, l[1]); }, "!o trailer do arquivo da linha 12 conta", ProcessarRetornoBradesco,
          "BRADESCO_500.RET", 237, false},
         {"Bradesco's reference of letters", bradesco(BradescoD101, 120, 135, "DXXX"),
          "?linha 2: o campo SEU_NUMERO (nas colunas 120 a 135) tem \"DXXX", ProcessarRetornoBradesco, "BRADESCO_500.RET", 237},

@@ -22,6 +22,15 @@ inline void Troca(QString& linha, int de, int ate, const QString& texto) {
     linha.replace(de - 1, ate - de + 1, texto.leftJustified(ate - de + 1, u' ', true));
 }
 
+// A CNAB 240 record of the segment that completes the detail: the
+// detail's first columns, and what FEBRABAN's Z writes (the authentication
+// in 15-78, the protocol in 79-103).
+inline QString Complemento(const QString& detalhe, QChar segmento) {
+    return (detalhe.left(13) + segmento + QStringLiteral("AUTENTICACAO 7F3A9C0B22E1").leftJustified(64) +
+            QStringLiteral("PROTOCOLO 2026121600042"))
+        .leftJustified(240);
+}
+
 // The layout of a fixture, by its name.
 inline const TArquivoRetorno& LeiauteDoFixture(const QString& nome) {
     if (nome.startsWith(u"BRADESCO")) return LeitorBradesco().Arquivo;

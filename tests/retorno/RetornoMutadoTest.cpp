@@ -22,9 +22,11 @@
 #include "support/ScriptedUi.h"
 
 #include <QDate>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -141,14 +143,26 @@ public:
         : l_(leitor), a_(leitor.Arquivo), enviados_(enviados), linhas_(linhas) {}
 
     // Whether the records are those the layout knows, in their lotes, with
-    // the counts their trailers state, in a return of the reader's bank.
-    bool Estrutura() {
+    // the counts their trailers state, in a return of the reader's bank,
+    // and nothing after the file trailer but blank lines and a final 0x1A;
+    // and, unless comBanco is false, every record of the header's bank
+    // where the layout says so.
+    bool Estrutura(bool comBanco = true) {
         if (linhas_.size() < 2) return false;
-        for (const QString& linha : linhas_)
+        trailer_ = 1;
+        while (trailer_ < linhas_.size() && Col(linhas_[trailer_], a_.TipoRegistro) != a_.TipoTrailer) ++trailer_;
+        if (trailer_ == linhas_.size()) return false;
+        for (qsizetype i = trailer_ + 1; i < linhas_.size(); ++i)
+            if (!Brancos(linhas_[i]) && !(i + 1 == linhas_.size() && linhas_[i] == u"\x1A")) return false;
+        for (qsizetype i = 0; i <= trailer_; ++i) {
+            const QString& linha = linhas_[i];
             if (linha.size() != a_.Largura || !std::all_of(linha.begin(), linha.end(), [](QChar c) { return c >= u' ' && c <= u'~'; }))
                 return false;
+            if (comBanco && a_.BancoEmCadaRegistro && Col(linha, a_.Banco) != Col(linhas_[0], a_.Banco)) return false;
+        }
         const QString& cabecalho = linhas_[0];
-        if (Col(cabecalho, a_.TipoRegistro) != a_.TipoCabecalho || Col(linhas_.last(), a_.TipoRegistro) != a_.TipoTrailer) return false;
+        const QString& trailer = linhas_[trailer_];
+        if (Col(cabecalho, a_.TipoRegistro) != a_.TipoCabecalho) return false;
         const QString codigo = Col(cabecalho, a_.CodigoArquivo);
         if (a_.CodigoRetorno.isEmpty() ? codigo.isEmpty() || codigo == a_.CodigoRemessa : codigo != a_.CodigoRetorno) return false;
         banco_ = a_.Banco.De > 0 ? Col(cabecalho, a_.Banco) : a_.BancoDoLeitor;
@@ -166,7 +180,7 @@ public:
         int lote = 0, lotes = 0, detalhes = 0;
         QString principal;           // the detail the complements after it complete
         QSet<const TComplemento*> complementos;  // those it has
-        for (int i = 1; i + 1 < linhas_.size(); ++i) {
+        for (int i = 1; i < trailer_; ++i) {
             const QString& linha = linhas_[i];
             const QString tipo = Col(linha, a_.TipoRegistro);
             if (!a_.TipoLote.isEmpty() && tipo == a_.TipoLote) {
@@ -193,9 +207,9 @@ public:
                 ++detalhes;
             }
         }
-        return !lote && (a_.LotesNoTrailer.De <= 0 || Conta(linhas_.last(), a_.LotesNoTrailer, lotes)) &&
+        return !lote && (a_.LotesNoTrailer.De <= 0 || Conta(trailer, a_.LotesNoTrailer, lotes)) &&
                (a_.RegistrosNoTrailer.De <= 0 ||
-                Conta(linhas_.last(), a_.RegistrosNoTrailer, a_.TrailerContaDetalhes ? detalhes : int(linhas_.size())));
+                Conta(trailer, a_.RegistrosNoTrailer, a_.TrailerContaDetalhes ? detalhes : int(trailer_ + 1)));
     }
 
     // The rows of the handled details, up to the first of them that is not
@@ -203,7 +217,7 @@ public:
     bool Linhas(QStringList& linhas, QList<int>* daLinha = nullptr) {
         bool transferencias = false;
         int tratados = 0;
-        for (int i = 1; i + 1 < linhas_.size(); ++i) {
+        for (int i = 1; i < trailer_; ++i) {
             const QString& linha = linhas_[i];
             if (!a_.TipoLote.isEmpty() && Col(linha, a_.TipoRegistro) == a_.TipoLote) {
                 transferencias = !l_.ServicoTransferencia.isEmpty() && Col(linha, a_.ServicoLote) == l_.ServicoTransferencia;
@@ -351,6 +365,7 @@ private:
     const QStringList& linhas_;
     QString banco_;
     int tipoRetorno_ = 0;
+    qsizetype trailer_ = 0;  // the index of the file trailer
 };
 
 // Where a layout keeps its fields, for the edits aimed at them.
@@ -467,13 +482,16 @@ protected:
         try {
             l.ler(form);
             return false;
-        } catch (const EInOutError&) {
-        } catch (const EConvertError&) {
+        } catch (const EInOutError& e) {
+            ultimaRecusa = e.Message();
+        } catch (const EConvertError& e) {
+            ultimaRecusa = e.Message();
         } catch (const EAbort&) {
         }
         return true;
     }
     bool NadaAProcessar() const { return retorno.Form.Q_Retorno->IsEmpty() && !retorno.Form.b_processa->isEnabled(); }
+    QString ultimaRecusa;  // the message of the last refusal
 
     QStringList Lidas() {
         TQuery& q = *retorno.Form.Q_Retorno;
@@ -515,7 +533,7 @@ TEST_F(RetornoMutadoTest, EveryRowIsTheStrictReadingOfItsLineOrTheCallIsRefused)
     // does not have, read otherwise with such a row (a value the damaged
     // file itself states, which no field's rule can tell from the bank's
     // word), or read wrong: a row that is not the strict reading of its line.
-    int leituras = 0, recusadas = 0, iguais = 0, semNovoLiquidavel = 0, comNovoLiquidavel = 0, erradas = 0;
+    int leituras = 0, recusadas = 0, recusadasPeloBanco = 0, iguais = 0, semNovoLiquidavel = 0, comNovoLiquidavel = 0, erradas = 0;
     for (const TLeitorDemo& l : Leitores) {
         const TLeitorRetorno& leitor = l.leitor();
         const std::vector<int> campos = ColunasDosCampos(leitor);
@@ -549,7 +567,13 @@ TEST_F(RetornoMutadoTest, EveryRowIsTheStrictReadingOfItsLineOrTheCallIsRefused)
                 const bool exata = estrutura && estrita.Linhas(esperadas);
                 const QStringList linhasLidas = Lidas();
                 ++leituras;
-                if (recusada && NadaAProcessar()) ++recusadas;
+                if (recusada && NadaAProcessar()) {
+                    ++recusadas;
+                    // Refused only for a record of another bank than the header's.
+                    TLeituraEstrita semBanco(leitor, enviados, lidas);
+                    QStringList semBancoLidas;
+                    if (!estrutura && semBanco.Estrutura(false) && semBanco.Linhas(semBancoLidas)) ++recusadasPeloBanco;
+                }
                 else if (!recusada && exata && linhasLidas == esperadas) {
                     if (linhasLidas == lidasDoOriginal) ++iguais;
                     else if (Liquidaveis(linhasLidas).subtract(Liquidaveis(lidasDoOriginal)).isEmpty()) ++semNovoLiquidavel;
@@ -564,7 +588,8 @@ TEST_F(RetornoMutadoTest, EveryRowIsTheStrictReadingOfItsLineOrTheCallIsRefused)
             }
         }
     }
-    std::cout << "damaged returns " << leituras << ": refused " << recusadas << ", read as the undamaged file " << iguais
+    std::cout << "damaged returns " << leituras << ": refused " << recusadas << " (" << recusadasPeloBanco
+              << " for a record of another bank alone), read as the undamaged file " << iguais
               << ", read otherwise with no new row to settle " << semNovoLiquidavel
               << ", read otherwise with a new row to settle as the damaged file states it " << comNovoLiquidavel
               << ", read wrong in silence " << erradas << std::endl;
@@ -647,6 +672,172 @@ TEST_F(RetornoMutadoTest, AnAnswerForATitleSettledAlreadyIsShownLiquidadoAndSett
             EXPECT_EQ(linha.section(u'|', 11), QStringLiteral("LIQUIDADO|")) << l.remessa;
         }
         host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL WHERE SEQUENCIAL_TITULO_PAGAR = " + titulo);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes of a file, and the file given them.
+QByteArray Bytes(const QString& caminho) {
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+    return f.readAll();
+}
+void PoeBytes(const QString& caminho, const QByteArray& bytes) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << caminho.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A detail of a segment a reader may handle, not a complement of another.
+bool Principal(const QString& linha) {
+    return linha.mid(7, 1) == u"3" && QStringLiteral("AJON").contains(linha.mid(13, 1)) && !ComplementoJ52(linha);
+}
+
+// Where banks authenticate payments, and where a salary's statement goes:
+// a Z after every detail and its complements, a D after every A and its B.
+// Every Z and D is passed over, and the file reads as without them.
+TEST_F(RetornoMutadoTest, AnAuthenticationOrAStatementAfterItsDetailIsPassedOver) {
+    for (const TLeitorDemo& l : Leitores) {
+        const TArquivoRetorno& a = l.leitor().Arquivo;
+        if (a.Largura != 240) continue;
+        QStringList linhas = Valido(l, TResposta::Pagamento);
+        ASSERT_FALSE(Le(l, Caminho("VALIDO.RET"))) << l.remessa;
+        const QStringList lidas = Lidas();
+        QSet<QString> depoisDe;
+        for (qsizetype i = linhas.size() - 1; i > 0; --i) {
+            if (!Principal(linhas[i])) continue;
+            qsizetype fim = i + 1;
+            while (linhas[fim].mid(7, 1) == u"3" && !Principal(linhas[fim])) ++fim;
+            const QString segmento = linhas[i].mid(13, 1);
+            const bool comD = std::any_of(linhas.begin() + i + 1, linhas.begin() + fim, [](const QString& c) { return c.mid(13, 1) == u"D"; });
+            linhas.insert(fim, Complemento(linhas[i], u'Z'));
+            if (segmento == u"A" && linhas[i + 1].mid(13, 1) == u"B" && !comD) linhas.insert(i + 2, Complemento(linhas[i], u'D'));
+            depoisDe << segmento;
+        }
+        EXPECT_TRUE(depoisDe.contains(QStringLiteral("A")) && depoisDe.contains(QStringLiteral("J"))) << l.remessa;
+        Reconta(linhas, a);
+        EXPECT_FALSE(Le(l, Grava("AUTENTICADO.RET", linhas))) << l.remessa << ": " << ultimaRecusa.toStdString();
+        EXPECT_EQ(Lidas(), lidas) << l.remessa;
+
+        // One that follows no detail: right after the first lote header.
+        linhas.insert(2, Complemento(linhas[2], u'Z'));
+        Reconta(linhas, a);
+        retorno.Escolhe(Grava("AUTENTICADO.RET", linhas));
+        TF_Processar_Retorno* form = &retorno.Form;
+        try {
+            l.ler(form);
+            ADD_FAILURE() << l.remessa << ": read";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("a linha 3 é um segmento Z"))) << l.remessa << ": " << e.what();
+        }
+        EXPECT_TRUE(NadaAProcessar()) << l.remessa;
+    }
+}
+
+// What DOS-era copy tools and transfer programs leave after the last line
+// is passed over; anything else after the file trailer is refused, by its line.
+TEST_F(RetornoMutadoTest, WhatATransferLeavesAfterTheTrailerIsPassedOverAndNothingElse) {
+    const struct {
+        const char* nome;
+        QByteArray depois;
+        int linhaRecusada;  // after the trailer; 0: read as the clean file
+    } casos[] = {
+        {"a final 0x1A", "\x1A", 0},
+        {"an empty line", "\r\n", 0},
+        {"two empty lines", "\r\n\r\n", 0},
+        {"a line of blanks", "          \r\n", 0},
+        {"an empty line and a final 0x1A", "\r\n\x1A", 0},
+        {"text", "FIM\r\n", 1},
+        {"text after an empty line", "\r\nFIM\r\n", 2},
+        {"a 0x1A that is not the last byte", "\x1A\r\n\r\n", 1},
+    };
+    for (const TLeitorDemo& l : Leitores) {
+        const QStringList linhas = Valido(l, TResposta::Pagamento);
+        ASSERT_FALSE(Le(l, Caminho("VALIDO.RET"))) << l.remessa;
+        const QStringList lidas = Lidas();
+        const QByteArray limpo = Bytes(Caminho("VALIDO.RET"));
+        for (const auto& c : casos) {
+            const QString caminho = Caminho("TRANSFERIDO.RET");
+            PoeBytes(caminho, limpo + c.depois);
+            retorno.Escolhe(caminho);
+            TF_Processar_Retorno* form = &retorno.Form;
+            try {
+                l.ler(form);
+                EXPECT_EQ(c.linhaRecusada, 0) << l.remessa << ", " << c.nome << ": read";
+                EXPECT_EQ(Lidas(), lidas) << l.remessa << ", " << c.nome;
+            } catch (const EInOutError& e) {
+                EXPECT_TRUE(e.Message().contains(
+                    QStringLiteral("a linha %1 vem depois do trailer do arquivo").arg(linhas.size() + c.linhaRecusada)))
+                    << l.remessa << ", " << c.nome << ": " << e.what();
+                EXPECT_TRUE(NadaAProcessar()) << l.remessa << ", " << c.nome;
+            }
+        }
+    }
+}
+
+// The file changes between the two readings, as when a transfer program
+// still writes it: a reading is refused and leaves nothing, or shows the
+// very bytes the first reading checked.
+TEST_F(RetornoMutadoTest, AFileChangedBetweenTheReadingsIsRefusedOrReadAsChecked) {
+    const TLeitorDemo& brasil = Leitores[1];
+    // Its lotes five times, so that a change past the first block read is one the second reading has yet to see.
+    QStringList linhas = Valido(brasil, TResposta::Pagamento);
+    const QStringList lotes = linhas.mid(1, linhas.size() - 2);
+    for (int i = 0; i < 4; ++i) linhas = linhas.mid(0, linhas.size() - 1) + lotes + linhas.mid(linhas.size() - 1);
+    Reconta(linhas, brasil.leitor().Arquivo);
+    ASSERT_FALSE(Le(brasil, Grava("GRANDE.RET", linhas)));
+    const QStringList lidas = Lidas();
+    const QByteArray limpo = Bytes(Caminho("GRANDE.RET"));
+    ASSERT_GT(limpo.size(), 64 * 1024);
+    // The first digit of the amount of the last A, its line's CR LF counted.
+    qsizetype valor = limpo.size();
+    do valor -= 242;
+    while (limpo.mid(valor + 7, 1) != "3" || limpo.mid(valor + 13, 1) != "A");
+    valor += 162;
+    QByteArray outroValor = limpo;
+    outroValor[valor] = outroValor[valor] == '9' ? '8' : '9';
+    QByteArray letraNoValor = limpo;
+    letraNoValor[valor] = 'O';
+    const struct {
+        const char* nome;
+        std::function<void(const QString&)> muda;
+        bool recusada;
+    } casos[] = {
+        {"appended to itself", [&](const QString& c) { PoeBytes(c, limpo + limpo); }, true},
+        {"another return appended", [&](const QString& c) { PoeBytes(c, limpo + Bytes(Caminho("OUTRO.RET"))); }, true},
+        {"rewritten in place, of the same size", [&](const QString& c) { PoeBytes(c, outroValor); }, true},
+        {"rewritten in place with a damaged amount", [&](const QString& c) { PoeBytes(c, letraNoValor); }, true},
+        {"cut short", [&](const QString& c) { PoeBytes(c, limpo.left(limpo.size() - 242)); }, true},
+        {"rewritten with its own bytes", [&](const QString& c) { PoeBytes(c, limpo); }, false},
+        {"renamed over", [&](const QString& c) {
+             PoeBytes(Caminho("NOVO.RET"), limpo + limpo);
+             ASSERT_EQ(::rename(QFile::encodeName(Caminho("NOVO.RET")).constData(), QFile::encodeName(c).constData()), 0);
+         }, false},
+    };
+    Valido(Leitores[0], TResposta::Agendamento);
+    ASSERT_TRUE(QFile::rename(Caminho("VALIDO.RET"), Caminho("OUTRO.RET")));
+    for (const auto& c : casos) {
+        const QString caminho = Caminho("MUDADO.RET");
+        PoeBytes(caminho, limpo);
+        TLeitorRetorno leitor = LeitorBrasil();
+        leitor.AposContagem = [&, antes = leitor.AposContagem](TF_Processar_Retorno& form) {
+            antes(form);
+            c.muda(caminho);
+        };
+        retorno.Escolhe(caminho);
+        try {
+            ExecutaRetorno(leitor, retorno.Form);
+            EXPECT_FALSE(c.recusada) << c.nome << ": read";
+            EXPECT_EQ(Lidas(), lidas) << c.nome;
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(c.recusada) << c.nome << ": " << e.what();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("o arquivo mudou durante a leitura: leia-o de novo quando o banco terminar de enviá-lo")))
+                << c.nome << ": " << e.what();
+            EXPECT_TRUE(NadaAProcessar()) << c.nome;
+        }
     }
 }
 

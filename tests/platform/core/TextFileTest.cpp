@@ -250,4 +250,23 @@ TEST_F(TextFileTest, TheRestOfAFileIsReadAsItHasItsBytes) {
     EXPECT_TRUE(in.Eof());
 }
 
+// A file read again from its start is the one opened, though another now
+// has its name, and its size is the one it has now.
+TEST_F(TextFileTest, ARewoundFileIsReadAgainFromTheFileItOpened) {
+    const QByteArray bytes = QByteArray(70000, 'x') + "\r\nfim\r\n";
+    WriteBytes(Path("lido.txt"), bytes);
+    TTextFile in;
+    in.Reset(Path("lido.txt"));
+    while (!in.Eof()) in.ReadBytesLn();
+    WriteBytes(Path("outro.txt"), "outro\r\n");
+    ASSERT_TRUE(QFile::remove(Path("lido.txt")) && QFile::rename(Path("outro.txt"), Path("lido.txt")));
+    in.Rewind();
+    EXPECT_EQ(in.LinesRead(), 0);
+    EXPECT_EQ(in.ReadBytesLn(), QByteArray(70000, 'x'));
+    EXPECT_EQ(in.ReadBytesLn(), "fim");
+    EXPECT_TRUE(in.Eof());
+    EXPECT_EQ(in.LinesRead(), 2);
+    EXPECT_EQ(in.Size(), bytes.size());
+}
+
 }  // namespace
