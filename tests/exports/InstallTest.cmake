@@ -1,7 +1,9 @@
 # Installs the build into a scratch prefix and builds the tiny host against
 # the installed files alone, once by the CMake package and once by
 # pkg-config; each reads a return through the installed plug-in.
-#   cmake -DBUILD=... -DSOURCE=... -DSCRATCH=... -DRETURN=... -P InstallTest.cmake
+# The host is compiled with the build's own flags (FLAGS), as a host must be
+# to link the installed static library (a sanitized build needs them).
+#   cmake -DBUILD=... -DSOURCE=... -DSCRATCH=... -DRETURN=... [-DFLAGS=...] -P InstallTest.cmake
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -29,6 +31,7 @@ if(NOT out MATCHES "SONAME\\) *Library soname: \\[libtarvelo\\.so\\.[0-9]+\\.[0-
 endif()
 
 build(${CMAKE_COMMAND} -S ${SOURCE} -B ${SCRATCH}/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${prefix}
+    "-DCMAKE_CXX_FLAGS=${FLAGS}"
     -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
 build(${CMAKE_COMMAND} --build ${SCRATCH}/cmake)
 file(MAKE_DIRECTORY ${SCRATCH}/db-cmake ${SCRATCH}/db-pc)
@@ -38,7 +41,7 @@ message(STATUS "by the CMake package: ${out}")
 file(GLOB pcdir ${prefix}/lib*/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} ${pcdir})
 run(pkg-config --cflags --libs tarvelo)
-separate_arguments(flags UNIX_COMMAND "${out}")
+separate_arguments(flags UNIX_COMMAND "${FLAGS} ${out}")
 run(pkg-config --variable=plugin tarvelo)
 string(STRIP "${out}" pcplugin)
 build(c++ -std=c++20 -O1 -DTARVELO_PLUGIN="${pcplugin}" ${SOURCE}/TinyHost.cpp -o ${SCRATCH}/tiny-host-pc ${flags} -ldl)
