@@ -22,6 +22,7 @@ const struct {
 
 // Banks with a reader of their own for a layout; any other bank's CNAB 240
 // return is read as plain CNAB 240.
+const char PlainCnab240Reader[] = "ex_processar_retorno_cnab240";
 const struct {
     int bank;
     const char* layout;
@@ -99,7 +100,13 @@ QString SentFileOf(THostDatabase& db, double batch) {
 const char* ReturnExportOf(int bank, const QString& layout) {
     for (const auto& reader : ReturnReaders)
         if (reader.bank == bank && layout == QLatin1String(reader.layout)) return reader.exportName;
-    return "ex_processar_retorno_cnab240";
+    return PlainCnab240Reader;
+}
+
+QStringList ReturnExports() {
+    QStringList exports{QLatin1String(PlainCnab240Reader)};
+    for (const auto& reader : ReturnReaders) exports << QLatin1String(reader.exportName);
+    return exports;
 }
 
 void AnswerRemittance(const TSentRemittance& sent, const TBankAnswer& answer) {

@@ -33,6 +33,8 @@ QString SentFileOf(THostDatabase& db, double batch);
 
 // The export that reads a bank's return in the layout.
 const char* ReturnExportOf(int bank, const QString& layout = QStringLiteral("CNAB 240"));
+// Every return export the demo's banks are read through.
+QStringList ReturnExports();
 
 // What the bank sends back for a remittance, in order: a scheduling
 // confirmation the evening before the payment day from the banks that send

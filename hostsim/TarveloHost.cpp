@@ -65,20 +65,18 @@ int Usage() {
     return 2;
 }
 
-// The exports each command calls: an export of another family takes other arguments.
-const QStringList RemittanceExports{
-    "ex_gera_pagamento_eletronico_bradesco",  "ex_gera_pagamento_eletronico_brasil",   "ex_gera_pagamento_eletronico_real",
-    "ex_gera_pagamento_eletronico_bradescocnab240", "ex_gera_pagamento_eletronico_cnab240", "ex_gera_pagamento_eletronico_itau",
-    "ex_gera_pagamento_eletronico_santander", "ex_gera_pagamento_eletronico_hsbc",     "ex_gera_pagamento_eletronico_citibank",
-    "ex_gera_pagamento_eletronico_safra",     "ex_gera_pagamento_eletronico_unibanco"};
-const QStringList ReturnExports{"ex_processar_retorno_cnab240",   "ex_processar_retorno_brasil",  "ex_processar_retorno_bradescocnab240",
-                                "ex_processar_retorno_real",      "ex_processar_retorno_itau",    "ex_processar_retorno_santander",
-                                "ex_processar_retorno_hsbc",      "ex_processar_retorno_bradesco", "ex_processar_retorno_safra",
-                                "ex_processar_retorno_unibanco"};
+// The exports each command calls, as the demo's tables name them: an
+// export of another family takes other arguments.
+QStringList RemittanceExports() {
+    QStringList exports;
+    for (const TRemittanceJob& job : RemittanceJobs)
+        if (!exports.contains(QLatin1String(job.exportName))) exports << QLatin1String(job.exportName);
+    return exports;
+}
 
 // Whether the command may call the export; if not, why, with the exports it may call.
 bool ExportOfCommand(const QString& command, const QString& exportName) {
-    const QStringList& exports = command == u"return" ? ReturnExports : RemittanceExports;
+    const QStringList exports = command == u"return" ? ReturnExports() : RemittanceExports();
     if (exports.contains(exportName)) return true;
     std::fprintf(stderr, "tarvelo-host: %s is not a %s export; name one of:\n  %s\n", qPrintable(exportName), qPrintable(command),
                  qPrintable(exports.join(QStringLiteral("\n  "))));
