@@ -100,9 +100,9 @@ const QStringList NaoRespondidoEmOutro = {"   and (i.retorno <> 'O' or i.retorno
                                           "   and p.sequencial_pagamento = i.sequencial_pagamento",
                                           "   and p.sequencial_pagamento <> :sequencial_pagamento", "   and p.situacao = 'E'"};
 
-QString JaEnviado(TQuery& outro, int coluna) {
-    return "Título já enviado no pagamento " + outro.Fields(coluna).AsString() + " (arquivo " +
-           outro.Fields(coluna + 1).AsString() + ")";
+// The other batch and its file, the row's first two columns.
+QString JaEnviado(TQuery& outro) {
+    return "Título já enviado no pagamento " + outro.Fields(0).AsString() + " (arquivo " + outro.Fields(1).AsString() + ")";
 }
 
 bool ValidaCpfCnpj() { return VariantToText(LeConfiguracao("validar_cnpj_cpf")) == u"1"; }
@@ -188,7 +188,7 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, TVerificac
         const auto fecha = qScopeGuard([&] { enviado.Close(); });
         verificacao.tituloEnviado.SetAsFloat(sequencialTitulo.In(item).AsFloat());
         enviado.Open();
-        for (; !enviado.Eof(); enviado.Next()) geracao.Registra(JaEnviado(enviado, 0));
+        for (; !enviado.Eof(); enviado.Next()) geracao.Registra(JaEnviado(enviado));
     }
     if (titulo && g.VerificaCpfCnpj && (g.CpfCnpjPorTitulo ? ValidaCpfCnpj() : verificacao.validaDocumento)) {
         TQuery& pessoa = *verificacao.pessoa;
@@ -535,7 +535,7 @@ QList<TProblema> EnviadosEmOutro(const TGeradorRemessa& g, double sequencial) {
     outros->Open();
     QList<TProblema> problemas;
     for (; !outros->Eof(); outros->Next())
-        problemas.append({outros->Fields(2).AsFloat(), outros->Fields(3).AsFloat(), JaEnviado(*outros, 0)});
+        problemas.append({outros->Fields(2).AsFloat(), outros->Fields(3).AsFloat(), JaEnviado(*outros)});
     return problemas;
 }
 
