@@ -136,7 +136,7 @@ void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pa
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7863");
     gerador.CpfCnpjPorTitulo = false;
-    gerador.MensagemModalidade = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
+    gerador.MensagemModalidade = ModalidadeOuLancamentoInvalida;
     gerador.VerificaItem = VerificaReceitaBrutaSimples;
     UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
