@@ -30,24 +30,22 @@ QString Trecho(const QString& w, int p, int ultima, int limite, bool& fechada) {
 }  // namespace
 
 TGeometriaCheque TGeometriaCheque::DaLinha(TDataSet& banco) {
-    auto n = [&](const char* campo) { return int(banco.FieldByName(QString::fromLatin1(campo)).AsInteger()); };
+    auto n = [&](const QString& campo) { return int(banco.FieldByName(campo).AsInteger()); };
+    auto posicao = [&](const char* campo) {
+        const QString nome = QString::fromLatin1(campo);
+        return TPosicaoCheque{n(QStringLiteral("LINHA_") + nome), n(QStringLiteral("COLUNA_") + nome)};
+    };
     TGeometriaCheque g;
-    g.largura = n("LARGURA");
-    g.quantidadeCheques = n("QUANTIDADE_CHEQUES");
-    g.quantidadeLinhas = n("QUANTIDADE_LINHAS");
-    g.oitavos = n("IMPRESSAO_OITAVOS") == 1;
-    g.linhaValor = n("LINHA_VALOR");
-    g.colunaValor = n("COLUNA_VALOR");
-    g.linhaExtenso1 = n("LINHA_EXTENSO1");
-    g.colunaExtenso1 = n("COLUNA_EXTENSO1");
-    g.linhaExtenso2 = n("LINHA_EXTENSO2");
-    g.colunaExtenso2 = n("COLUNA_EXTENSO2");
-    g.linhaNominal = n("LINHA_NOMINAL");
-    g.colunaNominal = n("COLUNA_NOMINAL");
-    g.linhaData = n("LINHA_DATA");
-    g.colunaData = n("COLUNA_DATA");
-    g.linhaAno = n("LINHA_ANO");
-    g.colunaAno = n("COLUNA_ANO");
+    g.largura = n(QStringLiteral("LARGURA"));
+    g.quantidadeCheques = n(QStringLiteral("QUANTIDADE_CHEQUES"));
+    g.quantidadeLinhas = n(QStringLiteral("QUANTIDADE_LINHAS"));
+    g.oitavos = n(QStringLiteral("IMPRESSAO_OITAVOS")) == 1;
+    g.valor = posicao("VALOR");
+    g.extenso1 = posicao("EXTENSO1");
+    g.extenso2 = posicao("EXTENSO2");
+    g.nominal = posicao("NOMINAL");
+    g.data = posicao("DATA");
+    g.ano = posicao("ANO");
     return g;
 }
 
@@ -78,18 +76,20 @@ void PreparaFolha(TRDprint& impressora, const TGeometriaCheque& g, bool linhasPo
 
 void ImprimeFace(TRDprint& impressora, const TGeometriaCheque& g, int posicao, const TFaceCheque& face) {
     const int deslocamento = g.largura * posicao;
+    const auto imprime = [&](const TPosicaoCheque& p, const QString& texto) {
+        impressora.Imp(p.linha, p.coluna + deslocamento, texto);
+    };
     const QString valor = FormatFloat(QStringLiteral("###,###,##0.00"), face.valor);
-    impressora.Imp(g.linhaValor, g.colunaValor + deslocamento, u'(' + valor + u')');
+    imprime(g.valor, u'(' + valor + u')');
     const TLinhasExtenso extenso = LinhasExtenso(valor, face.palavras.toUpper(), face.comValor);
-    impressora.Imp(g.linhaExtenso1, g.colunaExtenso1 + deslocamento, extenso.linha1);
-    impressora.Imp(g.linhaExtenso2, g.colunaExtenso2 + deslocamento, extenso.linha2);
-    impressora.Imp(g.linhaNominal, g.colunaNominal + deslocamento, face.nominal + Asteriscos(55 - int(face.nominal.size())));
+    imprime(g.extenso1, extenso.linha1);
+    imprime(g.extenso2, extenso.linha2);
+    imprime(g.nominal, face.nominal + Asteriscos(55 - int(face.nominal.size())));
     const TDateParts data = DecodeDate(face.data);
     const QString mes = data.month >= 1 && data.month <= 12 ? MesExtenso(std::uint8_t(data.month)).left(9) : QString();
-    impressora.Imp(g.linhaData, g.colunaData + deslocamento,
-                   face.cidade + QStringLiteral(", ") + QStringLiteral("%1").arg(data.day, 2, 10, QLatin1Char('0')) +
-                       QStringLiteral("    ") + mes);
-    impressora.Imp(g.linhaAno, g.colunaAno + deslocamento, QStringLiteral("%1").arg(data.year, 4, 10, QLatin1Char('0')));
+    imprime(g.data, face.cidade + QStringLiteral(", ") + QStringLiteral("%1").arg(data.day, 2, 10, QLatin1Char('0')) +
+                        QStringLiteral("    ") + mes);
+    imprime(g.ano, QStringLiteral("%1").arg(data.year, 4, 10, QLatin1Char('0')));
 }
 
 QString TextoVerso(const QList<TTituloVerso>& titulos) {
@@ -102,7 +102,7 @@ QString TextoVerso(const QList<TTituloVerso>& titulos) {
 }
 
 void ImprimeVerso(TRDprint& impressora, const TGeometriaCheque& g, int posicao, const QString& texto) {
-    const int coluna = g.largura * posicao + 5, linha = g.linhaExtenso1;
+    const int coluna = g.largura * posicao + 5, linha = g.extenso1.linha;
     impressora.Imp(linha, coluna, QStringLiteral("Este cheque destina-se ao pagamento de: "));
     impressora.Imp(linha, coluna + 41, texto.left(20));
     if (texto.size() <= 20) return;

@@ -11,13 +11,16 @@
 class TDataSet;
 class TRDprint;
 
+// Where a field of the face starts, on the first cheque across.
+struct TPosicaoCheque {
+    int linha = 0, coluna = 0;
+};
+
 // One row of TORVA_FIN.BANCO's cheque columns.
 struct TGeometriaCheque {
     int largura = 0, quantidadeCheques = 1, quantidadeLinhas = 0;
     bool oitavos = false;
-    int linhaValor = 0, colunaValor = 0;
-    int linhaExtenso1 = 0, colunaExtenso1 = 0, linhaExtenso2 = 0, colunaExtenso2 = 0;
-    int linhaNominal = 0, colunaNominal = 0, linhaData = 0, colunaData = 0, linhaAno = 0, colunaAno = 0;
+    TPosicaoCheque valor, extenso1, extenso2, nominal, data, ano;
 
     static TGeometriaCheque DaLinha(TDataSet& banco);
 };

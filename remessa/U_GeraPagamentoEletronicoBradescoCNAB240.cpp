@@ -129,10 +129,7 @@ std::vector<const TRegistro*> Detalhes(const TContextoRegistro& c) {
     if (Em(modalidade, Creditos)) return {&SegmentoA, &SegmentoB};
     if (Em(modalidade, Pix)) return {&SegmentoA, &SegmentoB, &SegmentoJ, &RegistroJ52};
     if (Em(modalidade, CodigoDeBarras)) return {&SegmentoJ, &RegistroJ52};
-    if (modalidade == u"11") {
-        if (c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1") return {&SegmentoO, &GravaSegmentoW};
-        return {&SegmentoO};
-    }
+    if (modalidade == u"11") return SegmentosFgts(c, SegmentoO, GravaSegmentoW);
     if (Em(modalidade, Tributos)) return {&SegmentoN};
     return {};
 }

@@ -57,10 +57,7 @@ std::vector<const TRegistro*> Detalhes(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     if (Em(modalidade, Creditos)) return {&SegmentoA, &SegmentoB};
     if (Em(modalidade, CodigoDeBarras)) return {&SegmentoJ, &RegistroJ52};
-    if (modalidade == u"11") {
-        if (c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1") return {&SegmentoO, &SegmentoW};
-        return {&SegmentoO};
-    }
+    if (modalidade == u"11") return SegmentosFgts(c, SegmentoO, SegmentoW);
     if (Em(modalidade, Tributos)) return {&SegmentoN};
     return {};
 }

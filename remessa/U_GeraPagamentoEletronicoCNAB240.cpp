@@ -138,10 +138,7 @@ std::vector<const TRegistro*> Detalhes(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     if (Em(modalidade, ContaFavorecido)) return {&SegmentoA, &SegmentoB};
     if (Em(modalidade, CodigoDeBarras)) return {&SegmentoJ, &SegmentoJ52};
-    if (modalidade == u"11") {
-        if (c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1") return {&SegmentoO, &GravaSegmentoW};
-        return {&SegmentoO};
-    }
+    if (modalidade == u"11") return SegmentosFgts(c, SegmentoO, GravaSegmentoW);
     if (Em(modalidade, Tributos)) return {&SegmentoN};
     return {};
 }

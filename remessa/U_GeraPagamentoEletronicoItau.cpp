@@ -413,7 +413,7 @@ const TLeiauteCnab240 Leiaute({
 void GeraPagamentoEletronicoItau(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7990");
-    gerador.MensagemModalidade = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
+    gerador.MensagemModalidade = ModalidadeOuLancamentoInvalida;
     gerador.ModalidadeEmTransferencias = false;
     gerador.VerificaItem = VerificaItem;
     gerador.Transferencias = {"01", "03", "05", "06", "07", "41", "43"};

@@ -108,10 +108,7 @@ const TRegistro SegmentoN(LarguraCnab240,
 std::vector<const TRegistro*> Detalhes(const TContextoRegistro& c) {
     const QString modalidade = ModalidadeLote(c);
     if (Em(modalidade, CodigoDeBarras)) return {&SegmentoJ};
-    if (modalidade == u"11") {
-        if (c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1") return {&SegmentoO, &GravaSegmentoW};
-        return {&SegmentoO};
-    }
+    if (modalidade == u"11") return SegmentosFgts(c, SegmentoO, GravaSegmentoW);
     if (Em(modalidade, Tributos)) return {&SegmentoN};
     return {&SegmentoA, &SegmentoB};
 }
@@ -139,7 +136,7 @@ void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pa
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7863");
     gerador.CpfCnpjPorTitulo = false;
-    gerador.MensagemModalidade = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
+    gerador.MensagemModalidade = ModalidadeOuLancamentoInvalida;
     gerador.VerificaItem = VerificaReceitaBrutaSimples;
     UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);

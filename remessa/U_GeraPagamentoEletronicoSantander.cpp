@@ -256,7 +256,7 @@ const TLeiauteCnab240 Leiaute({
 void GeraPagamentoEletronicoSantander(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7990");
-    gerador.MensagemModalidade = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
+    gerador.MensagemModalidade = ModalidadeOuLancamentoInvalida;
     gerador.ModalidadeEmTransferencias = false;
     gerador.Extensao = QStringLiteral(".TXT");
     gerador.FimMensagemGerado = QStringLiteral(" gerado!");

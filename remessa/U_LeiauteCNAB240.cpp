@@ -49,6 +49,11 @@ TTabelaCampos InicioDetalhe(const char* segmento) {
     };
 }
 
+std::vector<const TRegistro*> SegmentosFgts(const TContextoRegistro& c, const TRegistro& o, const TRegistro& w) {
+    if (c.Arquivo().FieldByName("pagamento_fgts").AsString() == u"1") return {&o, &w};
+    return {&o};
+}
+
 // ---------------------------------------------------------------- values
 
 void AcrescimosDeducoesCnab240(TContextoRegistro& c, TDateTime Hoje) {

@@ -300,6 +300,10 @@ inline const TTabelaCampos WFgts = {
     {231, 10, Vazia(), {ComBrancos}},
 };
 
+// The detail records of a bill of modality 11: its segment O, and the
+// segment W after it when the item pays the FGTS.
+std::vector<const TRegistro*> SegmentosFgts(const TContextoRegistro& c, const TRegistro& o, const TRegistro& w);
+
 // ---------------------------------------------------------------- values
 
 // The current item's additions and deductions: for a title (TIPO "D"),

@@ -41,6 +41,10 @@ private:
     mutable QStringList doItem_;
 };
 
+// The modality message of the layouts that name the entry (lançamento) too.
+inline const QString ModalidadeOuLancamentoInvalida =
+    QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
+
 struct TGeradorRemessa {
     QString Programa;  // the program number of the statements' comments
     bool VerificaCpfCnpj = true;

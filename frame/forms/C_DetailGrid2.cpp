@@ -31,7 +31,7 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* owner) : TForm(owner) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     SetKeyPreview(true);
-    BuildToolBarPanel(*this, QSize(70, 26));
+    BuildToolBar(this, QSize(70, 26));
     B_Novo = AddToolButton(ToolBar1, "B_Novo", QStringLiteral("&Novo"), [this](QObject* s) { B_NovoClick(s); });
     B_Novo->SetHint(QStringLiteral("Grava e insere um novo registro"));
     B_Grava = AddToolButton(ToolBar1, "B_Grava", QStringLiteral("&Grava"), [this](QObject* s) { B_GravaClick(s); });

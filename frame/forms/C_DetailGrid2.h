@@ -27,7 +27,7 @@ struct TSavedObject {
     bool ReadOnly = false;
 };
 
-class TF_DetailGrid2 : public TForm {
+class TF_DetailGrid2 : public TForm, public TToolBarPanel {
 public:
     explicit TF_DetailGrid2(QWidget* owner = nullptr);
 
@@ -40,14 +40,9 @@ public:
     TMenuItem* Adiciona1;
     TMenuItem* Modifica1;
     TMenuItem* Exclui1;
-    TPanel* Panel_ToolBar;
-    TBevel* Bevel_Panel;
-    TPanel* Panel_TopToolBar;
-    TToolBar* ToolBar1;
     TSpeedButton* B_Novo;
     TSpeedButton* B_Grava;
     TSpeedButton* B_Sair;
-    QWidget* ClientArea;
 
     // The controls the read-only mode disabled, with their states before.
     std::vector<TSavedObject> SavedObjects;

@@ -6,7 +6,7 @@ TF_Detail_Grid::TF_Detail_Grid(QWidget* owner) : TForm(owner) {
     setObjectName(QStringLiteral("F_Detail_Grid"));
     SetCaption(QStringLiteral("Inserir o nome"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    BuildToolBarPanel(*this, QSize(67, 25));
+    BuildToolBar(this, QSize(67, 25));
     B_OK = AddToolButton(ToolBar1, "B_OK", QStringLiteral("&OK"), [this](QObject* s) { B_OKClick(s); });
     B_Cancela = AddToolButton(ToolBar1, "B_Cancela", QStringLiteral("&Cancela"), [this](QObject* s) { B_CancelaClick(s); });
     SetKeyPreview(true);

@@ -7,17 +7,12 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Form.h"
 
-class TF_Detail_Grid : public TForm {
+class TF_Detail_Grid : public TForm, public TToolBarPanel {
 public:
     explicit TF_Detail_Grid(QWidget* owner = nullptr);
 
-    TPanel* Panel_ToolBar;
-    TPanel* Panel_TopToolBar;
-    TToolBar* ToolBar1;
-    TBevel* Bevel_Panel;
     TSpeedButton* B_OK;
     TSpeedButton* B_Cancela;
-    QWidget* ClientArea;
 
     TDataSet* MainTable = nullptr;
     QWidget* ObjectField = nullptr;

@@ -36,7 +36,7 @@ void Lista(Grade& grade, const QString& titulo) {
 TF_EntryGrid2::TF_EntryGrid2(QWidget* owner) : TForm(owner) {
     resize(640, 420);
     SetKeyPreview(true);
-    BuildToolBarPanel(*this, QSize(70, 26));
+    BuildToolBar(this, QSize(70, 26));
     B_Novo = Botao(ToolBar1, "B_Novo", QStringLiteral("&Novo"), QStringLiteral("Cria um novo registro"), {});
     B_Altera = Botao(ToolBar1, "B_Altera", QStringLiteral("&Altera"), QStringLiteral("Altera o registro corrente"), {});
     B_Exclui = Botao(ToolBar1, "B_Exclui", QStringLiteral("&Exclui"), QStringLiteral("Exclui o registro corrente"), {});

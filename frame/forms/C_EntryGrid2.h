@@ -11,7 +11,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Form.h"
 
-class TF_EntryGrid2 : public TForm {
+class TF_EntryGrid2 : public TForm, public TToolBarPanel {
 public:
     explicit TF_EntryGrid2(QWidget* owner = nullptr);
 
@@ -23,8 +23,6 @@ public:
     TMenuItem* Imprime1;
     TMenuItem* Sair1;
     TMenuItem* Permisses1;
-    TPanel* Panel_ToolBar;
-    TToolBar* ToolBar1;
     TSpeedButton* B_Novo;
     TSpeedButton* B_Altera;
     TSpeedButton* B_Exclui;
@@ -33,9 +31,6 @@ public:
     TSpeedButton* B_Print;
     TPanel* ToolButton6;
     TSpeedButton* B_Sair;
-    TPanel* Panel_TopToolBar;
-    TBevel* Bevel_Panel;
-    QWidget* ClientArea;
 
     // The text of MainTableFiltro when the form was shown: the base of every filter.
     QString SQL_INICIAL_Filtro;

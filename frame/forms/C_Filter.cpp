@@ -4,7 +4,7 @@
 
 TFilter::TFilter(QWidget* owner) : TForm(owner) {
     setObjectName(QStringLiteral("Filter"));
-    BuildToolBarPanel(*this, QSize(67, 25));
+    BuildToolBar(this, QSize(67, 25));
     B_OK = AddToolButton(ToolBar1, "B_OK", QStringLiteral("&OK"), [this](QObject* s) { B_OKClick(s); });
     B_Cancela = AddToolButton(ToolBar1, "B_Cancela", QStringLiteral("&Cancela"), [this](QObject* s) { B_CancelaClick(s); });
     SetCaption(QStringLiteral("Filter"));

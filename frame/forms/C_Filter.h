@@ -6,17 +6,12 @@
 #include "frame/forms/ToolBarPanel.h"
 #include "platform/ui/Form.h"
 
-class TFilter : public TForm {
+class TFilter : public TForm, public TToolBarPanel {
 public:
     explicit TFilter(QWidget* owner = nullptr);
 
-    TPanel* Panel_ToolBar;
-    TPanel* Panel_TopToolBar;
-    TToolBar* ToolBar1;
     TSpeedButton* B_OK;
     TSpeedButton* B_Cancela;
-    TBevel* Bevel_Panel;
-    QWidget* ClientArea;
 
     void B_OKClick(QObject* Sender);
     void B_CancelaClick(QObject* Sender);

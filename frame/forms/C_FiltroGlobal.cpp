@@ -49,7 +49,7 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* owner) : TForm(owner) {
     SetCaption(QStringLiteral("Filtro"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(560, 380);
-    BuildToolBarPanel(*this, QSize(70, 26));
+    BuildToolBar(this, QSize(70, 26));
     B_OK = AddToolButton(ToolBar1, "B_OK", QStringLiteral("&OK"), [this](QObject* s) { B_OKClick(s); });
     B_Cancela = AddToolButton(ToolBar1, "B_Cancela", QStringLiteral("&Cancela"), [this](QObject* s) { B_CancelaClick(s); });
 

@@ -25,7 +25,7 @@ struct TParametroFiltro {
 // Sets each value the query has a parameter for, by name, with its type.
 void AtribuiParametros(TQuery& Query, const std::vector<TParametroFiltro>& Parametros);
 
-class TF_FiltroGlobal : public TForm {
+class TF_FiltroGlobal : public TForm, public TToolBarPanel {
 public:
     explicit TF_FiltroGlobal(QWidget* owner = nullptr);
     ~TF_FiltroGlobal() override;
@@ -62,13 +62,8 @@ public:
     TSpeedButton* SpeedButton2;
     TQuery* Query1;
     TCheckBox* ckDesc;
-    TPanel* Panel_ToolBar;
-    TPanel* Panel_TopToolBar;
-    TToolBar* ToolBar1;
     TSpeedButton* B_OK;
     TSpeedButton* B_Cancela;
-    TBevel* Bevel_Panel;
-    QWidget* ClientArea;
 
     TQuery* MTable = nullptr;
     QString StrWhere;

@@ -1,7 +1,7 @@
 #include "frame/forms/C_Global_Form.h"
 
 TF_Global_Form::TF_Global_Form(QWidget* owner) : TForm(owner) {
-    BuildToolBarPanel(*this, QSize(70, 26));
+    BuildToolBar(this, QSize(70, 26));
     SetCaption(QStringLiteral("<Inserir um Título>"));
     setFixedSize(400, 212);
 }

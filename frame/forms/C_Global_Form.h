@@ -5,16 +5,11 @@
 #include "frame/forms/ToolBarPanel.h"
 #include "platform/ui/Form.h"
 
-class TF_Global_Form : public TForm {
+class TF_Global_Form : public TForm, public TToolBarPanel {
 public:
     explicit TF_Global_Form(QWidget* owner = nullptr);
 
-    TPanel* Panel_ToolBar;
-    TPanel* Panel_TopToolBar;
-    TToolBar* ToolBar1;
-    TBevel* Bevel_Panel;
     // Where descendants place their controls, below the tool bar.
-    QWidget* ClientArea;
 
     void B_SairClick(QObject* Sender);
 };

@@ -5,14 +5,9 @@
 #include "frame/forms/ToolBarPanel.h"
 #include "platform/ui/Form.h"
 
-class TF_Global_Form5 : public TForm {
+class TF_Global_Form5 : public TForm, public TToolBarPanel {
 public:
     explicit TF_Global_Form5(QWidget* owner = nullptr);
 
-    TPanel* Panel_ToolBar;
-    TPanel* Panel_TopToolBar;
-    TToolBar* ToolBar1;
     TPanel* Panel_Separator_1;
-    TBevel* Bevel_Panel;
-    QWidget* ClientArea;
 };

@@ -12,10 +12,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner)
     Panel1->layout()->addWidget(B_Pesquisa);
     PopupMenu2->AttachTo(Panel1);
 
-    DBGrid1 = Named(new TDBGrid(ClientArea), "DBGrid1");
-    DBGrid1->OnDblClick = [this](QObject* s) { DBGrid1DblClick(s); };
-    DBGrid1->OnTitleClick = [this](const TGridColumn& c) { DBGrid1TitleClick(c); };
-    PoeGrade(DBGrid1);
+    DBGrid1 = GradeDeEscolha();
     OnShow = [this] { FormShow(); };
 }
 
@@ -34,7 +31,3 @@ void TF_PesquisaGlobal2::B_PesquisaClick(QObject*) {
     THourglass hourglass;
     Reabre([this] { MontaCondicao(); });
 }
-
-void TF_PesquisaGlobal2::DBGrid1DblClick(QObject*) { B_OK->Click(); }
-
-void TF_PesquisaGlobal2::DBGrid1TitleClick(const TGridColumn& Column) { OrdenaPelaColuna(Column.FieldName); }

@@ -11,10 +11,6 @@ public:
     TDBGrid* DBGrid1;
     TSpeedButton* B_Pesquisa;
 
-    int ResultField = 0;
-    bool WordSearch = false;
-    TForm* TableForm = nullptr;
-
     // SQL: a whole select statement; Valores: the values of its parameters
     // by name. OK gives column ResultField (1-based) of the chosen row,
     // Cancel null.
@@ -23,8 +19,6 @@ public:
 
     void FormShow();
     void B_PesquisaClick(QObject* Sender);
-    void DBGrid1DblClick(QObject* Sender);
-    void DBGrid1TitleClick(const TGridColumn& Column);
 
 protected:
     void Pesquisa() override { B_PesquisaClick(B_Pesquisa); }

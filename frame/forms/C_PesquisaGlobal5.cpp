@@ -16,10 +16,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
     Word_Search->OnChange = [this](QObject* s) { Word_SearchChange(s); };
     PopupMenu2->AttachTo(Word_Search);
 
-    DBGrid1 = Named(new TDBGrid(ClientArea), "DBGrid1");
-    DBGrid1->OnDblClick = [this](QObject* s) { DBGrid1DblClick(s); };
-    DBGrid1->OnTitleClick = [this](const TGridColumn& c) { DBGrid1TitleClick(c); };
-    PoeGrade(DBGrid1);
+    DBGrid1 = GradeDeEscolha();
     Query->AfterOpen = [this](TDataSet& d) { QueryAfterOpen(d); };
     OnShow = [this] { FormShow(); };
 }
@@ -56,7 +53,3 @@ void TF_PesquisaGlobal5::B_LocalizaClick(QObject*) {
     Reabre([this] { MontaCondicao(); });
     EscolheUnica();
 }
-
-void TF_PesquisaGlobal5::DBGrid1DblClick(QObject*) { B_OK->Click(); }
-
-void TF_PesquisaGlobal5::DBGrid1TitleClick(const TGridColumn& Column) { OrdenaPelaColuna(Column.FieldName); }

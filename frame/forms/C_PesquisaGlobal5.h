@@ -12,10 +12,6 @@ public:
     TPanel* Panel2;
     TSpeedButton* B_Localiza;
 
-    int ResultField = 0;
-    bool WordSearch = false;
-    TForm* TableForm = nullptr;
-
     // As TF_PesquisaGlobal2's, ordered at first by the column OrderField
     // names (none when empty).
     QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
@@ -25,8 +21,6 @@ public:
     void QueryAfterOpen(TDataSet& DataSet);
     void Word_SearchChange(QObject* Sender);
     void B_LocalizaClick(QObject* Sender);
-    void DBGrid1DblClick(QObject* Sender);
-    void DBGrid1TitleClick(const TGridColumn& Column);
 
 protected:
     void Pesquisa() override { B_LocalizaClick(B_Localiza); }

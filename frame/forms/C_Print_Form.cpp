@@ -15,7 +15,7 @@ TF_Print_Form::TF_Print_Form(QWidget* owner) : TForm(owner) {
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
     Sair1 = PopupMenu1->Add("Sair1", QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape));
 
-    BuildToolBarPanel(*this, QSize(70, 26));
+    BuildToolBar(this, QSize(70, 26));
     auto button = [this](const char* name, const char* caption, const char* hint, TNotifyEvent onClick) {
         TSpeedButton* b = AddToolButton(ToolBar1, name, QString::fromUtf8(caption), std::move(onClick));
         b->SetHint(QString::fromUtf8(hint));

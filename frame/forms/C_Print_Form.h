@@ -6,7 +6,7 @@
 #include "frame/forms/ToolBarPanel.h"
 #include "platform/ui/Form.h"
 
-class TF_Print_Form : public TForm {
+class TF_Print_Form : public TForm, public TToolBarPanel {
 public:
     explicit TF_Print_Form(QWidget* owner = nullptr);
 
@@ -15,14 +15,9 @@ public:
     TMenuItem* Visualiza1;
     TMenuItem* Imprime1;
     TMenuItem* Sair1;
-    TPanel* Panel_ToolBar;
-    TPanel* Panel_TopToolBar;
-    TToolBar* ToolBar1;
     TSpeedButton* B_Visualiza;
     TSpeedButton* B_Imprime;
     TSpeedButton* B_Sair;
-    TBevel* Bevel_Panel;
-    QWidget* ClientArea;
 
     bool BotaoClicado = false;
     TNotifyEvent EventoVisualizaFilho;

@@ -5,7 +5,7 @@
 TDialogoPesquisa::TDialogoPesquisa(QWidget* owner, const QString& legendaPesquisar) : TForm(owner) {
     SetCaption(QStringLiteral("Pesquisa "));
     resize(600, 400);
-    BuildToolBarPanel(*this, QSize(70, 26));
+    BuildToolBar(this, QSize(70, 26));
     B_OK = AddToolButton(ToolBar1, "B_OK", QStringLiteral("&OK"), [this](QObject* s) { B_OKClick(s); });
     B_Cancela = AddToolButton(ToolBar1, "B_Cancela", QStringLiteral("&Cancela"), [this](QObject* s) { B_CancelaClick(s); });
     B_Tabela = AddToolButton(ToolBar1, "B_Tabela", QStringLiteral("&Tabela"), {});

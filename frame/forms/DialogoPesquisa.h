@@ -8,7 +8,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Form.h"
 
-class TDialogoPesquisa : public TForm {
+class TDialogoPesquisa : public TForm, public TToolBarPanel {
 public:
     ~TDialogoPesquisa() override;
 
@@ -18,14 +18,9 @@ public:
     TMenuItem* Pesquisar1;
     TMenuItem* OK1;
     TMenuItem* Cancela1;
-    TPanel* Panel_ToolBar;
-    TPanel* Panel_TopToolBar;
-    TToolBar* ToolBar1;
     TSpeedButton* B_OK;
     TSpeedButton* B_Cancela;
     TSpeedButton* B_Tabela;
-    TBevel* Bevel_Panel;
-    QWidget* ClientArea;
 
     void Pesquisar1Click(QObject* Sender);
     void OK1Click(QObject* Sender);

@@ -138,6 +138,14 @@ void TPesquisaPorCampo::OrdenaPelaColuna(QString campo) {
     });
 }
 
+TDBGrid* TPesquisaPorCampo::GradeDeEscolha() {
+    auto* grade = Named(new TDBGrid(ClientArea), "DBGrid1");
+    grade->OnDblClick = [this](QObject*) { B_OK->Click(); };
+    grade->OnTitleClick = [this](const TGridColumn& c) { OrdenaPelaColuna(c.FieldName); };
+    PoeGrade(grade);
+    return grade;
+}
+
 QVariant TPesquisaPorCampo::Escolhe(int coluna) {
     const bool ok = ShowModal() == mrOk && Query->Active();
     const QVariant valor = ok ? Query->Fields(coluna - 1).Value() : QVariant();

@@ -63,6 +63,9 @@ protected:
     TSpeedButton* BotaoLocalizar(TPanel*& Panel2, TNotifyEvent onClick);
     // Orders by the column, ascending; the search condition stays.
     void OrdenaPelaColuna(QString campo);  // a copy: the grid's columns go when the query closes
+    // The dialog's grid, named DBGrid1: a double click chooses the row as
+    // OK does, a title click orders by its column.
+    TDBGrid* GradeDeEscolha();
     // Modal. OK: the 1-based column of the current row; otherwise null.
     // The query closes.
     QVariant Escolhe(int coluna);

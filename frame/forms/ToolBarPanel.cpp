@@ -1,31 +1,29 @@
 #include "frame/forms/ToolBarPanel.h"
 
-TToolBarPanel TToolBarPanel::Build(QWidget* form, QSize buttonSize, QWidget*& clientArea) {
+void TToolBarPanel::BuildToolBar(QWidget* form, QSize buttonSize) {
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    TToolBarPanel p;
-    p.Panel_ToolBar = Named(new TPanel(form), "Panel_ToolBar");
-    p.Panel_ToolBar->setFixedHeight(37);
-    auto* bar = new QVBoxLayout(p.Panel_ToolBar);
+    Panel_ToolBar = Named(new TPanel(form), "Panel_ToolBar");
+    Panel_ToolBar->setFixedHeight(37);
+    auto* bar = new QVBoxLayout(Panel_ToolBar);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(0);
-    p.Panel_TopToolBar = Named(new TPanel(p.Panel_ToolBar), "Panel_TopToolBar");
-    p.Panel_TopToolBar->setFixedHeight(5);
-    p.ToolBar1 = Named(new TToolBar(p.Panel_ToolBar, buttonSize), "ToolBar1");
-    p.ToolBar1->setFixedHeight(29);
-    p.Bevel_Panel = Named(new TBevel(p.Panel_ToolBar), "Bevel_Panel");
-    p.Bevel_Panel->setFixedHeight(3);
-    bar->addWidget(p.Panel_TopToolBar);
-    bar->addWidget(p.ToolBar1);
-    bar->addWidget(p.Bevel_Panel);
-    layout->addWidget(p.Panel_ToolBar);
+    Panel_TopToolBar = Named(new TPanel(Panel_ToolBar), "Panel_TopToolBar");
+    Panel_TopToolBar->setFixedHeight(5);
+    ToolBar1 = Named(new TToolBar(Panel_ToolBar, buttonSize), "ToolBar1");
+    ToolBar1->setFixedHeight(29);
+    Bevel_Panel = Named(new TBevel(Panel_ToolBar), "Bevel_Panel");
+    Bevel_Panel->setFixedHeight(3);
+    bar->addWidget(Panel_TopToolBar);
+    bar->addWidget(ToolBar1);
+    bar->addWidget(Bevel_Panel);
+    layout->addWidget(Panel_ToolBar);
 
-    clientArea = new QWidget(form);
-    clientArea->setObjectName(QStringLiteral("ClientArea"));
-    layout->addWidget(clientArea, 1);
-    return p;
+    ClientArea = new QWidget(form);
+    ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    layout->addWidget(ClientArea, 1);
 }
 
 void StyleCloseButton(QWidget* button) {

@@ -5,25 +5,17 @@
 
 #include <QVBoxLayout>
 
+// A form with the bar derives from it: its members keep the forms' names.
 struct TToolBarPanel {
     TPanel* Panel_ToolBar;
     TPanel* Panel_TopToolBar;
     TToolBar* ToolBar1;
     TBevel* Bevel_Panel;
+    QWidget* ClientArea;  // below the bar
 
-    // Puts the panel at the top of the form and gives the area below it.
-    static TToolBarPanel Build(QWidget* form, QSize buttonSize, QWidget*& clientArea);
+    // Puts the panel at the top of the form.
+    void BuildToolBar(QWidget* form, QSize buttonSize);
 };
-
-// Builds the panel on a form and hands the form its members of the same names.
-template <typename Form>
-void BuildToolBarPanel(Form& form, QSize buttonSize) {
-    const TToolBarPanel bar = TToolBarPanel::Build(&form, buttonSize, form.ClientArea);
-    form.Panel_ToolBar = bar.Panel_ToolBar;
-    form.Panel_TopToolBar = bar.Panel_TopToolBar;
-    form.ToolBar1 = bar.ToolBar1;
-    form.Bevel_Panel = bar.Bevel_Panel;
-}
 
 // A tool-bar button with its caption; a click runs the handler.
 TSpeedButton* AddToolButton(TToolBar* bar, const char* name, const QString& caption, TNotifyEvent onClick);

@@ -34,6 +34,22 @@ void ChavesDasContas(TDataSet& d) {
             BuscaValor("TORVA_FIS.CONTA_CONTABIL", "CODIGO_CONTA_CONTABIL", "CONTA", {}, d.FieldByName(numero).AsFloat()));
 }
 
+// A new settlement's values.
+void Preenche(TDataSet& d, std::initializer_list<std::pair<const char*, QVariant>> valores) {
+    for (const auto& [campo, valor] : valores) d.FieldByName(campo).SetValue(valor);
+}
+
+// Credit 1's settlements as the credit form holds them: cached, written
+// through grava, the account numbers turned into keys as a row is posted.
+void AbreLiquidacoes(TQuery& q, TUpdateSQL& grava) {
+    q.CachedUpdates = true;
+    q.UpdateObject = &grava;
+    q.BeforePost = ChavesDasContas;
+    q.Close();
+    q.ParamByName("sequencial_movimento_bancario").SetAsFloat(1);
+    q.Open();
+}
+
 class BaixaCreditoTest : public CreditoFormTest {
 protected:
     BaixaCreditoTest() {
@@ -57,8 +73,6 @@ protected:
         titulos.SQL.Assign(F_Identificacao_Credito_Detalhe->Q_Titulo.SQL.Lines());
         titulos.FieldDefs = {{"VALOR_ABERTO", TFieldType::ftFloat}, {"VALOR_ABERTO_DIA", TFieldType::ftFloat},
                              {"DATA_BASE", TFieldType::ftDateTime}, {"DATA_DIA", TFieldType::ftDateTime}};
-        titulos.CachedUpdates = true;
-        titulos.UpdateObject = &gravaTitulo;
         gravaTitulo.InsertSQL.Assign(
             {"INSERT INTO TORVA_FIN.RECEBIMENTO_TITULO (id_recebimento_titulo, sequencial_titulo_receber, sequencial_movimento_bancario,",
              "  codigo_tipo_baixa, data, valor_bruto, valor_liquido, acrescimo1, acrescimo2, desconto1, desconto2, conta_acrescimo1,",
@@ -71,7 +85,7 @@ protected:
              "  conta_desconto1 = :conta_desconto1, conta_desconto2 = :conta_desconto2",
              " WHERE id_recebimento_titulo = :OLD_id_recebimento_titulo"});
         titulos.AfterInsert = [](TDataSet& d) {
-            const std::pair<const char*, QVariant> valores[] = {
+            Preenche(d, {
                 {"ID_RECEBIMENTO_TITULO", ProximoSequencial("TORVA_FIN.sq_receb_titulo")},
                 {"SEQUENCIAL_TITULO_RECEBER", 1001}, {"SEQUENCIAL_MOVIMENTO_BANCARIO", 1}, {"CODIGO_TIPO_BAIXA", 2},
                 {"DATA", EncodeDate(2026, 12, 16)}, {"NUMERO_TITULO", "DP-1001"}, {"CODIGO_ESPECIE", "DP"},
@@ -79,13 +93,9 @@ protected:
                 {"DATA_DIA", EncodeDate(2026, 12, 16)},
                 {"CLIENTE", "20 - Supermercados Bom Preço Ltda"}, {"CODIGO_INDICE", 1}, {"VALOR", 1500},
                 {"VALOR_ABERTO", 1530}, {"VALOR_ABERTO_DIA", 1530}, {"VALOR_BRUTO", 1500}, {"ACRESCIMO1", 30},
-                {"ACRESCIMO2", 0}, {"DESCONTO1", 0}, {"DESCONTO2", 0}, {"VALOR_LIQUIDO", 1530}, {"CONTA_CA1", 3102}};
-            for (const auto& [campo, valor] : valores) d.FieldByName(campo).SetValue(valor);
+                {"ACRESCIMO2", 0}, {"DESCONTO1", 0}, {"DESCONTO2", 0}, {"VALOR_LIQUIDO", 1530}, {"CONTA_CA1", 3102}});
         };
-        titulos.BeforePost = ChavesDasContas;
-        titulos.Close();
-        titulos.ParamByName("sequencial_movimento_bancario").SetAsFloat(1);
-        titulos.Open();
+        AbreLiquidacoes(titulos, gravaTitulo);
     }
 
     // The cheque settlements of credit 1 as the credit form's cheque query
@@ -109,27 +119,21 @@ protected:
         cheques.FieldDefs = {{"VALOR_ABERTO", TFieldType::ftFloat}, {"VALOR_ABERTO_DIA", TFieldType::ftFloat},
                              {"DATA_DIA", TFieldType::ftDateTime}, {"ACRESCIMOS", TFieldType::ftFloat},
                              {"DESCONTOS", TFieldType::ftFloat}};
-        cheques.CachedUpdates = true;
-        cheques.UpdateObject = &gravaCheque;
         gravaCheque.InsertSQL.Assign(
             {"INSERT INTO TORVA_FIN.MOVIMENTO_CHEQUE_PRE (sequencial_movimento_bancario, sequencial_cheque_pre, codigo_tipo_baixa,",
              "  tipo, valor_bruto, valor_liquido, acrescimo1, acrescimo2, desconto1, desconto2, data, conta_acrescimo1)",
              "VALUES (:sequencial_movimento_bancario, :sequencial_cheque_pre, :codigo_tipo_baixa, 'B', :valor_bruto,",
              "  :valor_liquido, :acrescimo1, :acrescimo2, :desconto1, :desconto2, :data, :conta_acrescimo1)"});
         cheques.AfterInsert = [](TDataSet& d) {
-            const std::pair<const char*, QVariant> valores[] = {
+            Preenche(d, {
                 {"SEQUENCIAL_MOVIMENTO_BANCARIO", 1}, {"SEQUENCIAL_CHEQUE_PRE", 501}, {"CODIGO_TIPO_BAIXA", 2},
                 {"NUMERO_CHEQUE", "000101"}, {"CODIGO_ESPECIE", "CH"}, {"CLIENTE", "22 - Padaria Pão Dourado ME"},
                 {"VALOR", 250}, {"VENCIMENTO", EncodeDate(2026, 12, 15)}, {"DATA_DIA", EncodeDate(2026, 12, 16)},
                 {"VALOR_ABERTO", 250}, {"VALOR_ABERTO_DIA", 250}, {"VALOR_BRUTO", 250},
-                {"ACRESCIMO1", 0}, {"ACRESCIMO2", 0}, {"DESCONTO1", 0}, {"DESCONTO2", 0}, {"VALOR_LIQUIDO", 250}};
-            for (const auto& [campo, valor] : valores) d.FieldByName(campo).SetValue(valor);
+                {"ACRESCIMO1", 0}, {"ACRESCIMO2", 0}, {"DESCONTO1", 0}, {"DESCONTO2", 0}, {"VALOR_LIQUIDO", 250}});
             d.FieldByName("DATA").SetAsDateTime(EncodeDate(2026, 12, 16));
         };
-        cheques.BeforePost = ChavesDasContas;
-        cheques.Close();
-        cheques.ParamByName("sequencial_movimento_bancario").SetAsFloat(1);
-        cheques.Open();
+        AbreLiquidacoes(cheques, gravaCheque);
     }
     QString Cheques() {
         return NoBanco("SELECT M.SEQUENCIAL_CHEQUE_PRE, M.DATA, M.VALOR_BRUTO, M.ACRESCIMO1, M.DESCONTO1, M.VALOR_LIQUIDO, "

@@ -89,12 +89,12 @@ protected:
         g.quantidadeCheques = 2;
         g.quantidadeLinhas = 24;
         g.oitavos = true;
-        g.linhaValor = 2, g.colunaValor = 50;
-        g.linhaExtenso1 = 5, g.colunaExtenso1 = 8;
-        g.linhaExtenso2 = 6, g.colunaExtenso2 = 2;
-        g.linhaNominal = 8, g.colunaNominal = 6;
-        g.linhaData = 10, g.colunaData = 30;
-        g.linhaAno = 10, g.colunaAno = 70;
+        g.valor = {2, 50};
+        g.extenso1 = {5, 8};
+        g.extenso2 = {6, 2};
+        g.nominal = {8, 6};
+        g.data = {10, 30};
+        g.ano = {10, 70};
         impressora.Saida = gravadora;
     }
     QStringList Page() {
