@@ -2,10 +2,15 @@
 // links the export table, and with it every unit the plug-in holds.
 
 #include "hostsim/Banks.h"
+#include "hostsim/EnvioPagamento.h"
+#include "platform/db/Query.h"
 #include "remessa/registro/U_Registro.h"
+#include "support/HostDb.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -36,6 +41,46 @@ TEST(Leiautes, EveryBanksRecordsCoverTheirColumnsInEveryChoiceWithTheirDifferenc
     EXPECT_EQ(largurasPorUnidade, esperadas);
     // Choices are declared, not only single tables.
     EXPECT_GT(combinacoes, TRegistro::Declarados().size());
+}
+
+// The host's dispatch forms on a demo batch, their queries open as the run
+// opens them.
+class LeiautesNoHost : public HostDbTest {
+protected:
+    LeiautesNoHost() {
+        FillDemoData(*host, pasta.path());
+        formularios.emplace();
+        EXPECT_TRUE(formularios->Posiciona(3));
+        TQuery& pagamento = *formularios->Envio.Q_Pagamento;
+        for (TQuery* consulta : {formularios->Envio.Q_Arquivo, formularios->Envio.Q_Lote}) {
+            consulta->ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
+            if (consulta->Params().FindParam("data_pagamento"))
+                consulta->ParamByName("data_pagamento").SetAsDateTime(pagamento.FieldByName("data_pagamento").AsDateTime());
+            consulta->Open();
+        }
+    }
+    QTemporaryDir pasta;
+    std::optional<THostEnvioPagamento> formularios;  // on the demo's data
+};
+
+// A misspelt column fails here though no batch reaches the record that reads it.
+TEST_F(LeiautesNoHost, EveryColumnTheRecordsReadIsOneTheHostsQueriesGive) {
+    const TContextoRegistro c(formularios->Envio, formularios->Senha);
+    std::set<std::string> faltam;
+    std::set<TQuery*> lidas;
+    for (const TRegistro* registro : TRegistro::Declarados())
+        for (const TRegistro::TCombinacao& combinacao : registro->Combinacoes())
+            for (const TCampo* campo : combinacao.Campos)
+                for (const TColunaLida& coluna : campo->Fonte.Colunas()) {
+                    TQuery& consulta = (c.*coluna.Consulta)();
+                    lidas.insert(&consulta);
+                    if (!consulta.FindField(coluna.Nome))
+                        faltam.insert(coluna.Nome.toStdString() + ", read at " +
+                                      registro->Declaracao().file_name() + ":" + std::to_string(registro->Declaracao().line()));
+                }
+    EXPECT_EQ(faltam, std::set<std::string>{});
+    // The batch, the account, the lote and the item.
+    EXPECT_EQ(lidas.size(), 4u);
 }
 
 TEST(Leiautes, ADeclarationThatLeavesAColumnBareInOneChoiceIsRefusedNamingWhereItIs) {
