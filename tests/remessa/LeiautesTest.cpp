@@ -17,7 +17,7 @@
 
 namespace {
 
-// The units of a record declared in the library; none for one of a test.
+// The library unit a record is declared in; empty for a test's record.
 std::string UnidadeDaBiblioteca(const char* caminho) {
     const std::string nome(caminho);
     return nome.find("/tests/") != std::string::npos ? std::string() : nome.substr(nome.find_last_of('/') + 1);
