@@ -1,6 +1,7 @@
 #include "hostsim/DemoReturns.h"
 
 #include "hostsim/BancoSemLotes.h"
+#include "hostsim/Banks.h"
 #include "hostsim/HostDatabase.h"
 #include "hostsim/ProcessarRetorno.h"
 #include "platform/core/NumberFormat.h"
@@ -20,21 +21,13 @@ const struct {
     {"CNAB 500", RespondeRemessaSemLotes},
 };
 
-// Banks with a reader of their own for a layout; any other bank's CNAB 240
-// return is read as plain CNAB 240.
-const char PlainCnab240Reader[] = "ex_processar_retorno_cnab240";
-const struct {
-    int bank;
-    const char* layout;
-    const char* exportName;
-    bool confirmsScheduling;  // before the payment day it sends a scheduling confirmation
-} ReturnReaders[] = {
-    {1, "CNAB 240", "ex_processar_retorno_brasil", false},      {237, "CNAB 240", "ex_processar_retorno_bradescocnab240", false},
-    {356, "CNAB 240", "ex_processar_retorno_real", false},      {341, "CNAB 240", "ex_processar_retorno_itau", true},
-    {33, "CNAB 240", "ex_processar_retorno_santander", true},   {399, "CNAB 240", "ex_processar_retorno_hsbc", true},
-    {237, "CNAB 500", "ex_processar_retorno_bradesco", true},   {422, "CNAB 400", "ex_processar_retorno_safra", true},
-    {409, "CNAB 320", "ex_processar_retorno_unibanco", true},
-};
+// The reader of the bank's return in the layout; none when the bank has no
+// reader of its own for it.
+const TBankReader* ReaderOf(int bank, const QString& layout) {
+    for (const TBank& row : Banks)
+        if (row.reader && row.reader->bank == bank && layout == QLatin1String(row.reader->layout)) return &*row.reader;
+    return nullptr;
+}
 
 // Banco Real's batch reaches the bank a day after its payment day, which
 // refuses what has passed.
@@ -98,14 +91,15 @@ QString SentFileOf(THostDatabase& db, double batch) {
 }
 
 const char* ReturnExportOf(int bank, const QString& layout) {
-    for (const auto& reader : ReturnReaders)
-        if (reader.bank == bank && layout == QLatin1String(reader.layout)) return reader.exportName;
-    return PlainCnab240Reader;
+    // Any other bank's return is read as plain CNAB 240.
+    const TBankReader* reader = ReaderOf(bank, layout);
+    return (reader ? reader : ReaderOf(0, QStringLiteral("CNAB 240")))->exportName;
 }
 
 QStringList ReturnExports() {
-    QStringList exports{QLatin1String(PlainCnab240Reader)};
-    for (const auto& reader : ReturnReaders) exports << QLatin1String(reader.exportName);
+    QStringList exports;
+    for (const TBank& row : Banks)
+        if (row.reader) exports << QLatin1String(row.reader->exportName);
     return exports;
 }
 
@@ -116,10 +110,9 @@ void AnswerRemittance(const TSentRemittance& sent, const TBankAnswer& answer) {
 
 QList<TBankAnswer> BankAnswersOf(const TSentRemittance& sent) {
     QList<TBankAnswer> answers;
-    for (const auto& reader : ReturnReaders)
-        if (reader.bank == sent.bank && sent.layout == QLatin1String(reader.layout) && reader.confirmsScheduling)
-            answers.append({TResposta::Agendamento, sent.paymentDate - 0.25,
-                            QString(sent.answer).replace(QStringLiteral(".RET"), QStringLiteral("_AGENDAMENTO.RET"))});
+    if (const TBankReader* reader = ReaderOf(sent.bank, sent.layout); reader && reader->confirmsScheduling)
+        answers.append({TResposta::Agendamento, sent.paymentDate - 0.25,
+                        QString(sent.answer).replace(QStringLiteral(".RET"), QStringLiteral("_AGENDAMENTO.RET"))});
     answers.append({TResposta::Pagamento, sent.paymentDate + DaysLate(sent.batch) + 0.75, sent.answer});
     return answers;
 }

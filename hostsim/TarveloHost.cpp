@@ -4,6 +4,7 @@
 // or sends a batch through the export named. Without --gui every dialog
 // is answered from the script and printed.
 
+#include "hostsim/Banks.h"
 #include "hostsim/DemoData.h"
 #include "hostsim/DemoReturns.h"
 #include "hostsim/EnvioPagamento.h"
@@ -40,22 +41,6 @@ struct TRemittanceJob {
     const char* layout;  // null: the export named on the command line
 };
 
-const TRemittanceJob RemittanceJobs[] = {
-    {3, "ex_gera_pagamento_eletronico_bradescocnab240", "Bradesco CNAB 240"},
-    {4, "ex_gera_pagamento_eletronico_bradesco", "Bradesco PAGFOR 500"},
-    {9, "ex_gera_pagamento_eletronico_safra", "Safra 400"},
-    {10, "ex_gera_pagamento_eletronico_citibank", "Citibank PAY/TRL"},
-    {8, "ex_gera_pagamento_eletronico_unibanco", "Unibanco 320"},
-    {1, "ex_gera_pagamento_eletronico_brasil", "Banco do Brasil CNAB 240"},
-    {6, "ex_gera_pagamento_eletronico_real", "Banco Real CNAB 240"},
-    {5, "ex_gera_pagamento_eletronico_itau", "Itaú CNAB 240"},
-    {2, "ex_gera_pagamento_eletronico_santander", "Santander CNAB 240"},
-    {13, "ex_gera_pagamento_eletronico_santander", "Santander CNAB 240, an identified credit"},
-    {7, "ex_gera_pagamento_eletronico_hsbc", "HSBC CNAB 240"},
-    {12, "ex_gera_pagamento_eletronico_cnab240", "CNAB 240, Banco do Brasil"},
-    {11, "ex_gera_pagamento_eletronico_cnab240", "CNAB 240, Sicoob"},
-};
-
 const char UsageText[] = "usage: tarvelo-host demo DIR [--gui] [--plugin PATH]\n"
                          "       tarvelo-host return DIR EXPORT FILE [--gui] [--plugin PATH]\n"
                          "       tarvelo-host remittance DIR EXPORT BATCH [--gui] [--plugin PATH]\n";
@@ -65,12 +50,11 @@ int Usage() {
     return 2;
 }
 
-// The exports each command calls, as the demo's tables name them: an
+// The exports each command calls, as the table of banks names them: an
 // export of another family takes other arguments.
 QStringList RemittanceExports() {
     QStringList exports;
-    for (const TRemittanceJob& job : RemittanceJobs)
-        if (!exports.contains(QLatin1String(job.exportName))) exports << QLatin1String(job.exportName);
+    for (const TBank& bank : Banks) exports << QLatin1String(bank.remittanceExport);
     return exports;
 }
 
@@ -392,7 +376,9 @@ bool RunCredits(const TPlugin& plugin, THostDatabase& db, bool gui) {
 
 bool RunDemo(const TPlugin& plugin, THostDatabase& db, const QDir& dir, const QString& printer, bool gui) {
     bool ok = true;
-    for (const TRemittanceJob& job : RemittanceJobs) ok = RunRemittance(plugin, db, job) != TRunEnd::Failed && ok;
+    for (const TBank& bank : Banks)
+        for (const TDemoJob& job : bank.jobs)
+            ok = RunRemittance(plugin, db, {job.batch, bank.remittanceExport, job.caption}) != TRunEnd::Failed && ok;
     ok = RunReturns(plugin, db) && ok;
     ok = RunCheques(plugin, db, printer, gui) && ok;
     ok = RunBoletos(plugin, db, dir) && ok;

@@ -62,12 +62,23 @@ TFonteCampo Coluna(TQuery& (TContextoRegistro::*consulta)() const, const QString
     return {[consulta, campo = TFieldRef(coluna)](const TContextoRegistro& c) -> TValorCampo {
                 return TextoDaColuna(campo.In((c.*consulta)()));
             },
-            coluna.toUpper()};
+            coluna.toUpper(), {}, {{consulta, coluna}}};
 }
 
 TNumeroCampo NumeroDe(TQuery& (TContextoRegistro::*consulta)() const, const QString& coluna) {
     return {[consulta, campo = TFieldRef(coluna)](const TContextoRegistro& c) { return campo.In((c.*consulta)()).AsFloat(); },
-            coluna.toUpper()};
+            coluna.toUpper(), {}, {{consulta, coluna}}};
+}
+
+TColunasLidas DoItem(std::initializer_list<QString> colunas) {
+    TColunasLidas lidas;
+    for (const QString& coluna : colunas) lidas.push_back({&TContextoRegistro::Arquivo, coluna});
+    return lidas;
+}
+
+TColunasLidas Juntas(TColunasLidas colunas, const TColunasLidas& mais) {
+    colunas.insert(colunas.end(), mais.begin(), mais.end());
+    return colunas;
 }
 
 }  // namespace
@@ -308,18 +319,20 @@ TNumeroCampo NumeroDoParametro(const QString& coluna) { return NumeroDe(&TContex
 
 TFonteCampo Inteiro(TNumeroCampo numero) {
     const QString nome = numero.Nome();
+    const TColunasLidas colunas = numero.Colunas();
     return {[numero = std::move(numero)](const TContextoRegistro& c) -> TValorCampo {
                 return TextoInteiro(numero(c));
             },
-            nome};
+            nome, {}, colunas};
 }
 
 TFonteCampo Centavos(TNumeroCampo valor, int digitos) {
     const QString nome = valor.Nome();
+    const TColunasLidas colunas = valor.Colunas();
     return {[valor = std::move(valor), digitos](const TContextoRegistro& c) -> TValorCampo {
                 return PreencheZeros(QString::number(EmCentavos(valor(c))), digitos);
             },
-            nome};
+            nome, {}, colunas};
 }
 
 TFonteCampo SomaEmCentavos(qint64 TContextoRegistro::*soma) {
@@ -328,6 +341,7 @@ TFonteCampo SomaEmCentavos(qint64 TContextoRegistro::*soma) {
 
 TFonteCampo Data(TNumeroCampo data, const QString& mascara) {
     const QString nome = data.Nome();
+    const TColunasLidas colunas = data.Colunas();
     const bool doisDigitos = mascara.count(u'y') == 2;
     return {[data = std::move(data), mascara, doisDigitos](const TContextoRegistro& c) -> TValorCampo {
                 const TDateTime dia = data(c);
@@ -340,27 +354,29 @@ TFonteCampo Data(TNumeroCampo data, const QString& mascara) {
                 }
                 return valor;
             },
-            nome};
+            nome, {}, colunas};
 }
 
 TFonteCampo Trecho(TFonteCampo fonte, int de, int quantos) {
     const QString nome = fonte.Nome();
+    const TColunasLidas colunas = fonte.Colunas();
     return {[fonte = std::move(fonte), de, quantos](const TContextoRegistro& c) -> TValorCampo {
                 TValorCampo texto = fonte(c);
                 if (texto) *texto = texto->mid(de - 1, quantos);
                 return texto;
             },
-            nome};
+            nome, {}, colunas};
 }
 
 TFonteCampo Aplicado(TFonteCampo fonte, std::function<QString(const QString&)> rotina) {
     const QString nome = fonte.Nome();
+    const TColunasLidas colunas = fonte.Colunas();
     return {[fonte = std::move(fonte), rotina = std::move(rotina)](const TContextoRegistro& c) -> TValorCampo {
                 TValorCampo texto = fonte(c);
                 if (texto) *texto = rotina(*texto);
                 return texto;
             },
-            nome};
+            nome, {}, colunas};
 }
 
 TFonteCampo Se(std::function<bool(const TContextoRegistro&)> condicao, TFonteCampo sim, TFonteCampo nao) {
@@ -368,17 +384,18 @@ TFonteCampo Se(std::function<bool(const TContextoRegistro&)> condicao, TFonteCam
     QStringList nomes;
     for (const QString& nome : {sim.Nome(), nao.Nome()})
         if (!nome.isEmpty() && !nomes.contains(nome)) nomes << nome;
+    const TColunasLidas colunas = Juntas(sim.Colunas(), nao.Colunas());
     const auto escolhida = [condicao = std::move(condicao), sim = std::move(sim), nao = std::move(nao)](
                                const TContextoRegistro& c) -> const TFonteCampo& { return condicao(c) ? sim : nao; };
     return {[escolhida](const TContextoRegistro& c) { return escolhida(c)(c); }, nomes.join(QStringLiteral(" ou ")),
-            [escolhida](const TContextoRegistro& c) { return escolhida(c).Lido(c); }};
+            [escolhida](const TContextoRegistro& c) { return escolhida(c).Lido(c); }, colunas};
 }
 
 TFonteCampo TipoPessoa(const QString& coluna) {
     return {[campo = TFieldRef(coluna)](const TContextoRegistro& c) -> TValorCampo {
                 return campo.In(c.Arquivo()).AsString() == u"F" ? QStringLiteral("1") : QStringLiteral("2");
             },
-            coluna.toUpper()};
+            coluna.toUpper(), {}, DoItem({coluna})};
 }
 
 namespace {
@@ -413,11 +430,12 @@ TFonteCampo TipoPessoaDoPagado(const QString& coluna) {
                                        .arg(campo.In(c.Arquivo()).AsString());
                 return valor;
             },
-            coluna.toUpper()};
+            coluna.toUpper(), {}, DoItem({coluna})};
 }
 
 TFonteCampo DocumentoDoPagado(TFonteCampo documento, const QString& colunaTipo) {
     const QString nome = documento.Nome();
+    const TColunasLidas colunas = Juntas(documento.Colunas(), DoItem({colunaTipo}));
     return {[documento = std::move(documento), tipo = TFieldRef(colunaTipo)](const TContextoRegistro& c) -> TValorCampo {
                 TValorCampo valor = documento(c);
                 const std::optional<bool> fisica = PessoaFisica(c, tipo);
@@ -431,7 +449,7 @@ TFonteCampo DocumentoDoPagado(TFonteCampo documento, const QString& colunaTipo) 
                                        .arg(*valor);
                 return valor;
             },
-            nome};
+            nome, {}, colunas};
 }
 
 TFonteCampo SeuNumero() {
@@ -440,7 +458,7 @@ TFonteCampo SeuNumero() {
                 TQuery& a = c.Arquivo();
                 return (tipo.In(a).AsString() + TextoDaColuna(item.In(a))).trimmed();
             },
-            QStringLiteral("TIPO e SEQUENCIAL_ITEM_PAGAMENTO")};
+            QStringLiteral("TIPO e SEQUENCIAL_ITEM_PAGAMENTO"), {}, DoItem({"tipo", "sequencial_item_pagamento"})};
 }
 
 int FatorVencimento(TDateTime Vencimento) {
@@ -462,6 +480,9 @@ QString CodigoSemDigito(TQuery& a, const QString& fator, double valor) {
 
 const TFieldRef ValorDocumento(QStringLiteral("valor_documento")), FatorArmazenado(QStringLiteral("fator_vencimento"));
 
+// What the code but its check digit reads, with the stored factor and amount.
+TColunasLidas ColunasDoCodigo() { return DoItem({"codigo_banco_fornecedor", "campo_livre", "valor_documento", "fator_vencimento"}); }
+
 }  // namespace
 
 TFonteCampo FonteCodigoBarras(const char* vencimento) {
@@ -476,7 +497,8 @@ TFonteCampo FonteCodigoBarras(const char* vencimento) {
                 // The bank checks the digit of the code as assembled, whatever the one stored says.
                 return codigo.left(4) + QString::number(DVCodigoBarras(codigo)) + codigo.mid(5);
             },
-            QStringLiteral("código de barras")};
+            QStringLiteral("código de barras"), {},
+            Juntas(DoItem({QLatin1String(vencimento), "valor_bruto"}), ColunasDoCodigo())};
 }
 
 TFonteCampo DigitoCodigoBarras() {
@@ -485,5 +507,5 @@ TFonteCampo DigitoCodigoBarras() {
                 return QString::number(
                     DVCodigoBarras(CodigoSemDigito(a, FatorArmazenado.In(a).AsString(), ValorDocumento.In(a).AsFloat())));
             },
-            QStringLiteral("dígito do código de barras")};
+            QStringLiteral("dígito do código de barras"), {}, ColunasDoCodigo()};
 }

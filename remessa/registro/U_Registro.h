@@ -67,6 +67,13 @@ struct TValorCampo {
     QString Recusa;  // empty for a value the bank reads
 };
 
+// A column of one of the host's queries that a source reads.
+struct TColunaLida {
+    TQuery& (TContextoRegistro::*Consulta)() const;
+    QString Nome;
+};
+using TColunasLidas = std::vector<TColunaLida>;
+
 // Where a field's value comes from, with the name of the data it reads, by
 // which the file check names the field; a computed source may have none.
 template <class R>
@@ -75,18 +82,22 @@ public:
     TFonte() = default;
     template <class F>
         requires(!std::is_same_v<std::decay_t<F>, TFonte> && std::is_invocable_r_v<R, const F&, const TContextoRegistro&>)
-    TFonte(F funcao, QString nome = {}, std::function<QString(const TContextoRegistro&)> lido = {})
-        : funcao_(std::move(funcao)), nome_(std::move(nome)), lido_(std::move(lido)) {}
+    TFonte(F funcao, QString nome = {}, std::function<QString(const TContextoRegistro&)> lido = {}, TColunasLidas colunas = {})
+        : funcao_(std::move(funcao)), nome_(std::move(nome)), lido_(std::move(lido)), colunas_(std::move(colunas)) {}
     R operator()(const TContextoRegistro& c) const { return funcao_(c); }
     const QString& Nome() const { return nome_; }
     // What it reads for the current rows: its name, or the name of the
     // source a choice takes for them.
     QString Lido(const TContextoRegistro& c) const { return lido_ ? lido_(c) : nome_; }
+    // The host's columns it may read, for any rows, so that a test checks
+    // them against the host's queries without building the record.
+    const TColunasLidas& Colunas() const { return colunas_; }
 
 private:
     std::function<R(const TContextoRegistro&)> funcao_;
     QString nome_;
     std::function<QString(const TContextoRegistro&)> lido_;
+    TColunasLidas colunas_;
 };
 using TFonteCampo = TFonte<TValorCampo>;
 

@@ -1,7 +1,45 @@
+#include "hostsim/Banks.h"
+
+#include <QFile>
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 namespace {
+
+// The names the library's dynamic symbol table defines, read from its file.
+std::set<std::string> SimbolosDefinidos(const char* caminho) {
+    QFile arquivo(QString::fromLocal8Bit(caminho));
+    if (!arquivo.open(QIODevice::ReadOnly)) return {};
+    const QByteArray elf = arquivo.readAll();
+    const auto* cabecalho = reinterpret_cast<const Elf64_Ehdr*>(elf.constData());
+    const auto* secoes = reinterpret_cast<const Elf64_Shdr*>(elf.constData() + cabecalho->e_shoff);
+    std::set<std::string> nomes;
+    for (int i = 0; i < cabecalho->e_shnum; ++i) {
+        if (secoes[i].sh_type != SHT_DYNSYM) continue;
+        const char* textos = elf.constData() + secoes[secoes[i].sh_link].sh_offset;
+        const auto* simbolos = reinterpret_cast<const Elf64_Sym*>(elf.constData() + secoes[i].sh_offset);
+        for (size_t s = 0; s < secoes[i].sh_size / sizeof(Elf64_Sym); ++s)
+            if (simbolos[s].st_shndx != SHN_UNDEF) nomes.insert(textos + simbolos[s].st_name);
+    }
+    return nomes;
+}
+
+// A bank the plug-in writes or reads files for and the table of banks
+// leaves out is in no test of every bank nor in the demo.
+TEST(PluginLibrary, ItsBankExportsAreThoseOfTheTableOfBanks) {
+    std::set<std::string> exportadas;
+    for (const std::string& nome : SimbolosDefinidos(TARVELO_PLUGIN_PATH))
+        if (nome.starts_with("ex_gera_pagamento_eletronico_") || nome.starts_with("ex_processar_retorno_")) exportadas.insert(nome);
+    std::set<std::string> doQuadro;
+    for (const TBank& banco : Banks) {
+        doQuadro.insert(banco.remittanceExport);
+        if (banco.reader) doQuadro.insert(banco.reader->exportName);
+    }
+    EXPECT_EQ(exportadas, doQuadro);
+}
 
 TEST(PluginLibrary, LoadsWithItsExportsByName) {
     void* plugin = dlopen(TARVELO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);

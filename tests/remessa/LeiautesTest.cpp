@@ -1,67 +1,86 @@
-// Every bank's records, of every layout, as declared at start-up.
+// Every bank's records, of every layout, as declared at start-up: the test
+// links the export table, and with it every unit the plug-in holds.
 
-#include "remessa/U_GeraPagamentoEletronicoBradesco.h"
-#include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
-#include "remessa/U_GeraPagamentoEletronicoBrasil.h"
-#include "remessa/U_GeraPagamentoEletronicoCNAB240.h"
-#include "remessa/U_GeraPagamentoEletronicoCitiBank.h"
-#include "remessa/U_GeraPagamentoEletronicoHSBC.h"
-#include "remessa/U_GeraPagamentoEletronicoItau.h"
-#include "remessa/U_GeraPagamentoEletronicoReal.h"
-#include "remessa/U_GeraPagamentoEletronicoSafra.h"
-#include "remessa/U_GeraPagamentoEletronicoSantander.h"
-#include "remessa/U_GeraPagamentoEletronicoUnibanco.h"
+#include "hostsim/Banks.h"
+#include "hostsim/EnvioPagamento.h"
+#include "platform/db/Query.h"
 #include "remessa/registro/U_Registro.h"
+#include "support/HostDb.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
-using TGerador = void (*)(TF_Enviar_Pagamento_Banco*&, TF_Enviar_Pagamento_Banco_Senha*&);
-
-std::string NomeDoArquivo(const char* caminho) {
+// The library unit a record is declared in; empty for a test's record.
+std::string UnidadeDaBiblioteca(const char* caminho) {
     const std::string nome(caminho);
-    return nome.substr(nome.find_last_of('/') + 1);
+    return nome.find("/tests/") != std::string::npos ? std::string() : nome.substr(nome.find_last_of('/') + 1);
 }
 
-// Each generator, which links its records in, the file that declares them and their widths.
-struct TBanco {
-    TGerador gerador;
-    const char* arquivo;
-    std::set<int> larguras;
-};
-
+// A unit that declares records without the table of banks naming it is a
+// bank left out of the table, or one whose records went elsewhere.
 TEST(Leiautes, EveryBanksRecordsCoverTheirColumnsInEveryChoiceWithTheirDifferences) {
-    const TBanco bancos[] = {
-        {GeraPagamentoEletronicoBradesco, "U_GeraPagamentoEletronicoBradesco.cpp", {500}},
-        {GeraPagamentoEletronicoSafra, "U_GeraPagamentoEletronicoSafra.cpp", {400}},
-        {GeraPagamentoEletronicoUnibanco, "U_GeraPagamentoEletronicoUnibanco.cpp", {320}},
-        {GeraPagamentoEletronicoCitiBank, "U_GeraPagamentoEletronicoCitiBank.cpp", {600, 100}},
-        {GeraPagamentoEletronicoBradescoCNAB240, "U_GeraPagamentoEletronicoBradescoCNAB240.cpp", {240}},
-        {GeraPagamentoEletronicoCNAB240, "U_GeraPagamentoEletronicoCNAB240.cpp", {240}},
-        {GeraPagamentoEletronicoBrasil, "U_GeraPagamentoEletronicoBrasil.cpp", {240}},
-        {GeraPagamentoEletronicoReal, "U_GeraPagamentoEletronicoReal.cpp", {240}},
-        {GeraPagamentoEletronicoHSBC, "U_GeraPagamentoEletronicoHSBC.cpp", {240}},
-        {GeraPagamentoEletronicoItau, "U_GeraPagamentoEletronicoItau.cpp", {240}},
-        {GeraPagamentoEletronicoSantander, "U_GeraPagamentoEletronicoSantander.cpp", {240}},
-        // The segments Banco do Brasil and Banco Real write alike.
-        {nullptr, "U_LeiauteBrasilCNAB240.cpp", {240}},
-    };
-    std::map<std::string, std::set<int>> largurasPorArquivo;
+    // The segments Banco do Brasil and Banco Real write alike.
+    std::map<std::string, std::set<int>> esperadas = {{"U_LeiauteBrasilCNAB240.cpp", {240}}};
+    for (const TBank& banco : Banks) esperadas[banco.unit] = {banco.widths.begin(), banco.widths.end()};
+    std::map<std::string, std::set<int>> largurasPorUnidade;
     size_t combinacoes = 0;
     for (const TRegistro* registro : TRegistro::Declarados()) {
-        const std::string arquivo = NomeDoArquivo(registro->Declaracao().file_name());
-        EXPECT_EQ(registro->Falha(), std::nullopt) << arquivo << ":" << registro->Declaracao().line();
-        largurasPorArquivo[arquivo].insert(registro->Largura());
+        const std::string unidade = UnidadeDaBiblioteca(registro->Declaracao().file_name());
+        if (unidade.empty()) continue;
+        EXPECT_EQ(registro->Falha(), std::nullopt) << unidade << ":" << registro->Declaracao().line();
+        largurasPorUnidade[unidade].insert(registro->Largura());
         combinacoes += registro->Combinacoes().size();
     }
-    for (const TBanco& banco : bancos) EXPECT_EQ(largurasPorArquivo[banco.arquivo], banco.larguras) << banco.arquivo;
+    EXPECT_EQ(largurasPorUnidade, esperadas);
     // Choices are declared, not only single tables.
     EXPECT_GT(combinacoes, TRegistro::Declarados().size());
+}
+
+// The host's dispatch forms on a demo batch, their queries open as the run
+// opens them.
+class LeiautesNoHost : public HostDbTest {
+protected:
+    LeiautesNoHost() {
+        FillDemoData(*host, pasta.path());
+        formularios.emplace();
+        EXPECT_TRUE(formularios->Posiciona(3));
+        TQuery& pagamento = *formularios->Envio.Q_Pagamento;
+        for (TQuery* consulta : {formularios->Envio.Q_Arquivo, formularios->Envio.Q_Lote}) {
+            consulta->ParamByName("sequencial_pagamento").SetAsFloat(pagamento.FieldByName("sequencial_pagamento").AsFloat());
+            if (consulta->Params().FindParam("data_pagamento"))
+                consulta->ParamByName("data_pagamento").SetAsDateTime(pagamento.FieldByName("data_pagamento").AsDateTime());
+            consulta->Open();
+        }
+    }
+    QTemporaryDir pasta;
+    std::optional<THostEnvioPagamento> formularios;  // on the demo's data
+};
+
+// A misspelt column fails here though no batch reaches the record that reads it.
+TEST_F(LeiautesNoHost, EveryColumnTheRecordsReadIsOneTheHostsQueriesGive) {
+    const TContextoRegistro c(formularios->Envio, formularios->Senha);
+    std::set<std::string> faltam;
+    std::set<TQuery*> lidas;
+    for (const TRegistro* registro : TRegistro::Declarados())
+        for (const TRegistro::TCombinacao& combinacao : registro->Combinacoes())
+            for (const TCampo* campo : combinacao.Campos)
+                for (const TColunaLida& coluna : campo->Fonte.Colunas()) {
+                    TQuery& consulta = (c.*coluna.Consulta)();
+                    lidas.insert(&consulta);
+                    if (!consulta.FindField(coluna.Nome))
+                        faltam.insert(coluna.Nome.toStdString() + ", read at " +
+                                      registro->Declaracao().file_name() + ":" + std::to_string(registro->Declaracao().line()));
+                }
+    EXPECT_EQ(faltam, std::set<std::string>{});
+    // The batch, the account, the lote and the item.
+    EXPECT_EQ(lidas.size(), 4u);
 }
 
 TEST(Leiautes, ADeclarationThatLeavesAColumnBareInOneChoiceIsRefusedNamingWhereItIs) {

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-using TGerador = void (*)(TF_Enviar_Pagamento_Banco*&, TF_Enviar_Pagamento_Banco_Senha*&);
+using TGerador = std::function<void(TF_Enviar_Pagamento_Banco*&, TF_Enviar_Pagamento_Banco_Senha*&)>;
 
 class RemessaTest : public HostDbTest {
 protected:
-    RemessaTest(TGerador gerador, double lote) : gerador_(gerador), lote_(lote) {
+    RemessaTest(TGerador gerador, double lote) : gerador_(std::move(gerador)), lote_(lote) {
         SetClock([] { return EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0); });
         SetLogoSource([]() -> std::optional<QImage> { return std::nullopt; });
         SetReportPreviewer([this](TQuickRep& r) { previews << r.Text(); });
