@@ -2,7 +2,6 @@
 
 #include "frame/U_RotinasTexto.h"
 #include "platform/core/NumberFormat.h"
-#include "platform/ui/Controls.h"
 #include "retorno/U_RetornoPagamento.h"
 
 namespace {
@@ -74,9 +73,8 @@ TLeitorRetorno NovoLeitor() {
     leitor.SemPagamento = {QStringLiteral("00000000")};
     leitor.RejeicaoSemPagamento = false;
     leitor.GravaAgendamento = false;
-    leitor.AposContagem = [](TF_Processar_Retorno& form) {
-        form.Label8->SetCaption(form.TipoRetorno == 1 ? QStringLiteral("Confirmação de Agendamento")
-                                                      : QStringLiteral("Confirmação de Pagamentos"));
+    leitor.Titulo = [](const TLeitura& leitura) {
+        return leitura.TipoRetorno == 1 ? TituloAgendamento(leitura) : TituloPagamentos(leitura);
     };
     // A scheduling confirmation of nothing rejected leaves nothing to settle.
     leitor.PodeProcessar = ProcessaForaDoAgendamento;

@@ -2,7 +2,6 @@
 
 #include "frame/U_RotinasTexto.h"
 #include "platform/core/NumberFormat.h"
-#include "platform/ui/Controls.h"
 
 namespace {
 
@@ -63,10 +62,8 @@ TLeitorRetorno NovoLeitor() {
     leitor.LetrasDoTipo = QStringLiteral("DT");
     leitor.Veredito = PrimeiraOcorrencia;
     leitor.SemPagamento = {QStringLiteral("00000000"), QString()};
-    leitor.AposContagem = [](TF_Processar_Retorno& form) {
-        form.TipoRetorno = 0;
-        form.Label8->SetCaption(QStringLiteral("Confirmação de Pagamentos"));
-    };
+    leitor.TipoRetorno = SempreTipoPagamentos;
+    leitor.Titulo = TituloPagamentos;
     return leitor;
 }
 

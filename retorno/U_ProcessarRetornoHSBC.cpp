@@ -1,6 +1,5 @@
 #include "retorno/U_ProcessarRetornoHSBC.h"
 
-#include "platform/ui/Controls.h"
 #include "retorno/U_ProcessarRetornoCNAB240.h"
 
 namespace {
@@ -38,9 +37,9 @@ const TLeitorRetorno& LeitorHSBC() {
         hsbc.Veredito = PrimeiraOcorrencia;
         hsbc.SemPagamento = {QStringLiteral("00000000")};
         hsbc.GravaAgendamento = false;
-        hsbc.AposContagem = [](TF_Processar_Retorno& form) {
-            form.Label8->SetCaption(form.TipoRetorno == 1 ? QStringLiteral("Consistência de Arquivo")
-                                                          : QStringLiteral("Confirmação de Pagamentos"));
+        hsbc.TipoRetorno = TipoDoCabecalho;
+        hsbc.Titulo = [](const TLeitura& leitura) {
+            return leitura.TipoRetorno == 1 ? QStringLiteral("Consistência de Arquivo") : TituloPagamentos(leitura);
         };
         // A consistency return is settled only when the bank refused an item.
         hsbc.PodeProcessar = ProcessaForaDoAgendamento;

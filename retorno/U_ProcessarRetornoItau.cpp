@@ -1,11 +1,8 @@
 #include "retorno/U_ProcessarRetornoItau.h"
 
-#include "platform/ui/Controls.h"
 #include "retorno/U_ProcessarRetornoCNAB240.h"
 
 namespace {
-
-const QString Pagamentos = QStringLiteral("Confirmação de Pagamentos"), Agendamento = QStringLiteral("Confirmação de Agendamento");
 
 // A segment N of each tax form Itaú writes, at the columns and width it
 // writes the form's amounts and dates: the tax, the total, due and paid.
@@ -49,22 +46,17 @@ const TLeitorRetorno& LeitorItau() {
         itau.Veredito = PagoOuAgendado;
         itau.SemPagamento = {QStringLiteral("00000000")};
         itau.GravaAgendamento = false;
-        itau.AposContagem = nullptr;
-        // The caption follows the details in the file's order.
-        itau.AoDetalhe = [](TF_Processar_Retorno& form, const QStringList& ocorrencias) {
-            const bool pago = ocorrencias.contains(u"00");
-            form.TipoRetorno = pago ? 0 : 1;
-            form.Label8->SetCaption(pago ? Pagamentos : Agendamento);
+        itau.TipoRetorno = TipoPelosPagamentos;
+        // The caption is that of the last detail, paid or scheduled.
+        itau.Titulo = [](const TLeitura& leitura) {
+            if (!leitura.ComDetalhe) return QString();
+            return leitura.UltimoComPagamento ? TituloPagamentos(leitura) : TituloAgendamento(leitura);
         };
-        itau.AoFim = [](TF_Processar_Retorno& form, const TLeitura& leitura) { form.TipoRetorno = leitura.ComPagamento ? 0 : 1; };
         // A scheduling confirmation is settled only when an item came back refused.
-        itau.PodeProcessar = [](const TLeitura& leitura) { return leitura.PagamentoAProcessar || leitura.RejeitadoNoAgendamento; };
+        itau.PodeProcessar = [](const TLeitura& leitura) { return leitura.PagamentoAProcessar || leitura.Rejeitado; };
         return itau;
     }();
     return leitor;
 }
 
-void ProcessarRetornoItau(TF_Processar_Retorno*& F_Processar_Retorno) {
-    F_Processar_Retorno->TipoRetorno = 1;
-    ExecutaRetorno(LeitorItau(), *F_Processar_Retorno);
-}
+void ProcessarRetornoItau(TF_Processar_Retorno*& F_Processar_Retorno) { ExecutaRetorno(LeitorItau(), *F_Processar_Retorno); }

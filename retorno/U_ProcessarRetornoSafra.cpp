@@ -105,7 +105,7 @@ TLeitorRetorno NovoLeitor() {
     };
     // The layout says no kind of return: a Safra file is a payment
     // confirmation, whatever an earlier reading on the form left.
-    leitor.AposContagem = [](TF_Processar_Retorno& form) { form.TipoRetorno = 0; };
+    leitor.TipoRetorno = SempreTipoPagamentos;
     return leitor;
 }
 

@@ -1,6 +1,5 @@
 #include "retorno/U_ProcessarRetornoSantander.h"
 
-#include "platform/ui/Controls.h"
 #include "retorno/U_ProcessarRetornoCNAB240.h"
 
 namespace {
@@ -34,13 +33,9 @@ const TLeitorRetorno& LeitorSantander() {
         santander.Veredito = Pago;
         santander.SemPagamento = {QStringLiteral("00000000")};
         santander.GravaAgendamento = false;
-        santander.AposContagem = nullptr;
-        santander.AoDetalhe = [](TF_Processar_Retorno& form, const QStringList& ocorrencias) {
-            if (!ocorrencias.contains(u"00")) return;
-            form.TipoRetorno = 0;
-            form.Label8->SetCaption(QStringLiteral("Confirmação de Pagamentos"));
-        };
-        santander.AoFim = [](TF_Processar_Retorno& form, const TLeitura& leitura) { form.TipoRetorno = leitura.ComPagamento ? 0 : 1; };
+        santander.TipoRetorno = TipoPelosPagamentos;
+        // A scheduling confirmation leaves the caption as it is.
+        santander.Titulo = [](const TLeitura& leitura) { return leitura.ComPagamento ? TituloPagamentos(leitura) : QString(); };
         // A scheduling confirmation settles nothing.
         santander.PodeProcessar = [](const TLeitura& leitura) { return leitura.PagamentoAProcessar; };
         return santander;
@@ -49,6 +44,5 @@ const TLeitorRetorno& LeitorSantander() {
 }
 
 void ProcessarRetornoSantander(TF_Processar_Retorno*& F_Processar_Retorno) {
-    F_Processar_Retorno->TipoRetorno = 1;
     ExecutaRetorno(LeitorSantander(), *F_Processar_Retorno);
 }

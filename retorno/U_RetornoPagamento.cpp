@@ -838,7 +838,17 @@ std::optional<TItemEnviado> LocalizaItemTransferencia(const QString& Comentario,
 
 bool SempreProcessa(const TLeitura&) { return true; }
 
-bool ProcessaForaDoAgendamento(const TLeitura& Leitura) { return Leitura.TipoRetorno != 1 || Leitura.RejeitadoNoAgendamento; }
+bool ProcessaForaDoAgendamento(const TLeitura& Leitura) { return Leitura.TipoRetorno != 1 || Leitura.Rejeitado; }
+
+std::optional<int> TipoDoCabecalho(const TLeitura& Leitura) { return Leitura.TipoNoCabecalho; }
+
+std::optional<int> SempreTipoPagamentos(const TLeitura&) { return 0; }
+
+std::optional<int> TipoPelosPagamentos(const TLeitura& Leitura) { return Leitura.ComPagamento ? 0 : 1; }
+
+QString TituloPagamentos(const TLeitura&) { return QStringLiteral("Confirmação de Pagamentos"); }
+
+QString TituloAgendamento(const TLeitura&) { return QStringLiteral("Confirmação de Agendamento"); }
 
 namespace {
 
@@ -866,7 +876,8 @@ void LeDetalhes(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form, TArqui
         else LeOcorrencias(Leitor, *segmento, origem, ocorrencias);
         const bool pago = ocorrencias.contains(u"00");
         leitura.ComPagamento = leitura.ComPagamento || pago;
-        if (Leitor.AoDetalhe) Leitor.AoDetalhe(Form, ocorrencias);
+        leitura.ComDetalhe = true;
+        leitura.UltimoComPagamento = pago;
         if (semItem) {
             ++tratados;
             continue;
@@ -876,9 +887,10 @@ void LeDetalhes(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form, TArqui
         // A payment of a title settled already leaves nothing to process.
         if (pago && !(item && item->Liquidado)) leitura.PagamentoAProcessar = true;
         if (item) {
-            const TVeredito veredito = AcrescentaLinha(
-                Leitor, retorno, {origem, *segmento, referencia, *item, tratados + 1, lote, ocorrencias, Form.TipoRetorno, banco});
-            if (veredito == TVeredito::Rejeitado && Form.TipoRetorno == 1) leitura.RejeitadoNoAgendamento = true;
+            const TVeredito veredito = AcrescentaLinha(Leitor, retorno,
+                                                       {origem, *segmento, referencia, *item, tratados + 1, lote, ocorrencias,
+                                                        leitura.TipoNoCabecalho.value_or(0), banco});
+            if (veredito == TVeredito::Rejeitado) leitura.Rejeitado = true;
         }
         ++tratados;
     }
@@ -889,14 +901,14 @@ TLeitura LeArquivo(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
     TArquivoAberto arquivo(Form.Edit2->Text());
     const TArquivoConferido conferido = ConfereArquivo(Leitor, arquivo);
     Form.repaint();
+    TLeitura leitura;
     if (Leitor.TipoRetornoNoCabecalho.De > 0)
-        Form.TipoRetorno =
+        leitura.TipoNoCabecalho =
             LeDigitos({arquivo.Caminho(), 1, conferido.cabecalho}, "TipoRetorno", Leitor.TipoRetornoNoCabecalho).toInt();
     TBancoDoArquivo banco{StrToFloat(conferido.banco), {}};
     if (Leitor.CodigosDoBanco) banco.codigos = CodigosDoBanco(banco.numero);
     if (Leitor.AposContagem) Leitor.AposContagem(Form);
 
-    TLeitura leitura;
     try {
         LeDetalhes(Leitor, Form, arquivo, conferido, banco, leitura);
     } catch (...) {
@@ -906,8 +918,6 @@ TLeitura LeArquivo(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
     }
     arquivo.ConfereMesmasLinhas();
     Form.Q_Retorno->First();
-    if (Leitor.AoFim) Leitor.AoFim(Form, leitura);
-    leitura.TipoRetorno = Form.TipoRetorno;
     return leitura;
 }
 
@@ -926,5 +936,10 @@ void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
         Esvazia(retorno);
         throw;
     }
+    // The form says what the reading was only once nothing refused it.
+    if (const std::optional<int> tipo = Leitor.TipoRetorno(leitura)) Form.TipoRetorno = *tipo;
+    leitura.TipoRetorno = Form.TipoRetorno;
+    if (Leitor.Titulo)
+        if (const QString titulo = Leitor.Titulo(leitura); !titulo.isEmpty()) Form.Label8->SetCaption(titulo);
     Form.b_processa->setEnabled(Leitor.PodeProcessar(leitura));
 }

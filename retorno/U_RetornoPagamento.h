@@ -195,10 +195,13 @@ enum class TVeredito {
 
 // What a reading saw, for the form's state at its end.
 struct TLeitura {
-    int TipoRetorno = 0;                  // as the reading leaves it
-    bool ComPagamento = false;            // a handled detail carried "00" among its codes
-    bool PagamentoAProcessar = false;     // such a detail not of a title settled already
-    bool RejeitadoNoAgendamento = false;  // an item was rejected while TipoRetorno was 1
+    std::optional<int> TipoNoCabecalho;  // the kind of return the header states, where the layout has its digit
+    int TipoRetorno = 0;                 // the form's, once the reader's rule has left it
+    bool ComDetalhe = false;             // a detail was handled
+    bool UltimoComPagamento = false;     // the last one handled carried "00" among its codes
+    bool ComPagamento = false;           // a handled detail carried "00" among its codes
+    bool PagamentoAProcessar = false;    // such a detail not of a title settled already
+    bool Rejeitado = false;              // an item was rejected
 };
 
 // Whether a reading may be processed: its rows hold something the host
@@ -209,10 +212,26 @@ bool SempreProcessa(const TLeitura& Leitura);
 // refused an item.
 bool ProcessaForaDoAgendamento(const TLeitura& Leitura);
 
+// The kind of return a reading leaves on the form, TipoRetorno: 1 a
+// scheduling confirmation, 0 a payment confirmation; none leaves the form's.
+using TTipoDaLeitura = std::optional<int> (*)(const TLeitura& Leitura);
+// The header's, where the layout has its digit.
+std::optional<int> TipoDoCabecalho(const TLeitura& Leitura);
+// 0 whatever the file holds.
+std::optional<int> SempreTipoPagamentos(const TLeitura& Leitura);
+// 0 when a detail carried "00", else 1.
+std::optional<int> TipoPelosPagamentos(const TLeitura& Leitura);
+
+// The caption a reading leaves on the form's Label8; the empty text leaves
+// the form's.
+using TTituloDaLeitura = QString (*)(const TLeitura& Leitura);
+QString TituloPagamentos(const TLeitura& Leitura);  // "Confirmação de Pagamentos"
+QString TituloAgendamento(const TLeitura& Leitura);  // "Confirmação de Agendamento"
+
 struct TLeitorRetorno {
     TArquivoRetorno Arquivo;
     QString Comentario;  // of the item lookup's first line, "/*PRG #nnnn*/"
-    // The header's digit that TipoRetorno takes; none: the reader's own hooks say.
+    // The header's digit of the kind of return; none: the layout does not say.
     TColunas TipoRetornoNoCabecalho;
     // A detail of one of these segments is handled unless Ignora passes it over.
     std::vector<TSegmentoRetorno> Segmentos;
@@ -239,7 +258,8 @@ struct TLeitorRetorno {
     // The codes are those of the bank's table of occurrences: a code the
     // table does not have gives no verdict.
     bool CodigosDoBanco = true;
-    // From the five codes as read. An accepted item needs a payment date,
+    // From the kind of return the header states (0 where it states none)
+    // and the five codes as read. An accepted item needs a payment date,
     // so one whose payment-date field is one of SemPagamento gets none; a
     // rejection stands without one.
     std::function<TVeredito(int TipoRetorno, const QStringList& Ocorrencias)> Veredito;
@@ -249,10 +269,10 @@ struct TLeitorRetorno {
     bool RejeicaoSemPagamento = true;
     bool GravaAgendamento = true;  // AGENDAMENTO is written with the verdict
     std::function<void(TF_Processar_Retorno&)> AposContagem;  // once the file is checked
-    // Each handled detail, found or not, before its item is looked up.
-    std::function<void(TF_Processar_Retorno&, const QStringList& Ocorrencias)> AoDetalhe;
-    std::function<void(TF_Processar_Retorno&, const TLeitura&)> AoFim;  // once the file is read
-    // Then the frame enables b_processa by this rule.
+    // Once the file is read, the frame leaves the form's TipoRetorno and
+    // Label8 by these rules, then enables b_processa by PodeProcessar.
+    TTipoDaLeitura TipoRetorno = TipoDoCabecalho;
+    TTituloDaLeitura Titulo = nullptr;  // none: Label8 stays as it is
     TPodeProcessar PodeProcessar = SempreProcessa;
     // What a layout writes of a row beyond its columns, before the verdict.
     std::function<void(TQuery& Retorno, const QString& Linha, const TSegmentoRetorno&)> Completa{};
@@ -282,6 +302,7 @@ std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Coment
 // EInOutError before any row; a file that changes between the readings
 // raises it at the end. A conversion error in a
 // detail ends the run. Whatever ends a run empties Q_Retorno again and
-// disables b_processa; a run that ends well sets b_processa by the
-// reader's PodeProcessar.
+// disables b_processa, and leaves TipoRetorno and Label8 as they were; a
+// run that ends well sets them by the reader's rules, and b_processa by
+// its PodeProcessar.
 void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form);

@@ -235,6 +235,8 @@ TEST_F(ProcessarRetornoTest, AFieldThatIsNotExactlyItsKindRefusesTheWholeReading
     };
     for (const Caso& c : casos) {
         retorno.Form.b_processa->setEnabled(false);
+        retorno.Form.TipoRetorno = 7;
+        retorno.Form.Label8->SetCaption("antes");
         const QString texto = QString::fromLatin1(c.texto);
         const QString arquivo = Editado([&](QStringList& l) { Troca(l[4], c.colunas.De, c.colunas.Ate, texto); });
         try {
@@ -250,6 +252,9 @@ TEST_F(ProcessarRetornoTest, AFieldThatIsNotExactlyItsKindRefusesTheWholeReading
         }
         EXPECT_TRUE(NadaAProcessar()) << c.campo << " " << c.texto;
         EXPECT_EQ(retorno.Form.Q_Retorno->State(), TDataSetState::dsBrowse);
+        // Refused after its first detail, the reading says nothing of the file's kind.
+        EXPECT_EQ(retorno.Form.TipoRetorno, 7) << c.campo << " " << c.texto;
+        EXPECT_EQ(retorno.Form.Label8->Caption(), "antes") << c.campo << " " << c.texto;
     }
 }
 

@@ -823,10 +823,7 @@ TEST_F(RetornoMutadoTest, AFileChangedBetweenTheReadingsIsRefusedOrReadAsChecked
         const QString caminho = Caminho("MUDADO.RET");
         PoeBytes(caminho, limpo);
         TLeitorRetorno leitor = LeitorBrasil();
-        leitor.AposContagem = [&, antes = leitor.AposContagem](TF_Processar_Retorno& form) {
-            antes(form);
-            c.muda(caminho);
-        };
+        leitor.AposContagem = [&](TF_Processar_Retorno&) { c.muda(caminho); };
         retorno.Escolhe(caminho);
         try {
             ExecutaRetorno(leitor, retorno.Form);

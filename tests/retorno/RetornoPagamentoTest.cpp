@@ -45,7 +45,7 @@ TEST_F(RetornoPagamentoTest, AReaderWithItsBanksWarningShowsItForARemittanceAndA
 TEST_F(RetornoPagamentoTest, TheWaitCursorLastsTheReadingAndGoesAfterIt) {
     TLeitorRetorno leitor = LeitorCNAB240();
     bool ocupado = false;
-    leitor.AoFim = [&](TF_Processar_Retorno&, const TLeitura&) { ocupado = ui.Script().Busy(); };
+    leitor.AposContagem = [&](TF_Processar_Retorno&) { ocupado = ui.Script().Busy(); };
     Le(Fixture("CNAB240_SEGMENTOS.RET"), leitor);
     EXPECT_TRUE(ocupado);
     EXPECT_FALSE(ui.Script().Busy());
