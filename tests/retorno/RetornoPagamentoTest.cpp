@@ -54,6 +54,21 @@ TEST_F(RetornoPagamentoTest, TheWaitCursorLastsTheReadingAndGoesAfterIt) {
     EXPECT_FALSE(ui.Script().Busy());
 }
 
+// Each comment makes its own lookups: past the few the frame keeps, the
+// kept ones go, and the readings after find their items all the same.
+TEST_F(RetornoPagamentoTest, ReadersOfManyCommentsFindTheSameItems) {
+    const auto linhas = [this] { return Linhas({"ID", "NUMERO_TITULO", "ID_TITULO_PAGAR_MODALIDADE", "SITUACAO"}); };
+    Le(Fixture("CNAB240_SEGMENTOS.RET"), LeitorCNAB240());
+    const QStringList esperadas = linhas();
+    ASSERT_FALSE(esperadas.isEmpty());
+    TLeitorRetorno leitor = LeitorCNAB240();
+    for (int i = 0; i < 40; ++i) {
+        leitor.Comentario = QStringLiteral("/*PRG #%1*/").arg(i % 20);
+        Le(Fixture("CNAB240_SEGMENTOS.RET"), leitor);
+        EXPECT_EQ(linhas(), esperadas) << leitor.Comentario.toStdString();
+    }
+}
+
 // Transfer items 101 and 103 share their numbers with payment items.
 TEST_F(RetornoPagamentoTest, AReaderThatLooksTransfersUpFindsThemAmongTheTransferItemsOnly) {
     host->Exec("INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA (ID_ITEM_PAGAMENTO_TRANSF, SEQUENCIAL_PAGAMENTO, "
