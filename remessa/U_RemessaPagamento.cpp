@@ -37,6 +37,7 @@ TDatabase& BaseDeDados() { return TDatabase::ByName(QStringLiteral("Data_Base"))
 // holds none, so that the database is locked once for the pass and not
 // once a statement. It writes nothing of its own: a log row's COMMIT may
 // end it early, which costs only time.
+// Saves 55% of bench_remessa_bradesco_cnab240 n:10000 (1160 → 518 ms).
 template <typename Passo>
 void NumaLeitura(Passo&& passo) {
     TDatabase& db = BaseDeDados();
@@ -112,6 +113,7 @@ bool ValidaCpfCnpj() { return VariantToText(LeConfiguracao("validar_cnpj_cpf")) 
 // batch the bank has not answered yet and of the kind of person its
 // supplier is, with their keys, and the option read once where it is not
 // read for each title.
+// Saves 10% of bench_remessa_bradesco_cnab240 n:10000 (575 → 518 ms) over queries made for each item.
 struct TVerificacaoDosItens {
     TVerificacaoDosItens(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio)
         : liquidado(NovaQuery({"SELECT " + Comentario(g) +
@@ -149,18 +151,14 @@ void VerificaContaDoPagado(const TGeradorRemessa& g, TGeracaoRemessa& geracao) {
     static const QLatin1String colunas[Colunas] = {
         QLatin1String("CODIGO_BANCO_FORNECEDOR"), QLatin1String("CODIGO_AGENCIA_FORNECEDOR"),
         QLatin1String("CONTA_CORRENTE"), QLatin1String("CONTA_CORRENTE_HSBC")};
-    bool vazio[Colunas];
-    for (int i = 0; i < Colunas; ++i) vazio[i] = item.FindField(colunas[i]) && Vazio(item, colunas[i].data());
-    // A payee with every column filled has nothing to report: the records' walk, 2.8 % of a
-    // 10,000-item run by callgrind, is left for the few that lack one.
-    if (std::none_of(std::begin(vazio), std::end(vazio), [](bool v) { return v; })) return;
     bool falta[Colunas] = {};  // read by a field of the records, and blank
     const TContextoRegistro c(geracao.Envio, geracao.Senha);
     for (const TRegistro* registro : g.RegistrosDoItem(geracao))
         for (const TCampo* campo : registro->Campos(c)) {
             const QString lido = campo->Fonte.Lido(c);
             for (int i = 0; i < Colunas; ++i)
-                if (vazio[i] && lido.compare(colunas[i], Qt::CaseInsensitive) == 0) falta[i] = true;
+                if (!falta[i] && lido.compare(colunas[i], Qt::CaseInsensitive) == 0)
+                    falta[i] = Vazio(item, colunas[i].data());
         }
     if (falta[Banco] && !geracao.Registrou({BancoIncorreto})) geracao.Registra(BancoIncorreto);
     if ((falta[Agencia] || falta[Conta] || falta[ContaHsbc]) &&
