@@ -1,7 +1,6 @@
 #include "remessa/registro/U_MapaRemessa.h"
 
 #include "frame/U_RotinasBD.h"
-#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 
 #include <QDate>
 #include <QHash>
@@ -12,6 +11,8 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+
+TTextFile ArqRemessa;
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "frame/U_RotinasTexto.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
-#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +81,16 @@ TColunasLidas Juntas(TColunasLidas colunas, const TColunasLidas& mais) {
 }
 
 }  // namespace
+
+qint64 EmCentavos(double Valor) {
+    const double centavos = Valor * 100;
+    // From 10^15 cents on a double holds no fraction of a cent to round.
+    return std::llround(std::fabs(centavos) < 1e15 ? RoundTo(centavos, 0) : centavos);
+}
+
+QString PreencheZeros(const QString& Texto, int Largura) { return Texto.rightJustified(Largura, u'0'); }
+
+QString PreencheBrancos(const QString& Texto, int Largura) { return Texto.leftJustified(Largura, u' '); }
 
 TPasso Primeiros(int n) { return {TPasso::Primeiros, n}; }
 TPasso ComZerosAte(int largura) { return {TPasso::Zeros, largura}; }
