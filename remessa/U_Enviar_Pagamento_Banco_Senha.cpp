@@ -4,25 +4,14 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
 #include "remessa/registro/U_MapaRemessa.h"
+#include "remessa/registro/U_Registro.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
-TTextFile ArqRemessa;
 int ErroArquivoRemessa = 0;
 double QtdeDetalhes = 0;
 double PagamentoRemessa = 0;
-
-qint64 EmCentavos(double Valor) {
-    const double centavos = Valor * 100;
-    // From 10^15 cents on a double holds no fraction of a cent to round.
-    return std::llround(std::fabs(centavos) < 1e15 ? RoundTo(centavos, 0) : centavos);
-}
-
-QString PreencheZeros(const QString& Texto, int Largura) { return Texto.rightJustified(Largura, u'0'); }
-
-QString PreencheBrancos(const QString& Texto, int Largura) { return Texto.leftJustified(Largura, u' '); }
 
 void GravaLogRemessa(const QString& Mensagem, double SequencialTitulo, double CodigoFornecedor) {
     TQuery q(QStringLiteral("Data_Base"));

@@ -1,26 +1,17 @@
 #pragma once
-// What every remittance generator shares: the run's file, error flag and
-// detail counter, and the routines that belong to the host's confirmation
-// form type. Only one run may be in progress in a process.
+// What every remittance generator shares: the run's error flag and detail
+// counter, and the routines that belong to the host's confirmation form
+// type. Only one run may be in progress in a process. The run's file and
+// the fill routines are the record engine's (remessa/registro).
 
 #include "host/U_Enviar_Pagamento_Banco.h"
-#include "platform/core/TextFile.h"
 
 #include <QString>
 
-extern TTextFile ArqRemessa;
 extern int ErroArquivoRemessa;  // 0 or 1
 extern double QtdeDetalhes;
 // The batch of the run: its problems are logged under it.
 extern double PagamentoRemessa;
-
-// An amount in whole cents, rounded once as FormatFloat rounds: sums of
-// amounts add these, never the floating values.
-qint64 EmCentavos(double Valor);
-
-// Never cut: a longer text comes back whole, and the file check rejects the line.
-QString PreencheZeros(const QString& Texto, int Largura);
-QString PreencheBrancos(const QString& Texto, int Largura);
 
 // One problem of the run's batch into TORVA_FIN.LOG_REMESSA_PAGFOR,
 // committed at once whatever happens to the run later; ErroArquivoRemessa

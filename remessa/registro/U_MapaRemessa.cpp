@@ -1,7 +1,6 @@
 #include "remessa/registro/U_MapaRemessa.h"
 
 #include "frame/U_RotinasBD.h"
-#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 
 #include <QDate>
 #include <QHash>
@@ -12,6 +11,8 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+
+TTextFile ArqRemessa;
 
 namespace {
 
@@ -27,8 +28,9 @@ struct TMapa {
     // A record's layout lives where it was declared: its place finds it.
     std::unordered_map<const TLeiauteRegistro*, int> indices;
     std::vector<int> leiauteDaLinha;  // by line from 0; -1 for a line of no table
-    // Each item's reference once, one after the other in one text, and for
-    // each line its item's: a file of a million lines keeps no text a line.
+    // Packed for memory: each item's reference once, one after the other in
+    // one text, and for each line its item's, so that a file of a million
+    // lines keeps no text a line.
     std::string referencias;
     std::vector<quint32> inicioDaReferencia;  // each item's, and where the next would start
     std::vector<int> referenciaDaLinha;       // by line from 0; -1 for a line of no item
@@ -62,23 +64,15 @@ bool Digitos(QStringView valor) {
     return std::all_of(valor.begin(), valor.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
 }
 
-// What digits read as a number.
-int Numero(QStringView digitos) {
-    int n = 0;
-    for (const QChar ch : digitos) n = n * 10 + (ch.unicode() - u'0');
-    return n;
-}
-
 // A real date of 1997 to 2099, or the zeros of no date.
 bool DataValida(QStringView valor, const char* mascara) {
     if (!Digitos(valor)) return false;
     if (valor.count(u'0') == valor.size()) return true;
-    const std::string_view m(mascara);
-    const auto letras = [&](char letra) { return qsizetype(std::count(m.begin(), m.end(), letra)); };
-    const auto parte = [&](char letra) { return Numero(valor.mid(qsizetype(m.find(letra)), letras(letra))); };
-    int ano = parte('y');
-    if (letras('y') == 2) ano += ano >= 97 ? 1900 : 2000;
-    return ano >= 1997 && ano <= 2099 && QDate(ano, parte('m'), parte('d')).isValid();
+    const QString m = QString::fromLatin1(mascara);
+    const auto parte = [&](QChar letra) { return valor.mid(m.indexOf(letra), m.count(letra)).toInt(); };
+    int ano = parte(u'y');
+    if (m.count(u'y') == 2) ano += ano >= 97 ? 1900 : 2000;
+    return ano >= 1997 && ano <= 2099 && QDate(ano, parte(u'm'), parte(u'd')).isValid();
 }
 
 // A real time of the day.
@@ -205,13 +199,14 @@ QString Coluna(const TCampoEscrito& campo) {
     return campo.Nome.isEmpty() ? colunas : colunas + ", campo " + campo.Nome;
 }
 
+// How a fault names the item its line carries; a control record's names none.
+QString Item(const QString& referencia) {
+    return referencia.isEmpty() ? QString() : QStringLiteral(" (item %1)").arg(referencia);
+}
+
 void ConfereRegistro(qint64 linha, const std::vector<TFalhaCampo>& falhas, const QString& referencia) {
-    // The item is named only for a record with faults, which few have.
-    if (!falhas.empty()) {
-        const QString item = referencia.isEmpty() ? QString() : QStringLiteral(" (item %1)").arg(referencia);
-        for (const TFalhaCampo& f : falhas)
-            (*Registra)(QStringLiteral("Linha %1, ").arg(linha) + Coluna(f.Campo) + ": " + f.Defeito + item, referencia);
-    }
+    for (const TFalhaCampo& f : falhas)
+        (*Registra)(QStringLiteral("Linha %1, ").arg(linha) + Coluna(f.Campo) + ": " + f.Defeito + Item(referencia), referencia);
     if (linha <= MaiorNumeroDeRegistros) return;
     (*Registra)(FalhaRegistrosDemais(), referencia);
     throw TGravacaoInterrompida();
@@ -284,14 +279,9 @@ void FalhasDaLinha(qint64 n, const QString& linha, QStringList& falhas) {
     const bool comMapa = Mapa.arquivo == ArqRemessa.FileName();
     const size_t i = size_t(n - 1);
     const int leiaute = comMapa && i < Mapa.leiauteDaLinha.size() ? Mapa.leiauteDaLinha[i] : -1;
-    // Told only with a fault, which few lines have.
-    const auto item = [&] {
-        const QString referencia = leiaute >= 0 ? Mapa.ReferenciaDaLinha(i) : QString();
-        return referencia.isEmpty() ? QString() : QStringLiteral(" (item %1)").arg(referencia);
-    };
-    if (!std::all_of(linha.begin(), linha.end(), Imprimivel))
-        for (qsizetype c = 0; c < linha.size(); ++c)
-            if (!Imprimivel(linha[c])) falhas << Onde(n, int(c + 1), int(c + 1)) + ": " + Caractere(linha[c]) + item();
+    const auto item = [&] { return Item(leiaute >= 0 ? Mapa.ReferenciaDaLinha(i) : QString()); };
+    for (qsizetype c = 0; c < linha.size(); ++c)
+        if (!Imprimivel(linha[c])) falhas << Onde(n, int(c + 1), int(c + 1)) + ": " + Caractere(linha[c]) + item();
     // The characters the code page has not come in the order of their lines.
     const auto& semCodigo = ArqRemessa.Unmapped();
     const auto daLinha = std::equal_range(semCodigo.begin(), semCodigo.end(), TTextFile::Position{n, 0},

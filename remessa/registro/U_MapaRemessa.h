@@ -9,10 +9,16 @@
 // documents), and each fault is told with the field, its columns and the
 // item.
 
+#include "platform/core/TextFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
+
+// The file of the run: every record goes through it, and the file check
+// reads it back closed. Only one run may be in progress in a process.
+extern TTextFile ArqRemessa;
 
 // What a field holds, for the check. A field that says nothing holds what
 // its fill says, as the layout tables write it: zeros for digits, blanks

@@ -6,11 +6,9 @@
 #include "frame/U_RotinasTexto.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
-#include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <stdexcept>
 
 namespace {
@@ -58,6 +56,7 @@ QString TextoDaColuna(const TField& campo) {
 
 namespace {
 
+// The sources find their columns by TFieldRef: saves 5% of bench_remessa_bradesco_cnab240 n:10000 (535 → 507 ms, interleaved).
 TFonteCampo Coluna(TQuery& (TContextoRegistro::*consulta)() const, const QString& coluna) {
     return {[consulta, campo = TFieldRef(coluna)](const TContextoRegistro& c) -> TValorCampo {
                 return TextoDaColuna(campo.In((c.*consulta)()));
@@ -83,13 +82,21 @@ TColunasLidas Juntas(TColunasLidas colunas, const TColunasLidas& mais) {
 
 }  // namespace
 
+qint64 EmCentavos(double Valor) {
+    const double centavos = Valor * 100;
+    // From 10^15 cents on a double holds no fraction of a cent to round.
+    return std::llround(std::fabs(centavos) < 1e15 ? RoundTo(centavos, 0) : centavos);
+}
+
+QString PreencheZeros(const QString& Texto, int Largura) { return Texto.rightJustified(Largura, u'0'); }
+
+QString PreencheBrancos(const QString& Texto, int Largura) { return Texto.leftJustified(Largura, u' '); }
+
 TPasso Primeiros(int n) { return {TPasso::Primeiros, n}; }
 TPasso ComZerosAte(int largura) { return {TPasso::Zeros, largura}; }
 TPasso ComBrancosAte(int largura) { return {TPasso::Brancos, largura}; }
 
-namespace {
-
-QString AplicaPassosDe(QString valor, std::span<const TPasso> passos, int largura) {
+QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura) {
     bool maiusculas = false;
     for (const TPasso& p : passos) {
         switch (p.Acao) {
@@ -112,14 +119,6 @@ QString AplicaPassosDe(QString valor, std::span<const TPasso> passos, int largur
         }
     }
     return valor;
-}
-
-bool Preenchimento(const TPasso& passo) { return passo.Acao == TPasso::Zeros || passo.Acao == TPasso::Brancos; }
-
-}  // namespace
-
-QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura) {
-    return AplicaPassosDe(std::move(valor), passos, largura);
 }
 
 namespace {
@@ -148,18 +147,6 @@ std::vector<const TCampo*> ComDiferencas(const std::vector<const TTabelaCampos*>
     return campos;
 }
 
-// Each field the layout writes, in its order.
-template <class F>
-void CadaCampo(const TLeiauteRegistro& leiaute, F&& faz) {
-    const auto& diferencas = leiaute.Diferencas;
-    if (std::all_of(diferencas.begin(), diferencas.end(), [](const TTabelaCampos* d) { return d->empty(); })) {
-        for (const TTabelaCampos* tabela : leiaute.Tabelas)
-            for (const TCampo& campo : *tabela) faz(campo);
-        return;
-    }
-    for (const TCampo* campo : ComDiferencas(leiaute.Tabelas, diferencas)) faz(*campo);
-}
-
 // The field's kind, or its last fill's: zeros for digits, blanks for text.
 TTipoCampo TipoResolvido(const TCampo& campo) {
     if (campo.Tipo.Classe != TTipoCampo::PeloPreenchimento) return campo.Tipo;
@@ -173,20 +160,13 @@ TTipoCampo TipoResolvido(const TCampo& campo) {
 // The field's text at the end of the line. A text field goes out as banks
 // read text: accents, cedilla and quotes through RemoveAcentos, as every
 // layout's text steps take them; nothing stays nothing. What the source
-// refuses in its value comes back. A last step that fills the field fills
-// it in the line itself, which saves a copy of the field; RemoveAcentos
-// changes a character into one, and neither a blank nor a zero.
+// refuses in its value comes back.
 QString EscreveCampo(QString& linha, const TContextoRegistro& c, const TCampo& campo, const TTipoCampo& tipo) {
     TValorCampo valor = campo.Fonte(c);
     if (!valor) return std::move(valor.Recusa);
-    const std::span<const TPasso> passos(campo.Passos);
-    const TPasso* const preenche = !passos.empty() && Preenchimento(passos.back()) ? &passos.back() : nullptr;
-    QString texto = AplicaPassosDe(std::move(*valor), preenche ? passos.first(passos.size() - 1) : passos, campo.Len);
+    QString texto = AplicaPassos(std::move(*valor), campo.Passos, campo.Len);
     if (tipo.Classe == TTipoCampo::Texto && !texto.isEmpty()) texto = RemoveAcentos(texto);
-    const qsizetype falta = preenche ? (preenche->N ? preenche->N : campo.Len) - texto.size() : 0;
-    if (falta > 0 && preenche->Acao == TPasso::Zeros) linha.resize(linha.size() + falta, u'0');
     linha += texto;
-    if (falta > 0 && preenche->Acao == TPasso::Brancos) linha.resize(linha.size() + falta, u' ');
     return std::move(valor.Recusa);
 }
 
@@ -194,9 +174,8 @@ QString EscreveCampo(QString& linha, const TContextoRegistro& c, const TCampo& c
 
 std::vector<TCampoEscrito> CamposEscritos(const TLeiauteRegistro& leiaute) {
     std::vector<TCampoEscrito> campos;
-    CadaCampo(leiaute, [&](const TCampo& campo) {
-        campos.push_back({campo.Pos, campo.Len, TipoResolvido(campo), campo.Fonte.Nome()});
-    });
+    for (const TCampo* campo : ComDiferencas(leiaute.Tabelas, leiaute.Diferencas))
+        campos.push_back({campo->Pos, campo->Len, TipoResolvido(*campo), campo->Fonte.Nome()});
     return campos;
 }
 

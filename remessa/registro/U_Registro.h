@@ -131,6 +131,15 @@ struct TCampo {
 // or more of them; the file's map (U_MapaRemessa) knows a layout by its
 // tables.
 
+// An amount in whole cents, rounded once as FormatFloat rounds: sums of
+// amounts add these, never the floating values.
+qint64 EmCentavos(double Valor);
+
+// The fills of ComZeros and ComBrancos. Never cut: a longer text comes back
+// whole, and the file check rejects the line.
+QString PreencheZeros(const QString& Texto, int Largura);
+QString PreencheBrancos(const QString& Texto, int Largura);
+
 // The value through the steps.
 QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura);
 

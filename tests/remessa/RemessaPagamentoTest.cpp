@@ -10,6 +10,7 @@
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_RemessaPagamento.h"
 #include "remessa/registro/U_MapaRemessa.h"
+#include "remessa/registro/U_Registro.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 
