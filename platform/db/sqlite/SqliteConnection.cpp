@@ -113,40 +113,37 @@ public:
     QByteArrayView ColumnName(int c) const override { return QByteArrayView(sqlite3_column_name(Last(), c)); }
     QByteArrayView DeclaredType(int c) const override { return QByteArrayView(sqlite3_column_decltype(Last(), c)); }
 
-    // The connection's lock is taken once for the row; each column's value,
-    // read under it, is as safe as the per-column calls that take it again.
     void ReadRow(TDbValue* values, int count) const override {
         sqlite3_stmt* const stmt = Last();
-        sqlite3_mutex* const lock = sqlite3_db_mutex(db_);
-        sqlite3_mutex_enter(lock);
         for (int c = 0; c < count; ++c) {
             TDbValue& v = values[c];
             v = TDbValue();
-            if (c == rowNumberColumn_) continue;  // the row's number, counted here: its column holds a null
-            sqlite3_value* const value = sqlite3_column_value(stmt, c);
-            const int type = sqlite3_value_type(value);
-            switch (type) {
+            if (c == rowNumberColumn_) {  // the row's number, counted here: its column holds a null
+                v.kind = TColumnKind::Integer;
+                v.i = rowNumber_;
+                continue;
+            }
+            switch (sqlite3_column_type(stmt, c)) {
             case SQLITE_INTEGER:
                 v.kind = TColumnKind::Integer;
-                v.i = sqlite3_value_int64(value);
+                v.i = sqlite3_column_int64(stmt, c);
                 break;
             case SQLITE_FLOAT:
                 v.kind = TColumnKind::Real;
-                v.d = sqlite3_value_double(value);
+                v.d = sqlite3_column_double(stmt, c);
                 break;
             case SQLITE_TEXT:
+                v.kind = TColumnKind::Text;
+                v.p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                v.size = quint32(sqlite3_column_bytes(stmt, c));
+                break;
             case SQLITE_BLOB:
-                v.kind = type == SQLITE_TEXT ? TColumnKind::Text : TColumnKind::Blob;
-                v.p = static_cast<const char*>(sqlite3_value_blob(value));
-                v.size = quint32(sqlite3_value_bytes(value));
+                v.kind = TColumnKind::Blob;
+                v.p = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+                v.size = quint32(sqlite3_column_bytes(stmt, c));
                 break;
             default: break;
             }
-        }
-        sqlite3_mutex_leave(lock);
-        if (rowNumberColumn_ >= 0 && rowNumberColumn_ < count) {
-            values[rowNumberColumn_].kind = TColumnKind::Integer;
-            values[rowNumberColumn_].i = rowNumber_;
         }
     }
     qint64 RowsAffected() const override { return block_ ? -1 : changes_; }
@@ -241,8 +238,7 @@ TKeptStatement TStatementCache::Take(const QByteArray& sql, const QString& shown
         return kept;
     }
     TKeptStatement fresh;
-    // Kept for reuse: its memory stays out of the connection's small pool, which the runs' cursors then find free.
-    if (sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &fresh.stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &fresh.stmt, nullptr) != SQLITE_OK)
         RaiseSqliteError(db_, shown);
     return fresh;
 }
