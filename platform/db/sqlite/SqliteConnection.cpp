@@ -5,7 +5,6 @@
 #include "platform/db/sqlite/OracleServer.h"
 #include "platform/db/sqlite/SqliteErrors.h"
 
-#include <QVarLengthArray>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -19,10 +18,8 @@ public:
         TTranslatedStatement::Kind kind;
         size_t target;
         QByteArray sql;
-        size_t hash;
     };
-    // A plain statement is one part, kept without a heap block.
-    using TParts = QVarLengthArray<Part, 1>;
+    using TParts = std::vector<Part>;
 
     TSqliteStatement(sqlite3* db, std::weak_ptr<TStatementCache> cache, TParts parts, bool block,
                      QString text, int rowNumberColumn)
@@ -33,10 +30,10 @@ public:
           text_(std::move(text)),
           rowNumberColumn_(rowNumberColumn) {}
 
-    ~TSqliteStatement() override { Release(cache_, parts_, reusable_, started_); }
+    ~TSqliteStatement() override { Release(cache_, parts_, reusable_); }
 
-    // Back to the cache, reset if it ran, unless the statement failed or the cache is gone.
-    static void Release(const std::weak_ptr<TStatementCache>& cache, const TParts& parts, bool reusable, bool ran) {
+    // Back to the cache, reset and unbound, unless the statement failed or the cache is gone.
+    static void Release(const std::weak_ptr<TStatementCache>& cache, const TParts& parts, bool reusable) {
         const auto kept = reusable ? cache.lock() : nullptr;
         for (const Part& p : parts) {
             if (!p.kept.stmt) continue;
@@ -44,8 +41,8 @@ public:
                 sqlite3_finalize(p.kept.stmt);
                 continue;
             }
-            if (ran) sqlite3_reset(p.kept.stmt);
-            kept->Give(p.sql, p.hash, p.kept);
+            Clean(p.kept.stmt);
+            kept->Give(p.sql, p.kept);
         }
     }
 
@@ -55,15 +52,11 @@ public:
             if (!stmt || position > sqlite3_bind_parameter_count(stmt)) continue;
             if (BindOne(stmt, position, value) != SQLITE_OK) Fail();
         }
-        const qsizetype word = qsizetype(position) / 64;
-        while (bound_.size() <= word) bound_.append(0);
-        bound_[word] |= quint64(1) << (position % 64);
     }
 
     // A block is atomic, as on Oracle: when it fails, none of its
     // statements is left; what its COMMIT committed stays.
     bool Step() override {
-        if (!started_) NullUnbound();
         if (!block_) return StepParts();
         Exec("SAVEPOINT oracle_block");
         try {
@@ -120,40 +113,37 @@ public:
     QByteArrayView ColumnName(int c) const override { return QByteArrayView(sqlite3_column_name(Last(), c)); }
     QByteArrayView DeclaredType(int c) const override { return QByteArrayView(sqlite3_column_decltype(Last(), c)); }
 
-    // The connection's lock is taken once for the row; each column's value,
-    // read under it, is as safe as the per-column calls that take it again.
     void ReadRow(TDbValue* values, int count) const override {
         sqlite3_stmt* const stmt = Last();
-        sqlite3_mutex* const lock = sqlite3_db_mutex(db_);
-        sqlite3_mutex_enter(lock);
         for (int c = 0; c < count; ++c) {
             TDbValue& v = values[c];
             v = TDbValue();
-            if (c == rowNumberColumn_) continue;  // the row's number, counted here: its column holds a null
-            sqlite3_value* const value = sqlite3_column_value(stmt, c);
-            const int type = sqlite3_value_type(value);
-            switch (type) {
+            if (c == rowNumberColumn_) {  // the row's number, counted here: its column holds a null
+                v.kind = TColumnKind::Integer;
+                v.i = rowNumber_;
+                continue;
+            }
+            switch (sqlite3_column_type(stmt, c)) {
             case SQLITE_INTEGER:
                 v.kind = TColumnKind::Integer;
-                v.i = sqlite3_value_int64(value);
+                v.i = sqlite3_column_int64(stmt, c);
                 break;
             case SQLITE_FLOAT:
                 v.kind = TColumnKind::Real;
-                v.d = sqlite3_value_double(value);
+                v.d = sqlite3_column_double(stmt, c);
                 break;
             case SQLITE_TEXT:
+                v.kind = TColumnKind::Text;
+                v.p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                v.size = quint32(sqlite3_column_bytes(stmt, c));
+                break;
             case SQLITE_BLOB:
-                v.kind = type == SQLITE_TEXT ? TColumnKind::Text : TColumnKind::Blob;
-                v.p = static_cast<const char*>(sqlite3_value_blob(value));
-                v.size = quint32(sqlite3_value_bytes(value));
+                v.kind = TColumnKind::Blob;
+                v.p = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+                v.size = quint32(sqlite3_column_bytes(stmt, c));
                 break;
             default: break;
             }
-        }
-        sqlite3_mutex_leave(lock);
-        if (rowNumberColumn_ >= 0 && rowNumberColumn_ < count) {
-            values[rowNumberColumn_].kind = TColumnKind::Integer;
-            values[rowNumberColumn_].i = rowNumber_;
         }
     }
     qint64 RowsAffected() const override { return block_ ? -1 : changes_; }
@@ -166,9 +156,7 @@ public:
     bool Rewind() override {
         if (!reusable_) return false;
         for (const Part& p : parts_)
-            if (p.kept.stmt && started_) sqlite3_reset(p.kept.stmt);
-        std::fill(bound_.begin(), bound_.end(), 0);
-        started_ = false;
+            if (p.kept.stmt) Clean(p.kept.stmt);
         next_ = 0;
         rowNumber_ = changes_ = 0;
         return true;
@@ -181,17 +169,21 @@ public:
     }
 
 private:
+    // A position not bound for a run is null, as in a statement prepared new.
+    static void Clean(sqlite3_stmt* stmt) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+
     static int BindOne(sqlite3_stmt* stmt, int position, const QVariant& value) {
-        // A number, as a lookup's key mostly is, is never null: bound as it is held, without a conversion.
-        const int type = value.typeId();
-        if (type == QMetaType::Double) return sqlite3_bind_double(stmt, position, *static_cast<const double*>(value.constData()));
-        if (type == QMetaType::LongLong) return sqlite3_bind_int64(stmt, position, *static_cast<const qlonglong*>(value.constData()));
         if (value.isNull()) return sqlite3_bind_null(stmt, position);
-        switch (type) {
+        switch (value.typeId()) {
         case QMetaType::Int:
         case QMetaType::UInt:
+        case QMetaType::LongLong:
         case QMetaType::ULongLong:
         case QMetaType::Bool: return sqlite3_bind_int64(stmt, position, value.toLongLong());
+        case QMetaType::Double:
         case QMetaType::Float: return sqlite3_bind_double(stmt, position, value.toDouble());
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
@@ -201,22 +193,6 @@ private:
             const QByteArray utf8 = value.toString().toUtf8();
             return sqlite3_bind_text64(stmt, position, utf8.constData(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         }
-        }
-    }
-
-    // A kept statement holds its last run's values: a position not bound
-    // for this run is null, as in a statement prepared new. Cheaper than
-    // clearing every kept statement, whose positions are mostly all bound.
-    void NullUnbound() {
-        started_ = true;
-        for (const Part& p : parts_) {
-            if (!p.kept.stmt) continue;
-            const int count = sqlite3_bind_parameter_count(p.kept.stmt);
-            for (int position = 1; position <= count; ++position) {
-                const qsizetype word = qsizetype(position) / 64;
-                const bool bound = word < bound_.size() && (bound_[word] >> (position % 64) & 1);
-                if (!bound && sqlite3_bind_null(p.kept.stmt, position) != SQLITE_OK) Fail();
-            }
         }
     }
 
@@ -243,8 +219,6 @@ private:
     size_t next_ = 0;
     qint64 changes_ = 0;
     bool reusable_ = true;
-    QVarLengthArray<quint64, 2> bound_;  // a bit for each position bound
-    bool started_ = false;
 };
 
 }  // namespace
@@ -256,22 +230,21 @@ void TStatementCache::Clear() {
     idle_.clear();
 }
 
-TKeptStatement TStatementCache::Take(const QByteArray& sql, size_t hash, const QString& shown) {
+TKeptStatement TStatementCache::Take(const QByteArray& sql, const QString& shown) {
     for (auto it = idle_.end(); it != idle_.begin();) {
-        if (--it; it->hash != hash || it->sql != sql) continue;
+        if (--it; it->sql != sql) continue;
         TKeptStatement kept = std::move(it->kept);
         idle_.erase(it);
         return kept;
     }
     TKeptStatement fresh;
-    // Kept for reuse: its memory stays out of the connection's small pool, which the runs' cursors then find free.
-    if (sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &fresh.stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &fresh.stmt, nullptr) != SQLITE_OK)
         RaiseSqliteError(db_, shown);
     return fresh;
 }
 
-void TStatementCache::Give(const QByteArray& sql, size_t hash, TKeptStatement kept) {
-    idle_.push_back({hash, sql, std::move(kept)});
+void TStatementCache::Give(const QByteArray& sql, TKeptStatement kept) {
+    idle_.push_back({sql, std::move(kept)});
     if (idle_.size() <= Capacity) return;
     sqlite3_finalize(idle_.front().kept.stmt);
     idle_.erase(idle_.begin());
@@ -299,32 +272,15 @@ TSqliteConnection::~TSqliteConnection() {
 }
 
 const TSqliteConnection::TPrepared& TSqliteConnection::Translated(const QString& sql) {
-    for (size_t i = 0; i < recent_.size() && recent_[i]; ++i) {
-        const auto* known = recent_[i];
-        if (known->first.constData() != sql.constData() || known->first.size() != sql.size()) continue;
-        std::rotate(recent_.begin(), recent_.begin() + i, recent_.begin() + i + 1);
-        return known->second;
+    if (const auto it = translations_.constFind(sql); it != translations_.cend()) return *it;
+    if (!catalogLoaded_) {
+        catalog_.functions = RegisteredPackageFunctions(db_);
+        catalogLoaded_ = true;
     }
-    auto it = translations_.find(sql);
-    if (it == translations_.end()) {
-        if (!catalogLoaded_) {
-            catalog_.functions = RegisteredPackageFunctions(db_);
-            catalogLoaded_ = true;
-        }
-        if (translations_.size() >= TranslationsKept) {
-            translations_.clear();
-            recent_.fill(nullptr);
-        }
-        TPrepared prepared{TranslateOracle(sql, catalog_), {}, {}};
-        for (const auto& s : prepared.translation.statements) {
-            prepared.utf8.push_back(s.sql.toUtf8());
-            prepared.hashes.push_back(qHash(prepared.utf8.back()));
-        }
-        it = translations_.emplace(sql, std::move(prepared)).first;
-    }
-    std::rotate(recent_.begin(), recent_.end() - 1, recent_.end());
-    recent_.front() = &*it;
-    return it->second;
+    if (size_t(translations_.size()) >= TranslationsKept) translations_.clear();
+    TPrepared prepared{TranslateOracle(sql, catalog_), {}};
+    for (const auto& s : prepared.translation.statements) prepared.utf8.push_back(s.sql.toUtf8());
+    return *translations_.insert(sql, std::move(prepared));
 }
 
 std::unique_ptr<TDbStatement> TSqliteConnection::Prepare(const QString& sql) {
@@ -332,17 +288,16 @@ std::unique_ptr<TDbStatement> TSqliteConnection::Prepare(const QString& sql) {
     const TTranslation& translation = prepared.translation;
     const QString shown = translation.secret ? QStringLiteral("SET ROLE") : sql;
     TSqliteStatement::TParts parts;
-    parts.reserve(qsizetype(translation.statements.size()));
+    parts.reserve(translation.statements.size());
     try {
         for (size_t i = 0; i < translation.statements.size(); ++i) {
             const TTranslatedStatement& s = translation.statements[i];
             const bool prepares = s.kind == TTranslatedStatement::Kind::Sql || s.kind == TTranslatedStatement::Kind::Test;
             const QByteArray& utf8 = prepared.utf8[i];
-            const size_t hash = prepared.hashes[i];
-            parts.push_back({prepares ? cache_->Take(utf8, hash, shown) : TKeptStatement(), s.kind, s.target, utf8, hash});
+            parts.push_back({prepares ? cache_->Take(utf8, shown) : TKeptStatement(), s.kind, s.target, utf8});
         }
     } catch (...) {
-        TSqliteStatement::Release(cache_, parts, true, false);
+        TSqliteStatement::Release(cache_, parts, true);
         throw;
     }
     return std::make_unique<TSqliteStatement>(db_, cache_, std::move(parts), translation.block, shown,

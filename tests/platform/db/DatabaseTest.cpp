@@ -215,9 +215,29 @@ TEST_F(DatabaseTest, TheOutermostScopeLeavesNoStatementOnTheConnection) {
     }
 }
 
+// A translation is found by its text alone: the same characters in
+// another string find it, and a text of the same length that differs is
+// translated on its own.
+TEST_F(DatabaseTest, ATranslationIsFoundByItsText) {
+    QString sql = QStringLiteral("SELECT NVL(NULL, 'um') FROM DUAL");
+    const auto run = [&](const QString& text) {
+        auto statement = Connection().Prepare(text);
+        EXPECT_TRUE(statement->Step());
+        TDbValue v;
+        statement->ReadRow(&v, 1);
+        return QString::fromUtf8(v.p, v.size);
+    };
+    EXPECT_EQ(run(sql), "um");
+    const size_t kept = Connection().KeptTranslations();
+    EXPECT_EQ(run(QString(sql.constData(), sql.size())), "um");
+    EXPECT_EQ(Connection().KeptTranslations(), kept);
+    sql.replace(QStringLiteral("'um'"), QStringLiteral("'ux'"));
+    EXPECT_EQ(run(sql), "ux");
+    EXPECT_EQ(Connection().KeptTranslations(), kept + 1);
+}
+
 // The translations are bounded as the parsed texts are; a text met before
-// the cut is translated again, and one pointed at as recent is not read
-// from a translation gone.
+// the cut is translated again.
 TEST_F(DatabaseTest, TheTranslationsKeptAreBounded) {
     auto kept = Query({"SELECT NVL(NULL, 'kept') FROM DUAL"});
     kept->Open();
