@@ -96,22 +96,12 @@ TUpperName UpperName(QAnyStringView name) {
 void TFieldIndex::Insert(QAnyStringView name, int index) {
     const TUpperName upper = UpperName(name);
     byUpperName_.insert_or_assign(QString(upper.constData(), upper.size()), index);
-    asked_.fill({});
 }
 
 int TFieldIndex::Find(QAnyStringView name) const {
-    const QByteArrayView bytes(static_cast<const char*>(name.data()), name.size_bytes());
-    const int encoding = name.visit([](auto view) {
-        using View = decltype(view);
-        return std::is_same_v<View, QStringView> ? 3 : std::is_same_v<View, QLatin1StringView> ? 2 : 1;
-    });
-    for (const TAsked& a : asked_)
-        if (a.encoding == encoding && a.bytes == bytes) return a.index;
     const TUpperName upper = UpperName(name);
     const auto it = byUpperName_.find(QStringView(upper.constData(), upper.size()));
-    const int index = it == byUpperName_.end() ? -1 : it->second;
-    asked_[nextAsked_++ % asked_.size()] = {encoding, bytes.toByteArray(), index};
-    return index;
+    return it == byUpperName_.end() ? -1 : it->second;
 }
 
 // ---------------------------------------------------------------- arena

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QVarLengthArray>
 #include <QVariant>
-#include <array>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -104,10 +103,8 @@ private:
     bool typeFromRows_ = false;  // the type the first rows gave, found again at each opening
 };
 
-// Field positions by name, without regard to case; a lookup allocates
-// nothing for a name of up to 64 characters. Code reads the same columns
-// of row after row by the same names: the names asked last are known again
-// by their bytes, without being put in upper case and hashed.
+// Field positions by name, without regard to case, found by the name in
+// upper case; a lookup allocates nothing for a name of up to 64 characters.
 class TFieldIndex {
 public:
     void Insert(QAnyStringView name, int index);
@@ -123,13 +120,6 @@ private:
         bool operator()(QStringView a, QStringView b) const { return a == b; }
     };
     std::unordered_map<QString, int, Hash, Equal> byUpperName_;
-    struct TAsked {
-        int encoding = 0;  // none yet; then 1 for UTF-8, 2 for Latin-1, 3 for UTF-16
-        QByteArray bytes;
-        int index = -1;
-    };
-    mutable std::array<TAsked, 8> asked_;
-    mutable size_t nextAsked_ = 0;
 };
 
 // A statement's columns as fields read them: each column's name and
