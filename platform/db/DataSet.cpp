@@ -47,16 +47,6 @@ TFieldDef ReadDeclaredType(const QString& name, const QString& declared) {
     return def;
 }
 
-TFieldDef FromDeclaredType(const QString& name, QByteArrayView declared) {
-    static QHash<QByteArray, TFieldDef> known;
-    const QByteArray key = declared.toByteArray();
-    auto it = known.find(key);
-    if (it == known.end()) it = known.insert(key, ReadDeclaredType(QString(), QString::fromUtf8(declared)));
-    TFieldDef def = *it;
-    def.name = name;
-    return def;
-}
-
 using TUpperName = QVarLengthArray<QChar, 64>;
 
 QChar UpperChar(char16_t c) {
@@ -700,7 +690,7 @@ std::shared_ptr<const TColumnLayout> ReadLayout(const TDbStatement& statement) {
         QString name = column;
         for (int n = 1; layout->index.Find(name) >= 0; ++n) name = column + u'_' + QString::number(n);
         layout->index.Insert(name, i);
-        layout->defs.push_back(FromDeclaredType(name, declared));
+        layout->defs.push_back(ReadDeclaredType(name, QString::fromUtf8(declared)));
     }
     return layout;
 }
