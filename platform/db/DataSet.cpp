@@ -164,11 +164,11 @@ constexpr size_t MostTagsPlaces = 4096;
 
 // The fewest of 0, 1, 2, 4 or 8 bytes that hold the number with its sign.
 size_t IntegerBytes(qint64 v) {
-    static constexpr quint8 Rounded[] = {0, 1, 2, 4, 4, 8, 8, 8, 8};
     if (v == 0) return 0;
-    const quint64 magnitude = quint64(v ^ (v >> 63));  // a negative number's bits as its complement's
-    const int bits = magnitude ? 64 - __builtin_clzll(magnitude) : 0;
-    return Rounded[(bits + 8) / 8];
+    if (v == qint8(v)) return 1;
+    if (v == qint16(v)) return 2;
+    if (v == qint32(v)) return 4;
+    return 8;
 }
 
 // The whole number a real holds exactly in fewer than 8 bytes.
