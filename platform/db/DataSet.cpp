@@ -532,12 +532,7 @@ void TField::SetAsInteger(qint64 v) {
 
 void TField::SetAsFloat(double v) {
     switch (def_.dataType) {
-    case TFieldType::ftString: {
-        // A whole number, as an id mostly is, goes in from the stack.
-        TWholeDigits digits;
-        const QStringView whole = WholeToStr(v, digits);
-        return whole.isEmpty() ? SetAsString(FloatToStr(v)) : SetAsString(whole);
-    }
+    case TFieldType::ftString: return SetAsString(FloatToStr(v));
     case TFieldType::ftInteger: return SetAsInteger(std::llround(v));
     case TFieldType::ftBoolean: return SetAsBoolean(v != 0);
     case TFieldType::ftDate: v = DateOf(v); break;
