@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
 
 namespace {
 
@@ -98,20 +97,6 @@ int TFieldIndex::Find(QAnyStringView name) const {
 
 // ---------------------------------------------------------------- arena
 
-// A large block is mapped with its pages at once: a result of many rows
-// would otherwise stop at each page it first writes.
-void* TDataSet::NewBlock(size_t bytes) {
-    if (bytes < LargestBlock) return ::operator new(bytes);
-    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (block == MAP_FAILED) throw std::bad_alloc();
-    return block;
-}
-
-void TDataSet::FreeBlock(void* block, size_t bytes) {
-    if (bytes < LargestBlock) return ::operator delete(block);
-    ::munmap(block, bytes);
-}
-
 template <typename T>
 T* TDataSet::TBlocks<T>::Take(size_t count) {
     while (block_ < blocks_.size() && count > Size(block_) - used_) {
@@ -122,7 +107,7 @@ T* TDataSet::TBlocks<T>::Take(size_t count) {
         const size_t last = blocks_.empty() ? 0 : Size(blocks_.size() - 1);
         const size_t grown = last ? std::min(last * 2, LargestBlock / sizeof(T)) : FirstBlock / sizeof(T);
         const size_t bytes = std::max(grown, count) * sizeof(T);
-        blocks_.emplace_back(static_cast<T*>(NewBlock(bytes)), TFree{bytes});
+        blocks_.emplace_back(static_cast<T*>(::operator new(bytes)), TFree{bytes});
     }
     T* p = blocks_[block_].get() + used_;
     used_ += count;
@@ -258,15 +243,14 @@ bool TDataSet::FindKept(const TCell& c, quint32& kept) {
 // the row is the head and that piece, copied where it stays.
 TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, bool shared) {
     if (shared) SizeSharing();
-    QVarLengthArray<uchar, 4 + 128>& head = packedHead_;
-    head.resize(qsizetype(sizeof(quint32) + count));
+    std::vector<uchar> head;
+    head.resize(sizeof(quint32) + count);
     qToUnaligned(quint32(count), head.data());
     uchar* const tags = head.data() + sizeof(quint32);
-    QVarLengthArray<uchar, 2048>& body = packedBody_;
-    auto& inlineTexts = packedTexts_;  // the texts later rows may refer to: where in the body, and their length
-    inlineTexts.clear();
+    std::vector<uchar> body;
+    std::vector<std::pair<quint32, quint32>> inlineTexts;  // the texts later rows may refer to: where in the body, and their length
     constexpr size_t Widest = sizeof(quint32) + sizeof(qint64);  // a kept text's number, a long value's length, a number
-    body.resize(qsizetype(count * Widest));
+    body.resize(count * Widest);
     size_t used = 0;
     for (size_t i = 0; i < count; ++i) {
         const TCell& c = cells[i];
@@ -292,7 +276,7 @@ TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, bool shared) 
             }
             const size_t size = c.size;
             tags[i] = quint8(kind | (size < KeptText ? size : LongValue));
-            body.resize(qsizetype(std::max(size_t(body.size()), used + size + count * Widest)));
+            body.resize(std::max(body.size(), used + size + count * Widest));
             if (size >= KeptText) {
                 qToUnaligned(quint32(size), body.data() + used);
                 used += sizeof(quint32);
@@ -345,7 +329,7 @@ void TDataSet::IndexRow(TPacked row) const {
     indexedHead_ = head;
     if (alike) return;  // the values start where the last row's did
     const size_t count = qFromUnaligned<quint32>(head);
-    starts_.resize(qsizetype(count));
+    starts_.resize(count);
     const uchar* tag = head + sizeof(quint32);
     const uchar* at = head == row ? tag + count : row + sizeof(quint32);
     bool longValue = false;
@@ -358,7 +342,7 @@ void TDataSet::IndexRow(TPacked row) const {
             at += sizeof(quint32);
             longValue = true;
         }
-        starts_[qsizetype(i)] = quint32(at - row);
+        starts_[i] = quint32(at - row);
         at += size;
     }
     indexedAlike_ = head != row && !longValue;
@@ -375,9 +359,9 @@ TColumnKind TDataSet::KindOf(TPacked row, int field) const {
 TDataSet::TCell TDataSet::Unpack(TPacked row, int field) const {
     if (!row) return {};
     if (row != indexed_) IndexRow(row);
-    if (size_t(field) >= size_t(starts_.size())) return {};
+    if (size_t(field) >= starts_.size()) return {};
     const quint8 tag = indexedHead_[sizeof(quint32) + size_t(field)];
-    const uchar* const at = row + starts_[field];
+    const uchar* const at = row + starts_[size_t(field)];
     TCell c;
     c.kind = TColumnKind(tag >> KindShift);
     const quint8 length = tag & LongValue;
@@ -617,7 +601,7 @@ void TDataSet::Open() {
 // A field of no declared type takes the type of its first value, read
 // row by row; a field of none is text.
 void TDataSet::TypeFieldsFromRows() {
-    QVarLengthArray<TField*, 16> untyped;  // on the stack: a lookup's opening allocates nothing for it
+    std::vector<TField*> untyped;
     for (TField& f : fields_) {
         if (f.def_.dataType != TFieldType::ftUnknown) continue;
         f.typeFromRows_ = true;
@@ -625,7 +609,7 @@ void TDataSet::TypeFieldsFromRows() {
         untyped.push_back(&f);
     }
     for (auto row = rows_.begin(); row != rows_.end() && !untyped.empty(); ++row)
-        untyped.removeIf([&](TField* f) {
+        std::erase_if(untyped, [&](TField* f) {
             const TColumnKind kind = KindOf(row->values, f->index_);
             if (kind == TColumnKind::Null) return false;
             f->def_.dataType = IsNumber(kind) ? TFieldType::ftFloat
@@ -638,9 +622,8 @@ void TDataSet::TypeFieldsFromRows() {
 void TDataSet::Close() {
     state_ = TDataSetState::dsInactive;
     rows_.clear();
-    // A query reopened, as a lote's items are, fills the blocks it had.
-    packed_.Clear();
-    indexed_ = indexedHead_ = nullptr;  // its memory goes to the next rows
+    packed_ = {};
+    indexed_ = indexedHead_ = nullptr;
     ForgetSharing();
     EndEditing();
     current_ = -1;
@@ -757,8 +740,7 @@ void TDataSet::AddField(TFieldDef def) {
 
 void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
     const int columns = statement.ColumnCount();
-    TRowCells& fetched = fetching_;
-    fetched.resize(columns);
+    std::vector<TCell> fetched(static_cast<size_t>(columns));
     statement.ReadRow(fetched.data(), columns);
     for (TCell& cell : fetched)
         if (cell.kind == TColumnKind::Text && cell.size == 0) cell = TCell();  // the empty text is null, as in Oracle
@@ -999,25 +981,12 @@ void TDataSet::EndEditing() {
 }
 
 void TDataSet::StoreCell(int field, TCell cell) {
-    // Editing or inserting, as nearly every store is, with nobody to tell, as a row's many fields go in
-    // at once: stored with no call, the checks, the calculated fields and the telling kept out of its way.
-    if ((state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) || current_ < 0 || current_ != editRow_ ||
-        (controlsDisabled_ == 0 && !observers_.empty()))
-        return StoreAndTell(field, cell);
-    editCells_[size_t(field)] = cell;
-    modified_ = true;
-}
-
-void TDataSet::StoreAndTell(int field, TCell cell) {
-    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) {
-        RequireActive();
-        RequireEditing();
-    }
+    RequireActive();
+    RequireEditing();
     if (current_ < 0 || current_ != editRow_) Fail(QStringLiteral("%1: nenhum registro corrente").arg(Name));
     editCells_[size_t(field)] = cell;
     if (state_ == TDataSetState::dsCalcFields) return;
     modified_ = true;
-    if (controlsDisabled_ > 0 || observers_.empty()) return;
     changedField_ = field;
     const auto forget = qScopeGuard([this] { changedField_ = -1; });
     Notify(TDataEvent::RowChanged);

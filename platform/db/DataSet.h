@@ -12,7 +12,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <QVarLengthArray>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -276,10 +275,6 @@ private:
 
     using TCell = TDataCell;
 
-    // A block of the buffer's memory; a large one comes with its pages in.
-    static void* NewBlock(size_t bytes);
-    static void FreeBlock(void* block, size_t bytes);
-
     // The buffer's memory, handed out in blocks that never move, so the
     // rows and texts stay where they are however many rows come. What is
     // taken is raw: the taker writes every value before it reads.
@@ -295,7 +290,7 @@ private:
     private:
         struct TFree {
             size_t bytes = 0;
-            void operator()(T* p) const { FreeBlock(p, bytes); }
+            void operator()(T* p) const { ::operator delete(p); }
         };
         // How many values of T the block holds.
         size_t Size(size_t block) const { return blocks_[block].get_deleter().bytes / sizeof(T); }
@@ -323,7 +318,6 @@ private:
     void RequireEditing() const;
     void RequireModifiable() const;
     void RequireBrowse(const char* operation);
-    using TRowCells = QVarLengthArray<TCell, 64>;
     // A shared row refers to the texts and tags of rows packed shared before it.
     TPacked Pack(const TCell* cells, size_t count, bool shared = false);
     TCell Unpack(TPacked values, int field) const;
@@ -339,7 +333,6 @@ private:
     // The current row's value before its changes; false when it has none.
     bool OldCell(int field, TCell& cell) const;
     void StoreCell(int field, TCell cell);
-    [[gnu::noinline]] void StoreAndTell(int field, TCell cell);
     const char* StoreBytes(QByteArrayView bytes);
     TCell TextCell(QStringView text);
     // The row's values unpacked, to be changed until EndEditing.
@@ -369,7 +362,7 @@ private:
     mutable TPacked indexed_ = nullptr;  // the row whose values' starts are known
     mutable const uchar* indexedHead_ = nullptr;  // and its tags
     mutable bool indexedAlike_ = false;  // a row of the same shared tags has the same starts
-    mutable QVarLengthArray<quint32, 64> starts_;
+    mutable std::vector<quint32> starts_;
     std::vector<TRow> rows_;  // in their order, deleted ones too
     // What shared rows refer to, and the tables that find it; see Pack.
     struct TKeptText {
@@ -390,11 +383,6 @@ private:
     std::vector<TTextPlace> textPlaces_;
     std::vector<TTagsPlace> tagsPlaces_;
     bool sharing_ = false;
-    // Kept between rows, so that a row of many columns takes no heap.
-    TRowCells fetching_;
-    QVarLengthArray<uchar, 4 + 128> packedHead_;
-    QVarLengthArray<uchar, 2048> packedBody_;
-    QVarLengthArray<std::pair<quint32, quint32>, 64> packedTexts_;
     TBlocks<char> texts_;  // the texts of the row being edited
     std::vector<TCell> editCells_;
     int editRow_ = -1;  // the row editCells_ holds
