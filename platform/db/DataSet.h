@@ -12,9 +12,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <QVarLengthArray>
 #include <QVariant>
-#include <array>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -104,10 +102,8 @@ private:
     bool typeFromRows_ = false;  // the type the first rows gave, found again at each opening
 };
 
-// Field positions by name, without regard to case; a lookup allocates
-// nothing for a name of up to 64 characters. Code reads the same columns
-// of row after row by the same names: the names asked last are known again
-// by their bytes, without being put in upper case and hashed.
+// Field positions by name, without regard to case, found by the name in
+// upper case; a lookup allocates nothing for a name of up to 64 characters.
 class TFieldIndex {
 public:
     void Insert(QAnyStringView name, int index);
@@ -123,13 +119,6 @@ private:
         bool operator()(QStringView a, QStringView b) const { return a == b; }
     };
     std::unordered_map<QString, int, Hash, Equal> byUpperName_;
-    struct TAsked {
-        int encoding = 0;  // none yet; then 1 for UTF-8, 2 for Latin-1, 3 for UTF-16
-        QByteArray bytes;
-        int index = -1;
-    };
-    mutable std::array<TAsked, 8> asked_;
-    mutable size_t nextAsked_ = 0;
 };
 
 // A statement's columns as fields read them: each column's name and
@@ -286,10 +275,6 @@ private:
 
     using TCell = TDataCell;
 
-    // A block of the buffer's memory; a large one comes with its pages in.
-    static void* NewBlock(size_t bytes);
-    static void FreeBlock(void* block, size_t bytes);
-
     // The buffer's memory, handed out in blocks that never move, so the
     // rows and texts stay where they are however many rows come. What is
     // taken is raw: the taker writes every value before it reads.
@@ -305,7 +290,7 @@ private:
     private:
         struct TFree {
             size_t bytes = 0;
-            void operator()(T* p) const { FreeBlock(p, bytes); }
+            void operator()(T* p) const { ::operator delete(p); }
         };
         // How many values of T the block holds.
         size_t Size(size_t block) const { return blocks_[block].get_deleter().bytes / sizeof(T); }
@@ -333,7 +318,6 @@ private:
     void RequireEditing() const;
     void RequireModifiable() const;
     void RequireBrowse(const char* operation);
-    using TRowCells = QVarLengthArray<TCell, 64>;
     // A shared row refers to the texts and tags of rows packed shared before it.
     TPacked Pack(const TCell* cells, size_t count, bool shared = false);
     TCell Unpack(TPacked values, int field) const;
@@ -349,7 +333,6 @@ private:
     // The current row's value before its changes; false when it has none.
     bool OldCell(int field, TCell& cell) const;
     void StoreCell(int field, TCell cell);
-    [[gnu::noinline]] void StoreAndTell(int field, TCell cell);
     const char* StoreBytes(QByteArrayView bytes);
     TCell TextCell(QStringView text);
     // The row's values unpacked, to be changed until EndEditing.
@@ -379,7 +362,7 @@ private:
     mutable TPacked indexed_ = nullptr;  // the row whose values' starts are known
     mutable const uchar* indexedHead_ = nullptr;  // and its tags
     mutable bool indexedAlike_ = false;  // a row of the same shared tags has the same starts
-    mutable QVarLengthArray<quint32, 64> starts_;
+    mutable std::vector<quint32> starts_;
     std::vector<TRow> rows_;  // in their order, deleted ones too
     // What shared rows refer to, and the tables that find it; see Pack.
     struct TKeptText {
@@ -400,11 +383,6 @@ private:
     std::vector<TTextPlace> textPlaces_;
     std::vector<TTagsPlace> tagsPlaces_;
     bool sharing_ = false;
-    // Kept between rows, so that a row of many columns takes no heap.
-    TRowCells fetching_;
-    QVarLengthArray<uchar, 4 + 128> packedHead_;
-    QVarLengthArray<uchar, 2048> packedBody_;
-    QVarLengthArray<std::pair<quint32, quint32>, 64> packedTexts_;
     TBlocks<char> texts_;  // the texts of the row being edited
     std::vector<TCell> editCells_;
     int editRow_ = -1;  // the row editCells_ holds
