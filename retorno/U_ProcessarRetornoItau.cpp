@@ -59,4 +59,9 @@ const TLeitorRetorno& LeitorItau() {
     return leitor;
 }
 
-void ProcessarRetornoItau(TF_Processar_Retorno*& F_Processar_Retorno) { ExecutaRetorno(LeitorItau(), *F_Processar_Retorno); }
+// The kind is a scheduling confirmation's until the reading says otherwise,
+// a file it cannot open or refuses included.
+void ProcessarRetornoItau(TF_Processar_Retorno*& F_Processar_Retorno) {
+    F_Processar_Retorno->TipoRetorno = 1;
+    ExecutaRetorno(LeitorItau(), *F_Processar_Retorno);
+}

@@ -43,6 +43,8 @@ const TLeitorRetorno& LeitorSantander() {
     return leitor;
 }
 
+// As Itaú's: a scheduling confirmation's kind until the reading says otherwise.
 void ProcessarRetornoSantander(TF_Processar_Retorno*& F_Processar_Retorno) {
+    F_Processar_Retorno->TipoRetorno = 1;
     ExecutaRetorno(LeitorSantander(), *F_Processar_Retorno);
 }

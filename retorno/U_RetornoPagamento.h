@@ -302,7 +302,8 @@ std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Coment
 // EInOutError before any row; a file that changes between the readings
 // raises it at the end. A conversion error in a
 // detail ends the run. Whatever ends a run empties Q_Retorno again and
-// disables b_processa, and leaves TipoRetorno and Label8 as they were; a
+// disables b_processa, and leaves TipoRetorno (which the Itaú and
+// Santander exports set to 1 first) and Label8 as they were; a
 // run that ends well sets them by the reader's rules, and b_processa by
 // its PodeProcessar.
 void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form);

@@ -200,7 +200,7 @@ TEST_F(ProcessarRetornoBancosTest, SantanderAcceptsOnlyAPaymentAndWarnsOfARemitt
     EXPECT_THROW(Le(Grava(remessa), ProcessarRetornoSantander), EAbort);
     EXPECT_EQ(ui.Script().Messages(), QStringList{"Atenção! Não pode ser processado no Retorno um arquivo de Remessa!"});
     EXPECT_TRUE(retorno.Form.Q_Retorno->IsEmpty());
-    EXPECT_EQ(Estado(), (QStringList{"7", "antes", "desabilitado"}));
+    EXPECT_EQ(Estado(), (QStringList{"1", "antes", "desabilitado"}));
 }
 
 // ---------------------------------------------------------------- HSBC
