@@ -1,6 +1,8 @@
 #include "frame/U_RotinasTexto.h"
 
 #include <QHash>
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -108,8 +110,20 @@ TDataHoraDecomposta DecompoeDataHora(TDateTime DataHora) {
 QString RemoveAcentos(const QString& Texto) {
     if (Texto.isEmpty()) return QStringLiteral(" ");
     const auto& mapa = MapaAcentos();
+    // Most texts are plain ASCII, of which the table changes only the quotes: saves 4% of bench_remessa_bradesco_cnab240 n:10000 (ratio to its floor 1.44 → 1.38, interleaved)
+    static const std::array<bool, 0x80> AsciiMuda = [] {
+        std::array<bool, 0x80> muda{};
+        for (const auto& s : TabelaAcentos)
+            for (const char16_t* c = s.caracteres; *c; ++c)
+                if (*c < 0x80) muda[*c] = true;
+        return muda;
+    }();
+    const auto muda = [&](QChar c) { return c.unicode() < 0x80 ? AsciiMuda[c.unicode()] : mapa.contains(c.unicode()); };
+    const auto primeiro = std::find_if(Texto.begin(), Texto.end(), muda);
+    if (primeiro == Texto.end()) return Texto;
     QString r = Texto;
-    for (QChar& c : r) c = QChar(mapa.value(c.unicode(), c.unicode()));
+    QChar* const c = r.data();
+    for (qsizetype i = primeiro - Texto.begin(); i < r.size(); ++i) c[i] = QChar(mapa.value(c[i].unicode(), c[i].unicode()));
     return r;
 }
 

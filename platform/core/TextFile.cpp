@@ -166,8 +166,6 @@ void TTextFile::Drain() {
 
 QString TTextFile::ReadLn() { return FromWindows1252(ReadBytesLn()); }
 
-void TTextFile::ReadLn(QString& line) { FromWindows1252(ReadBytesLn(), line); }
-
 QByteArray TTextFile::ReadAll() {
     RequireMode(Mode::Reading, "ler");
     QByteArray rest = block_.mid(position_);

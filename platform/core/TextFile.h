@@ -36,8 +36,6 @@ public:
     void Write(const QString& text);
     void WriteLn(const QString& line = QString());
     QString ReadLn();
-    // The same into `line`, whose place a line of the same length reuses.
-    void ReadLn(QString& line);
     // The rest of the file as it has its bytes.
     QByteArray ReadAll();
     // The next line as the file has its bytes, kept until the next reading:

@@ -703,23 +703,28 @@ Result Ltrim(const Args& a) { return SideTrim(a, true); }
 
 Result Rtrim(const Args& a) { return SideTrim(a, false); }
 
-// A NULL search leaves the text as it is; a NULL or missing replacement removes it.
+// REPLACE(text, search, replacement) and its chain of pairs, which stands for
+// REPLACE(REPLACE(text, s1, r1), s2, r2)...: each pair works on what the one
+// before left, so a replacement may make a later search's text. A NULL search
+// leaves the text as it is; a NULL or missing replacement removes the search.
 Result Replace(const Args& a) {
     if (a.IsNull(0)) return {};
-    const std::string_view text = a.Utf8(0);
-    if (a.IsNull(1)) return text;
-    const std::string_view sought = a.Utf8(1);
-    const std::string_view by = a.Count() == 3 ? a.Utf8(2) : std::string_view();
-    size_t found = text.find(sought);
-    if (found == text.npos) return text;
-    std::string replaced;
-    size_t copied = 0;
-    for (; found != text.npos; found = text.find(sought, copied)) {
-        replaced.append(text.substr(copied, found - copied)).append(by);
-        copied = found + sought.size();
+    std::string text(a.Utf8(0));
+    for (int pair = 1; pair < a.Count(); pair += 2) {
+        if (a.IsNull(pair)) continue;
+        const std::string_view sought = a.Utf8(pair);
+        if (sought.empty()) continue;
+        const std::string_view by = pair + 1 < a.Count() ? a.Utf8(pair + 1) : std::string_view();
+        std::string replaced;
+        size_t copied = 0;
+        for (size_t found = text.find(sought); found != text.npos; found = text.find(sought, copied)) {
+            replaced.append(text, copied, found - copied).append(by);
+            copied = found + sought.size();
+        }
+        replaced.append(text, copied);
+        text = std::move(replaced);
     }
-    replaced.append(text.substr(copied));
-    return replaced;
+    return text;
 }
 
 // The || operator: NULL operands count as the empty text, numbers are
@@ -758,6 +763,7 @@ constexpr Registration Registrations[] = {
     {"LTRIM", 1, 2, Call<Ltrim>, true},
     {"RTRIM", 1, 2, Call<Rtrim>, true},
     {"REPLACE", 2, 3, Call<Replace>, true},
+    {"ORACLE$REPLACE", -1, -1, Call<Replace>, true},  // nested REPLACE calls, folded by the dialect
     {"ORACLE$CONCAT", -1, -1, Call<Concat>, true},
 };
 

@@ -113,37 +113,39 @@ public:
     QByteArrayView ColumnName(int c) const override { return QByteArrayView(sqlite3_column_name(Last(), c)); }
     QByteArrayView DeclaredType(int c) const override { return QByteArrayView(sqlite3_column_decltype(Last(), c)); }
 
+    // One lock for the row's columns, not one a call: saves 3% of bench_remessa_bradesco_cnab240 n:10000 (ratio to its floor 1.43 → 1.38, interleaved)
     void ReadRow(TDbValue* values, int count) const override {
         sqlite3_stmt* const stmt = Last();
+        sqlite3_mutex* const lock = sqlite3_db_mutex(db_);
+        sqlite3_mutex_enter(lock);
         for (int c = 0; c < count; ++c) {
             TDbValue& v = values[c];
             v = TDbValue();
-            if (c == rowNumberColumn_) {  // the row's number, counted here: its column holds a null
-                v.kind = TColumnKind::Integer;
-                v.i = rowNumber_;
-                continue;
-            }
-            switch (sqlite3_column_type(stmt, c)) {
+            if (c == rowNumberColumn_) continue;  // the row's number, counted here: its column holds a null
+            sqlite3_value* const value = sqlite3_column_value(stmt, c);
+            const int type = sqlite3_value_type(value);
+            switch (type) {
             case SQLITE_INTEGER:
                 v.kind = TColumnKind::Integer;
-                v.i = sqlite3_column_int64(stmt, c);
+                v.i = sqlite3_value_int64(value);
                 break;
             case SQLITE_FLOAT:
                 v.kind = TColumnKind::Real;
-                v.d = sqlite3_column_double(stmt, c);
+                v.d = sqlite3_value_double(value);
                 break;
             case SQLITE_TEXT:
-                v.kind = TColumnKind::Text;
-                v.p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                v.size = quint32(sqlite3_column_bytes(stmt, c));
-                break;
             case SQLITE_BLOB:
-                v.kind = TColumnKind::Blob;
-                v.p = static_cast<const char*>(sqlite3_column_blob(stmt, c));
-                v.size = quint32(sqlite3_column_bytes(stmt, c));
+                v.kind = type == SQLITE_TEXT ? TColumnKind::Text : TColumnKind::Blob;
+                v.p = static_cast<const char*>(sqlite3_value_blob(value));
+                v.size = quint32(sqlite3_value_bytes(value));
                 break;
             default: break;
             }
+        }
+        sqlite3_mutex_leave(lock);
+        if (rowNumberColumn_ >= 0 && rowNumberColumn_ < count) {
+            values[rowNumberColumn_].kind = TColumnKind::Integer;
+            values[rowNumberColumn_].i = rowNumber_;
         }
     }
     qint64 RowsAffected() const override { return block_ ? -1 : changes_; }

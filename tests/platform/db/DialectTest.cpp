@@ -227,22 +227,26 @@ TEST_F(DialectTest, OuterJoinsOfOneTableUnderSeveralAliasesInAGroupedUnionPart) 
     EXPECT_EQ(rows, (QStringList{"10|Juros||7", "20|Juros|Abatimento|4", "30|||"}));
 }
 
-// Nested REPLACE calls on a column, whatever their form, among the other functions.
-TEST_F(DialectTest, NestedReplacesOnAColumn) {
+// A chain of REPLACE calls on one text runs as one call, whatever its length
+// and form; a REPLACE anywhere else among the arguments stays a call of its own.
+TEST_F(DialectTest, NestedReplacesOnOneTextRunAsOneCall) {
     const struct {
         const char* expression;
+        qsizetype calls;
         QStringList values;  // Beta, alfa, Ágil
     } cases[] = {
-        {"REPLACE(REPLACE(REPLACE(nome, 'l', ''), 'f', ''), 'a')", {"Bet", "", "Ági"}},
-        {"replace(replace(nome, 'e', 'a'), 'a', 'o')", {"Boto", "olfo", "Ágil"}},
-        {"REPLACE(nome, REPLACE('xe', 'x'), 'i')", {"Bita", "alfa", "Ágil"}},
-        {"REPLACE(REPLACE(nome, 'a') || 'a', 'a', 'o')", {"Beto", "lfo", "Ágilo"}},
+        {"REPLACE(REPLACE(REPLACE(nome, 'l', ''), 'f', ''), 'a')", 1, {"Bet", "", "Ági"}},
+        {"replace(replace(nome, 'e', 'a'), 'a', 'o')", 1, {"Boto", "olfo", "Ágil"}},
+        {"REPLACE(nome, REPLACE('xe', 'x'), 'i')", 2, {"Bita", "alfa", "Ágil"}},
+        {"REPLACE(REPLACE(nome, 'a') || 'a', 'a', 'o')", 2, {"Beto", "lfo", "Ágilo"}},
         {"RPAD(SUBSTR(REPLACE(REPLACE(nome, 'l', ''), 'i', ''), 1, LENGTH(REPLACE(REPLACE(nome, 'l', ''), 'i', '')) - 1), 5, '0')",
-         {"Bet00", "af000", "Á0000"}},
+         2, {"Bet00", "af000", "Á0000"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Column(QStringLiteral("SELECT %1 FROM torva_fin.titulo ORDER BY sequencial").arg(c.expression)), c.values)
-            << c.expression;
+    for (const auto& c : cases) {
+        const QString sql = QStringLiteral("SELECT %1 FROM torva_fin.titulo ORDER BY sequencial").arg(c.expression);
+        EXPECT_EQ(TranslateOracle(sql, {}).statements[0].sql.count(QStringLiteral("REPLACE")), c.calls) << c.expression;
+        EXPECT_EQ(Column(sql), c.values) << c.expression;
+    }
 }
 
 TEST_F(DialectTest, UnknownConstructsFailNamingThem) {

@@ -385,8 +385,9 @@ TEST_F(OracleFunctionsTest, CaseLengthAndReplaceFollowOracle) {
     });
 }
 
-// Each REPLACE works on what the one inside it left, however the pairs meet.
-TEST_F(OracleFunctionsTest, NestedReplacesWorkOnWhatTheInnerOnesLeft) {
+// The dialect folds REPLACE(REPLACE(x, a, b), c, d) into one call of
+// pairs: it gives what the nested calls give, however the pairs meet.
+TEST_F(OracleFunctionsTest, AChainOfReplacePairsGivesWhatTheNestedCallsGive) {
     struct Chain {
         const char* text;
         std::vector<std::pair<const char*, const char*>> pairs;  // a null replacement is left out
@@ -407,12 +408,15 @@ TEST_F(OracleFunctionsTest, NestedReplacesWorkOnWhatTheInnerOnesLeft) {
     };
     for (const Chain& c : chains) {
         QString nested = QString::fromUtf8(c.text);
+        QString folded = "ORACLE$REPLACE(" + nested;
         for (const auto& [search, replacement] : c.pairs) {
-            nested += ", " + QString::fromUtf8(search);
-            if (replacement) nested += ", " + QString::fromUtf8(replacement);
-            nested = "REPLACE(" + nested + ')';
+            const QString pair = QString::fromUtf8(search) + ", " + QString::fromUtf8(replacement ? replacement : "NULL");
+            nested = "REPLACE(" + nested + ", " + (replacement ? pair : QString::fromUtf8(search)) + ')';
+            folded += ", " + pair;
         }
+        folded += u')';
         EXPECT_EQ(Select(nested), c.expected) << nested.toStdString();
+        EXPECT_EQ(Select(folded), c.expected) << folded.toStdString();
     }
 }
 
