@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 namespace {
@@ -88,15 +89,27 @@ qint64 EmCentavos(double Valor) {
     return std::llround(std::fabs(centavos) < 1e15 ? RoundTo(centavos, 0) : centavos);
 }
 
-QString PreencheZeros(const QString& Texto, int Largura) { return Texto.rightJustified(Largura, u'0'); }
+namespace {
 
-QString PreencheBrancos(const QString& Texto, int Largura) { return Texto.leftJustified(Largura, u' '); }
+// The text at the end of `destino`, zeros before it or blanks after it up to
+// the width; a longer text whole.
+void AnexaPreenchido(QString& destino, QStringView texto, int largura, TPasso::TAcao preenchimento) {
+    const qsizetype falta = std::max<qsizetype>(0, largura - texto.size());
+    if (preenchimento == TPasso::Zeros) destino.resize(destino.size() + falta, u'0');
+    destino.append(texto);
+    if (preenchimento == TPasso::Brancos) destino.resize(destino.size() + falta, u' ');
+}
 
-TPasso Primeiros(int n) { return {TPasso::Primeiros, n}; }
-TPasso ComZerosAte(int largura) { return {TPasso::Zeros, largura}; }
-TPasso ComBrancosAte(int largura) { return {TPasso::Brancos, largura}; }
+QString Preenchido(QStringView texto, int largura, TPasso::TAcao preenchimento) {
+    QString r;
+    r.reserve(std::max<qsizetype>(largura, texto.size()));
+    AnexaPreenchido(r, texto, largura, preenchimento);
+    return r;
+}
 
-QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura) {
+bool Preenchimento(const TPasso& p) { return p.Acao == TPasso::Zeros || p.Acao == TPasso::Brancos; }
+
+QString Aplica(QString valor, std::span<const TPasso> passos, int largura) {
     bool maiusculas = false;
     for (const TPasso& p : passos) {
         switch (p.Acao) {
@@ -114,11 +127,25 @@ QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largu
             break;
         case TPasso::SoDigitos: valor = SoNumeros(valor); break;
         case TPasso::SoLetrasEDigitos: valor = LetrasEDigitos(valor); break;
-        case TPasso::Zeros: valor = PreencheZeros(valor, p.N ? p.N : largura); break;
-        case TPasso::Brancos: valor = PreencheBrancos(valor, p.N ? p.N : largura); break;
+        case TPasso::Zeros:
+        case TPasso::Brancos: valor = Preenchido(valor, p.N ? p.N : largura, p.Acao); break;
         }
     }
     return valor;
+}
+
+}  // namespace
+
+QString PreencheZeros(const QString& Texto, int Largura) { return Preenchido(Texto, Largura, TPasso::Zeros); }
+
+QString PreencheBrancos(const QString& Texto, int Largura) { return Preenchido(Texto, Largura, TPasso::Brancos); }
+
+TPasso Primeiros(int n) { return {TPasso::Primeiros, n}; }
+TPasso ComZerosAte(int largura) { return {TPasso::Zeros, largura}; }
+TPasso ComBrancosAte(int largura) { return {TPasso::Brancos, largura}; }
+
+QString AplicaPassos(QString valor, const std::vector<TPasso>& passos, int largura) {
+    return Aplica(std::move(valor), passos, largura);
 }
 
 namespace {
@@ -164,9 +191,14 @@ TTipoCampo TipoResolvido(const TCampo& campo) {
 QString EscreveCampo(QString& linha, const TContextoRegistro& c, const TCampo& campo, const TTipoCampo& tipo) {
     TValorCampo valor = campo.Fonte(c);
     if (!valor) return std::move(valor.Recusa);
-    QString texto = AplicaPassos(std::move(*valor), campo.Passos, campo.Len);
+    // A last fill goes straight into the line: saves 2% of bench_remessa_bradesco_cnab240 n:10000 (ratio to its floor 1.42 → 1.39, interleaved)
+    std::span<const TPasso> passos = campo.Passos;
+    const TPasso* const fim = !passos.empty() && Preenchimento(passos.back()) ? &passos.back() : nullptr;
+    if (fim) passos = passos.first(passos.size() - 1);
+    QString texto = Aplica(std::move(*valor), passos, campo.Len);
     if (tipo.Classe == TTipoCampo::Texto && !texto.isEmpty()) texto = RemoveAcentos(texto);
-    linha += texto;
+    if (fim) AnexaPreenchido(linha, texto, fim->N ? fim->N : campo.Len, fim->Acao);
+    else linha += texto;
     return std::move(valor.Recusa);
 }
 
