@@ -510,26 +510,12 @@ void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) { coluna
 
 // What a column keeps of a text written into it, as it reads back: the
 // digits of a number without their leading zeros, a text cut to the
-// column's size; a column of any other kind is read back into `lido`.
-QStringView Guardado(TQuery& retorno, const TFieldRef& coluna, QStringView texto, QString& lido) {
-    const TField& campo = coluna.In(retorno);
-    switch (campo.DataType()) {
-    case TFieldType::ftString: return campo.Size() > 0 ? texto.left(campo.Size()) : texto;
-    case TFieldType::ftInteger:
-    case TFieldType::ftFloat:
-        if (texto.size() <= 15 && SoDigitos(texto)) {
-            qsizetype zeros = 0;
-            while (zeros + 1 < texto.size() && texto[zeros] == u'0') ++zeros;
-            return texto.mid(zeros);
-        }
-        [[fallthrough]];
-    default: return lido = campo.AsString();
-    }
-}
+// column's size.
+QString Guardado(TQuery& retorno, const TFieldRef& coluna) { return coluna.In(retorno).AsString(); }
 
 // The favoured party's columns as written, each as its column keeps it.
 struct TFavorecido {
-    QStringView fornecedor, banco, agencia, digitoAgencia, conta, digitoConta;
+    QString fornecedor, banco, agencia, digitoAgencia, conta, digitoConta;
 };
 
 // Built from what the columns kept, so leading zeros of numbers are gone.
@@ -557,13 +543,9 @@ void GravaFavorecido(TQuery& retorno, const TLinhaRetorno& o, const TSegmentoRet
     Grava(retorno, Coluna.CONTA_CORRENTE, conta);
     Grava(retorno, Coluna.DIGITO_CONTA_CORRENTE, digitoConta);
     if (s.Resumo == TResumo::Nenhum) return;
-    std::array<QString, 6> lidos;
-    const TFavorecido guardado{Guardado(retorno, Coluna.FORNECEDOR, fornecedor, lidos[0]),
-                               Guardado(retorno, Coluna.BANCO, banco, lidos[1]),
-                               Guardado(retorno, Coluna.AGENCIA, agencia, lidos[2]),
-                               Guardado(retorno, Coluna.DIGITO_AGENCIA, digitoAgencia, lidos[3]),
-                               Guardado(retorno, Coluna.CONTA_CORRENTE, conta, lidos[4]),
-                               Guardado(retorno, Coluna.DIGITO_CONTA_CORRENTE, digitoConta, lidos[5])};
+    const TFavorecido guardado{Guardado(retorno, Coluna.FORNECEDOR), Guardado(retorno, Coluna.BANCO),
+                               Guardado(retorno, Coluna.AGENCIA), Guardado(retorno, Coluna.DIGITO_AGENCIA),
+                               Guardado(retorno, Coluna.CONTA_CORRENTE), Guardado(retorno, Coluna.DIGITO_CONTA_CORRENTE)};
     Grava(retorno, Coluna.CAMPO_TOTAL, Resumo(guardado, temConta ? s.Resumo : TResumo::Fornecedor));
 }
 
