@@ -243,12 +243,13 @@ bool TDataSet::FindKept(const TCell& c, quint32& kept) {
 // the row is the head and that piece, copied where it stays.
 TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, bool shared) {
     if (shared) SizeSharing();
-    std::vector<uchar> head;
+    std::vector<uchar>& head = packing_.head;
     head.resize(sizeof(quint32) + count);
     qToUnaligned(quint32(count), head.data());
     uchar* const tags = head.data() + sizeof(quint32);
-    std::vector<uchar> body;
-    std::vector<std::pair<quint32, quint32>> inlineTexts;  // the texts later rows may refer to: where in the body, and their length
+    std::vector<uchar>& body = packing_.body;
+    std::vector<std::pair<quint32, quint32>>& inlineTexts = packing_.inlineTexts;  // the texts later rows may refer to: where in the body, and their length
+    inlineTexts.clear();
     constexpr size_t Widest = sizeof(quint32) + sizeof(qint64);  // a kept text's number, a long value's length, a number
     body.resize(count * Widest);
     size_t used = 0;
@@ -740,7 +741,8 @@ void TDataSet::AddField(TFieldDef def) {
 
 void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
     const int columns = statement.ColumnCount();
-    std::vector<TCell> fetched(static_cast<size_t>(columns));
+    std::vector<TCell>& fetched = packing_.fetched;
+    fetched.resize(static_cast<size_t>(columns));
     statement.ReadRow(fetched.data(), columns);
     for (TCell& cell : fetched)
         if (cell.kind == TColumnKind::Text && cell.size == 0) cell = TCell();  // the empty text is null, as in Oracle

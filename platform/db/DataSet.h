@@ -320,6 +320,12 @@ private:
     void RequireBrowse(const char* operation);
     // A shared row refers to the texts and tags of rows packed shared before it.
     TPacked Pack(const TCell* cells, size_t count, bool shared = false);
+    // A fetched row's cells and its packing, kept from row to row: four allocations a row fewer, which under AddressSanitizer filled its quarantine (BufferMemoryTest: 266 → 35 MB)
+    struct TPacking {
+        std::vector<TCell> fetched;
+        std::vector<uchar> head, body;
+        std::vector<std::pair<quint32, quint32>> inlineTexts;
+    } packing_;
     TCell Unpack(TPacked values, int field) const;
     TColumnKind KindOf(TPacked values, int field) const;
     // The row's number of values, its tags following.
