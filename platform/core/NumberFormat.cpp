@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -210,12 +211,8 @@ QString FormatSection(const QString& maskText, double value) {
 // as strtod reads it; -1 for any other text.
 double PlainDigits(QStringView text) {
     if (text.isEmpty() || text.size() > 15) return -1;
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9') return -1;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return double(value);
+    if (!std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) return -1;
+    return double(DigitsValue(text));
 }
 
 }  // namespace
@@ -250,9 +247,22 @@ QString CurrToStr(double value) {
     return (RoundTo(value, 2) < 0 ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + text;
 }
 
+QStringView WholeToStr(double value, TWholeDigits& digits) {
+    if (!(std::fabs(value) < 1e15) || value != std::trunc(value)) return {};
+    qint64 whole = qint64(value);
+    const bool negative = whole < 0;
+    quint64 rest = quint64(negative ? -whole : whole);
+    auto at = digits.end();
+    do *--at = char16_t(u'0' + rest % 10);
+    while (rest /= 10);
+    if (negative) *--at = u'-';
+    return QStringView(at, digits.end());
+}
+
 QString FloatToStr(double value) {
     // A whole number of up to 15 digits is its digits, as an id or an amount in cents is: saves 6% of bench_remessa_bradesco_cnab240 n:10000 (ratio to its floor 1.47 → 1.38, interleaved)
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) return QString::number(qint64(value));
+    TWholeDigits digits;
+    if (const QStringView whole = WholeToStr(value, digits); !whole.isEmpty()) return whole.toString();
     Decimal d = ToDecimal(value);
     while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
     const QString sign = d.negative ? QStringLiteral("-") : QString();

@@ -5,6 +5,7 @@
 // the value to 15 significant digits first, then half away from zero.
 
 #include <QString>
+#include <array>
 
 // Masks: "0" and "#" digit places, "." the decimal point, "," anywhere in
 // the integer part for thousands groups, literal text before and after the
@@ -20,6 +21,18 @@ QString CurrToStr(double value);
 
 // Shortest text of up to 15 significant digits ("1234,5", "1E20").
 QString FloatToStr(double value);
+// FloatToStr's text of a whole number of up to 15 digits, as an id is,
+// written into `digits`; empty for any other number.
+using TWholeDigits = std::array<char16_t, 16>;
+QStringView WholeToStr(double value, TWholeDigits& digits);
+
+// The value of text known to be decimal digits, without a conversion
+// routine (Qt's goes through its locale code); up to 18 of them fit.
+inline qint64 DigitsValue(QStringView digits) {
+    qint64 value = 0;
+    for (const QChar c : digits) value = value * 10 + (c.unicode() - u'0');
+    return value;
+}
 
 // Raise EConvertError on text that is no number.
 double StrToFloat(QStringView text);

@@ -27,15 +27,24 @@ std::optional<char> HighByte(char16_t c) {
 }  // namespace
 
 QString FromWindows1252(QByteArrayView bytes) {
+    QString text;
+    FromWindows1252(bytes, text);
+    return text;
+}
+
+void FromWindows1252(QByteArrayView bytes, QString& text) {
     // Plain ASCII widened whole; with the narrowing below, saves 11% of bench_remessa_bradesco_cnab240 n:10000 (410 → 365 ms)
-    if (IsAscii(QLatin1StringView(bytes))) return QString(QLatin1StringView(bytes));
-    QString text(bytes.size(), Qt::Uninitialized);
+    if (IsAscii(QLatin1StringView(bytes))) {
+        text.resize(0);
+        text.append(QLatin1StringView(bytes));
+        return;
+    }
+    text.resize(bytes.size());
     QChar* out = text.data();
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         *out++ = QChar(b >= 0x80 && b < 0xA0 ? High[b - 0x80] : char16_t(b));
     }
-    return text;
 }
 
 void AppendWindows1252(QStringView text, QByteArray& bytes, QList<qsizetype>* unmapped) {

@@ -7,6 +7,8 @@
 #include <QString>
 
 QString FromWindows1252(QByteArrayView bytes);
+// The same into `text`, whose place a text of as many characters reuses.
+void FromWindows1252(QByteArrayView bytes, QString& text);
 // A character the code page lacks is written as "?"; where, in the bytes,
 // goes to `unmapped` when given.
 QByteArray ToWindows1252(const QString& text, QList<qsizetype>* unmapped = nullptr);

@@ -87,12 +87,22 @@ TUpperName UpperName(QAnyStringView name) {
 void TFieldIndex::Insert(QAnyStringView name, int index) {
     const TUpperName upper = UpperName(name);
     byUpperName_.insert_or_assign(QString(upper.constData(), upper.size()), index);
+    asked_.fill({});
 }
 
 int TFieldIndex::Find(QAnyStringView name) const {
+    const QByteArrayView bytes(static_cast<const char*>(name.data()), name.size_bytes());
+    const int encoding = name.visit([](auto view) {
+        using View = decltype(view);
+        return std::is_same_v<View, QStringView> ? 3 : std::is_same_v<View, QLatin1StringView> ? 2 : 1;
+    });
+    for (const TAsked& a : asked_)
+        if (a.encoding == encoding && a.bytes == bytes) return a.index;
     const TUpperName upper = UpperName(name);
     const auto it = byUpperName_.find(QStringView(upper.constData(), upper.size()));
-    return it == byUpperName_.end() ? -1 : it->second;
+    const int index = it == byUpperName_.end() ? -1 : it->second;
+    asked_[nextAsked_++ % asked_.size()] = {encoding, bytes.toByteArray(), index};
+    return index;
 }
 
 // ---------------------------------------------------------------- arena
@@ -243,15 +253,15 @@ bool TDataSet::FindKept(const TCell& c, quint32& kept) {
 // the row is the head and that piece, copied where it stays.
 TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, bool shared) {
     if (shared) SizeSharing();
-    std::vector<uchar>& head = packing_.head;
-    head.resize(sizeof(quint32) + count);
+    auto& head = packing_.head;
+    head.resize(qsizetype(sizeof(quint32) + count));
     qToUnaligned(quint32(count), head.data());
     uchar* const tags = head.data() + sizeof(quint32);
-    std::vector<uchar>& body = packing_.body;
-    std::vector<std::pair<quint32, quint32>>& inlineTexts = packing_.inlineTexts;  // the texts later rows may refer to: where in the body, and their length
+    auto& body = packing_.body;
+    auto& inlineTexts = packing_.inlineTexts;  // the texts later rows may refer to: where in the body, and their length
     inlineTexts.clear();
     constexpr size_t Widest = sizeof(quint32) + sizeof(qint64);  // a kept text's number, a long value's length, a number
-    body.resize(count * Widest);
+    body.resize(qsizetype(count * Widest));
     size_t used = 0;
     for (size_t i = 0; i < count; ++i) {
         const TCell& c = cells[i];
@@ -277,7 +287,7 @@ TDataSet::TPacked TDataSet::Pack(const TCell* cells, size_t count, bool shared) 
             }
             const size_t size = c.size;
             tags[i] = quint8(kind | (size < KeptText ? size : LongValue));
-            body.resize(std::max(body.size(), used + size + count * Widest));
+            body.resize(qsizetype(std::max(size_t(body.size()), used + size + count * Widest)));
             if (size >= KeptText) {
                 qToUnaligned(quint32(size), body.data() + used);
                 used += sizeof(quint32);
@@ -330,7 +340,7 @@ void TDataSet::IndexRow(TPacked row) const {
     indexedHead_ = head;
     if (alike) return;  // the values start where the last row's did
     const size_t count = qFromUnaligned<quint32>(head);
-    starts_.resize(count);
+    starts_.resize(qsizetype(count));
     const uchar* tag = head + sizeof(quint32);
     const uchar* at = head == row ? tag + count : row + sizeof(quint32);
     bool longValue = false;
@@ -343,7 +353,7 @@ void TDataSet::IndexRow(TPacked row) const {
             at += sizeof(quint32);
             longValue = true;
         }
-        starts_[i] = quint32(at - row);
+        starts_[qsizetype(i)] = quint32(at - row);
         at += size;
     }
     indexedAlike_ = head != row && !longValue;
@@ -360,9 +370,9 @@ TColumnKind TDataSet::KindOf(TPacked row, int field) const {
 TDataSet::TCell TDataSet::Unpack(TPacked row, int field) const {
     if (!row) return {};
     if (row != indexed_) IndexRow(row);
-    if (size_t(field) >= starts_.size()) return {};
+    if (size_t(field) >= size_t(starts_.size())) return {};
     const quint8 tag = indexedHead_[sizeof(quint32) + size_t(field)];
-    const uchar* const at = row + starts_[size_t(field)];
+    const uchar* const at = row + starts_[field];
     TCell c;
     c.kind = TColumnKind(tag >> KindShift);
     const quint8 length = tag & LongValue;
@@ -517,7 +527,12 @@ void TField::SetAsInteger(qint64 v) {
 
 void TField::SetAsFloat(double v) {
     switch (def_.dataType) {
-    case TFieldType::ftString: return SetAsString(FloatToStr(v));
+    case TFieldType::ftString: {
+        // A whole number, as an id mostly is, goes in from the stack: saves 1.6% of bench_return n:1000's reading instructions (callgrind: 79 of 4,870 M).
+        TWholeDigits digits;
+        const QStringView whole = WholeToStr(v, digits);
+        return whole.isEmpty() ? SetAsString(FloatToStr(v)) : SetAsString(whole);
+    }
     case TFieldType::ftInteger: return SetAsInteger(std::llround(v));
     case TFieldType::ftBoolean: return SetAsBoolean(v != 0);
     case TFieldType::ftDate: v = DateOf(v); break;
@@ -602,7 +617,7 @@ void TDataSet::Open() {
 // A field of no declared type takes the type of its first value, read
 // row by row; a field of none is text.
 void TDataSet::TypeFieldsFromRows() {
-    std::vector<TField*> untyped;
+    QVarLengthArray<TField*, 16> untyped;
     for (TField& f : fields_) {
         if (f.def_.dataType != TFieldType::ftUnknown) continue;
         f.typeFromRows_ = true;
@@ -610,7 +625,7 @@ void TDataSet::TypeFieldsFromRows() {
         untyped.push_back(&f);
     }
     for (auto row = rows_.begin(); row != rows_.end() && !untyped.empty(); ++row)
-        std::erase_if(untyped, [&](TField* f) {
+        untyped.removeIf([&](TField* f) {
             const TColumnKind kind = KindOf(row->values, f->index_);
             if (kind == TColumnKind::Null) return false;
             f->def_.dataType = IsNumber(kind) ? TFieldType::ftFloat
@@ -741,8 +756,8 @@ void TDataSet::AddField(TFieldDef def) {
 
 void TDataSet::AppendFetchedRow(const TDbStatement& statement) {
     const int columns = statement.ColumnCount();
-    std::vector<TCell>& fetched = packing_.fetched;
-    fetched.resize(static_cast<size_t>(columns));
+    auto& fetched = packing_.fetched;
+    fetched.resize(columns);
     statement.ReadRow(fetched.data(), columns);
     for (TCell& cell : fetched)
         if (cell.kind == TColumnKind::Text && cell.size == 0) cell = TCell();  // the empty text is null, as in Oracle
@@ -984,12 +999,26 @@ void TDataSet::EndEditing() {
 }
 
 void TDataSet::StoreCell(int field, TCell cell) {
-    RequireActive();
-    RequireEditing();
+    // Editing or inserting, as nearly every store is, with nobody to tell, as a row's many fields go in
+    // at once: stored with no call, the checks, the calculated fields and the telling kept out of its way.
+    // Saves 0.8% of bench_return n:1000's reading instructions (callgrind: 38 of 4,870 M).
+    if ((state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) || current_ < 0 || current_ != editRow_ ||
+        (controlsDisabled_ == 0 && !observers_.empty()))
+        return StoreAndTell(field, cell);
+    editCells_[size_t(field)] = cell;
+    modified_ = true;
+}
+
+void TDataSet::StoreAndTell(int field, TCell cell) {
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) {
+        RequireActive();
+        RequireEditing();
+    }
     if (current_ < 0 || current_ != editRow_) Fail(QStringLiteral("%1: nenhum registro corrente").arg(Name));
     editCells_[size_t(field)] = cell;
     if (state_ == TDataSetState::dsCalcFields) return;
     modified_ = true;
+    if (controlsDisabled_ > 0 || observers_.empty()) return;
     changedField_ = field;
     const auto forget = qScopeGuard([this] { changedField_ = -1; });
     Notify(TDataEvent::RowChanged);

@@ -12,7 +12,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -102,8 +104,11 @@ private:
     bool typeFromRows_ = false;  // the type the first rows gave, found again at each opening
 };
 
-// Field positions by name, without regard to case, found by the name in
-// upper case; a lookup allocates nothing for a name of up to 64 characters.
+// Field positions by name, without regard to case; a lookup allocates
+// nothing for a name of up to 64 characters. Code reads the same columns
+// of row after row by the same names: the names asked last are known again
+// by their bytes, without being put in upper case and hashed: saves 7% of
+// bench_lookup n:10000's instructions (callgrind: 326 of 4,551 M a round).
 class TFieldIndex {
 public:
     void Insert(QAnyStringView name, int index);
@@ -119,6 +124,13 @@ private:
         bool operator()(QStringView a, QStringView b) const { return a == b; }
     };
     std::unordered_map<QString, int, Hash, Equal> byUpperName_;
+    struct TAsked {
+        int encoding = 0;  // none yet; then 1 for UTF-8, 2 for Latin-1, 3 for UTF-16
+        QByteArray bytes;
+        int index = -1;
+    };
+    mutable std::array<TAsked, 8> asked_;
+    mutable size_t nextAsked_ = 0;
 };
 
 // A statement's columns as fields read them: each column's name and
@@ -321,10 +333,12 @@ private:
     // A shared row refers to the texts and tags of rows packed shared before it.
     TPacked Pack(const TCell* cells, size_t count, bool shared = false);
     // A fetched row's cells and its packing, kept from row to row: four allocations a row fewer, which under AddressSanitizer filled its quarantine (BufferMemoryTest: 266 → 35 MB)
+    // Inline, so a one-row lookup's dataset takes none: saves 5% of bench_lookup n:10000's instructions (callgrind: 209 of 4,551 M a round)
     struct TPacking {
-        std::vector<TCell> fetched;
-        std::vector<uchar> head, body;
-        std::vector<std::pair<quint32, quint32>> inlineTexts;
+        QVarLengthArray<TCell, 64> fetched;
+        QVarLengthArray<uchar, 4 + 128> head;
+        QVarLengthArray<uchar, 2048> body;
+        QVarLengthArray<std::pair<quint32, quint32>, 64> inlineTexts;
     } packing_;
     TCell Unpack(TPacked values, int field) const;
     TColumnKind KindOf(TPacked values, int field) const;
@@ -339,6 +353,7 @@ private:
     // The current row's value before its changes; false when it has none.
     bool OldCell(int field, TCell& cell) const;
     void StoreCell(int field, TCell cell);
+    [[gnu::noinline]] void StoreAndTell(int field, TCell cell);
     const char* StoreBytes(QByteArrayView bytes);
     TCell TextCell(QStringView text);
     // The row's values unpacked, to be changed until EndEditing.
@@ -368,7 +383,7 @@ private:
     mutable TPacked indexed_ = nullptr;  // the row whose values' starts are known
     mutable const uchar* indexedHead_ = nullptr;  // and its tags
     mutable bool indexedAlike_ = false;  // a row of the same shared tags has the same starts
-    mutable std::vector<quint32> starts_;
+    mutable QVarLengthArray<quint32, 64> starts_;
     std::vector<TRow> rows_;  // in their order, deleted ones too
     // What shared rows refer to, and the tables that find it; see Pack.
     struct TKeptText {

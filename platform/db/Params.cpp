@@ -9,7 +9,17 @@ bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'
 
 }  // namespace
 
-bool SameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool SameName(QStringView a, QStringView b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y) continue;
+        if ((x | y) >= 0x80) return a.mid(i).compare(b.mid(i), Qt::CaseInsensitive) == 0;
+        const char16_t lower = x | 0x20;
+        if (lower != (y | 0x20) || lower < u'a' || lower > u'z') return false;
+    }
+    return true;
+}
 
 void TParam::SetValue(const QVariant& v) {
     // Dates travel as TDateTime numbers.
@@ -57,8 +67,12 @@ qint64 TParam::AsInteger() const {
 }
 
 TParam* TParams::FindParam(QAnyStringView name) {
+    // Code names a parameter as its text does: the plain compare finds it before any folds case.
     for (auto& p : items_)
-        if (QAnyStringView::compare(p.Name, name, Qt::CaseInsensitive) == 0) return &p;
+        if (QAnyStringView::equal(p.Name, name)) return &p;
+    const QString text = name.toString();
+    for (auto& p : items_)
+        if (SameName(p.Name, text)) return &p;
     return nullptr;
 }
 

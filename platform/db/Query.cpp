@@ -4,10 +4,12 @@
 
 #include <QHash>
 #include <QScopeGuard>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 #include <utility>
-#include <vector>
 
 TQuery::TQuery() { SQL.OnChange = [this] { SqlChanged(); }; }
 
@@ -32,16 +34,38 @@ void TQuery::UnPrepare() {
 
 namespace {
 
-// Queries are built again for each lookup; their texts are parsed once,
-// as many as a run meets.
-TParsedSql ParsedText(const QString& text) {
-    static QHash<QString, TParsedSql> parsed;
-    auto it = parsed.constFind(text);
-    if (it == parsed.cend()) {
-        if (parsed.size() >= 1024) parsed.clear();
-        it = parsed.insert(text, ParseSqlParams(text));
+struct TextHash {
+    size_t operator()(const QString& s) const { return qHash(s); }
+};
+
+// Queries are built again for each lookup; their texts are read once. The
+// lines met last are compared before any text is joined and hashed: saves
+// 5% of bench_lookup n:10000's instructions (callgrind: 232 of 4,551 M a round).
+const TParsedSql& ParsedText(const QStringList& lines) {
+    struct TParsedText {
+        QStringList lines;
+        TParsedSql parsed;
+    };
+    using TTexts = std::unordered_map<QString, TParsedText, TextHash>;
+    static TTexts parsed;
+    static std::array<const TTexts::value_type*, 8> recent{};
+    for (size_t i = 0; i < recent.size() && recent[i]; ++i) {
+        if (recent[i]->second.lines != lines) continue;
+        std::rotate(recent.begin(), recent.begin() + i, recent.begin() + i + 1);
+        return recent.front()->second.parsed;
     }
-    return *it;
+    const QString text = lines.join(u'\n');
+    auto it = parsed.find(text);
+    if (it == parsed.end()) {
+        if (parsed.size() >= 1024) {
+            parsed.clear();
+            recent.fill(nullptr);
+        }
+        it = parsed.emplace(text, TParsedText{lines, ParseSqlParams(text)}).first;
+    }
+    std::rotate(recent.begin(), recent.end() - 1, recent.end());
+    recent.front() = &*it;
+    return it->second.parsed;
 }
 
 bool Blank(const QString& text) {
@@ -52,7 +76,7 @@ bool Blank(const QString& text) {
 
 TParams& TQuery::Params() {
     if (parsedCurrent_) return params_;
-    parsed_ = ParsedText(SQL.Text());
+    parsed_ = ParsedText(SQL.Lines());
     TParams fresh;
     for (const QString& name : std::as_const(parsed_.names)) fresh.Add(name);  // the cache's list, not a copy
     fresh.AssignValues(params_);
@@ -68,7 +92,7 @@ QVariant BindValue(const TParam& param) {
     case TFieldType::ftInteger: return param.AsInteger();
     case TFieldType::ftFloat:
     case TFieldType::ftDate:
-    case TFieldType::ftDateTime: return param.AsFloat();
+    case TFieldType::ftDateTime: return v.typeId() == QMetaType::Double ? v : QVariant(param.AsFloat());  // held as it binds
     case TFieldType::ftBoolean: return v.toBool() ? 1 : 0;
     case TFieldType::ftBlob: return v.toByteArray();
     default: {
@@ -148,7 +172,7 @@ bool TQuery::FirstRowNumbers(std::span<double> numbers) {
     const int count = int(numbers.size());
     if (statement.ColumnCount() < count)
         throw EDatabaseError(QStringLiteral("%1: o comando retorna %2 colunas, não %3").arg(Name).arg(statement.ColumnCount()).arg(count));
-    std::vector<TDbValue> row(count);
+    QVarLengthArray<TDbValue, 8> row(count);  // on the stack: saves 0.6% of bench_return n:1000's reading instructions (callgrind: 30 of 4,870 M)
     statement.ReadRow(row.data(), count);
     std::transform(row.begin(), row.end(), numbers.begin(), FloatOfCell);
     return true;

@@ -12,6 +12,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <forward_list>
 #include <limits>
 #include <memory>
@@ -304,10 +305,25 @@ void AppendPadded(std::string& text, int value, int width) {
 
 std::string FormatDate(const std::vector<DateElement>& elements, TDateTime value) {
     RequireDateRange(value);
-    const TDateParts date = DecodeDate(value);
-    const TTimeParts time = DecodeTime(value);
-    const int weekDay = ToQDate(value).dayOfWeek() % 7 + 1;  // Sunday is 1, as in Brazil
-    const FieldValues values = {date.year, date.month, date.day, weekDay, time.hour, time.minute, time.second};
+    // Only the parts the mask writes are worked out: saves 0.4% of bench_remessa_bradesco_cnab240
+    // n:10000's instructions (callgrind: TO_CHAR 248 → 185 of 17,634 M).
+    std::array<bool, FieldCount> used = {};
+    for (const DateElement& element : elements)
+        if (element.token) used[element.token->field] = true;
+    FieldValues values = {};
+    if (used[Year] || used[Month] || used[Day]) {
+        const TDateParts date = DecodeDate(value);
+        values[Year] = date.year;
+        values[Month] = date.month;
+        values[Day] = date.day;
+    }
+    if (used[WeekDay]) values[WeekDay] = ToQDate(value).dayOfWeek() % 7 + 1;  // Sunday is 1, as in Brazil
+    if (used[Hour] || used[Minute] || used[Second]) {
+        const TTimeParts time = DecodeTime(value);
+        values[Hour] = time.hour;
+        values[Minute] = time.minute;
+        values[Second] = time.second;
+    }
     std::string text;
     for (const DateElement& element : elements) {
         if (!element.token) text += element.literal.toStdString();
@@ -395,7 +411,7 @@ size_t ByteOf(std::string_view text, qint64 index) {
 std::string_view Left(std::string_view text, qint64 chars) { return text.substr(0, ByteOf(text, chars)); }
 
 // What a function gives back: UTF-8 texts of its own or of its arguments,
-// numbers or an argument as it is. An empty text goes back as NULL.
+// numbers or a blob argument as it is. An empty text goes back as NULL.
 using Result = std::variant<std::monostate, qint64, double, std::string_view, std::string, sqlite3_value*>;
 
 // The arguments of one call, converted as Oracle converts them.
@@ -488,9 +504,18 @@ private:
     mutable char digits_[4][24];
 };
 
+// A text goes back as its bytes, which SQLite copies into the room its result
+// kept from the row before; sqlite3_result_value would allocate the copy at
+// every call. Saves 0.5% of bench_remessa_bradesco_cnab240 n:10000's
+// instructions (callgrind: NVL and DECODE 197 → 117 of 17,634 M).
 Result Args::Same(int i) const {
-    if (IsNull(i)) return {};
-    return values_[i];
+    switch (Type(i)) {
+    case SQLITE_INTEGER: return qint64(sqlite3_value_int64(values_[i]));
+    case SQLITE_FLOAT: return sqlite3_value_double(values_[i]);
+    case SQLITE_TEXT: return Utf8(i);
+    case SQLITE_BLOB: return values_[i];
+    default: return {};
+    }
 }
 
 using Function = Result (*)(const Args&);
@@ -703,28 +728,63 @@ Result Ltrim(const Args& a) { return SideTrim(a, true); }
 
 Result Rtrim(const Args& a) { return SideTrim(a, false); }
 
+// Every occurrence of `sought` (not empty) in `text` replaced by `by`, into
+// `out`; false, leaving `out` alone, when there is none. When `text` is what
+// `out` holds and `by` is no longer than `sought`, the text changes in its
+// place: what is written never passes what is still to be read.
+bool ReplaceAll(std::string_view text, std::string_view sought, std::string_view by, std::string& out) {
+    size_t found = text.find(sought);
+    if (found == text.npos) return false;
+    if (text.data() != out.data() || by.size() > sought.size()) {
+        std::string replaced;
+        replaced.reserve(text.size());
+        size_t copied = 0;
+        for (; found != text.npos; found = text.find(sought, copied)) {
+            replaced.append(text.substr(copied, found - copied)).append(by);
+            copied = found + sought.size();
+        }
+        replaced.append(text.substr(copied));
+        out = std::move(replaced);
+        return true;
+    }
+    char* const begin = out.data();
+    size_t written = found, read = found;
+    for (; found != text.npos; found = text.find(sought, read)) {
+        std::memmove(begin + written, begin + read, found - read);
+        written += found - read;
+        if (!by.empty()) std::memcpy(begin + written, by.data(), by.size());
+        written += by.size();
+        read = found + sought.size();
+    }
+    std::memmove(begin + written, begin + read, text.size() - read);
+    out.resize(written + text.size() - read);
+    return true;
+}
+
 // REPLACE(text, search, replacement) and its chain of pairs, which stands for
 // REPLACE(REPLACE(text, s1, r1), s2, r2)...: each pair works on what the one
-// before left, so a replacement may make a later search's text. A NULL search
-// leaves the text as it is; a NULL or missing replacement removes the search.
+// before left, so a replacement may make a later search's text. A NULL or
+// empty search leaves the text as it is; a NULL or missing replacement
+// removes the search. The argument's bytes serve until a search is found,
+// and a chain that only shortens changes one copy in its place: REPLACE
+// takes 726 M instructions of bench_remessa_bradesco_cnab240 n:10000's
+// 17,634 M, 946 M with a copy for each search (callgrind).
 Result Replace(const Args& a) {
     if (a.IsNull(0)) return {};
-    std::string text(a.Utf8(0));
+    std::string_view text = a.Utf8(0);
+    std::string replaced;
+    bool changed = false;
     for (int pair = 1; pair < a.Count(); pair += 2) {
         if (a.IsNull(pair)) continue;
         const std::string_view sought = a.Utf8(pair);
         if (sought.empty()) continue;
         const std::string_view by = pair + 1 < a.Count() ? a.Utf8(pair + 1) : std::string_view();
-        std::string replaced;
-        size_t copied = 0;
-        for (size_t found = text.find(sought); found != text.npos; found = text.find(sought, copied)) {
-            replaced.append(text, copied, found - copied).append(by);
-            copied = found + sought.size();
-        }
-        replaced.append(text, copied);
-        text = std::move(replaced);
+        if (!ReplaceAll(text, sought, by, replaced)) continue;
+        changed = true;
+        text = replaced;
     }
-    return text;
+    if (!changed) return text;
+    return replaced;
 }
 
 // The || operator: NULL operands count as the empty text, numbers are
