@@ -518,8 +518,9 @@ void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) { coluna
 // What a column keeps of a text written into it, as it reads back: the
 // digits of a number without their leading zeros, a text cut to the
 // column's size; a column of any other kind is read back into `lido`.
-// Saves 5% of bench_return n:1000's reading instructions against reading
-// each column back (callgrind: 243 of 4,870 M).
+// With the summary put together on the stack, saves 5% of bench_return
+// n:1000's reading instructions against reading each column back and
+// joining QStrings (callgrind: 243 of 4,870 M).
 QStringView Guardado(TQuery& retorno, const TFieldRef& coluna, QStringView texto, QString& lido) {
     const TField& campo = coluna.In(retorno);
     switch (campo.DataType()) {

@@ -35,8 +35,9 @@ DayAndMs Split(TDateTime value) {
 }
 
 // The digits, zeros on the left up to the width, a sign before them. Written
-// in place, not through QString::arg: saves 2.4% of bench_remessa_bradesco_cnab240
-// n:10000's instructions (callgrind: FormatDateTime 567 → 146 of 17,634 M).
+// in place, not through QString::arg, with the date's parts read at once and the
+// text's room taken first: FormatDateTime takes 146 M instructions of
+// bench_remessa_bradesco_cnab240 n:10000's 17,634 M, 567 M without (callgrind).
 void AppendPadded(QString& out, int value, int width) {
     char digits[16];
     char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;

@@ -333,7 +333,7 @@ private:
     // A shared row refers to the texts and tags of rows packed shared before it.
     TPacked Pack(const TCell* cells, size_t count, bool shared = false);
     // A fetched row's cells and its packing, kept from row to row: four allocations a row fewer, which under AddressSanitizer filled its quarantine (BufferMemoryTest: 266 → 35 MB)
-    // Inline, so a one-row lookup's dataset takes none: saves 5% of bench_lookup n:10000's instructions (callgrind: 209 of 4,551 M a round)
+    // Inline, as are starts_ and an opening's untyped fields, so a one-row lookup's dataset takes no heap for them: saves 5% of bench_lookup n:10000's instructions (callgrind: 209 of 4,551 M a round)
     struct TPacking {
         QVarLengthArray<TCell, 64> fetched;
         QVarLengthArray<uchar, 4 + 128> head;

@@ -11,8 +11,9 @@
 
 // Two names alike but for case, as QString::compare with
 // Qt::CaseInsensitive finds them; plain ASCII is told apart without Qt's
-// case tables, which cost a lookup of parameters or databases the most:
-// saves 3% of bench_lookup n:10000's instructions (callgrind: 117 of 4,551 M a round).
+// case tables, which cost a lookup of parameters or databases the most.
+// With FindParam's plain compare first, saves 3% of bench_lookup n:10000's
+// instructions (callgrind: 117 of 4,551 M a round).
 bool SameName(QStringView a, QStringView b);
 
 enum class TFieldType { ftUnknown, ftString, ftInteger, ftFloat, ftDate, ftDateTime, ftBoolean, ftBlob };
