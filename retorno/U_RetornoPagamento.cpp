@@ -542,7 +542,7 @@ struct TFavorecido {
     QStringView fornecedor, banco, agencia, digitoAgencia, conta, digitoConta;
 };
 
-// A text put together for a column, which copies it: on the stack, no heap.
+// A text put together for a column, which copies it: on the stack, no heap (see Guardado's figure).
 using TTextoMontado = QVarLengthArray<QChar, 128>;
 
 // Built from what the columns kept, so leading zeros of numbers are gone.

@@ -617,7 +617,7 @@ void TDataSet::Open() {
 // A field of no declared type takes the type of its first value, read
 // row by row; a field of none is text.
 void TDataSet::TypeFieldsFromRows() {
-    QVarLengthArray<TField*, 16> untyped;
+    QVarLengthArray<TField*, 16> untyped;  // inline, with the fetched row's buffers: see TPacking
     for (TField& f : fields_) {
         if (f.def_.dataType != TFieldType::ftUnknown) continue;
         f.typeFromRows_ = true;

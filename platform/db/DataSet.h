@@ -383,7 +383,7 @@ private:
     mutable TPacked indexed_ = nullptr;  // the row whose values' starts are known
     mutable const uchar* indexedHead_ = nullptr;  // and its tags
     mutable bool indexedAlike_ = false;  // a row of the same shared tags has the same starts
-    mutable QVarLengthArray<quint32, 64> starts_;
+    mutable QVarLengthArray<quint32, 64> starts_;  // inline, with the fetched row's buffers: see TPacking
     std::vector<TRow> rows_;  // in their order, deleted ones too
     // What shared rows refer to, and the tables that find it; see Pack.
     struct TKeptText {
