@@ -1,5 +1,7 @@
 #include "hostsim/RespostaBanco.h"
 
+#include "platform/core/NumberFormat.h"
+
 #include <QDate>
 #include <algorithm>
 
@@ -12,7 +14,7 @@ void Substitui(QString& linha, TColunas colunas, const QString& texto) {
 QString Zeros(TColunas colunas) { return QString(colunas.Ate - colunas.De + 1, u'0'); }
 
 bool SoDigitos(const QString& texto) {
-    return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !texto.isEmpty() && AllDigits(texto);
 }
 
 std::optional<TDateTime> DataDoArquivo(const QString& texto, const QString& formato) {

@@ -89,10 +89,6 @@ QString DadosBanco(const TContextoRegistro& c) { return PreencheZeros(Coluna(c, 
 
 using TDadosFavorecido = QString (*)(const TContextoRegistro&);
 
-bool Numerico(const QString& texto) {
-    return std::all_of(texto.begin(), texto.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
-}
-
 // Columns 263-280 of every type "2" layout. The bank's number is a sum of
 // the payee's data as a number: data that are not digits have none, and
 // their own fields tell which.
@@ -101,7 +97,7 @@ TTabelaCampos Controle(TDadosFavorecido dados) {
              {[dados](const TContextoRegistro& c) -> TValorCampo {
                   const QString favorecido = dados(c);
                   const QString operacao = Coluna(c, "CODIGO_COMPENSACAO").left(1);
-                  if (Numerico(favorecido) && Numerico(operacao))
+                  if (AllDigits(favorecido) && AllDigits(operacao))
                       return NumeroControleUnibanco(favorecido, ValorNominal(c), operacao);
                   TValorCampo recusado(QString(18, u'0'));
                   recusado.Recusa = "o número de controle não pode ser calculado de \"" + favorecido + "\" e da operação \"" +

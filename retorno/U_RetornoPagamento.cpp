@@ -29,7 +29,7 @@ QString DescreveColunas(TColunas c) {
 }
 
 bool SoDigitos(QStringView texto) {
-    return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !texto.isEmpty() && AllDigits(texto);
 }
 
 // The field is that one letter.

@@ -211,7 +211,7 @@ QString FormatSection(const QString& maskText, double value) {
 // as strtod reads it; -1 for any other text.
 double PlainDigits(QStringView text) {
     if (text.isEmpty() || text.size() > 15) return -1;
-    if (!std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) return -1;
+    if (!AllDigits(text)) return -1;
     return double(DigitsValue(text));
 }
 

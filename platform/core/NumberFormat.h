@@ -5,6 +5,7 @@
 // the value to 15 significant digits first, then half away from zero.
 
 #include <QString>
+#include <algorithm>
 #include <array>
 
 // Masks: "0" and "#" digit places, "." the decimal point, "," anywhere in
@@ -25,6 +26,11 @@ QString FloatToStr(double value);
 // written into `digits`; empty for any other number.
 using TWholeDigits = std::array<char16_t, 16>;
 QStringView WholeToStr(double value, TWholeDigits& digits);
+
+// Whether every character is an ASCII decimal digit; the empty text is.
+inline bool AllDigits(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 // The value of text known to be decimal digits, without a conversion
 // routine (Qt's goes through its locale code); up to 18 of them fit.

@@ -61,13 +61,9 @@ const TRegistraFalha* Registra = nullptr;
 
 struct TGravacaoInterrompida {};
 
-bool Digitos(QStringView valor) {
-    return std::all_of(valor.begin(), valor.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
-}
-
 // A real date of 1997 to 2099, or the zeros of no date.
 bool DataValida(QStringView valor, const char* mascara) {
-    if (!Digitos(valor)) return false;
+    if (!AllDigits(valor)) return false;
     if (valor.count(u'0') == valor.size()) return true;
     // The mask read as it stands and the digits without Qt's conversion: saves 1.5% of
     // bench_remessa_bradesco_cnab240 n:10000's instructions (callgrind: 262 of 17,634 M).
@@ -81,7 +77,7 @@ bool DataValida(QStringView valor, const char* mascara) {
 
 // A real time of the day.
 bool HoraValida(QStringView valor, const char* mascara) {
-    if (!Digitos(valor) || valor.size() != qsizetype(std::strlen(mascara))) return false;
+    if (!AllDigits(valor) || valor.size() != qsizetype(std::strlen(mascara))) return false;
     for (qsizetype i = 0; i < valor.size(); i += 2)
         if (valor.mid(i, 2).toInt() >= (i == 0 ? 24 : 60)) return false;
     return true;
@@ -102,7 +98,7 @@ std::optional<int> DigitoArrecadacao(QChar identificador, QStringView digitos) {
 
 // The 44 digits' fault, or nothing.
 QString DefeitoCodigoBarras(const QString& codigo) {
-    if (codigo.size() != 44 || !Digitos(codigo)) return QStringLiteral("o código de barras traz \"%1\"").arg(codigo);
+    if (codigo.size() != 44 || !AllDigits(codigo)) return QStringLiteral("o código de barras traz \"%1\"").arg(codigo);
     if (codigo.count(u'0') == codigo.size()) return QStringLiteral("o código de barras está vazio");
     if (codigo[0] == u'8') {
         const std::optional<int> dv = DigitoArrecadacao(codigo[2], QString(codigo.left(3) + codigo.mid(4)));
@@ -130,7 +126,7 @@ QString DefeitoLinhaDigitavel(QStringView valor) {
     // Blanks or zeros: the item pays no bill.
     if (linha.count(u'0') == linha.size()) return {};
     const QString traz = QStringLiteral("a linha digitável \"%1\"").arg(linha);
-    if (!Digitos(linha)) return traz + QStringLiteral(" não é uma linha digitável");
+    if (!AllDigits(linha)) return traz + QStringLiteral(" não é uma linha digitável");
     if (linha.size() == 48 && linha[0] == u'8') {
         QString codigo;
         for (int bloco = 0; bloco < 4; ++bloco) {
@@ -171,10 +167,10 @@ QString Onde(qint64 linha, int de, int ate) {
 QString Defeito(const TTipoCampo& tipo, QStringView valor) {
     switch (tipo.Classe) {
     case TTipoCampo::Digitos:
-        if (!Digitos(valor)) return QStringLiteral("o campo numérico traz \"%1\"").arg(valor);
+        if (!AllDigits(valor)) return QStringLiteral("o campo numérico traz \"%1\"").arg(valor);
         break;
     case TTipoCampo::ValorPago:
-        if (!Digitos(valor)) return QStringLiteral("o valor do pagamento traz \"%1\"").arg(valor);
+        if (!AllDigits(valor)) return QStringLiteral("o valor do pagamento traz \"%1\"").arg(valor);
         if (valor.count(u'0') == valor.size()) return QStringLiteral("o valor do pagamento é zero");
         break;
     case TTipoCampo::Data:
@@ -188,7 +184,7 @@ QString Defeito(const TTipoCampo& tipo, QStringView valor) {
     case TTipoCampo::CodigoBarras: return DefeitoCodigoBarras(valor.toString());
     case TTipoCampo::LinhaDigitavel: return DefeitoLinhaDigitavel(valor);
     case TTipoCampo::Documento:
-        if (!Digitos(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);
+        if (!AllDigits(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);
         if (valor.count(u'0') == valor.size()) return QStringLiteral("o CPF/CNPJ está vazio");
         break;
     default: break;

@@ -109,6 +109,9 @@ QString Preenchido(QStringView texto, int largura, TPasso::TAcao preenchimento) 
 
 bool Preenchimento(const TPasso& p) { return p.Acao == TPasso::Zeros || p.Acao == TPasso::Brancos; }
 
+// A fill step's width: its own, or the field's.
+int LarguraDe(const TPasso& p, int largura) { return p.N ? p.N : largura; }
+
 QString Aplica(QString valor, std::span<const TPasso> passos, int largura) {
     bool maiusculas = false;
     for (const TPasso& p : passos) {
@@ -128,7 +131,7 @@ QString Aplica(QString valor, std::span<const TPasso> passos, int largura) {
         case TPasso::SoDigitos: valor = SoNumeros(valor); break;
         case TPasso::SoLetrasEDigitos: valor = LetrasEDigitos(valor); break;
         case TPasso::Zeros:
-        case TPasso::Brancos: valor = Preenchido(valor, p.N ? p.N : largura, p.Acao); break;
+        case TPasso::Brancos: valor = Preenchido(valor, LarguraDe(p, largura), p.Acao); break;
         }
     }
     return valor;
@@ -197,7 +200,7 @@ QString EscreveCampo(QString& linha, const TContextoRegistro& c, const TCampo& c
     if (fim) passos = passos.first(passos.size() - 1);
     QString texto = Aplica(std::move(*valor), passos, campo.Len);
     if (tipo.Classe == TTipoCampo::Texto && !texto.isEmpty()) texto = RemoveAcentos(texto);
-    if (fim) AnexaPreenchido(linha, texto, fim->N ? fim->N : campo.Len, fim->Acao);
+    if (fim) AnexaPreenchido(linha, texto, LarguraDe(*fim, campo.Len), fim->Acao);
     else linha += texto;
     return std::move(valor.Recusa);
 }
