@@ -4,6 +4,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
+#include "platform/db/postgresql/PgConnection.h"
 #include "platform/db/sqlite/SqliteConnection.h"
 
 #include <algorithm>
@@ -55,11 +56,12 @@ void TDatabase::SetParams(const QStringList& params) {
 
 void TDatabase::AdoptHandle(const TarveloHostConnection* handle) {
     if (!handle || !handle->handle) return DetachHandle();
-    if (QLatin1String(handle->driver ? handle->driver : "") != QLatin1String("sqlite3"))
-        throw EDatabaseError(QStringLiteral("%1: driver de conexão desconhecido '%2'")
-                                 .arg(name_, QString::fromUtf8(handle->driver ? handle->driver : "")));
+    const QLatin1String driver(handle->driver ? handle->driver : "");
+    if (driver != QLatin1String("sqlite3") && driver != QLatin1String("postgresql"))
+        throw EDatabaseError(QStringLiteral("%1: driver de conexão desconhecido '%2'").arg(name_, QString(driver)));
     if (Connected()) Close();
-    connection_ = TSqliteConnection::Borrow(static_cast<sqlite3*>(handle->handle));
+    if (driver == QLatin1String("sqlite3")) connection_ = TSqliteConnection::Borrow(static_cast<sqlite3*>(handle->handle));
+    else connection_ = TPgConnection::Borrow(static_cast<PGconn*>(handle->handle));
     hostHandle_ = *handle;
     handle_ = true;
 }

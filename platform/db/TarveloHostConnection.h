@@ -7,8 +7,8 @@ extern "C" {
 #endif
 
 struct TarveloHostConnection {
-    const char* driver; /* "sqlite3" */
-    void* handle;       /* the native handle: a sqlite3* */
+    const char* driver; /* "sqlite3" or "postgresql" */
+    void* handle;       /* the native handle: a sqlite3* or a PGconn* */
 };
 
 #ifdef __cplusplus

@@ -118,6 +118,10 @@ bool OuterMarkerAt(const Tokens& t, size_t i) {
 
 QString Literal(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
+QString FunctionName(const QString& dotted, TSqlEngine engine) {
+    return engine == TSqlEngine::Sqlite ? SqliteFunctionName(dotted) : PgFunctionName(dotted);
+}
+
 // ---------------------------------------------------------------- names
 
 struct DottedName {
@@ -154,6 +158,7 @@ Tokens TranslateWords(const Tokens& in, const TDialectCatalog& catalog) {
             const size_t percent = NextSignificant(in, i + 1);
             const size_t attribute = percent < in.size() ? NextSignificant(in, percent + 1) : percent;
             if (percent < in.size() && in[percent].IsPunct("%") && attribute < in.size()) {
+                if (catalog.engine != TSqlEngine::Sqlite) Unsupported(QStringLiteral("SQL%") + in[attribute].text, QString());
                 static const QHash<QString, QString> attributes{{"ROWCOUNT", "changes()"},
                                                                 {"FOUND", "(changes() > 0)"},
                                                                 {"NOTFOUND", "(changes() = 0)"}};
@@ -181,8 +186,12 @@ Tokens TranslateWords(const Tokens& in, const TDialectCatalog& catalog) {
             const QString sequence = name.parts.mid(0, name.parts.size() - 1).join(u'.');
             out.insert(out.end(), {Word(last), Punct("("), {TokKind::String, Literal(sequence)}, Punct(")")});
         } else if (name.parts.size() >= 2 && (call || catalog.functions.contains(dotted))) {
-            out.push_back(Word(SqliteFunctionName(dotted)));
+            out.push_back(Word(FunctionName(dotted, catalog.engine)));
             if (!call) out.insert(out.end(), {Punct("("), Punct(")")});
+        } else if (name.parts.size() == 1 && call && tok.Is("NVL") && catalog.engine == TSqlEngine::PostgreSql) {
+            out.push_back(Word(QStringLiteral("COALESCE")));  // orafce's NVL cannot tell the type of two literals
+        } else if (name.parts.size() == 1 && !call && tok.Is("USER") && catalog.engine == TSqlEngine::PostgreSql) {
+            out.push_back(Word(QStringLiteral("UPPER(CURRENT_USER)")));  // Oracle's user names are upper case
         } else if (name.parts.size() == 1 && !call && (tok.Is("SYSDATE") || tok.Is("USER"))) {
             out.insert(out.end(), {tok, Punct("("), Punct(")")});
         } else {
@@ -297,13 +306,14 @@ QString LastWord(const Nodes& nodes) {
 
 class StructureTranslator {
 public:
-    explicit StructureTranslator(const QString& sql) : sql_(sql) {}
+    StructureTranslator(const QString& sql, TSqlEngine engine) : sql_(sql), engine_(engine) {}
 
     void Translate(Nodes& nodes) {
         for (Node& n : nodes)
             if (n.group) Translate(n.children);
-        FoldReplaceChains(nodes);  // saves 37% of bench_remessa_bradesco_cnab240 n:10000 (590 → 373 ms, its floor 420 → 261 ms, interleaved)
-        ConcatChains(nodes);
+        if (engine_ == TSqlEngine::PostgreSql) DecodeAsCase(nodes);
+        if (engine_ == TSqlEngine::Sqlite) FoldReplaceChains(nodes);  // saves 37% of bench_remessa_bradesco_cnab240 n:10000 (590 → 373 ms, its floor 420 → 261 ms, interleaved)
+        ConcatChains(nodes, engine_);
         if (FirstWord(nodes) == u"UPDATE") UpdateAlias(nodes);
         TranslateSelects(nodes);
         for (Node& n : nodes)
@@ -397,6 +407,35 @@ private:
         return significant;
     }
 
+    // The group of arguments of a call of the function at i, or SIZE_MAX.
+    static size_t ArgumentsOf(const Nodes& nodes, size_t i, const char* function) {
+        if (!nodes[i].Is(function)) return SIZE_MAX;
+        size_t open = i + 1;
+        while (open < nodes.size() && !nodes[open].Significant()) ++open;
+        return open < nodes.size() && nodes[open].group ? open : SIZE_MAX;
+    }
+
+    // DECODE(e, s1, r1, ..., default) as the CASE it is, a null matching a
+    // null: orafce's DECODE cannot tell the type of literals alone.
+    static void DecodeAsCase(Nodes& nodes) {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const size_t open = ArgumentsOf(nodes, i, "DECODE");
+            if (open == SIZE_MAX) continue;
+            const std::vector<Nodes> args = SplitAt(nodes[open].children, ",");
+            if (args.size() < 3) continue;
+            Nodes out{WordNode(QStringLiteral("CASE"))};
+            for (size_t k = 1; k + 1 < args.size(); k += 2) {
+                Append(out, {WordNode(QStringLiteral(" WHEN ")), Node{Punct("("), args[0], true},
+                             WordNode(QStringLiteral(" IS NOT DISTINCT FROM ")), Node{Punct("("), args[k], true},
+                             WordNode(QStringLiteral(" THEN ")), Node{Punct("("), args[k + 1], true}});
+            }
+            if (args.size() % 2 == 0) Append(out, {WordNode(QStringLiteral(" ELSE ")), Node{Punct("("), args.back(), true}});
+            out.push_back(WordNode(QStringLiteral(" END")));
+            nodes[i] = Node{Punct("("), out, true};
+            nodes.erase(nodes.begin() + qsizetype(i) + 1, nodes.begin() + qsizetype(open) + 1);
+        }
+    }
+
     // REPLACE(REPLACE(x, a, b), c, d) becomes ORACLE$REPLACE(x, a, b, c, d):
     // one call doing the replacements in their order, instead of a call and
     // a text for each. The groups inside are folded first, so a chain of any
@@ -404,10 +443,8 @@ private:
     static void FoldReplaceChains(Nodes& nodes) {
         const Node removal = WordNode(QStringLiteral("NULL"));
         for (size_t i = 0; i < nodes.size(); ++i) {
-            if (!nodes[i].Is("REPLACE")) continue;
-            size_t open = i + 1;
-            while (open < nodes.size() && !nodes[open].Significant()) ++open;
-            if (open == nodes.size() || !nodes[open].group) continue;
+            const size_t open = ArgumentsOf(nodes, i, "REPLACE");
+            if (open == SIZE_MAX) continue;
             const std::vector<Nodes> outer = SplitAt(nodes[open].children, ",");
             if (outer.size() != 2 && outer.size() != 3) continue;
             const std::vector<const Node*> first = SignificantOf(outer[0]);
@@ -425,9 +462,10 @@ private:
         }
     }
 
-    // Oracle's "a || b" treats NULL as the empty text; SQLite's gives NULL.
-    // Each chain becomes one call. || binds like + and -, after * and /.
-    static void ConcatChains(Nodes& nodes) {
+    // Oracle's "a || b" treats NULL as the empty text, and an empty result
+    // is NULL; SQLite's and PostgreSQL's give NULL. Each chain becomes one
+    // call. || binds like + and -, after * and /.
+    static void ConcatChains(Nodes& nodes, TSqlEngine engine) {
         for (size_t op = 0; op < nodes.size(); ++op) {
             if (!nodes[op].IsPunct("||")) continue;
             size_t begin = PrimaryBefore(nodes, op);
@@ -458,8 +496,11 @@ private:
                     ++end;
             }
             Node call{Punct("("), JoinParts(operands, Comma), true};
+            if (engine == TSqlEngine::PostgreSql)
+                call = {Punct("("), {WordNode(QStringLiteral("CONCAT")), call, Comma, WordNode(QStringLiteral("''"))}, true};
+            const QString function = engine == TSqlEngine::Sqlite ? QStringLiteral("ORACLE$CONCAT") : QStringLiteral("NULLIF");
             nodes.erase(nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(end));
-            nodes.insert(nodes.begin() + qsizetype(begin), {WordNode(QStringLiteral("ORACLE$CONCAT")), call});
+            nodes.insert(nodes.begin() + qsizetype(begin), {WordNode(function), call});
             op = begin + 1;
         }
     }
@@ -541,6 +582,7 @@ private:
             rebuilt.push_back(WordNode(QStringLiteral(" OFFSET 0")));
             if (order < tail.size()) {
                 Nodes wrapped{WordNode(QStringLiteral("SELECT * FROM ")), Node{Punct("("), rebuilt, true}, BlankNode()};
+                if (engine_ == TSqlEngine::PostgreSql) Append(wrapped, {WordNode(QStringLiteral("ROWNUM_LIMITE")), BlankNode()});  // PostgreSQL names every subquery
                 Append(wrapped, UnqualifiedOrder(Nodes(tail.begin() + qsizetype(order), tail.end())));
                 rebuilt = std::move(wrapped);
             }
@@ -663,6 +705,7 @@ private:
     }
 
     const QString& sql_;
+    TSqlEngine engine_;
 };
 
 bool IsAggregate(const Node& n) {
@@ -729,7 +772,7 @@ QString TranslateStatement(const Tokens& tokens, const TDialectCatalog& catalog,
     size_t at = 0;
     Nodes tree = BuildTree(words, at, false, sql);
     if (rowNumberColumn) *rowNumberColumn = TakeRowCounter(tree);
-    StructureTranslator(sql).Translate(tree);
+    StructureTranslator(sql, catalog.engine).Translate(tree);
     QString out;
     Flatten(tree, out);
     return out;
@@ -782,7 +825,7 @@ TTranslatedStatement TranslateBlockStatement(const Tokens& s, const TDialectCata
     if (head.kind != TokKind::Word) Unsupported(head.text, sql);
     const DottedName name = ReadDotted(s, first);
     if (NextSignificant(s, name.end) == s.size())
-        return {TTranslatedStatement::Kind::Sql, QStringLiteral("SELECT %1()").arg(SqliteFunctionName(name.parts.join(u'.')))};
+        return {TTranslatedStatement::Kind::Sql, QStringLiteral("SELECT %1()").arg(FunctionName(name.parts.join(u'.'), catalog.engine))};
     return {TTranslatedStatement::Kind::Sql,
             QStringLiteral("SELECT ") + TranslateStatement(Tokens(s.begin() + qsizetype(first), s.end()), catalog, sql)};
 }
@@ -925,6 +968,13 @@ bool PrivateTemporaryTable(const QString& sql, TTranslation& translation) {
 }  // namespace
 
 QString SqliteFunctionName(const QString& oracleName) { return QString(oracleName).toUpper().replace(u'.', u'$'); }
+
+QString PgFunctionName(const QString& oracleName) {
+    QStringList parts = oracleName.toUpper().split(u'.');
+    if (parts.size() <= 2) return parts.join(u'.');
+    const QString schema = parts.takeFirst();
+    return schema + u'.' + parts.join(u'$');
+}
 
 TTranslation TranslateOracle(const QString& sql, const TDialectCatalog& catalog) {
     const Tokens tokens = Tokenize(sql);

@@ -6,10 +6,15 @@
 #include <QString>
 #include <vector>
 
-// What the translation needs to know of the database: the functions that
-// may be called without parentheses (the packages' functions), by their
-// dotted upper-case Oracle names.
+// The engine a translation is written for: the Oracle semantics are the
+// same on each, the text each engine is given differs.
+enum class TSqlEngine { Sqlite, PostgreSql };
+
+// What the translation needs to know of the database: its engine, and the
+// functions that may be called without parentheses (the packages'
+// functions), by their dotted upper-case Oracle names.
 struct TDialectCatalog {
+    TSqlEngine engine = TSqlEngine::Sqlite;
     QSet<QString> functions;
 };
 
@@ -37,3 +42,7 @@ TTranslation TranslateOracle(const QString& sql, const TDialectCatalog& catalog)
 // The SQLite name under which an Oracle function of dotted name is
 // registered: "TORVA.PKG_TORVA.GET_EMPRESA" -> "TORVA$PKG_TORVA$GET_EMPRESA".
 QString SqliteFunctionName(const QString& oracleName);
+// The PostgreSQL name of an Oracle function: a package's function lives in
+// the package's schema, "TORVA.PKG_TORVA.GET_EMPRESA" ->
+// "TORVA.PKG_TORVA$GET_EMPRESA"; a schema's own function keeps its name.
+QString PgFunctionName(const QString& oracleName);

@@ -1,6 +1,7 @@
 #include "platform/db/sqlite/SqliteErrors.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/SqlLines.h"
 
 #include <sqlite3.h>
@@ -9,7 +10,7 @@ void RaiseSqliteError(sqlite3* db, const QString& context) {
     QString message = QString::fromUtf8(sqlite3_errmsg(db));
     // Busy past the wait: another user's or process's operation holds the database.
     if ((sqlite3_errcode(db) & 0xff) == SQLITE_BUSY)
-        message = QStringLiteral("O banco de dados está ocupado por outra operação (%1): tente novamente quando ela terminar.").arg(message);
+        message = BusyDatabaseMessage(message);
     throw EDatabaseError(context.isEmpty() ? message : message + u'\n' + StatementHeading(context));
 }
 

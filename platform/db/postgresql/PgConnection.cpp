@@ -1,0 +1,620 @@
+#include "platform/db/postgresql/PgConnection.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/SqlLines.h"
+#include "platform/db/sqlite/OracleServer.h"
+
+#include <libpq-fe.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The server's built-in types the values of the datasets come in.
+enum : Oid {
+    BoolOid = 16,
+    ByteaOid = 17,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    TextOid = 25,
+    OidOid = 26,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    BpcharOid = 1042,
+    VarcharOid = 1043,
+    DateOid = 1082,
+    TimestampOid = 1114,
+    TimestamptzOid = 1184,
+    NumericOid = 1700,
+};
+
+using TResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+TResult Held(PGresult* result) { return TResult(result, &PQclear); }
+
+bool Succeeded(const PGresult* result) {
+    const ExecStatusType status = PQresultStatus(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+}
+
+QByteArray SqlState(const PGresult* result) {
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return state ? QByteArray(state) : QByteArray();
+}
+
+bool IsDateType(Oid type) { return type == DateOid || type == TimestampOid || type == TimestamptzOid; }
+bool IsWholeType(Oid type) { return type == Int2Oid || type == Int4Oid || type == Int8Oid || type == OidOid; }
+
+// "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+zz]", as the server writes a date, read
+// as a TDateTime; the zone of a timestamptz is the session's, left as it is.
+TDateTime DateTimeOfText(const char* text) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
+    double fraction = 0;
+    if (const char* point = std::strchr(text, '.')) fraction = std::atof(point);
+    return EncodeDate(year, month, day) + (hour * 3600 + minute * 60 + second + fraction) / 86400.0;
+}
+
+QByteArray TextOfDateTime(TDateTime value) {
+    const TDateParts d = DecodeDate(value);
+    const TTimeParts t = DecodeTime(value);
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year, d.month, d.day, t.hour, t.minute, t.second,
+                             t.millisecond)
+        .toLatin1();
+}
+
+QByteArray TextOfNumber(double value) { return QByteArray::number(value, 'g', QLocale::FloatingPointShortest); }
+
+// A value as the text of the type the server gave its parameter: a
+// TDateTime bound against a date is the date, a real against a whole
+// number is rounded as Oracle assigns it; a blob goes in binary.
+QByteArray ParamText(const QVariant& value, Oid type, int& format) {
+    format = 0;
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+        format = 1;
+        return value.toByteArray();
+    case QMetaType::Bool: return value.toBool() ? "1" : "0";
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        const double number = value.toDouble();
+        if (IsDateType(type)) return TextOfDateTime(number);
+        if (IsWholeType(type) || type == BoolOid) return QByteArray::number(qint64(std::llround(number)));
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) return QByteArray::number(value.toLongLong());
+        return TextOfNumber(number);
+    }
+    default: return value.toString().toUtf8();
+    }
+}
+
+// The type a value of the run gives a parameter whose type the statement
+// leaves open; a null leaves it open, unless nothing else settles it.
+Oid TypeOfValue(const QVariant& value, bool nullAsText) {
+    if (value.isNull()) return nullAsText ? Oid(TextOid) : Oid(0);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: return ByteaOid;
+    case QMetaType::Double:
+    case QMetaType::Float: return Float8Oid;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return Int8Oid;
+    default: return TextOid;
+    }
+}
+
+// The statement's "?N" as the server numbers parameters, "$1" up to the
+// count of those it names: a statement of a block names only some of the
+// block's. `positions` gets the block's position of each, in order.
+QByteArray NumberedForServer(const QString& sql, std::vector<int>& positions) {
+    QString out;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        qsizetype j = i + 1;
+        if (c == u'\'' || c == u'"') {
+            for (; j < n; ++j)
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) ++j;
+                    else break;
+                }
+            j = std::min(j + 1, n);
+        } else if (c == u'-' && j < n && sql[j] == u'-') {
+            while (j < n && sql[j] != u'\n') ++j;
+        } else if (c == u'/' && j < n && sql[j] == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), j + 1);
+            j = end < 0 ? n : end + 2;
+        } else if (c == u'?' && j < n && sql[j].isDigit()) {
+            while (j < n && sql[j].isDigit()) ++j;
+            const int position = sql.mid(i + 1, j - i - 1).toInt();
+            auto it = std::find(positions.begin(), positions.end(), position);
+            if (it == positions.end()) it = positions.insert(positions.end(), position);
+            out += u'$' + QString::number(it - positions.begin() + 1);
+            i = j;
+            continue;
+        }
+        out += sql.mid(i, j - i);
+        i = j;
+    }
+    return out.toUtf8();
+}
+
+// How a column's values are read, by the type the server gives it.
+enum class TRead : quint8 { Whole, Boolean, Real, Numeric, Date, Blob, Text };
+
+TRead ReadOf(Oid type) {
+    switch (type) {
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+    case OidOid: return TRead::Whole;
+    case BoolOid: return TRead::Boolean;
+    case Float4Oid:
+    case Float8Oid: return TRead::Real;
+    case NumericOid: return TRead::Numeric;
+    case DateOid:
+    case TimestampOid:
+    case TimestamptzOid: return TRead::Date;
+    case ByteaOid: return TRead::Blob;
+    default: return TRead::Text;
+    }
+}
+
+// The column's type as an Oracle column declares it, which the datasets
+// read their fields from.
+QByteArray DeclaredTypeOf(Oid type, int modifier) {
+    switch (ReadOf(type)) {
+    case TRead::Whole: return "INTEGER";
+    case TRead::Real: return "FLOAT";
+    case TRead::Numeric:
+        if (modifier < 4) return "NUMBER";
+        return "NUMBER(" + QByteArray::number((modifier - 4) >> 16) + "," + QByteArray::number((modifier - 4) & 0xffff) + ")";
+    case TRead::Date: return "DATE";
+    case TRead::Blob: return "BLOB";
+    case TRead::Boolean: return {};
+    case TRead::Text:
+        // text, varchar, char and orafce's varchar2 keep their size as varchar does
+        return modifier >= 4 ? "VARCHAR2(" + QByteArray::number(modifier - 4) + ")" : "VARCHAR2";
+    }
+    return {};
+}
+
+// A number as SQLite's NUMBER columns give it: whole when it has no
+// fraction, real otherwise.
+void ReadNumeric(const char* text, int length, TDbValue& v) {
+    const char* point = std::strchr(text, '.');
+    const bool whole = !std::strpbrk(text, "eEN") && length <= 18 &&
+                       (!point || std::strspn(point + 1, "0") == std::strlen(point + 1));
+    if (whole) {
+        v.kind = TColumnKind::Integer;
+        v.i = std::strtoll(text, nullptr, 10);
+    } else {
+        v.kind = TColumnKind::Real;
+        v.d = std::strtod(text, nullptr);
+    }
+}
+
+// A name the server folded to lower case was not quoted: Oracle gives it
+// in upper case. A quoted name keeps its case.
+QByteArray OracleName(const char* name) {
+    const QByteArray text(name);
+    for (const char c : text)
+        if (c >= 'A' && c <= 'Z') return text;
+    return text.toUpper();
+}
+
+void Command(PGconn* conn, const QByteArray& sql) { PQclear(PgExec(conn, sql)); }
+
+// A command whose failure is already being told.
+void Quietly(PGconn* conn, const char* sql) { PQclear(PQexec(conn, sql)); }
+
+bool Busy(const QByteArray& state) {
+    // deadlock, lock not available, serialisation failure, lock or statement timeout
+    return state == "40P01" || state == "55P03" || state == "40001" || state == "57014";
+}
+
+class TPgStatement : public TDbStatement {
+public:
+    struct Part {
+        TTranslatedStatement::Kind kind;
+        size_t target;
+        QByteArray sql;
+        std::vector<int> positions;
+        TPgPrepared prepared;
+    };
+    using TParts = std::vector<Part>;
+
+    TPgStatement(PGconn* conn, std::weak_ptr<TPgStatementCache> cache, TParts parts, bool block, QString text,
+                 int rowNumberColumn)
+        : conn_(conn),
+          cache_(std::move(cache)),
+          parts_(std::move(parts)),
+          block_(block),
+          text_(std::move(text)),
+          rowNumberColumn_(rowNumberColumn) {}
+
+    ~TPgStatement() override { Release(cache_, parts_, reusable_); }
+
+    // Back to the cache, unless the statement failed: then it goes from the server.
+    static void Release(const std::weak_ptr<TPgStatementCache>& cache, TParts& parts, bool reusable) {
+        const auto kept = cache.lock();
+        if (!kept) return;
+        for (Part& p : parts) {
+            if (p.prepared.name.isEmpty()) continue;
+            if (reusable) kept->Give(p.sql, std::move(p.prepared));
+            else kept->Deallocate(p.prepared);
+        }
+    }
+
+    void Bind(int position, const QVariant& value) override {
+        if (position < 1) return;
+        if (size_t(position) > values_.size()) values_.resize(size_t(position));
+        values_[size_t(position) - 1] = value;
+    }
+
+    bool Step() override {
+        if (block_) {
+            if (!ran_) RunBlock();
+            ran_ = true;
+            return false;
+        }
+        Part& part = parts_.back();
+        if (!ran_) {
+            ran_ = true;
+            if (part.kind == TTranslatedStatement::Kind::Commit || part.kind == TTranslatedStatement::Kind::Rollback) {
+                if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
+                    Run(part.kind == TTranslatedStatement::Kind::Commit ? "COMMIT" : "ROLLBACK");
+                return false;
+            }
+            result_ = Execute(part);
+            DescribeColumns();
+        }
+        if (!result_ || current_ + 1 >= PQntuples(result_.get())) return false;
+        ++current_;
+        ++rowNumber_;
+        return true;
+    }
+
+    int ColumnCount() const override { return int(names_.size()); }
+    QByteArrayView ColumnName(int c) const override { return names_.at(size_t(c)); }
+    QByteArrayView DeclaredType(int c) const override { return declared_.at(size_t(c)); }
+
+    void ReadRow(TDbValue* values, int count) const override {
+        PGresult* const r = result_.get();
+        for (int c = 0; c < count; ++c) {
+            TDbValue& v = values[c];
+            v = TDbValue();
+            if (c == rowNumberColumn_) {  // the row's number, counted here: its column holds a null
+                v.kind = TColumnKind::Integer;
+                v.i = rowNumber_;
+                continue;
+            }
+            if (!r || PQgetisnull(r, current_, c)) continue;
+            const char* text = PQgetvalue(r, current_, c);
+            const int length = PQgetlength(r, current_, c);
+            switch (reads_[size_t(c)]) {
+            case TRead::Whole:
+                v.kind = TColumnKind::Integer;
+                v.i = std::strtoll(text, nullptr, 10);
+                break;
+            case TRead::Boolean:
+                v.kind = TColumnKind::Integer;
+                v.i = text[0] == 't' ? 1 : 0;
+                break;
+            case TRead::Real:
+                v.kind = TColumnKind::Real;
+                v.d = std::strtod(text, nullptr);
+                break;
+            case TRead::Numeric: ReadNumeric(text, length, v); break;
+            case TRead::Date:
+                v.kind = TColumnKind::Real;
+                v.d = DateTimeOfText(text);
+                break;
+            case TRead::Blob: {
+                size_t size = 0;
+                unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+                blobs_[size_t(c)] = QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
+                PQfreemem(bytes);
+                v.kind = TColumnKind::Blob;
+                v.p = blobs_[size_t(c)].constData();
+                v.size = quint32(size);
+                break;
+            }
+            case TRead::Text:
+                v.kind = TColumnKind::Text;
+                v.p = text;
+                v.size = quint32(length);
+                break;
+            }
+        }
+    }
+
+    qint64 RowsAffected() const override {
+        if (block_ || !result_) return block_ ? -1 : 0;
+        return std::atoll(PQcmdTuples(result_.get()));
+    }
+
+    std::shared_ptr<const TColumnLayout> KeptLayout() const override { return parts_.back().prepared.layout; }
+    void KeepLayout(std::shared_ptr<const TColumnLayout> layout) override { parts_.back().prepared.layout = std::move(layout); }
+
+    bool Rewind() override {
+        if (!reusable_) return false;
+        result_.reset();
+        values_.clear();
+        current_ = -1;
+        rowNumber_ = 0;
+        ran_ = false;
+        return true;
+    }
+
+private:
+    // An anonymous block is atomic, as on Oracle: when it fails, none of
+    // its statements is left; what its COMMIT committed stays.
+    void RunBlock() {
+        bool own = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+        Run(own ? "BEGIN" : "SAVEPOINT oracle_block");
+        try {
+            for (size_t next = 0; next < parts_.size();) {
+                Part& part = parts_[next];
+                switch (part.kind) {
+                case TTranslatedStatement::Kind::Jump: next = part.target; continue;
+                case TTranslatedStatement::Kind::Test: {
+                    const TResult test = Execute(part);
+                    const bool holds = PQntuples(test.get()) > 0 && std::atoi(PQgetvalue(test.get(), 0, 0)) != 0;
+                    next = holds ? next + 1 : part.target;
+                    continue;
+                }
+                case TTranslatedStatement::Kind::Commit:
+                case TTranslatedStatement::Kind::Rollback:
+                    // ends the transaction that is open; the statements after it are a transaction of their own
+                    Run(part.kind == TTranslatedStatement::Kind::Commit ? "COMMIT" : "ROLLBACK");
+                    Run("BEGIN");
+                    own = true;
+                    break;
+                case TTranslatedStatement::Kind::Sql: Execute(part); break;
+                }
+                ++next;
+            }
+        } catch (...) {
+            Quietly(conn_, own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT oracle_block; RELEASE SAVEPOINT oracle_block");
+            throw;
+        }
+        Run(own ? "COMMIT" : "RELEASE SAVEPOINT oracle_block");
+    }
+
+    // A statement that fails inside a transaction undoes only itself, as on
+    // Oracle: PostgreSQL would abort the whole transaction.
+    TResult Execute(Part& part) {
+        const bool guarded = PQtransactionStatus(conn_) != PQTRANS_IDLE;
+        if (guarded) Run("SAVEPOINT tarvelo_statement");
+        TResult result = Held(nullptr);
+        try {
+            if (part.prepared.name.isEmpty()) PrepareOnServer(part, guarded);
+            result = RunPrepared(part);
+        } catch (...) {
+            if (guarded) Quietly(conn_, "ROLLBACK TO SAVEPOINT tarvelo_statement; RELEASE SAVEPOINT tarvelo_statement");
+            throw;
+        }
+        if (guarded) Run("RELEASE SAVEPOINT tarvelo_statement");
+        return result;
+    }
+
+    const QVariant& ValueAt(int position) const {
+        static const QVariant null;
+        return size_t(position) <= values_.size() ? values_[size_t(position) - 1] : null;
+    }
+
+    // The server infers the parameters' types from the statement; where it
+    // cannot (a parameter alone in a select list, an overloaded function),
+    // the values of this run give them.
+    void PrepareOnServer(Part& part, bool guarded) {
+        const auto cache = cache_.lock();
+        if (!cache) Fail(nullptr);
+        const QByteArray name = cache->NewName();
+        const int count = int(part.positions.size());
+        std::vector<Oid> types(size_t(count), 0);
+        for (int attempt = 0;; ++attempt) {
+            TResult prepared = Held(PQprepare(conn_, name.constData(), part.sql.constData(), count, types.data()));
+            if (Succeeded(prepared.get())) break;
+            const QByteArray state = SqlState(prepared.get());
+            const bool untyped = state == "42P18" || state == "42725" || state == "42883" || state == "42804";
+            if (!untyped || attempt == 2) Fail(prepared.get());
+            if (guarded) Run("ROLLBACK TO SAVEPOINT tarvelo_statement");
+            for (int k = 0; k < count; ++k)
+                if (types[size_t(k)] == 0) types[size_t(k)] = TypeOfValue(ValueAt(part.positions[size_t(k)]), attempt == 1);
+        }
+        part.prepared.name = name;
+        const TResult described = Held(PQdescribePrepared(conn_, name.constData()));
+        if (!Succeeded(described.get())) Fail(described.get());
+        part.prepared.paramTypes.resize(size_t(count));
+        for (int k = 0; k < count; ++k) part.prepared.paramTypes[size_t(k)] = PQparamtype(described.get(), k);
+    }
+
+    TResult RunPrepared(const Part& part) {
+        const size_t count = part.positions.size();
+        std::vector<QByteArray> texts(count);
+        std::vector<const char*> pointers(count, nullptr);
+        std::vector<int> lengths(count, 0), formats(count, 0);
+        for (size_t k = 0; k < count; ++k) {
+            const QVariant& value = ValueAt(part.positions[k]);
+            if (value.isNull()) continue;
+            texts[k] = ParamText(value, part.prepared.paramTypes[k], formats[k]);
+            pointers[k] = texts[k].constData();
+            lengths[k] = int(texts[k].size());
+        }
+        TResult result = Held(PQexecPrepared(conn_, part.prepared.name.constData(), int(count), pointers.data(),
+                                             lengths.data(), formats.data(), 0));
+        if (!Succeeded(result.get())) Fail(result.get());
+        return result;
+    }
+
+    void DescribeColumns() {
+        names_.clear();
+        declared_.clear();
+        reads_.clear();
+        PGresult* const r = result_.get();
+        const int columns = PQnfields(r);
+        for (int c = 0; c < columns; ++c) {
+            names_.push_back(OracleName(PQfname(r, c)));
+            declared_.push_back(DeclaredTypeOf(PQftype(r, c), PQfmod(r, c)));
+            reads_.push_back(ReadOf(PQftype(r, c)));
+        }
+        blobs_.assign(size_t(columns), {});
+    }
+
+    void Run(const char* sql) {
+        const TResult result = Held(PQexec(conn_, sql));
+        if (!Succeeded(result.get())) Fail(result.get());
+    }
+
+    [[noreturn]] void Fail(const PGresult* result) {
+        reusable_ = false;
+        RaisePgError(conn_, result, text_);
+    }
+
+    PGconn* conn_;
+    std::weak_ptr<TPgStatementCache> cache_;
+    TParts parts_;
+    bool block_;
+    QString text_;
+    int rowNumberColumn_;
+    std::vector<QVariant> values_;
+    TResult result_ = Held(nullptr);
+    std::vector<QByteArray> names_, declared_;
+    std::vector<TRead> reads_;
+    mutable std::vector<QByteArray> blobs_;
+    int current_ = -1;
+    qint64 rowNumber_ = 0;
+    bool ran_ = false;
+    bool reusable_ = true;
+};
+
+}  // namespace
+
+PGresult* PgExec(PGconn* conn, const QByteArray& sql) {
+    PGresult* result = PQexec(conn, sql.constData());
+    if (!Succeeded(result)) {
+        const TResult held = Held(result);
+        RaisePgError(conn, result, QString::fromUtf8(sql));
+    }
+    return result;
+}
+
+void RaisePgError(PGconn* conn, const PGresult* result, const QString& context) {
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
+    if (Busy(SqlState(result))) message = BusyDatabaseMessage(message);
+    throw EDatabaseError(context.isEmpty() ? message : message + u'\n' + StatementHeading(context));
+}
+
+TPgPrepared TPgStatementCache::Take(const QByteArray& sql) {
+    const auto it = idle_.find(sql);
+    if (it == idle_.end()) return {};
+    TPgPrepared prepared = std::move(it.value());
+    idle_.erase(it);
+    return prepared;
+}
+
+void TPgStatementCache::Give(const QByteArray& sql, TPgPrepared prepared) {
+    // as many as the SQLite driver keeps
+    static constexpr qsizetype Capacity = 128;
+    if (idle_.size() >= Capacity) {
+        Deallocate(idle_.begin().value());
+        idle_.erase(idle_.begin());
+    }
+    idle_.insert(sql, std::move(prepared));
+}
+
+void TPgStatementCache::Deallocate(const TPgPrepared& prepared) {
+    Quietly(conn_, ("DEALLOCATE " + QuotedName(QString::fromLatin1(prepared.name)).toLatin1()).constData());
+}
+
+void TPgStatementCache::Clear() {
+    for (const TPgPrepared& prepared : std::as_const(idle_)) Deallocate(prepared);
+    idle_.clear();
+}
+
+std::unique_ptr<TPgConnection> TPgConnection::Borrow(PGconn* conn) {
+    if (PQstatus(conn) != CONNECTION_OK)
+        throw EDatabaseError(QStringLiteral("A conexão com o PostgreSQL não está aberta: %1").arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+    return std::unique_ptr<TPgConnection>(new TPgConnection(conn));
+}
+
+TPgConnection::TPgConnection(PGconn* conn) : conn_(conn), cache_(std::make_shared<TPgStatementCache>(conn)) {
+    catalog_.engine = TSqlEngine::PostgreSql;
+}
+
+TPgConnection::~TPgConnection() { cache_.reset(); }
+
+// The packages' functions that take no argument, which the statements may
+// call without parentheses, found in the schemas of the product.
+const TTranslation& TPgConnection::Translated(const QString& sql) {
+    if (const auto it = translations_.constFind(sql); it != translations_.cend()) return *it;
+    if (!catalogLoaded_) {
+        QStringList schemas;
+        for (const QString& schema : OracleSchemas()) schemas << u'\'' + schema.toLower() + u'\'';
+        const TResult names = Held(PgExec(conn_, QStringLiteral("SELECT upper(n.nspname || '.' || replace(p.proname, '$', '.')) FROM pg_proc p "
+                                                                "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname IN (%1) "
+                                                                "AND p.pronargs = p.pronargdefaults")
+                                                     .arg(schemas.join(u','))
+                                                     .toUtf8()));
+        for (int row = 0; row < PQntuples(names.get()); ++row) catalog_.functions.insert(QString::fromUtf8(PQgetvalue(names.get(), row, 0)));
+        catalogLoaded_ = true;
+    }
+    if (size_t(translations_.size()) >= TranslationsKept) translations_.clear();
+    return *translations_.insert(sql, TranslateOracle(sql, catalog_));
+}
+
+std::unique_ptr<TDbStatement> TPgConnection::Prepare(const QString& sql) {
+    const TTranslation& translation = Translated(sql);
+    TPgStatement::TParts parts;
+    parts.reserve(translation.statements.size());
+    for (const TTranslatedStatement& s : translation.statements) {
+        TPgStatement::Part part{s.kind, s.target, {}, {}, {}};
+        part.sql = NumberedForServer(s.sql, part.positions);
+        if (s.kind == TTranslatedStatement::Kind::Sql || s.kind == TTranslatedStatement::Kind::Test)
+            part.prepared = cache_->Take(part.sql);
+        parts.push_back(std::move(part));
+    }
+    const QString shown = translation.secret ? QStringLiteral("SET ROLE") : sql;
+    return std::make_unique<TPgStatement>(conn_, cache_, std::move(parts), translation.block, shown,
+                                          translation.block ? -1 : translation.statements.back().rowNumberColumn);
+}
+
+bool TPgConnection::InTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+
+// Read committed, the server's default and Oracle's.
+void TPgConnection::StartTransaction() {
+    if (InTransaction()) throw EDatabaseError(QStringLiteral("Já existe uma transação ativa"));
+    Command(conn_, "BEGIN");
+}
+
+// A transaction the server aborted ends in a rollback when committed: that
+// is told, never taken for a commit.
+void TPgConnection::Commit() {
+    const TResult result = Held(PgExec(conn_, "COMMIT"));
+    if (std::strcmp(PQcmdStatus(result.get()), "ROLLBACK") == 0)
+        throw EDatabaseError(QStringLiteral("A transação foi desfeita pelo servidor; nada foi gravado.\nCOMMIT"));
+}
+
+void TPgConnection::Rollback() { Command(conn_, "ROLLBACK"); }
+
+void TPgConnection::Savepoint(const QString& name) {
+    if (!InTransaction()) throw EDatabaseError(QStringLiteral("Não há transação ativa"));
+    Command(conn_, "SAVEPOINT " + QuotedName(name).toUtf8());
+}
+
+void TPgConnection::RollbackToSavepoint(const QString& name) {
+    const QByteArray quoted = QuotedName(name).toUtf8();
+    Command(conn_, "ROLLBACK TO SAVEPOINT " + quoted + "; RELEASE SAVEPOINT " + quoted);
+}

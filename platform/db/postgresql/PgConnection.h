@@ -1,0 +1,90 @@
+#pragma once
+// The connection driver on PostgreSQL (libpq), the stand-in for the
+// product's Oracle server where several workstations meet. Statements
+// arrive in the Oracle dialect and are translated for PostgreSQL with
+// orafce; each is prepared on the server as it first runs, with the types
+// of its parameters the server infers, and a finished one is kept for the
+// next statement of the same text until the connection's idle statements
+// are finalised, when every one is deallocated.
+
+#include "platform/db/Driver.h"
+#include "platform/db/sqlite/OracleDialect.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <memory>
+#include <vector>
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+typedef unsigned int Oid;
+
+// A statement prepared on the server under its own name, with the types
+// the server gave its parameters, and the layout a reader made of its
+// columns.
+struct TPgPrepared {
+    QByteArray name;
+    std::vector<Oid> paramTypes;
+    std::shared_ptr<const TColumnLayout> layout;
+};
+
+// The server's prepared statements not in use, by their text; every one
+// is deallocated as the connection's idle statements are finalised.
+class TPgStatementCache {
+public:
+    explicit TPgStatementCache(PGconn* conn) : conn_(conn) {}
+    ~TPgStatementCache() { Clear(); }
+    TPgStatementCache(const TPgStatementCache&) = delete;
+    TPgStatementCache& operator=(const TPgStatementCache&) = delete;
+
+    // A kept statement of that text, or none (an empty name).
+    TPgPrepared Take(const QByteArray& sql);
+    void Give(const QByteArray& sql, TPgPrepared prepared);
+    // A name no statement of the connection has.
+    QByteArray NewName() { return "tarvelo_" + QByteArray::number(++named_); }
+    // Deallocates a statement that is not to be kept.
+    void Deallocate(const TPgPrepared& prepared);
+    size_t Size() const { return size_t(idle_.size()); }
+    void Clear();
+
+private:
+    PGconn* conn_;
+    QMultiHash<QByteArray, TPgPrepared> idle_;
+    quint64 named_ = 0;
+};
+
+class TPgConnection : public TDbConnection {
+public:
+    // The host's connection: used, never closed.
+    static std::unique_ptr<TPgConnection> Borrow(PGconn* conn);
+    ~TPgConnection() override;
+
+    std::unique_ptr<TDbStatement> Prepare(const QString& sql) override;
+    bool InTransaction() const override;
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    void Savepoint(const QString& name) override;
+    void RollbackToSavepoint(const QString& name) override;
+    void FinalizeIdle() override { cache_->Clear(); }
+
+    PGconn* Handle() const { return conn_; }
+    size_t CachedStatements() const { return cache_->Size(); }
+
+private:
+    explicit TPgConnection(PGconn* conn);
+    const TTranslation& Translated(const QString& sql);
+
+    PGconn* conn_;
+    std::shared_ptr<TPgStatementCache> cache_;
+    static constexpr size_t TranslationsKept = 1024;  // as many as the parsed texts of the queries
+    QHash<QString, TTranslation> translations_;
+    TDialectCatalog catalog_;
+    bool catalogLoaded_ = false;
+};
+
+// Runs a statement of PostgreSQL's own dialect on the connection; raises
+// EDatabaseError naming it when it fails. The result is the caller's.
+PGresult* PgExec(PGconn* conn, const QByteArray& sql);
+// Raises EDatabaseError with the server's message, naming the statement.
+[[noreturn]] void RaisePgError(PGconn* conn, const PGresult* result, const QString& context);

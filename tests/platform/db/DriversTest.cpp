@@ -1,0 +1,186 @@
+// The Oracle semantics the dialect gives, by one table run on each driver:
+// SQLite always, PostgreSQL when a server is at hand (TARVELO_TEST_SERVER).
+
+#include "hostsim/HostDatabase.h"
+#include "hostsim/HostServer.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace {
+
+const TDateTime Dia = EncodeDate(2026, 12, 17) + EncodeTime(10, 30, 0, 0);
+
+class DriversTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (QLatin1String(GetParam()) == u"sqlite3") {
+            lite_ = THostDatabase::Create();
+            lite_->Exec(QStringLiteral("CREATE TABLE TORVA_FIN.ORDEM_DIALETO (N NUMBER(5), NOME VARCHAR2(10), DIA DATE);"
+                                       "INSERT INTO TORVA_FIN.ORDEM_DIALETO VALUES (3, 'tres', %1), (1, 'um', NULL), (2, 'dois', NULL);"
+                                       "INSERT INTO main.SEQUENCES (NAME, LAST_VALUE) VALUES ('TORVA_FIN.SEQ_DIALETO', 100);")
+                            .arg(Dia, 0, 'g', 17));
+            connection_ = lite_->Connection();
+        } else {
+            if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";
+            server_ = THostServerDatabase::Create(TestServer());
+            server_->Exec(QStringLiteral("CREATE TABLE torva_fin.ordem_dialeto (n numeric(5), nome varchar(10), dia timestamp(0));"
+                                         "INSERT INTO torva_fin.ordem_dialeto VALUES (3, 'tres', '2026-12-17 10:30'), (1, 'um', NULL), "
+                                         "(2, 'dois', NULL);"
+                                         "CREATE SEQUENCE torva_fin.seq_dialeto START 101;"));
+            connection_ = server_->Connection();
+        }
+        database.AdoptHandle(&connection_);
+    }
+
+    std::unique_ptr<TQuery> Query(const QString& sql) {
+        auto q = std::make_unique<TQuery>(QStringLiteral("Data_Base"));
+        q->SQL.Add(sql);
+        return q;
+    }
+
+    QStringList Column(const QString& sql) {
+        auto q = Query(sql);
+        q->Open();
+        QStringList values;
+        for (; !q->Eof(); q->Next()) values << q->Fields(0).AsString();
+        return values;
+    }
+
+    std::unique_ptr<THostDatabase> lite_;
+    std::unique_ptr<THostServerDatabase> server_;
+    TarveloHostConnection connection_{};
+    TDatabase database{QStringLiteral("Data_Base")};
+};
+
+INSTANTIATE_TEST_SUITE_P(, DriversTest, ::testing::Values("sqlite3", "postgresql"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// Where the engines differ from Oracle in a way the library's statements meet.
+TEST_P(DriversTest, OracleAnswersOnEachDriver) {
+    struct Case {
+        const char* sql;
+        const char* expected;
+    } const cases[] = {
+        {"SELECT COUNT(*) FROM DUAL WHERE '' IS NULL", "1"},  // Oracle's empty text is null
+        {"SELECT NVL(NULL, 'x') FROM DUAL", "x"},
+        {"SELECT NVL(NOME, '-') FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 1", "um"},
+        {"SELECT DECODE(2, 1, 'um', 2, 'dois', 'outro') FROM DUAL", "dois"},
+        {"SELECT DECODE(NULL, NULL, 'nulo', 'outro') FROM DUAL", "nulo"},  // DECODE takes two nulls as equal
+        {"SELECT LPAD('7', 3, '0') || RPAD('ab', 4, '*') || LPAD('abcdef', 3) FROM DUAL", "007ab**abc"},
+        {"SELECT TO_CHAR(TRUNC(DIA), 'DD/MM/YYYY HH24:MI') FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3", "17/12/2026 00:00"},
+        {"SELECT TO_CHAR(DIA + 1, 'DD/MM/YYYY HH24:MI') FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3", "18/12/2026 10:30"},
+        {"SELECT 'a' || NULL || 'b' FROM DUAL", "ab"},
+        {"SELECT COUNT(*) FROM DUAL WHERE NULL || NULL IS NULL", "1"},  // and an empty result is null again
+        {"SELECT COUNT(*) FROM TORVA_FIN.ORDEM_DIALETO A, TORVA_FIN.ORDEM_DIALETO B WHERE B.N (+) = A.N + 10", "3"},
+        {"SELECT TORVA_FIN.SEQ_DIALETO.NEXTVAL FROM DUAL", "101"},
+        {"SELECT SUBSTR('abcdef', 2, 3) || SUBSTR('abcdef', -2) FROM DUAL", "bcdef"},
+        {"SELECT UPPER('ágil') FROM DUAL", "ÁGIL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(Column(QString::fromUtf8(c.sql)), QStringList{QString::fromUtf8(c.expected)});
+    }
+}
+
+// ROWNUM limits the rows as they come, before they are ordered.
+TEST_P(DriversTest, RownumComesBeforeTheOrderBy) {
+    EXPECT_EQ(Column("SELECT N FROM TORVA_FIN.ORDEM_DIALETO WHERE ROWNUM <= 2 ORDER BY N"), (QStringList{"1", "3"}));
+    EXPECT_EQ(Column("SELECT ROWNUM FROM TORVA_FIN.ORDEM_DIALETO ORDER BY N DESC"), (QStringList{"1", "3", "2"}));
+}
+
+// Unquoted names come out in upper case, quoted ones as written.
+TEST_P(DriversTest, UnquotedNamesAreUpperCase) {
+    auto q = Query("SELECT nome apelido, n, dia \"Dia\" FROM torva_fin.ordem_dialeto WHERE n = 3");
+    q->Open();
+    EXPECT_EQ(q->Fields(0).FieldName(), "APELIDO");
+    EXPECT_EQ(q->Fields(1).FieldName(), "N");
+    EXPECT_EQ(q->Fields(2).FieldName(), "Dia");
+    EXPECT_EQ(q->FieldByName("apelido").AsString(), "tres");
+    EXPECT_EQ(q->Fields(1).AsInteger(), 3);
+    EXPECT_DOUBLE_EQ(q->Fields(2).AsDateTime(), Dia);
+}
+
+// Whole numbers, reals, texts and dates go in as parameters and come back as they went.
+TEST_P(DriversTest, TypedParametersAndValues) {
+    auto insert = Query("INSERT INTO TORVA_FIN.ORDEM_DIALETO (N, NOME, DIA) VALUES (:n, :nome, :dia)");
+    insert->ParamByName("n").SetAsInteger(7);
+    insert->ParamByName("nome").SetAsString(QStringLiteral("sete ç"));
+    insert->ParamByName("dia").SetAsDateTime(Dia + 1);
+    insert->ExecSQL();
+    EXPECT_EQ(insert->RowsAffected(), 1);
+    auto q = Query("SELECT N, NOME, DIA, N * 0.5 METADE FROM TORVA_FIN.ORDEM_DIALETO WHERE DIA = :dia AND NOME = :nome");
+    q->ParamByName("dia").SetAsDateTime(Dia + 1);
+    q->ParamByName("nome").SetAsString(QStringLiteral("sete ç"));
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->Fields(0).AsInteger(), 7);
+    EXPECT_EQ(q->Fields(1).AsString(), "sete ç");
+    EXPECT_DOUBLE_EQ(q->Fields(2).AsDateTime(), Dia + 1);
+    EXPECT_DOUBLE_EQ(q->Fields(3).AsFloat(), 3.5);
+    auto nulo = Query("SELECT COUNT(*) FROM TORVA_FIN.ORDEM_DIALETO WHERE NOME = :nome OR :nome IS NULL");
+    nulo->ParamByName("nome").SetAsString(QString());  // the empty text is null
+    nulo->Open();
+    EXPECT_EQ(nulo->Fields(0).AsInteger(), 4);
+}
+
+// A block runs whole or not at all; a statement that fails inside a
+// transaction undoes only itself, and the transaction goes on, as on Oracle.
+TEST_P(DriversTest, BlocksAndTransactions) {
+    Query("BEGIN INSERT INTO TORVA_FIN.ORDEM_DIALETO (N) VALUES (9); UPDATE TORVA_FIN.ORDEM_DIALETO SET NOME = 'nove' "
+          "WHERE N = 9; END;")
+        ->ExecSQL();
+    EXPECT_EQ(Column("SELECT NOME FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 9"), QStringList{"nove"});
+    EXPECT_THROW(Query("BEGIN DELETE FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 9; INSERT INTO TORVA_FIN.NADA VALUES (1); END;")->ExecSQL(),
+                 EDatabaseError);
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 9"), QStringList{"1"});
+
+    database.StartTransaction();
+    Query("DELETE FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 9")->ExecSQL();
+    try {
+        Query("SELECT * FROM TORVA_FIN.NADA")->Open();
+        ADD_FAILURE() << "a missing table was read";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(u"SELECT * FROM TORVA_FIN.NADA")) << e.Message().toStdString();  // names the statement
+    }
+    database.Savepoint(QStringLiteral("antes"));
+    Query("DELETE FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 1")->ExecSQL();
+    database.RollbackToSavepoint(QStringLiteral("antes"));
+    database.Commit();
+    EXPECT_EQ(Column("SELECT N FROM TORVA_FIN.ORDEM_DIALETO ORDER BY N"), (QStringList{"1", "2", "3"}));
+}
+
+// Nothing stays prepared on the host's connection once the outermost scope
+// ends: SQLite's statements are finalised, the server's deallocated.
+TEST_P(DriversTest, NothingStaysPreparedAfterAnExport) {
+    const auto prepared = [&] {
+        if (lite_) {
+            int open = 0;
+            for (sqlite3_stmt* s = sqlite3_next_stmt(lite_->Handle(), nullptr); s; s = sqlite3_next_stmt(lite_->Handle(), s)) ++open;
+            return open;
+        }
+        PGresult* r = PQexec(server_->Handle(), "SELECT COUNT(*) FROM pg_prepared_statements");
+        const int count = std::atoi(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        return count;
+    };
+    {
+        TStatementScope scope;
+        auto kept = Query("SELECT N FROM TORVA_FIN.ORDEM_DIALETO WHERE N = :n");
+        for (int n = 1; n <= 3; ++n) {
+            kept->Close();
+            kept->ParamByName("n").SetAsInteger(n);
+            kept->Open();
+        }
+        EXPECT_EQ(Column("SELECT COUNT(*) FROM DUAL"), QStringList{"1"});
+        EXPECT_EQ(prepared(), 2);  // one a text, used again
+    }
+    EXPECT_EQ(prepared(), 0);
+}
+
+}  // namespace
