@@ -11,6 +11,7 @@
 #include <vector>
 
 typedef struct pg_conn PGconn;
+class THostDatabase;
 
 class THostServerDatabase {
 public:
@@ -18,6 +19,10 @@ public:
     // database). Raises EDatabaseError when the server cannot be reached
     // or lacks orafce.
     static std::unique_ptr<THostServerDatabase> Create(const QString& server);
+    // The host's database made on the server from one on SQLite: the same
+    // tables, views, indexes, sequences and rows, its dates as timestamps,
+    // and the host's packages as functions of their schemas.
+    static std::unique_ptr<THostServerDatabase> CopyOf(THostDatabase& lite, const QString& server);
     // Closes its sessions and drops the database.
     ~THostServerDatabase();
 
@@ -29,6 +34,9 @@ public:
     PGconn* NewSession();
     // Runs statements of PostgreSQL's own dialect on the first session.
     void Exec(const QString& sql);
+    // The server's clock, which SYSDATE reads on every later session; the
+    // machine's when empty.
+    void SetClock(const QString& timestamp);
     const QString& Name() const { return name_; }
 
 private:

@@ -9,6 +9,12 @@
 
 enum class TColumnKind : quint8 { Null, Integer, Real, Text, Blob };
 
+// A date bound as a parameter, the platform's TDateTime: a number to an
+// engine that keeps dates as numbers, a date to one with a type of its own.
+struct TDbDateTime {
+    double value;
+};
+
 struct TColumnLayout;  // what the dataset layer makes of a statement's columns
 
 // One value of a row; a text (UTF-8) or blob points into whoever holds it.

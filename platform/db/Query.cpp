@@ -90,9 +90,9 @@ QVariant BindValue(const TParam& param) {
     if (v.isNull()) return {};
     switch (param.DataType) {
     case TFieldType::ftInteger: return param.AsInteger();
-    case TFieldType::ftFloat:
+    case TFieldType::ftFloat: return v.typeId() == QMetaType::Double ? v : QVariant(param.AsFloat());  // held as it binds
     case TFieldType::ftDate:
-    case TFieldType::ftDateTime: return v.typeId() == QMetaType::Double ? v : QVariant(param.AsFloat());  // held as it binds
+    case TFieldType::ftDateTime: return QVariant::fromValue(TDbDateTime{param.AsFloat()});
     case TFieldType::ftBoolean: return v.toBool() ? 1 : 0;
     case TFieldType::ftBlob: return v.toByteArray();
     default: {

@@ -60,13 +60,17 @@ TDateTime DateTimeOfText(const char* text) {
     return EncodeDate(year, month, day) + (hour * 3600 + minute * 60 + second + fraction) / 86400.0;
 }
 
-QByteArray TextOfDateTime(TDateTime value) {
+}  // namespace
+
+QByteArray PgTimestampText(TDateTime value) {
     const TDateParts d = DecodeDate(value);
     const TTimeParts t = DecodeTime(value);
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year, d.month, d.day, t.hour, t.minute, t.second,
                              t.millisecond)
         .toLatin1();
 }
+
+namespace {
 
 QByteArray TextOfNumber(double value) { return QByteArray::number(value, 'g', QLocale::FloatingPointShortest); }
 
@@ -75,6 +79,10 @@ QByteArray TextOfNumber(double value) { return QByteArray::number(value, 'g', QL
 // number is rounded as Oracle assigns it; a blob goes in binary.
 QByteArray ParamText(const QVariant& value, Oid type, int& format) {
     format = 0;
+    if (value.metaType() == QMetaType::fromType<TDbDateTime>()) {
+        const double date = value.value<TDbDateTime>().value;
+        return IsWholeType(type) || type == NumericOid || type == Float8Oid ? TextOfNumber(date) : PgTimestampText(date);
+    }
     switch (value.typeId()) {
     case QMetaType::QByteArray:
         format = 1;
@@ -87,7 +95,7 @@ QByteArray ParamText(const QVariant& value, Oid type, int& format) {
     case QMetaType::LongLong:
     case QMetaType::ULongLong: {
         const double number = value.toDouble();
-        if (IsDateType(type)) return TextOfDateTime(number);
+        if (IsDateType(type)) return PgTimestampText(number);
         if (IsWholeType(type) || type == BoolOid) return QByteArray::number(qint64(std::llround(number)));
         if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) return QByteArray::number(value.toLongLong());
         return TextOfNumber(number);
@@ -100,6 +108,7 @@ QByteArray ParamText(const QVariant& value, Oid type, int& format) {
 // leaves open; a null leaves it open, unless nothing else settles it.
 Oid TypeOfValue(const QVariant& value, bool nullAsText) {
     if (value.isNull()) return nullAsText ? Oid(TextOid) : Oid(0);
+    if (value.metaType() == QMetaType::fromType<TDbDateTime>()) return TimestampOid;
     switch (value.typeId()) {
     case QMetaType::QByteArray: return ByteaOid;
     case QMetaType::Double:

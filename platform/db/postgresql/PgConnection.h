@@ -83,6 +83,10 @@ private:
     bool catalogLoaded_ = false;
 };
 
+#include "platform/core/DateTime.h"
+
+// A TDateTime as the server reads a timestamp.
+QByteArray PgTimestampText(TDateTime value);
 // Runs a statement of PostgreSQL's own dialect on the connection; raises
 // EDatabaseError naming it when it fails. The result is the caller's.
 PGresult* PgExec(PGconn* conn, const QByteArray& sql);

@@ -292,6 +292,8 @@ Nodes JoinParts(const std::vector<Nodes>& parts, const Node& separator) {
 const Node And = {Word(QStringLiteral("AND")), {}, false};
 const Node Comma = {Punct(","), {}, false};
 
+bool IsName(const Node& n) { return !n.group && (n.token.kind == TokKind::Quoted || n.token.kind == TokKind::Word); }
+
 QString FirstWord(const Nodes& nodes) {
     for (const Node& n : nodes)
         if (n.Significant()) return n.group ? QString() : n.token.text;
@@ -311,7 +313,11 @@ public:
     void Translate(Nodes& nodes) {
         for (Node& n : nodes)
             if (n.group) Translate(n.children);
-        if (engine_ == TSqlEngine::PostgreSql) DecodeAsCase(nodes);
+        if (engine_ == TSqlEngine::PostgreSql) {
+            DecodeAsCase(nodes);
+            ReplaceWithNulls(nodes);
+            NameSubqueries(nodes);
+        }
         if (engine_ == TSqlEngine::Sqlite) FoldReplaceChains(nodes);  // saves 37% of bench_remessa_bradesco_cnab240 n:10000 (590 → 373 ms, its floor 420 → 261 ms, interleaved)
         ConcatChains(nodes, engine_);
         if (FirstWord(nodes) == u"UPDATE") UpdateAlias(nodes);
@@ -405,6 +411,54 @@ private:
         for (const Node& n : nodes)
             if (n.Significant()) significant.push_back(&n);
         return significant;
+    }
+
+    // Oracle's REPLACE takes a null (the empty text) to replace or to put
+    // as nothing, and gives null for an empty result; PostgreSQL's gives null.
+    static void ReplaceWithNulls(Nodes& nodes) {
+        const Node empty = WordNode(QStringLiteral("''"));
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const size_t open = ArgumentsOf(nodes, i, "REPLACE");
+            if (open == SIZE_MAX) continue;
+            std::vector<Nodes> args = SplitAt(nodes[open].children, ",");
+            if (args.size() != 2 && args.size() != 3) continue;
+            if (args.size() == 2) args.push_back({WordNode(QStringLiteral("NULL"))});
+            for (size_t k = 1; k < 3; ++k) {
+                Nodes coalesced = args[k];
+                Append(coalesced, {Comma, empty});
+                args[k] = {WordNode(QStringLiteral("COALESCE")), Node{Punct("("), coalesced, true}};
+            }
+            nodes[i] = WordNode(QStringLiteral("NULLIF"));
+            nodes[open].children = {WordNode(QStringLiteral("REPLACE")), Node{Punct("("), JoinParts(args, Comma), true}, Comma, empty};
+        }
+    }
+
+    // A subquery in a FROM list gets a name where it has none: Oracle
+    // needs none, PostgreSQL wants every one named.
+    void NameSubqueries(Nodes& nodes) {
+        static const QSet<QString> ends{"WHERE", "GROUP", "HAVING", "ORDER", "UNION", "INTERSECT", "EXCEPT", "MINUS", "CONNECT"};
+        static const QSet<QString> notAlias{"LEFT", "RIGHT", "INNER", "FULL", "CROSS", "JOIN", "ON", "FOR", "START"};
+        bool inFrom = false;
+        const Node* previous = nullptr;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const Node& n = nodes[i];
+            if (!n.Significant()) continue;
+            if (!n.group && n.token.kind == TokKind::Word) {
+                if (n.Is("FROM")) inFrom = true;
+                else if (ends.contains(n.token.text)) inFrom = false;
+            }
+            const bool subquery = n.group && FirstWord(n.children) == u"SELECT";
+            const bool place = previous && (previous->Is("FROM") || previous->Is("JOIN") || (inFrom && previous->IsPunct(",")));
+            previous = &nodes[i];
+            if (!subquery || !place) continue;
+            size_t next = i + 1;
+            while (next < nodes.size() && !nodes[next].Significant()) ++next;
+            const bool named = next < nodes.size() && IsName(nodes[next]) && !IsKeyword(nodes[next].token.text) &&
+                               !ends.contains(nodes[next].token.text) && !notAlias.contains(nodes[next].token.text);
+            if (named) continue;
+            nodes.insert(nodes.begin() + qsizetype(i) + 1, {BlankNode(), WordNode(QStringLiteral("SUBCONSULTA_%1").arg(++subqueries_))});
+            previous = &nodes[i];
+        }
     }
 
     // The group of arguments of a call of the function at i, or SIZE_MAX.
@@ -657,7 +711,8 @@ private:
             Append(joins, JoinParts(joinsOf.take(alias), And));
         }
         if (!joinsOf.isEmpty()) Unsupported(QStringLiteral("(+) de ") + joinsOf.keys().join(u','), sql_);
-        Nodes rebuilt = JoinParts(inner, Comma);
+        // PostgreSQL lets a join's condition name only the tables joined before it, not those beside it in a list.
+        Nodes rebuilt = JoinParts(inner, engine_ == TSqlEngine::PostgreSql ? WordNode(QStringLiteral("CROSS JOIN")) : Comma);
         Append(rebuilt, joins);
         rebuilt.push_back(BlankNode());
         fromList = std::move(rebuilt);
@@ -706,13 +761,13 @@ private:
 
     const QString& sql_;
     TSqlEngine engine_;
+    int subqueries_ = 0;
 };
+
 
 bool IsAggregate(const Node& n) {
     return n.Is("COUNT") || n.Is("SUM") || n.Is("AVG") || n.Is("MIN") || n.Is("MAX");
 }
-
-bool IsName(const Node& n) { return !n.group && (n.token.kind == TokKind::Quoted || n.token.kind == TokKind::Word); }
 
 // A bare ROWNUM in the select list of a plain query (no ordering, grouping,
 // aggregates, DISTINCT or set operators) is the number of the row as it

@@ -184,6 +184,8 @@ private:
         if (type == QMetaType::Double) return sqlite3_bind_double(stmt, position, *static_cast<const double*>(value.constData()));
         if (type == QMetaType::LongLong) return sqlite3_bind_int64(stmt, position, *static_cast<const qlonglong*>(value.constData()));
         if (value.isNull()) return sqlite3_bind_null(stmt, position);
+        if (value.metaType() == QMetaType::fromType<TDbDateTime>())
+            return sqlite3_bind_double(stmt, position, value.value<TDbDateTime>().value);  // dates are TDateTime numbers here
         switch (type) {
         case QMetaType::Int:
         case QMetaType::UInt:

@@ -81,6 +81,8 @@ TEST_P(DriversTest, OracleAnswersOnEachDriver) {
         {"SELECT TORVA_FIN.SEQ_DIALETO.NEXTVAL FROM DUAL", "101"},
         {"SELECT SUBSTR('abcdef', 2, 3) || SUBSTR('abcdef', -2) FROM DUAL", "bcdef"},
         {"SELECT UPPER('ágil') FROM DUAL", "ÁGIL"},
+        {"SELECT REPLACE('04571-010', '-', '') || REPLACE('a-b', '-') || NVL(REPLACE('-', '-', ''), 'nulo') FROM DUAL",
+         "04571010abnulo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);

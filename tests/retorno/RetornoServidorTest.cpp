@@ -1,0 +1,65 @@
+// The readers on the database server: the items a return answers, made on
+// SQLite and copied to PostgreSQL, give the host's rows and verdicts on the
+// server that they give on SQLite. Skipped without a server
+// (TARVELO_TEST_SERVER).
+
+#include "hostsim/HostServer.h"
+#include "retorno/RetornoFixture.h"
+#include "retorno/U_ProcessarRetornoBrasil.h"
+#include "support/ScriptedUi.h"
+
+namespace {
+
+struct TRetornoServidor {
+    const char* caso;
+    const char* fixture;
+    int banco;
+    TLeitor leitor;
+};
+
+class RetornoServidorTest : public ProcessarRetornoTest, public ::testing::WithParamInterface<TRetornoServidor> {
+protected:
+    RetornoServidorTest() {
+        SetClock([] { return EncodeDate(2026, 12, 16); });
+        EnviadoAo(GetParam().banco);
+        // a transfer and modalities of their tracking codes, as the banks' own layouts answer them
+        host->Exec("INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA (ID_ITEM_PAGAMENTO_TRANSF, SEQUENCIAL_PAGAMENTO, "
+                   "SEQUENCIAL_CONTA_DESTINO) VALUES (201, 1, 2)");
+        host->Exec("INSERT INTO TORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, "
+                   "CODIGO_RASTREAMENTO) VALUES (7005, 5005, '0000000000007005'), (7999, 5999, '0000000000007999')");
+    }
+    ~RetornoServidorTest() override { SetClock({}); }
+
+    QStringList LeituraCompleta() {
+        retorno.Form.b_processa->setEnabled(false);
+        Le(Fixture(GetParam().fixture), GetParam().leitor);
+        QStringList linhas = Favorecidos() + Veredictos();
+        linhas << QString::number(retorno.Form.TipoRetorno) << retorno.Form.Label8->Caption()
+               << (retorno.Form.b_processa->isEnabled() ? "habilitado" : "desabilitado");
+        return linhas;
+    }
+
+    ScriptedUi ui;
+};
+
+TEST_P(RetornoServidorTest, TheReadingIsTheOneOnSqlite) {
+    if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";
+    const QStringList noSqlite = LeituraCompleta();
+    ASSERT_GT(noSqlite.size(), 3);
+    const auto server = THostServerDatabase::CopyOf(*host, TestServer());
+    const TarveloHostConnection connection = server->Connection();
+    database.AdoptHandle(&connection);
+    EXPECT_EQ(LeituraCompleta(), noSqlite);
+    database.DetachHandle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    postgresql, RetornoServidorTest,
+    ::testing::Values(TRetornoServidor{"cnab240", "CNAB240_SEGMENTOS.RET", 1, ProcessarRetornoCNAB240},
+                      TRetornoServidor{"brasil", "CNAB240_SEGMENTOS.RET", 1, ProcessarRetornoBrasil},
+                      TRetornoServidor{"bradesco", "BRADESCO_500.RET", 237, ProcessarRetornoBradesco},
+                      TRetornoServidor{"safra", "SAFRA_400.RET", 422, ProcessarRetornoSafra},
+                      TRetornoServidor{"unibanco", "UNIBANCO.RET", 409, ProcessarRetornoUnibanco}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+}  // namespace
