@@ -251,15 +251,12 @@ bool HaProblemas(const TGeradorRemessa& g) {
     return ErroArquivoRemessa == 1 || !log->IsEmpty();
 }
 
-// A document as the bank reads it: digits and the marks of its typing
-// only, not all zeros, its check digits right.
+// A document as the bank reads it: the characters of a CPF or CNPJ and the
+// marks of its typing only, not all zeros, its check digits right.
 bool DocumentoValido(const QString& documento, bool fisica) {
-    const QString digitos = SoNumeros(documento);
-    if (digitos.count(u'0') == digitos.size()) return false;
-    const bool digitado = std::all_of(documento.begin(), documento.end(), [](QChar ch) {
-        return (ch >= u'0' && ch <= u'9') || ch == u'.' || ch == u'/' || ch == u'-' || ch == u' ';
-    });
-    return digitado && (fisica ? TCheckCPF().ValidaNumero(documento) : TCheckCGC().ValidaNumero(documento));
+    const std::optional<QString> caracteres = DocumentoSemPontuacao(documento);
+    if (!caracteres || caracteres->count(u'0') == caracteres->size()) return false;
+    return fisica ? TCheckCPF().ValidaNumero(documento) : TCheckCGC().ValidaNumero(documento);
 }
 
 // What the bank refuses the whole file for, checked once for the run: the
