@@ -19,7 +19,48 @@
 
 namespace {
 
-using IdentificacaoCreditoTest = CreditoFormTest;
+// A change of the linked titles and the customer, and whether the save takes it.
+struct TCasoRede {
+    int titulo1, titulo2;
+    const char* cliente;
+    bool aceito;
+};
+
+class IdentificacaoCreditoTest : public CreditoFormTest {
+protected:
+    // The linked titles must be of the typed customer or its network, and all
+    // of the first title's network; a refusal clears the customer, edit too.
+    void ConfereRede(std::initializer_list<TCasoRede> casos) {
+        const QString rede = QString::fromUtf8(
+            "Atenção! Operação não permitida! Os Títulos vinculados não pertencem ao mesmo Cliente ou a mesma Rede do Cliente "
+            "da Identificação de Crédito! Por favor, efetue a correção para prosseguir!");
+        Abre(true, true, false);
+        for (const TCasoRede& c : casos) {
+            Desvincula();
+            Vincula({{c.titulo1, 1000}, {c.titulo2, 1320.40}});
+            if (!c.aceito) ui.Script().Answer(mrNo);  // the refused change is dropped on leaving
+            const qsizetype antes = ui.Script().Messages().size();
+            Altera(1, [&] {
+                Detalhe().QuorvelDBRadioGroup1->findChildren<QRadioButton*>()[1]->click();
+                Detalhe().DbCliente->setFocus();
+                QTest::keyClicks(Detalhe().DbCliente, c.cliente);
+                QTest::mouseClick(Detalhe().B_Grava, Qt::LeftButton);
+                EXPECT_EQ(Detalhe().isVisible(), !c.aceito) << c.titulo1 << c.titulo2;
+                if (c.aceito) return;
+                EXPECT_EQ(ui.Script().Messages().value(antes), rede);
+                EXPECT_TRUE(Q().FieldByName("CODIGO_CLIENTE").IsNull());
+                EXPECT_EQ(Detalhe().DbCliente->text(), "");
+                Detalhe().B_Sair->click();
+            });
+            EXPECT_EQ(Credito(1, "TIPO, IFNULL(CODIGO_CLIENTE, '-')"), c.aceito ? QString("A|") + (*c.cliente ? c.cliente : "-") : "I|-")
+                << c.titulo1 << c.titulo2;
+            host->Exec("UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET TIPO = 'I', CODIGO_CLIENTE = NULL, DATA_ALTERACAO_TIPO = NULL "
+                       "WHERE ID_CREDITO_INDEFINIDO = 1");
+            EXPECT_EQ(ui.Script().Messages().size() - antes, c.aceito ? 0 : c.titulo1 == c.titulo2 ? 2 : 3) << c.titulo1 << c.titulo2;
+            if (!c.aceito) EXPECT_EQ(ui.Script().Messages().last(), "Dados alterados. Deseja gravar o registro?");
+        }
+    }
+};
 
 TEST_F(IdentificacaoCreditoTest, EachTickOfTheStateBoxesListsItsStatesWithTheirPendingValues) {
     EXPECT_EQ(Linhas({"ID_CREDITO_INDEFINIDO"}), "4");  // at show: today's pending credits of every account
@@ -204,45 +245,17 @@ TEST_F(IdentificacaoCreditoTest, AnExcessOfTheLinkedTotalRefusesTheSaveAndTheClo
     EXPECT_EQ(ui.Script().Dialogs()[0].type, TMsgDlgType::mtError);
 }
 
-// The linked titles must be of the typed customer or its network, and all
-// of the first title's network; a refusal clears the customer, edit too.
+// Titles: 1001 of 20, 1002 of 21 (one network), 1003 of 22, 1004 of 23 (no root).
 TEST_F(IdentificacaoCreditoTest, TheLinkedTitlesMustBeOfTheCustomersNetwork) {
-    const QString rede = QString::fromUtf8(
-        "Atenção! Operação não permitida! Os Títulos vinculados não pertencem ao mesmo Cliente ou a mesma Rede do Cliente "
-        "da Identificação de Crédito! Por favor, efetue a correção para prosseguir!");
-    struct Caso {
-        int titulo1, titulo2;
-        const char* cliente;
-        bool aceito;
-    };
-    // Titles: 1001 of 20, 1002 of 21 (one network), 1003 of 22, 1004 of 23 (no root).
-    const Caso casos[] = {{1001, 1002, "21", true}, {1001, 1002, "", true},  {1001, 1003, "22", false},
-                          {1004, 1001, "23", false}, {1003, 1003, "20", false}, {1004, 1004, "23", true}};
-    Abre(true, true, false);
-    for (const Caso& c : casos) {
-        Desvincula();
-        Vincula({{c.titulo1, 1000}, {c.titulo2, 1320.40}});
-        if (!c.aceito) ui.Script().Answer(mrNo);  // the refused change is dropped on leaving
-        const qsizetype antes = ui.Script().Messages().size();
-        Altera(1, [&] {
-            Detalhe().QuorvelDBRadioGroup1->findChildren<QRadioButton*>()[1]->click();
-            Detalhe().DbCliente->setFocus();
-            QTest::keyClicks(Detalhe().DbCliente, c.cliente);
-            QTest::mouseClick(Detalhe().B_Grava, Qt::LeftButton);
-            EXPECT_EQ(Detalhe().isVisible(), !c.aceito) << c.titulo1 << c.titulo2;
-            if (c.aceito) return;
-            EXPECT_EQ(ui.Script().Messages().value(antes), rede);
-            EXPECT_TRUE(Q().FieldByName("CODIGO_CLIENTE").IsNull());
-            EXPECT_EQ(Detalhe().DbCliente->text(), "");
-            Detalhe().B_Sair->click();
-        });
-        EXPECT_EQ(Credito(1, "TIPO, IFNULL(CODIGO_CLIENTE, '-')"), c.aceito ? QString("A|") + (*c.cliente ? c.cliente : "-") : "I|-")
-            << c.titulo1 << c.titulo2;
-        host->Exec("UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET TIPO = 'I', CODIGO_CLIENTE = NULL, DATA_ALTERACAO_TIPO = NULL "
-                   "WHERE ID_CREDITO_INDEFINIDO = 1");
-        EXPECT_EQ(ui.Script().Messages().size() - antes, c.aceito ? 0 : c.titulo1 == c.titulo2 ? 2 : 3) << c.titulo1 << c.titulo2;
-        if (!c.aceito) EXPECT_EQ(ui.Script().Messages().last(), "Dados alterados. Deseja gravar o registro?");
-    }
+    ConfereRede({{1001, 1002, "21", true}, {1001, 1002, "", true}, {1001, 1003, "22", false},
+                        {1004, 1001, "23", false}, {1003, 1003, "20", false}, {1004, 1004, "23", true}});
+}
+
+// The roots of CNPJs of letters and digits make a network as numeric ones do.
+TEST_F(IdentificacaoCreditoTest, AlphanumericRootsMakeANetwork) {
+    host->Exec("UPDATE TORVA_FIN.CLIENTE SET CGC_MATRIZ = '12ABC345' WHERE CODIGO_CLIENTE IN (20, 21)");
+    host->Exec("UPDATE TORVA_FIN.CLIENTE SET CGC_MATRIZ = '12ABC346' WHERE CODIGO_CLIENTE = 22");
+    ConfereRede({{1001, 1002, "21", true}, {1001, 1003, "22", false}});
 }
 
 // A whole-credit return gets one debit movement of the whole value on its
