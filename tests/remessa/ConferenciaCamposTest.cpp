@@ -52,6 +52,11 @@ const TValorRecusado Casos[] = {
     {"CnpjDaConta", 6, "UPDATE TORVA_FIN.CONTA_CORRENTE SET CNPJ_EMPRESA = '12345678000199' WHERE SEQUENCIAL_CONTA_CORRENTE = %1",
      "0|Conta corrente, campo CNPJ_EMPRESA: o CNPJ \"12345678000199\" da empresa está inválido: corrija o cadastro da conta"
      " corrente e envie o arquivo novamente!"},
+    {"CnpjDaContaEmZeros", 3, "UPDATE TORVA_FIN.CONTA_CORRENTE SET CNPJ_EMPRESA = '00.000.000/0000-00' WHERE SEQUENCIAL_CONTA_CORRENTE = %1",
+     "0|Conta corrente, campo CNPJ_EMPRESA: o CNPJ \"00.000.000/0000-00\" da empresa está inválido: corrija o cadastro da"
+     " conta corrente e envie o arquivo novamente!"},
+    {"CnpjDaEmpresaVazio", 9, "UPDATE TORVA_FIS.EMPRESA SET CGC = NULL",
+     "0|Empresa, campo CGC: o CNPJ \"\" da empresa está inválido: corrija o cadastro da empresa e envie o arquivo novamente!"},
     {"LetrasNoCnpjDaEmpresa", 8, "UPDATE TORVA_FIS.EMPRESA SET CGC = '12A45678B00195'",
      "0|Empresa, campo CGC: o CNPJ \"12A45678B00195\" da empresa está inválido: corrija o cadastro da empresa e envie o"
      " arquivo novamente!"},
