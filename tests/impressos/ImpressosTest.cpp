@@ -1,6 +1,7 @@
 // Boletos and duplicatas on the recording printer, against page fixtures
 // laid out by hand from the layouts: "line column fonts text" per text.
 
+#include "hostsim/DemoData.h"
 #include "hostsim/Impressos.h"
 #include "impressos/U_Impressao_Boleto_Peskoran.h"
 #include "impressos/U_Impressao_Duplicata_Gandrovick.h"
@@ -182,6 +183,24 @@ TEST_F(ImpressosTest, TheObservationBlockNeedsACooperativeAndCutsAt55And111Chara
     const QString texto = "Nota Fiscal: " + QString(60, u'9') + "/" + QString(60, u'8');  // 134 characters
     EXPECT_EQ(bloco(ImprimeBoletosNotaSaidaCredinosp, 15),
               (QStringList{"15 1 comp20 " + texto.left(55), "16 1 comp20 " + texto.mid(55)}));
+}
+
+// The demo's Bradesco boleto of title 005003/1: its discount is 3 % of
+// 1.050,00, both whole in the database, divided exactly.
+class BoletoDemoTest : public HostDbTest {
+protected:
+    BoletoDemoTest() { FillDemoData(*host, pasta.path()); }
+    QTemporaryDir pasta;
+    ScriptedUi ui;
+};
+
+TEST_F(BoletoDemoTest, TheDiscountOfAWholeValueAtAWholeRateIsToTheCent) {
+    ui.Script().AnswerText("print");
+    const auto impressora = std::make_shared<TImpressoraGravadora>();
+    THostBoletos boletos(5003, 2001, impressora);
+    ImprimeBoletosNotaSaidaBradesco(&boletos.Q_Boleto, &boletos.RDprint);
+    ASSERT_FALSE(impressora->Trabalhos.empty());
+    EXPECT_TRUE(Textos(impressora->Trabalhos[0].paginas.at(0)).contains("8 1 - R$ 31,50"));
 }
 
 class DuplicataTest : public ImpressosTest {

@@ -135,13 +135,18 @@ DottedName ReadDotted(const Tokens& t, size_t i) {
 }
 
 // Names, pseudo-columns, sequences and package calls; the empty text as
-// null; DELETE without FROM.
+// null; DELETE without FROM; exact division.
 Tokens TranslateWords(const Tokens& in, const TDialectCatalog& catalog) {
     Tokens out;
     for (size_t i = 0; i < in.size(); ++i) {
         const Token& tok = in[i];
         if (tok.kind == TokKind::String && tok.text == QLatin1String("''")) {
             out.push_back(Word(QStringLiteral("NULL")));
+            continue;
+        }
+        if (tok.IsPunct("/")) {
+            // Oracle divides exactly; SQLite divides two integers as integers.
+            out.insert(out.end(), {Punct("*"), {TokKind::Number, QStringLiteral("1.0")}, tok});
             continue;
         }
         const size_t prev = PrevSignificant(in, i);

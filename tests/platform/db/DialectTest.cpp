@@ -174,6 +174,31 @@ TEST_F(DialectTest, TextBoundAgainstNumberAndDateColumnsIsConverted) {
     EXPECT_TRUE(Error("INSERT INTO torva_fin.titulo (sequencial) VALUES ('abc')").contains("ORA-01722"));
 }
 
+// Oracle's NUMBER divides exactly whatever the operands' types.
+TEST_F(DialectTest, DivisionIsExact) {
+    const struct {
+        const char* sql;
+        double quociente;
+    } casos[] = {
+        {"SELECT 7 / 2 FROM DUAL", 3.5},
+        {"SELECT 7 / 2.0 FROM DUAL", 3.5},
+        {"SELECT 7.5 / 3 FROM DUAL", 2.5},
+        {"SELECT -7 / 2 FROM DUAL", -3.5},
+        {"SELECT 7 / -2 FROM DUAL", -3.5},
+        {"SELECT 1 / 4 / 2 FROM DUAL", 0.125},
+        {"SELECT 10 - 3 / 2 * 2 FROM DUAL", 7},
+        {"SELECT ROUND(1050 * 3 / 100, 2) FROM DUAL", 31.5},
+        {"SELECT sequencial / 20 FROM torva_fin.titulo WHERE sequencial = 10", 0.5},
+        {"SELECT 15 / valor FROM torva_fin.titulo WHERE sequencial = 10", 3},
+        {"SELECT /* 1 / 2 */ 6 / 4 FROM DUAL", 1.5},
+    };
+    for (const auto& c : casos) {
+        auto q = Query({c.sql});
+        q->Open();
+        EXPECT_DOUBLE_EQ(q->Fields(0).AsFloat(), c.quociente) << c.sql;
+    }
+}
+
 // Figures of 18 and 19 digits bound as text are read and multiplied as
 // whole numbers, as Oracle's NUMBER keeps them; an empty one is null.
 TEST_F(DialectTest, LongFiguresBoundAsTextAreComputedExactly) {
