@@ -225,6 +225,10 @@ void TDBRadioGroup::SetValue(const QString& value) {
     }
 }
 
+TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : TComboBox(parent) {
+    connect(this, &QComboBox::activated, this, [this](int index) { Guarded([&] { Choose(index); }); });
+}
+
 void TDBLookupComboBox::SetList(TDataSet* listSource, const QString& keyField, const QString& listField) {
     keyField_ = keyField;
     listField_ = listField;
@@ -255,8 +259,14 @@ QVariant TDBLookupComboBox::KeyValue() const {
 
 void TDBLookupComboBox::SetKeyValue(const QVariant& key) {
     for (int i = 0; i < keys_.size(); ++i)
-        if (keys_[i].toDouble() == key.toDouble() && key.isValid()) return setCurrentIndex(i);
+        if (keys_[i].toDouble() == key.toDouble() && key.isValid()) return Choose(i);
     setCurrentIndex(-1);
+}
+
+// The list's rows are the items in order: the chosen one becomes its current row.
+void TDBLookupComboBox::Choose(int index) {
+    setCurrentIndex(index);
+    if (TDataSet* list = list_.ActiveDataSet(); list && list->RecNo() != index + 1) list->SetRecNo(index + 1);
 }
 
 TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {

@@ -111,15 +111,18 @@ private:
 };
 
 // The rows of a dataset by their list field; the key of the chosen one.
+// A key set, or an item picked with the mouse or the keys, moves the list
+// dataset to its row.
 class TDBLookupComboBox : public TComboBox {
 public:
-    explicit TDBLookupComboBox(QWidget* parent = nullptr) : TComboBox(parent) {}
+    explicit TDBLookupComboBox(QWidget* parent = nullptr);
     void SetList(TDataSet* listSource, const QString& keyField, const QString& listField);
     QVariant KeyValue() const;
     void SetKeyValue(const QVariant& key);
 
 private:
     void Fill();
+    void Choose(int index);
     TDataLink list_;
     QString keyField_, listField_;
     QVariantList keys_;
