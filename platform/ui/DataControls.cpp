@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -128,6 +129,18 @@ void TDateTimeEdit::focusOutEvent(QFocusEvent* e) {
             selectAll();
         },
         Qt::QueuedConnection);
+}
+
+// As a Windows masked edit: a click into a blank box puts the cursor at the
+// day, into a filled one selects the day, the month or the year clicked.
+void TDateTimeEdit::mousePressEvent(QMouseEvent* e) {
+    QLineEdit::mousePressEvent(e);
+    if (e->button() != Qt::LeftButton) return;
+    if (IsEmpty()) return setCursorPosition(0);
+    const int at = cursorPosition();
+    if (at <= 2) setSelection(0, 2);
+    else if (at <= 5) setSelection(3, 2);
+    else setSelection(6, 4);
 }
 
 void TDateTimeEdit::keyPressEvent(QKeyEvent* e) {
