@@ -210,9 +210,10 @@ TF_Identificacao_Credito::TF_Identificacao_Credito(QWidget* owner) : TF_EntryGri
                                  " WHERE ID_CREDITO_INDEFINIDO = :OLD_ID_CREDITO_INDEFINIDO"});
     UpdateSQL1.DeleteSQL.Assign({"DELETE FROM TORVA_FIN.CREDITO_INDEFINIDO WHERE ID_CREDITO_INDEFINIDO = :OLD_ID_CREDITO_INDEFINIDO"});
     Q_Identificao_Credito.BeforeOpen = [this](TDataSet& d) { Q_Identificao_CreditoBeforeOpen(d); };
+    // The sums are numbers on every row, those a refresh brings too.
+    for (const char* campo : {"VALOR", "VL_TOTAL_REC_TITULO", "VL_PENDENTE"})
+        Q_Identificao_Credito.FieldDefs.push_back({QString::fromLatin1(campo), TFieldType::ftFloat, 0, false, QStringLiteral(",0.00")});
     Q_Identificao_Credito.AfterOpen = [this](TDataSet& d) {
-        for (const char* campo : {"VALOR", "VL_TOTAL_REC_TITULO", "VL_PENDENTE"})
-            d.FieldByName(campo).DisplayFormat = QStringLiteral(",0.00");
         if (!d.IsEmpty()) Q_Identificao_CreditoAfterScroll(d);
     };
     Q_Identificao_Credito.AfterScroll = [this](TDataSet& d) { Q_Identificao_CreditoAfterScroll(d); };
