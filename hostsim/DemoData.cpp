@@ -150,6 +150,7 @@ void FillDemoData(THostDatabase& db, const QString& bankFilesFolder) {
         RunDemoScript(db, QStringLiteral(":/hostsim/demo/pagamentos.sql"));
         RunDemoScript(db, QStringLiteral(":/hostsim/demo/ocorrencias.sql"));
         RunDemoScript(db, QStringLiteral(":/hostsim/demo/creditos.sql"));
+        RunDemoScript(db, QStringLiteral(":/hostsim/demo/segunda_empresa.sql"));
         RunDemoScript(db, QStringLiteral(":/hostsim/demo/cheques.sql"));
         RunDemoScript(db, QStringLiteral(":/hostsim/demo/impressos.sql"));
         db.InTransaction([&] {

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <dlfcn.h>
 #include <memory>
@@ -477,6 +478,28 @@ int RunCommand(const QStringList& args, bool gui, const QString& pluginPath) {
     return ok ? 0 : 1;
 }
 
+QtMessageHandler QtsOwnHandler = nullptr;
+
+// The offscreen platform cannot size a window by its hints and says so at
+// every form: a notice, no error; all else Qt says goes on to stderr.
+void WithoutSizeHintNotice(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message == u"This plugin does not support propagateSizeHints()") return;
+    if (QtsOwnHandler) QtsOwnHandler(type, context, message);
+    else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// What Qt needs of the environment to run offscreen without a session: a
+// runtime folder of the user's own.
+void QuietensQtsOffscreenNotices() {
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != u"offscreen") return;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // QTemporaryDir makes it the user's alone (0700), as Qt asks.
+        static const QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/tarvelo-host-runtime-XXXXXX"));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
+    QtsOwnHandler = qInstallMessageHandler(WithoutSizeHintNotice);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -508,6 +531,7 @@ int main(int argc, char** argv) {
         qputenv("TARVELO_SCRIPTED_ANSWERS",
                 demo ? "6;print;6;print;6;6;print;print;print;print;print;print;3,50%;print;print;print" : "");
     }
+    QuietensQtsOffscreenNotices();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
 

@@ -242,7 +242,7 @@ QString TF_Identificacao_Credito_Detalhe::SituacaoAprovacaoTitulo() {
     auto q = NovaQuery({"SELECT /*PRG # 6359*/ nvl(t.situacao_aprovacao,'A')situacao_aprovacao",
                         "  FROM TORVA_FIN.titulo_receber t", " WHERE t.data_baixa IS NULL",
                         "   and t.codigo_empresa = :codigo_empresa", CondicaoAprovacao[criterio]});
-    q->ParamByName("codigo_empresa").SetAsFloat(F_Identificacao_Credito->DBLookupComboBox1->KeyValue().toDouble());
+    q->ParamByName("codigo_empresa").SetAsFloat(F_Identificacao_Credito->Empresa());
     TParam& valor = q->Params()[1];
     if (criterio == 0) valor.SetAsInteger(StrToIntDef(edPesquisa->Text().trimmed(), 0));
     else valor.SetAsString(edPesquisa->Text().trimmed());

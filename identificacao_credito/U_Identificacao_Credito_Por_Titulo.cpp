@@ -422,8 +422,10 @@ void TF_Identificacao_Credito_Por_Titulo::FormShow() {
 
 void TF_Identificacao_Credito_Por_Titulo::FormClose(TCloseAction&) { qryCredito.Close(); }
 
+double TF_Identificacao_Credito_Por_Titulo::EmpresaDaCaixa() { return Q_Empresa.FieldByName("CODIGO_EMPRESA").AsFloat(); }
+
 double TF_Identificacao_Credito_Por_Titulo::EmpresaDaLista() const {
-    return F_Identificacao_Credito->DBLookupComboBox1->KeyValue().toDouble();
+    return F_Identificacao_Credito->Empresa();
 }
 
 void TF_Identificacao_Credito_Por_Titulo::Edit1Exit(QObject*) {
@@ -442,7 +444,7 @@ void TF_Identificacao_Credito_Por_Titulo::Edit1Exit(QObject*) {
                         " WHERE c.numero_conta = :numero_conta", "   AND c.codigo_empresa = :codigo_empresa",
                         "   AND a.sequencial_agencia = c.sequencial_agencia", "   AND b.codigo_banco = a.codigo_banco"});
     q->ParamByName("numero_conta").SetAsString(Edit1->Text());
-    q->ParamByName("codigo_empresa").SetAsFloat(DBLookupComboBox2->KeyValue().toDouble());
+    q->ParamByName("codigo_empresa").SetAsFloat(EmpresaDaCaixa());
     q->Open();
     if (q->IsEmpty()) {
         sequencial_conta_corrente = -1;
@@ -467,7 +469,7 @@ void TF_Identificacao_Credito_Por_Titulo::b_contaClick(QObject*) {
                                          "  FROM TORVA_FIN.CONTA_CORRENTE c, TORVA_FIN.AGENCIA a",
                                          " WHERE a.sequencial_agencia = c.sequencial_agencia",
                                          "   AND c.codigo_empresa = :codigo_empresa", "   AND c.nome LIKE :WordSearch"});
-    F_PesquisaGlobal->Query->ParamByName("codigo_empresa").SetAsFloat(DBLookupComboBox2->KeyValue().toDouble());
+    F_PesquisaGlobal->Query->ParamByName("codigo_empresa").SetAsFloat(EmpresaDaCaixa());
     F_PesquisaGlobal->ResultField = 1;
     F_PesquisaGlobal->WordSearch = true;
     const QVariant conta = F_PesquisaGlobal->Open();

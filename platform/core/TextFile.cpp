@@ -192,6 +192,7 @@ QByteArray TTextFile::ReadAll() {
 const QByteArray& TTextFile::ReadBytesLn() {
     RequireMode(Mode::Reading, "ler");
     line_.resize(0);
+    lastLineEnd_ = {};
     while (Fill()) {
         const char* begin = block_.constData() + position_;
         const char* end = block_.constData() + block_.size();
@@ -205,7 +206,11 @@ const QByteArray& TTextFile::ReadBytesLn() {
         const char terminator = *stop;
         ++position_;
         // A CR LF may straddle two blocks.
-        if (terminator == '\r' && Fill() && block_[position_] == '\n') ++position_;
+        lastLineEnd_ = terminator == '\n' ? QLatin1StringView("\n") : QLatin1StringView("\r");
+        if (terminator == '\r' && Fill() && block_[position_] == '\n') {
+            ++position_;
+            lastLineEnd_ = QLatin1StringView("\r\n");
+        }
         break;
     }
     Fill();

@@ -105,6 +105,19 @@ TEST_F(IdentificacaoCreditoTest, EachTickOfTheStateBoxesListsItsStatesWithTheirP
     EXPECT_EQ(form->sequencial_conta_corrente, -1);
 }
 
+// The pending credits have no settlement when listed: the row a settlement
+// refreshes shows its sums formatted as the others.
+TEST_F(IdentificacaoCreditoTest, TheRowASettlementRefreshesKeepsTheAmountsFormat) {
+    Abre(true, false, false);
+    ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {1}));
+    Vincula({{1001, 1530.50}});
+    form->AtualizaValueFields("ID_CREDITO_INDEFINIDO");
+    const QAbstractItemModel& grade = *form->DBGrid1->View()->model();
+    QStringList celulas;
+    for (int c = grade.columnCount() - 3; c < grade.columnCount(); ++c) celulas << grade.index(Q().RecNo() - 1, c).data().toString();
+    EXPECT_EQ(celulas.join(u'|'), "|1.530,50|789,90");
+}
+
 TEST_F(IdentificacaoCreditoTest, AReversalAndItsUndoFollowTheStateTheDatabaseHoldsWhenClicked) {
     Abre(true, true, true);
     ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {4}));

@@ -13,11 +13,16 @@
 #include "remessa/registro/U_Registro.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
+#include "support/TestImages.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
@@ -361,6 +366,48 @@ TEST_F(RemessaPagamentoTest, AnExistingFileAsksForAnotherName) {
     Executa();
     EXPECT_TRUE(Bytes(Nome(5)).startsWith("0REMESSA"));
     EXPECT_EQ(Situacao(), "E|PG151205");
+}
+
+// The messages answered from the script, the name asked in Qt's own dialog.
+class TDialogoDeNomeReal : public TScriptedInteraction {
+public:
+    bool OpenFile(TOpenDialogRequest& request) override { return TQtInteraction().OpenFile(request); }
+};
+
+// The dialog a clerk meets when the computed name is taken: a name that does
+// not exist yet is typed and the batch is sent under it.
+TEST_F(RemessaPagamentoTest, ANewNameTypedInTheNameDialogSendsTheBatchUnderIt) {
+    Grava(Nome(0), "antigo");
+    Application().Owner();  // Qt's Portuguese comes with the library's window, as in the host
+    auto* script = new TDialogoDeNomeReal;
+    script->OnUnexpected = [](const QString& text) { ADD_FAILURE() << "unexpected dialog: " << text.toStdString(); };
+    const TInteractionScope escopo{std::unique_ptr<TInteraction>(script)};
+    QStringList colunasCortadas;
+    QTimer::singleShot(0, [&] {
+        auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialogo, nullptr);
+        dialogo->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialogo));
+        dialogo->grab().save(TestImagePath(QStringLiteral("nome-da-remessa.png")));
+        const QHeaderView* cabecalho = dialogo->findChild<QTreeView*>()->header();
+        for (int c = 0; c < cabecalho->count(); ++c) {
+            const QString titulo = cabecalho->model()->headerData(c, Qt::Horizontal).toString();
+            if (!cabecalho->isSectionHidden(c) && cabecalho->sectionSize(c) < cabecalho->fontMetrics().horizontalAdvance(titulo))
+                colunasCortadas << titulo;
+        }
+        EXPECT_EQ(cabecalho->model()->headerData(0, Qt::Horizontal).toString(), "Nome");
+        auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nome, nullptr);
+        nome->clear();
+        QTest::keyClicks(nome, "PG151207.REM");
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    Executa();
+    EXPECT_EQ(colunasCortadas, QStringList{});
+    EXPECT_EQ(script->Messages(), (QStringList{JaExiste(Nome(0)), "Arquivo " + Nome(7) + " gerado !"}));
+    EXPECT_EQ(Bytes(Nome(0)), "antigo");
+    EXPECT_TRUE(Bytes(Nome(7)).startsWith("0REMESSA"));
+    EXPECT_EQ(Situacao(), "E|PG151207");
 }
 
 // The name typed is a bare name of the form the host's counter reads, in
