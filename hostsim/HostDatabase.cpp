@@ -274,6 +274,19 @@ void RunScript(sqlite3* db, const QString& resource) {
         RaiseSqliteError(db, resource);
 }
 
+// A folder a workstation made before is used as it stands: a workstation
+// starting beside a running one writes nothing, so waits on no lock.
+bool SchemasMade(sqlite3* db) { return !SqliteRows(db, QStringLiteral("SELECT 1 FROM TORVA.sqlite_master LIMIT 1")).isEmpty(); }
+
+// Every schema and its column checks at once, or none of them.
+void MakeSchemas(sqlite3* db) {
+    for (const QString& schema : OracleSchemas()) {
+        const QString script = QStringLiteral(":/hostsim/schema/%1.sql").arg(schema);
+        if (QFile::exists(script)) RunScript(db, script);
+    }
+    AddOracleColumnChecks(db);
+}
+
 }  // namespace
 
 THostSession& RegisterHostPackages(sqlite3* db) {
@@ -298,11 +311,7 @@ std::unique_ptr<THostDatabase> THostDatabase::Create(const QString& folder) {
     std::unique_ptr<THostDatabase> host(new THostDatabase);
     host->db_ = OpenOracleDatabase(folder);
     host->session_ = &RegisterHostPackages(host->db_);
-    for (const QString& schema : OracleSchemas()) {
-        const QString script = QStringLiteral(":/hostsim/schema/%1.sql").arg(schema);
-        if (QFile::exists(script)) host->InTransaction([&] { RunScript(host->db_, script); });
-    }
-    host->InTransaction([&] { AddOracleColumnChecks(host->db_); });
+    if (!SchemasMade(host->db_)) host->InTransaction([&] { MakeSchemas(host->db_); });
     return host;
 }
 
@@ -327,8 +336,11 @@ void THostDatabase::Exec(const QString& sql) {
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqliteError(db_, sql);
 }
 
+// The write lock of every schema from the start, as the library's own
+// transactions take it: a transaction that read one schema and then waits
+// to write another would wait on a writer waiting for it.
 void THostDatabase::InTransaction(const std::function<void()>& work) {
-    Exec(QStringLiteral("BEGIN"));
+    Exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         work();
     } catch (...) {

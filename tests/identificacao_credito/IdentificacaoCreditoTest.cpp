@@ -1,6 +1,7 @@
 // The credit list and the credit form's frame.
 
 #include "CreditoFormTest.h"
+#include "exports/exports.h"
 #include "identificacao_credito/U_DataMovimentoCheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
@@ -13,9 +14,11 @@
 #include "support/Mnemonics.h"
 #include "support/TestImages.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QRadioButton>
 #include <QTableView>
+#include <sqlite3.h>
 
 namespace {
 
@@ -61,6 +64,29 @@ protected:
         }
     }
 };
+
+class IdentificacaoCreditoExportTest : public HostDbTest {
+protected:
+    ScriptedUi ui;
+};
+
+// A list whose making fails on the database (the host's database lacks a
+// package function) is never shown: the error reaches the host, told by
+// nobody else, and the half-made form is gone.
+TEST_F(IdentificacaoCreditoExportTest, ADatabaseErrorAsTheListIsMadeReachesTheHostAloneAndLeavesNoForm) {
+    sqlite3_create_function(host->Handle(), "TORVA$PERMISSAO_EMPRESA", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    for (const std::uintptr_t modal : {0u, 1u}) {
+        try {
+            Ex_F_Identificacao_Credito(nullptr, modal);
+            ADD_FAILURE() << "no error, modal " << modal;
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains("PERMISSAO_EMPRESA")) << e.Message().toStdString();
+        }
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_NE(w->objectName(), "F_Identificacao_Credito") << "modal " << modal;
+    }
+    EXPECT_TRUE(ui.Script().Dialogs().empty());
+}
 
 TEST_F(IdentificacaoCreditoTest, EachTickOfTheStateBoxesListsItsStatesWithTheirPendingValues) {
     EXPECT_EQ(Linhas({"ID_CREDITO_INDEFINIDO"}), "4");  // at show: today's pending credits of every account
