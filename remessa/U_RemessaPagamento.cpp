@@ -101,6 +101,8 @@ const QStringList NaoRespondidoEmOutro = {"   and (i.retorno <> 'O' or i.retorno
                                           "   and p.sequencial_pagamento = i.sequencial_pagamento",
                                           "   and p.sequencial_pagamento <> :sequencial_pagamento", "   and p.situacao = 'E'"};
 
+const QString JaLiquidado = QStringLiteral("Título já está liquidado!");
+
 // The other batch and its file, the row's first two columns.
 QString JaEnviado(TQuery& outro) {
     return "Título já enviado no pagamento " + outro.Fields(0).AsString() + " (arquivo " + outro.Fields(1).AsString() + ")";
@@ -183,8 +185,7 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, TVerificac
         liquidado.Close();
         verificacao.titulo.SetAsFloat(sequencialTitulo.In(item).AsFloat());
         liquidado.Open();
-        if (!liquidado.IsEmpty())
-            GravaLogRemessa("Título já está liquidado!", liquidado.Fields(0).AsFloat(), liquidado.Fields(1).AsFloat());
+        if (!liquidado.IsEmpty()) GravaLogRemessa(JaLiquidado, liquidado.Fields(0).AsFloat(), liquidado.Fields(1).AsFloat());
         // The bank would pay it twice: once it answers the other batch, its answer decides.
         TQuery& enviado = *verificacao.enviado;
         const auto fecha = qScopeGuard([&] { enviado.Close(); });
@@ -308,14 +309,21 @@ void MostraRelatorio(TF_Enviar_Pagamento_Banco& envio) {
     Cancela(QStringLiteral("Envio do arquivo cancelado !"), TMsgDlgType::mtInformation);
 }
 
-QString Diretorio(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
+// The remittance folder configured for the account, with its final
+// separator; none when it is missing or is no folder, which would take the
+// file elsewhere or lose it.
+std::optional<QString> PastaConfigurada(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
     TQuery& parametro = *envio.Q_Parametro;
     const QString diretorio = parametro.IsEmpty() ? QString() : parametro.FieldByName("diretorio_arquivo_remessa").AsString();
     const bool falta = g.DiretorioEstrito ? diretorio.trimmed().isEmpty() : diretorio.isEmpty();
-    // A folder that is not there would take the file elsewhere or lose it.
-    if (falta || !QFileInfo(diretorio).isDir())
-        Cancela(QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"), TMsgDlgType::mtError);
+    if (falta || !QFileInfo(diretorio).isDir()) return std::nullopt;
     return diretorio.endsWith(u'/') ? diretorio : diretorio + u'/';
+}
+
+QString Diretorio(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
+    const std::optional<QString> pasta = PastaConfigurada(g, envio);
+    if (!pasta) Cancela(QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"), TMsgDlgType::mtError);
+    return *pasta;
 }
 
 struct TArquivoRemessa {
@@ -462,15 +470,20 @@ void Passa(TEtapaRemessa etapa) {
     if (Etapa) Etapa(etapa);
 }
 
-// A lock on a hidden file, taken at once or not at all unless the caller
-// waits: its descriptor, or -1 when a live run holds the file.
-int Trava(const QString& caminho, bool espera = false) {
-    const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// The exclusive lock of a descriptor, taken at once or not at all unless
+// the caller waits: the descriptor, or -1 (closed) when another holds it.
+int Trava(int fd, bool espera) {
     if (fd >= 0 && ::flock(fd, LOCK_EX | (espera ? 0 : LOCK_NB)) != 0) {
         ::close(fd);
         return -1;
     }
     return fd;
+}
+
+// A lock on a left hidden file, through a descriptor open for writing: an
+// NFS share gives an exclusive lock on no other.
+int Trava(const QString& caminho) {
+    return Trava(::open(QFile::encodeName(caminho).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), false);
 }
 
 // The file as written, under its temporary name, removed unless it took its
@@ -541,15 +554,67 @@ QList<TProblema> EnviadosEmOutro(const TGeradorRemessa& g, double sequencial) {
     return problemas;
 }
 
+// The batch's titles settled since the check pass.
+QList<TProblema> LiquidadosDesde(const TGeradorRemessa& g, double sequencial) {
+    auto liquidados = NovaQuery({"select " + Comentario(g) + " t.sequencial_titulo_pagar, t.codigo_fornecedor",
+                                 "  from torva_fin.titulo_pagar t",
+                                 " where t.sequencial_titulo_pagar in (select sequencial_titulo_pagar",
+                                 "                                       from torva_fin.item_pagamento_eletronico",
+                                 "                                      where sequencial_pagamento = :sequencial_pagamento)",
+                                 "   and t.data_baixa is not null", " order by t.sequencial_titulo_pagar"});
+    liquidados->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
+    liquidados->Open();
+    QList<TProblema> problemas;
+    for (; !liquidados->Eof(); liquidados->Next())
+        problemas.append({liquidados->Fields(0).AsFloat(), liquidados->Fields(1).AsFloat(), JaLiquidado});
+    return problemas;
+}
+
+// The batch's row, then its titles' rows in their keys' order, locked
+// until the transaction ends: a run of another batch of some of the same
+// titles locks them in the same order, so that neither holds one the
+// other waits for while it waits for one the other holds, and what each
+// reads after its locks the other has committed.
+void ReservaPagamento(const TGeradorRemessa& g, double sequencial) {
+    TravaLinha(QStringLiteral("TORVA_FIN.PAGAMENTO_ELETRONICO"), QStringLiteral("SEQUENCIAL_PAGAMENTO"), sequencial);
+    auto titulos = NovaQuery({"SELECT " + Comentario(g) + " T.SEQUENCIAL_TITULO_PAGAR FROM TORVA_FIN.TITULO_PAGAR T",
+                              " WHERE T.SEQUENCIAL_TITULO_PAGAR IN (SELECT SEQUENCIAL_TITULO_PAGAR",
+                              "                                       FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO",
+                              "                                      WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento)",
+                              " ORDER BY T.SEQUENCIAL_TITULO_PAGAR FOR UPDATE"});
+    titulos->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
+    titulos->Open();
+}
+
+// The transaction begun and the locks taken; a deadlock or a wait past
+// its time ends the transaction, and the user is told to send again.
+void IniciaMarca(const TGeradorRemessa& g, double sequencial, bool propria) {
+    TDatabase& db = BaseDeDados();
+    try {
+        if (propria) db.StartTransaction();
+        ReservaPagamento(g, sequencial);
+    } catch (const EDatabaseError& e) {
+        // The error in hand is the one to tell; ending the transaction only tidies.
+        try {
+            if (propria && db.InTransaction()) db.Rollback();
+        } catch (const std::exception&) {
+        }
+        throw EDatabaseError("O pagamento " + QString::number(sequencial, 'f', 0) +
+                             " não pôde ser marcado como enviado: " + e.Message() +
+                             "\nNada foi gravado: envie o pagamento novamente.");
+    }
+}
+
 // The account's counter, the file name and the sent mark go in together,
 // and the file takes its name inside the same transaction: a batch is
 // marked only with its file, and a file under its name is a sent one, or
 // one a rerun takes as its own. Its path is recorded with the batch and
 // committed before it takes the name, so that a rerun finds it on any day.
-// The mark requires the batch still approved, and a new file none of its
-// titles sent since the check pass in another batch the bank has not
-// answered: else nothing is changed, and the titles are logged.
-enum class TMarca { Marcado, NaoAprovado, TitulosEnviados };
+// Under the locks of the batch and its titles, the mark requires the batch
+// still approved, and a new file none of its titles settled or sent since
+// the check pass in another batch the bank has not answered: else nothing
+// is changed, and the titles are logged.
+enum class TMarca { Marcado, NaoAprovado, TitulosRecusados };
 TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo,
                     TEscrito& escrito) {
     TQuery& pagamento = *envio.Q_Pagamento;
@@ -562,20 +627,23 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
     const auto esquece = qScopeGuard([&] {
         if (registrado && !marcado) EsqueceEmEnvio(g, sequencial, arquivo.caminho);
     });
-    if (propria) db.StartTransaction();
+    IniciaMarca(g, sequencial, propria);
     bool renomeado = false;
     try {
         auto enviado = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",
                                  "   SET SITUACAO = 'E', ARQUIVO_EM_ENVIO = NULL, DATA_ARQUIVO_EM_ENVIO = NULL ",
                                  " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento", "   AND SITUACAO = 'A'"});
         enviado->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
-        // Inside the transaction, which holds the write lock from its start: no other run marks in between.
         // A file a killed run left under its name may have gone to the bank already, and is not refused for it.
-        const QList<TProblema> jaEnviados = registrado ? EnviadosEmOutro(g, sequencial) : QList<TProblema>();
-        if (!jaEnviados.isEmpty()) {
+        QList<TProblema> recusados;
+        if (registrado) {
+            recusados = LiquidadosDesde(g, sequencial);
+            recusados += EnviadosEmOutro(g, sequencial);
+        }
+        if (!recusados.isEmpty()) {
             if (propria) db.Rollback();
-            for (const TProblema& p : jaEnviados) GravaLogRemessa(p.mensagem, p.titulo, p.fornecedor);
-            return TMarca::TitulosEnviados;
+            for (const TProblema& p : recusados) GravaLogRemessa(p.mensagem, p.titulo, p.fornecedor);
+            return TMarca::TitulosRecusados;
         }
         enviado->ExecSQL();
         if (enviado->RowsAffected() != 1) {
@@ -617,7 +685,7 @@ void Marca(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TAr
     switch (MarcaEnviado(g, envio, nome, escrito)) {
     case TMarca::Marcado: break;
     case TMarca::NaoAprovado: RecusaNaoAprovado(g, envio, EstadoDoPagamento(g, envio));
-    case TMarca::TitulosEnviados: RelataECancela(envio);
+    case TMarca::TitulosRecusados: RelataECancela(envio);
     }
     MessageDlg("Arquivo " + nome.caminho + g.FimMensagemGerado, TMsgDlgType::mtInformation, mbOK);
 }
@@ -643,8 +711,8 @@ QString Prefixo(const TArquivoRemessa& arquivo) { return "." + QFileInfo(arquivo
 
 // What runs killed while they wrote left in the folder, on any day and
 // under any name; the file of a run still writing is locked and stays.
-void RemoveDeixados(const TArquivoRemessa& arquivo) {
-    const QDir pasta(arquivo.diretorio);
+void RemoveDeixados(const QString& diretorio) {
+    const QDir pasta(diretorio);
     for (const QString& nome : pasta.entryList({".PG*." + QString(16, u'?') + ".tmp"}, QDir::Files | QDir::Hidden))
         if (const int trava = Trava(pasta.filePath(nome)); trava >= 0) {
             QFile::remove(pasta.filePath(nome));
@@ -678,7 +746,9 @@ void CriaTravado(const TArquivoRemessa& arquivo, TEscrito& escrito) {
         ArqRemessa.RewriteNew(arquivo.diretorio, Prefixo(arquivo));
         escrito.caminho = ArqRemessa.FileName();
         Passa(TEtapaRemessa::Criado);
-        escrito.trava = Trava(escrito.caminho, true);
+        // Through the writing descriptor's own open file: an SMB share refuses
+        // a file's writes through any other that a lock of another holds.
+        escrito.trava = Trava(::fcntl(ArqRemessa.Handle(), F_DUPFD_CLOEXEC, 0), true);
     } while (Tomado(escrito));
 }
 
@@ -706,7 +776,6 @@ bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const 
     TF_Enviar_Pagamento_Banco_Senha& senha = geracao.Senha;
     try {
         LimpaMapaRemessa();
-        RemoveDeixados(arquivo);
         ComoRemessa(arquivo, [&] {
             CriaTravado(arquivo, escrito);
             senha.SomaValoresPagamento = 0;
@@ -754,6 +823,8 @@ QString TGeracaoRemessa::Item() const { return SeuNumero()(TContextoRegistro(Env
 void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& Envio,
                     TF_Enviar_Pagamento_Banco_Senha& Senha) {
     const THourglass ampulheta;
+    // Whatever the run decides of its batch, what killed runs left goes.
+    if (const std::optional<QString> pasta = PastaConfigurada(Gerador, Envio)) RemoveDeixados(*pasta);
     const TEstadoPagamento estado = ConfereAprovado(Gerador, Envio);
     std::optional<TArquivoRemessa> deixado = Deixado(Gerador, estado.arquivoEmEnvio);
     // A day later the file may have gone to the bank: nothing is written before the user says.

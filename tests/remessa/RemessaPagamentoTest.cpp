@@ -11,10 +11,13 @@
 #include "remessa/U_RemessaPagamento.h"
 #include "remessa/registro/U_MapaRemessa.h"
 #include "remessa/registro/U_Registro.h"
+#include "support/ComandosOuvidos.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -217,6 +220,31 @@ TEST_F(RemessaPagamentoTest, ASettledTitleIsReportedAndTheRunCancelled) {
     host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL");
     Executa();  // the log is emptied at the start of the next run
     EXPECT_EQ(Situacao(), "E|PG151200");
+}
+
+// A title settled while the file is written is refused at the mark, by
+// its title, and nothing goes: whichever step the run had reached.
+TEST_F(RemessaPagamentoTest, ATitleSettledAfterTheCheckPassIsRefusedAtTheMark) {
+    for (const TEtapaRemessa quando : {TEtapaRemessa::ItensVerificados, TEtapaRemessa::Verificado}) {
+        SCOPED_TRACE(int(quando));
+        SetEtapaRemessa([&](TEtapaRemessa etapa) {
+            if (etapa == quando)
+                host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46371 WHERE SEQUENCIAL_TITULO_PAGAR = 903");
+        });
+        const qsizetype vistas = ui.Script().Messages().size();
+        EXPECT_THROW(Executa(), EAbort);
+        EXPECT_EQ(ui.Script().Messages().mid(vistas), QStringList{"Envio do arquivo cancelado !"});
+        EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(SEQUENCIAL_TITULO_PAGAR || '|' || OBSERVACAO) FROM TORVA_FIN.LOG_REMESSA_PAGFOR"),
+                  QString::fromUtf8("903|Título já está liquidado!"));
+        ASSERT_EQ(previews.size(), 1);
+        EXPECT_TRUE(previews[0].contains(QStringLiteral("NF-903"))) << qPrintable(previews[0]);
+        EXPECT_TRUE(Entradas().isEmpty());
+        EXPECT_EQ(Situacao(), "A|");
+        EXPECT_EQ(Contadores(), "0,0");
+        host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL");
+        previews.clear();
+        Reabre();
+    }
 }
 
 // A title sent in another batch is refused until the bank answered that
@@ -547,6 +575,44 @@ TEST_F(RemessaInterrompidaTest, ARerunTakesOverTheFileOfARunKilledBeforeItsCommi
     EXPECT_EQ(Contadores(), "1,0");
 }
 
+// The rerun takes over the killed run's file while another station marks
+// the batch: it is told where the batch went, and the counter rose once.
+TEST_F(RemessaInterrompidaTest, ARerunTakingOverWhileAnotherStationMarksTheBatchIsTold) {
+    const QByteArray deixado = Mata();
+    SetEtapaRemessa([this](TEtapaRemessa etapa) {
+        if (etapa == TEtapaRemessa::Verificado)
+            host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E', NOME_ARQUIVO = 'PG151200',"
+                       " ARQUIVO_EM_ENVIO = NULL WHERE SEQUENCIAL_PAGAMENTO = 9;"
+                       "UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO ="
+                       " IFNULL(SEQUENCIAL_PAGA_ELETRONICO, 0) + 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 9");
+    });
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_EQ(ui.Script().Messages(),
+              QStringList{"O pagamento 9 já foi enviado no arquivo PG151200.REM: nada foi gravado agora. Atualize a lista de pagamentos!"});
+    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+    EXPECT_EQ(Bytes(Nome(0)), deixado);
+    EXPECT_EQ(Situacao(), "E|PG151200");
+    EXPECT_EQ(Contadores(), "1,0");
+}
+
+// A run killed while it wrote leaves its hidden file; its rerun removes it
+// even when its check pass refuses the batch.
+TEST_F(RemessaInterrompidaTest, ARerunRefusedByItsCheckPassRemovesTheKilledRunsFile) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    SetEtapaRemessa([](TEtapaRemessa etapa) {
+        if (etapa == TEtapaRemessa::Escrito) std::raise(SIGKILL);
+    });
+    EXPECT_EXIT(Executa(), ::testing::KilledBySignal(SIGKILL), "");
+    SetEtapaRemessa({});
+    ASSERT_EQ(Entradas().size(), 1);
+    EXPECT_TRUE(Entradas()[0].startsWith(".PG151200.REM.")) << qPrintable(Entradas()[0]);
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 901");
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
+    EXPECT_TRUE(Entradas().isEmpty());
+    EXPECT_EQ(Situacao(), "A|");
+}
+
 // A day later the rerun writes nothing before the user says what became
 // of the file: cancelled, nothing changes; sent in it, the batch is marked
 // with it; not sent, it goes and a new file of the day takes its place.
@@ -600,11 +666,13 @@ protected:
                    "INSERT INTO TORVA_FIN.LOG_REMESSA_PAGFOR VALUES (501, 10, 'Problema do pagamento 5', 5)");
     }
     // How the other batch's run ended: 0 marked, 1 cancelled, 2 an error.
-    int OutraEstacao(double lote) {
+    int OutraEstacao(double lote) { return Fim(Inicia(lote)); }
+    // The other batch's run started in a child process, with its own steps' observer.
+    pid_t Inicia(double lote, std::function<void(TEtapaRemessa)> etapa = {}) {
         std::fflush(nullptr);
         const pid_t filho = ::fork();
         if (filho == 0) {
-            SetEtapaRemessa({});
+            SetEtapaRemessa(std::move(etapa));
             database.DetachHandle();
             const auto propria = THostDatabase::Create(base.path());
             const TarveloHostConnection connection = propria->Connection();
@@ -621,6 +689,9 @@ protected:
             }
             std::_Exit(fim);
         }
+        return filho;
+    }
+    static int Fim(pid_t filho) {
         int estado = 0;
         ::waitpid(filho, &estado, 0);
         return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
@@ -716,6 +787,80 @@ TEST_F(DuasEstacoesTest, ARunOfAnotherBatchSlippedInChangesNothingOfThisOnesDeci
         QFile::remove(Nome(0));
         previews.clear();
         Reabre();
+    }
+}
+
+// A byte through a pipe, one way: a step of one process waits for the other's.
+struct TSinal {
+    int fds[2] = {-1, -1};
+    TSinal() { EXPECT_EQ(::pipe(fds), 0); }
+    ~TSinal() {
+        for (const int fd : fds) ::close(fd);
+    }
+    void Da() const { EXPECT_EQ(::write(fds[1], "x", 1), 1); }
+    void Espera() const {
+        char c = 0;
+        EXPECT_EQ(::read(fds[0], &c, 1), 1);
+    }
+};
+
+// Two marks of batches of the same titles at the worst moment: the other
+// station's run reaches its mark while this one has marked and not yet
+// committed. It waits for this one's locks, then finds the titles sent,
+// and one file goes. The mark's statements come in their order: the
+// batch's row locked, its titles' rows locked in their keys' order, the
+// looks again, then the guarded update.
+TEST_F(DuasEstacoesTest, TwoMarksOfTheSameTitlesLockInOneOrderAndOneFileGoes) {
+    host->Exec("INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
+               " (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE)"
+               " SELECT SEQUENCIAL_ITEM_PAGAMENTO + 1000, 19, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE"
+               " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 9");
+    const TSinal pronto, vai;
+    pid_t outra = -1;
+    QElapsedTimer espera;
+    SetEtapaRemessa([&](TEtapaRemessa etapa) {
+        if (etapa == TEtapaRemessa::ItensVerificados) {
+            // The other run checks and writes its file while this one holds nothing of the database.
+            outra = Inicia(19, [&](TEtapaRemessa dela) {
+                if (dela != TEtapaRemessa::Verificado) return;
+                ui.Script().AnswerText(Nome(1));  // this run's file will have taken the name it computed
+                pronto.Da();
+                vai.Espera();
+            });
+            pronto.Espera();
+        } else if (etapa == TEtapaRemessa::Renomeado) {
+            vai.Da();
+            espera.start();
+            QThread::msleep(300);  // the other run's mark is at the database's door meanwhile
+        }
+    });
+    QStringList vistos;
+    {
+        const TComandosOuvidos ouvidos(host->Handle());
+        Executa();
+        vistos = ouvidos.Vistos();
+    }
+    EXPECT_EQ(Fim(outra), 1);
+    EXPECT_GE(espera.elapsed(), 300);
+    EXPECT_EQ(SituacaoDe(9) + ',' + SituacaoDe(19), "E|PG151200,A|");
+    QStringList emNove;
+    for (const char* titulo : {"901", "902", "903", "904", "905"})
+        emNove << titulo + QString::fromUtf8("|Título já enviado no pagamento 9 (arquivo PG151200)");
+    EXPECT_EQ(LogDe(19), emNove.join(u';'));
+    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+    EXPECT_EQ(Contadores(), "1,0");
+
+    qsizetype em = Primeiro(vistos, {"SET ARQUIVO_EM_ENVIO = ?"});
+    for (const QStringList& passo : QList<QStringList>{{"BEGIN IMMEDIATE"},
+                                                      {"FROM TORVA_FIN.PAGAMENTO_ELETRONICO", "/*FOR UPDATE*/"},
+                                                      {"FROM TORVA_FIN.TITULO_PAGAR", "ORDER BY", "/*FOR UPDATE*/"},
+                                                      {"DATA_BAIXA IS NOT NULL"},
+                                                      {"P.SITUACAO = 'E'"},
+                                                      {"SET SITUACAO = 'E'", "AND SITUACAO = 'A'"},
+                                                      {"COMMIT"}}) {
+        em = Primeiro(vistos, passo, em + 1);
+        EXPECT_GE(em, 0) << qPrintable(passo.join(u' ')) << '\n' << qPrintable(vistos.join(u'\n'));
+        if (em < 0) break;
     }
 }
 
