@@ -5,6 +5,7 @@
 #include "frame/U_RotinasBD.h"
 #include "frame/U_RotinasTexto.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/TextFile.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
@@ -13,9 +14,11 @@
 #include "remessa/registro/U_MapaRemessa.h"
 #include "remessa/registro/U_Registro.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -23,7 +26,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -470,36 +472,35 @@ void Passa(TEtapaRemessa etapa) {
     if (Etapa) Etapa(etapa);
 }
 
-// The exclusive lock of a descriptor, taken at once or not at all unless
-// the caller waits: the descriptor, or -1 (closed) when another holds it.
-int Trava(int fd, bool espera) {
-    if (fd >= 0 && ::flock(fd, LOCK_EX | (espera ? 0 : LOCK_NB)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// A lock on a left hidden file, through a descriptor open for writing: an
-// NFS share gives an exclusive lock on no other.
-int Trava(const QString& caminho) {
-    return Trava(::open(QFile::encodeName(caminho).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), false);
-}
-
 // The file as written, under its temporary name, removed unless it took its
-// own. The run holds it locked while it lives, so that another run's
-// clean-up, in another process too, takes only what killed runs left.
+// own, and the file it is (its device and inode), so that a file another
+// run took from the name is known.
 struct TEscrito {
     QString caminho;
-    int trava = -1;
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
     TEscrito() = default;
     TEscrito(const TEscrito&) = delete;
     TEscrito& operator=(const TEscrito&) = delete;
     ~TEscrito() {
-        if (!caminho.isEmpty()) QFile::remove(caminho);
-        if (trava >= 0) ::close(trava);
+        if (!caminho.isEmpty() && !Tomado()) QFile::remove(caminho);
+    }
+    // Whether the name no longer gives this file: another run took it.
+    bool Tomado() const {
+        struct stat estado {};
+        return ::lstat(QFile::encodeName(caminho).constData(), &estado) != 0 || estado.st_dev != dispositivo ||
+               estado.st_ino != inode;
     }
 };
+
+// Another run of the batch took the file from the folder as its own
+// earlier runs': it sends the batch, and this one writes nothing.
+[[noreturn]] void RecusaTomado(TF_Enviar_Pagamento_Banco& envio) {
+    Cancela("O pagamento " + envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsString() +
+                " está sendo enviado por outro envio, que apagou o arquivo que este gravava: nada foi gravado agora."
+                " Atualize a lista de pagamentos!",
+            TMsgDlgType::mtWarning);
+}
 
 // The path the file is about to take and the day, kept with the batch
 // while it is approved: false when it is not.
@@ -614,7 +615,7 @@ void IniciaMarca(const TGeradorRemessa& g, double sequencial, bool propria) {
 // still approved, and a new file none of its titles settled or sent since
 // the check pass in another batch the bank has not answered: else nothing
 // is changed, and the titles are logged.
-enum class TMarca { Marcado, NaoAprovado, TitulosRecusados };
+enum class TMarca { Marcado, NaoAprovado, TitulosRecusados, Tomado };
 TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo,
                     TEscrito& escrito) {
     TQuery& pagamento = *envio.Q_Pagamento;
@@ -660,6 +661,10 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
         nome->ParamByName("nome_arquivo_puro").SetAsString(arquivo.nomePuro);
         nome->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
         nome->ExecSQL();
+        if (!arquivo.daExecucaoInterrompida && escrito.Tomado()) {
+            if (propria) db.Rollback();
+            return TMarca::Tomado;
+        }
         if (!arquivo.daExecucaoInterrompida) {
             // Never over another entry: a file or link that came meanwhile stays as it is.
             if (!RenameNew(escrito.caminho, arquivo.caminho))
@@ -686,6 +691,7 @@ void Marca(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TAr
     case TMarca::Marcado: break;
     case TMarca::NaoAprovado: RecusaNaoAprovado(g, envio, EstadoDoPagamento(g, envio));
     case TMarca::TitulosRecusados: RelataECancela(envio);
+    case TMarca::Tomado: RecusaTomado(envio);
     }
     MessageDlg("Arquivo " + nome.caminho + g.FimMensagemGerado, TMsgDlgType::mtInformation, mbOK);
 }
@@ -706,18 +712,68 @@ void Restaura(TF_Enviar_Pagamento_Banco_Senha& senha, const TFiguras& f) {
     QtdeDetalhes = f.detalhes;
 }
 
-// The hidden name of the files written for the name, before their random part.
-QString Prefixo(const TArquivoRemessa& arquivo) { return "." + QFileInfo(arquivo.caminho).fileName() + "."; }
+// The hidden name of the files a run of the batch writes for the name,
+// before their random part: ".PG151200.REM.9.".
+QString Prefixo(const TArquivoRemessa& arquivo, double lote) {
+    return "." + QFileInfo(arquivo.caminho).fileName() + "." + QString::number(lote, 'f', 0) + ".";
+}
+
+// Whether the name is of a run's hidden file, and its batch, which the
+// runs of earlier versions left out.
+bool DeUmEnvio(const QString& nome, std::optional<double>& lote) {
+    static const QRegularExpression Forma(QStringLiteral("^\\.PG.*?(?:\\.([0-9]+))?\\.[A-Za-z0-9]{16}\\.tmp$"));
+    const QRegularExpressionMatch m = Forma.match(nome);
+    lote = m.hasCaptured(1) ? std::optional<double>(m.captured(1).toDouble()) : std::nullopt;
+    return m.hasMatch();
+}
+
+// The folder's own clock, by a file made there and gone: the file server's,
+// which every workstation's files are dated by. None where nothing can be made.
+std::optional<QDateTime> AgoraNaPasta(const QString& diretorio) {
+    TTextFile relogio;
+    try {
+        relogio.RewriteNew(diretorio, QStringLiteral(".relogio."));
+        relogio.Close();
+    } catch (const EInOutError&) {
+        return std::nullopt;
+    }
+    const QDateTime agora = QFileInfo(relogio.FileName()).lastModified();
+    QFile::remove(relogio.FileName());
+    return agora;
+}
+
+// Whether the database holds the batch as still to be sent.
+bool Aprovado(const TGeradorRemessa& g, double lote) {
+    auto estado = NovaQuery({"SELECT " + Comentario(g) + " SITUACAO FROM TORVA_FIN.PAGAMENTO_ELETRONICO",
+                             " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
+    estado->ParamByName("sequencial_pagamento").SetAsFloat(lote);
+    estado->Open();
+    return estado->FieldByName("SITUACAO").AsString() == u"A";
+}
 
 // What runs killed while they wrote left in the folder, on any day and
-// under any name; the file of a run still writing is locked and stays.
-void RemoveDeixados(const QString& diretorio) {
+// under any name. No lock decides, as a share may keep locks to one
+// machine: a hidden file goes when it is of this batch, whose earlier runs
+// this one takes over (one still writing is told at its end), when the
+// database no longer holds its batch as to be sent, or when it is older
+// than any run takes, a day by the folder's own clock.
+void RemoveDeixados(const TGeradorRemessa& g, const QString& diretorio, double lote) {
     const QDir pasta(diretorio);
-    for (const QString& nome : pasta.entryList({".PG*." + QString(16, u'?') + ".tmp"}, QDir::Files | QDir::Hidden))
-        if (const int trava = Trava(pasta.filePath(nome)); trava >= 0) {
-            QFile::remove(pasta.filePath(nome));
-            ::close(trava);
+    const QStringList nomes = pasta.entryList({QStringLiteral(".PG*.tmp")}, QDir::Files | QDir::Hidden);
+    if (nomes.isEmpty()) return;
+    const std::optional<QDateTime> agora = AgoraNaPasta(diretorio);
+    QHash<double, bool> aprovados;
+    for (const QString& nome : nomes) {
+        std::optional<double> dele;
+        if (!DeUmEnvio(nome, dele)) continue;
+        const QFileInfo arquivo(pasta.filePath(nome));
+        bool deixado = agora && arquivo.lastModified().addDays(1) <= *agora;
+        if (dele && !deixado) {
+            if (!aprovados.contains(*dele)) aprovados.insert(*dele, *dele != lote && Aprovado(g, *dele));
+            deixado = !aprovados.value(*dele);
         }
+        if (deixado) QFile::remove(arquivo.filePath());
+    }
 }
 
 // The writer's records, each checked as built: a fault of a field is the
@@ -730,27 +786,20 @@ void EscreveConferindo(const TGeradorRemessa& g, TGeracaoRemessa& geracao) {
                     });
 }
 
-// Whether another run's clean-up took the file from its name before the lock held.
-bool Tomado(const TEscrito& escrito) {
-    struct stat estado {};
-    if (escrito.trava >= 0) return ::fstat(escrito.trava, &estado) == 0 && estado.st_nlink == 0;
-    return ::lstat(QFile::encodeName(escrito.caminho).constData(), &estado) != 0 && errno == ENOENT;
+// The hidden file created new; one a clean-up took as it was made is made again.
+void CriaNovo(const TArquivoRemessa& arquivo, double lote, TEscrito& escrito) {
+    for (;;) {
+        ArqRemessa.RewriteNew(arquivo.diretorio, Prefixo(arquivo, lote));
+        escrito.caminho = ArqRemessa.FileName();
+        struct stat estado {};
+        if (::fstat(ArqRemessa.Handle(), &estado) != 0) return;
+        escrito.dispositivo = estado.st_dev;
+        escrito.inode = estado.st_ino;
+        Passa(TEtapaRemessa::Criado);
+        if (!escrito.Tomado()) return;
+    }
 }
 
-// The hidden file created new and locked; one another run's clean-up took
-// in between is made again. Only a clean-up holds the lock of a file so
-// new, for as long as it takes to remove it: the wait is a moment's.
-void CriaTravado(const TArquivoRemessa& arquivo, TEscrito& escrito) {
-    do {
-        if (escrito.trava >= 0) ::close(escrito.trava);
-        ArqRemessa.RewriteNew(arquivo.diretorio, Prefixo(arquivo));
-        escrito.caminho = ArqRemessa.FileName();
-        Passa(TEtapaRemessa::Criado);
-        // Through the writing descriptor's own open file: an SMB share refuses
-        // a file's writes through any other that a lock of another holds.
-        escrito.trava = Trava(::fcntl(ArqRemessa.Handle(), F_DUPFD_CLOEXEC, 0), true);
-    } while (Tomado(escrito));
-}
 
 // The disk's refusal told by the file the batch goes in, not the hidden one
 // it is written under.
@@ -777,13 +826,14 @@ bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const 
     try {
         LimpaMapaRemessa();
         ComoRemessa(arquivo, [&] {
-            CriaTravado(arquivo, escrito);
+            CriaNovo(arquivo, PagamentoRemessa, escrito);
             senha.SomaValoresPagamento = 0;
             QtdeDetalhes = 0;
             EscreveConferindo(g, geracao);
             Passa(TEtapaRemessa::Escrito);
             ArqRemessa.Close();
         });
+        if (escrito.Tomado()) RecusaTomado(geracao.Envio);
         if (HaProblemas(g)) {
             ErroArquivoRemessa = 1;
             RelataECancela(geracao.Envio);
@@ -824,7 +874,8 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
                     TF_Enviar_Pagamento_Banco_Senha& Senha) {
     const THourglass ampulheta;
     // Whatever the run decides of its batch, what killed runs left goes.
-    if (const std::optional<QString> pasta = PastaConfigurada(Gerador, Envio)) RemoveDeixados(*pasta);
+    const double lote = Envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat();
+    if (const std::optional<QString> pasta = PastaConfigurada(Gerador, Envio)) RemoveDeixados(Gerador, *pasta, lote);
     const TEstadoPagamento estado = ConfereAprovado(Gerador, Envio);
     std::optional<TArquivoRemessa> deixado = Deixado(Gerador, estado.arquivoEmEnvio);
     // A day later the file may have gone to the bank: nothing is written before the user says.

@@ -59,7 +59,7 @@ public:
     qint64 LinesWritten() const { return linesWritten_; }
     const QList<Position>& Unmapped() const { return unmapped_; }
     const QString& FileName() const { return path_; }
-    // The descriptor of the open file, for a lock taken through it; -1 when closed.
+    // The descriptor of the open file, for what the system tells of it; -1 when closed.
     int Handle() const { return file_.handle(); }
 
 private:
