@@ -587,22 +587,20 @@ void ReservaPagamento(const TGeradorRemessa& g, double sequencial) {
     titulos->Open();
 }
 
-// The transaction begun and the locks taken; a deadlock or a wait past
-// its time ends the transaction, and the user is told to send again.
-void IniciaMarca(const TGeradorRemessa& g, double sequencial, bool propria) {
-    TDatabase& db = BaseDeDados();
+// A step of the mark before its writes: a deadlock or a lock wait past its
+// time ends the transaction, and the user is told to send again.
+template <typename Passo>
+auto NaMarca(double sequencial, bool propria, Passo&& passo) {
     try {
-        if (propria) db.StartTransaction();
-        ReservaPagamento(g, sequencial);
+        return passo();
     } catch (const EDatabaseError& e) {
         // The error in hand is the one to tell; ending the transaction only tidies.
         try {
-            if (propria && db.InTransaction()) db.Rollback();
+            if (TDatabase& db = BaseDeDados(); propria && db.InTransaction()) db.Rollback();
         } catch (const std::exception&) {
         }
-        throw EDatabaseError("O pagamento " + QString::number(sequencial, 'f', 0) +
-                             " não pôde ser marcado como enviado: " + e.Message() +
-                             "\nNada foi gravado: envie o pagamento novamente.");
+        throw EDatabaseError("O pagamento " + QString::number(sequencial, 'f', 0) + " não pôde ser marcado como enviado: " +
+                             e.Message() + "\nNada foi gravado: envie o pagamento novamente.");
     }
 }
 
@@ -623,12 +621,16 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
     TDatabase& db = BaseDeDados();
     const bool propria = !db.InTransaction();
     const bool registrado = !arquivo.daExecucaoInterrompida;
-    if (registrado && !RegistraEmEnvio(g, sequencial, arquivo.caminho)) return TMarca::NaoAprovado;
+    if (registrado && !NaMarca(sequencial, propria, [&] { return RegistraEmEnvio(g, sequencial, arquivo.caminho); }))
+        return TMarca::NaoAprovado;
     bool marcado = false;
     const auto esquece = qScopeGuard([&] {
         if (registrado && !marcado) EsqueceEmEnvio(g, sequencial, arquivo.caminho);
     });
-    IniciaMarca(g, sequencial, propria);
+    NaMarca(sequencial, propria, [&] {
+        if (propria) db.StartTransaction();
+        ReservaPagamento(g, sequencial);
+    });
     bool renomeado = false;
     try {
         auto enviado = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",

@@ -566,6 +566,30 @@ protected:
     QTemporaryDir base;
 };
 
+// Another workstation holds the database past the mark's wait: the mark
+// changes nothing, the file goes, and the clerk is told to send again.
+TEST_F(RemessaEmArquivoTest, AMarkThatWaitsPastItsTimeTellsTheClerkToSendAgain) {
+    const auto outra = THostDatabase::Create(base.path());
+    SetEtapaRemessa([&](TEtapaRemessa etapa) {
+        if (etapa != TEtapaRemessa::Verificado) return;
+        outra->Exec("BEGIN IMMEDIATE");
+        sqlite3_busy_timeout(host->Handle(), 100);
+    });
+    QString mensagem;
+    try {
+        Executa();
+    } catch (const EDatabaseError& e) {
+        mensagem = e.Message();
+    }
+    outra->Exec("ROLLBACK");
+    EXPECT_TRUE(mensagem.startsWith(QString::fromUtf8("O pagamento 9 não pôde ser marcado como enviado: O banco de dados está ocupado")))
+        << qPrintable(mensagem);
+    EXPECT_TRUE(mensagem.endsWith(QString::fromUtf8("Nada foi gravado: envie o pagamento novamente."))) << qPrintable(mensagem);
+    EXPECT_TRUE(Entradas().isEmpty());
+    EXPECT_EQ(Situacao(), "A|");
+    EXPECT_EQ(Contadores(), "0,0");
+}
+
 // A run killed in a child process leaves the database as a killed process does.
 class RemessaInterrompidaTest : public RemessaEmArquivoTest {
 protected:
