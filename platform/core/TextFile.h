@@ -61,6 +61,8 @@ public:
     qint64 LinesWritten() const { return linesWritten_; }
     const QList<Position>& Unmapped() const { return unmapped_; }
     const QString& FileName() const { return path_; }
+    // The descriptor of the open file, for what the system tells of it; -1 when closed.
+    int Handle() const { return file_.handle(); }
 
 private:
     enum class Mode { Closed, Reading, Writing };

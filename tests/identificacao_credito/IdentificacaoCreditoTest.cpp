@@ -153,13 +153,25 @@ TEST_F(IdentificacaoCreditoTest, AReversalAndItsUndoFollowTheStateTheDatabaseHol
     form->bEstornar->Click();
     EXPECT_EQ(NoBanco("SELECT IFNULL(USUARIO_ESTORNO, '-') FROM TORVA_FIN.CREDITO_INDEFINIDO WHERE ID_CREDITO_INDEFINIDO = 3"), "-");
 
-    ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {1}));
-    ASSERT_TRUE(form->bEstornar->isEnabled());
-    host->Exec("UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET DATA_IDENTIFICACAO = 46372 WHERE ID_CREDITO_INDEFINIDO = 1");
-    EXPECT_THROW(form->bEstornar->Click(), EAbort);
-    EXPECT_TRUE(ui.Script().Messages().last().contains("não pode mais ser estornado"));
-    host->Exec("UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET DATA_IDENTIFICACAO = NULL WHERE ID_CREDITO_INDEFINIDO = 1");
-    form->b_executa->Click();
+    // What another clerk did to credit 1 since the list was read, and its undoing.
+    const std::pair<const char*, const char*> meanwhile[] = {
+        {"UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET DATA_IDENTIFICACAO = 46372 WHERE ID_CREDITO_INDEFINIDO = 1",
+         "UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET DATA_IDENTIFICACAO = NULL WHERE ID_CREDITO_INDEFINIDO = 1"},
+        {"INSERT INTO TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE (ID_CREDITO_IDENTIFICADO_CHEQUE, ID_CREDITO_INDEFINIDO,"
+         " SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CHEQUE_PRE) VALUES (901, 1, 1, 502)",
+         "DELETE FROM TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE WHERE ID_CREDITO_IDENTIFICADO_CHEQUE = 901"},
+    };
+    for (const auto& [feito, desfeito] : meanwhile) {
+        ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {1}));
+        ASSERT_TRUE(form->bEstornar->isEnabled()) << feito;
+        host->Exec(feito);
+        EXPECT_THROW(form->bEstornar->Click(), EAbort) << feito;
+        EXPECT_TRUE(ui.Script().Messages().last().contains("não pode mais ser estornado")) << feito;
+        EXPECT_EQ(NoBanco("SELECT IFNULL(USUARIO_ESTORNO, '-') FROM TORVA_FIN.CREDITO_INDEFINIDO WHERE ID_CREDITO_INDEFINIDO = 1"),
+                  "-");
+        host->Exec(desfeito);
+        form->b_executa->Click();
+    }
     ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {1}));
     form->bEstornar->Click();
     EXPECT_EQ(NoBanco("SELECT USUARIO_ESTORNO, DATA_ESTORNO FROM TORVA_FIN.CREDITO_INDEFINIDO WHERE ID_CREDITO_INDEFINIDO = 1"),

@@ -50,6 +50,20 @@ TEST_F(DialectTest, PseudoColumnsAndResultNames) {
     EXPECT_EQ(q->Fields(3).FieldName(), "APELIDO");
 }
 
+// A row lock is a plain read on SQLite, whose write lock orders the
+// writers; the clause is kept only as a comment, and only at the end.
+TEST_F(DialectTest, ARowLockIsAPlainReadThatShowsInTheStatement) {
+    EXPECT_EQ(Column("SELECT sequencial FROM torva_fin.titulo WHERE sequencial >= 20 ORDER BY sequencial FOR UPDATE"),
+              (QStringList{"20", "30"}));
+    const QString traduzida =
+        TranslateOracle(QStringLiteral("select nome from torva_fin.titulo where sequencial = ?1 for  update"), {})
+            .statements.at(0)
+            .sql;
+    EXPECT_TRUE(traduzida.endsWith(u"/*FOR UPDATE*/")) << qPrintable(traduzida);
+    EXPECT_FALSE(traduzida.contains(u"FOR UPDATE ")) << qPrintable(traduzida);
+    EXPECT_EQ(Column("SELECT nome FROM torva_fin.titulo WHERE nome = 'for update'"), QStringList());
+}
+
 TEST_F(DialectTest, RownumNumbersRowsBeforeTheOrderBy) {
     EXPECT_EQ(Column("SELECT rownum, sequencial FROM torva_fin.titulo ORDER BY sequencial DESC"),
               (QStringList{"3", "2", "1"}));
