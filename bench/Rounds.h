@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 constexpr int Rounds = 5;
@@ -70,7 +71,8 @@ inline std::string LoadAverage() {
 // a job to its floor when the run ends.
 class RoundsReporter : public benchmark::ConsoleReporter {
 public:
-    RoundsReporter() : startLoad_(LoadAverage()) {}
+    // Colours only on a terminal: a file gets the plain table.
+    RoundsReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular), startLoad_(LoadAverage()) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);

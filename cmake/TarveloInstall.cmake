@@ -8,10 +8,12 @@ include(CMakePackageConfigHelpers)
 set(TARVELO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tarvelo)
 set_target_properties(tarvelo_core PROPERTIES EXPORT_NAME core)
 set_target_properties(tarvelo PROPERTIES EXPORT_NAME plugin)
-install(TARGETS tarvelo tarvelo_core EXPORT TarveloTargets
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The plug-in, loaded by its path alone, is kept out of the linker's way.
+set(TARVELO_PLUGIN_DIR ${CMAKE_INSTALL_LIBDIR}/tarvelo)
+install(TARGETS tarvelo EXPORT TarveloTargets LIBRARY DESTINATION ${TARVELO_PLUGIN_DIR} NAMELINK_SKIP)
+install(TARGETS tarvelo_core EXPORT TarveloTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY platform host DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarvelo FILES_MATCHING PATTERN "*.h")
+install(FILES exports/exports.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarvelo)
 install(FILES frame/CheckDocumento.h frame/CheckCGC.h frame/CheckCPF.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarvelo/frame)
 install(EXPORT TarveloTargets NAMESPACE Tarvelo:: DESTINATION ${TARVELO_CMAKE_DIR})
 

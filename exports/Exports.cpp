@@ -1,6 +1,9 @@
 // The export table: the procedures the host finds by name. Each forwards
 // its arguments unchanged; whatever the body raises reaches the host.
 // Nothing the call prepared stays on the host's connection once it returns.
+// Each definition meets its declaration in the installed header here.
+
+#include "exports/exports.h"
 
 #include "frame/Tarvelo.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"

@@ -10,4 +10,4 @@ constexpr int Pesos2[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 }  // namespace
 
-bool TCheckCPF::ValidaNumero(const QString& Texto) const { return ConfereDigitos(Texto, PermitidoCPF, Pesos1, Pesos2); }
+bool TCheckCPF::ValidaNumero(const QString& Texto) const { return ConfereDigitos(Texto, PermitidoCPF, 0, Pesos1, Pesos2); }

@@ -4,15 +4,17 @@
 
 namespace {
 
-// Room for the digits of the longest document, the CNPJ: on the stack, which takes the check
+// Room for the characters of the longest document, the CNPJ: on the stack, which takes the check
 // from 175 to 38 M instructions of bench_remessa_bradesco_cnab240 n:10000's 17,634 M (callgrind).
-using TDigitos = std::array<int, 14>;
+using TValores = std::array<int, 14>;
 
-int DigitoVerificador(const TDigitos& digitos, std::span<const int> pesos) {
+int DigitoVerificador(const TValores& valores, std::span<const int> pesos) {
     int soma = 0;
-    for (size_t i = 0; i < pesos.size(); ++i) soma += digitos[i] * pesos[i];
+    for (size_t i = 0; i < pesos.size(); ++i) soma += valores[i] * pesos[i];
     return soma % 11 % 10;
 }
+
+bool Digito(QChar c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
@@ -22,20 +24,22 @@ void TCheckDocumento::SetNumero(const QString& Valor) {
     Valid = ValidaNumero(Valor);
 }
 
-bool TCheckDocumento::ConfereDigitos(const QString& Texto, bool (*Permitido)(QChar), std::span<const int> Pesos1,
+bool TCheckDocumento::ConfereDigitos(const QString& Texto, bool (*Permitido)(QChar), int Letras, std::span<const int> Pesos1,
                                      std::span<const int> Pesos2) {
     const size_t n = Pesos2.size() + 1;
-    TDigitos digitos;
-    Q_ASSERT(n <= digitos.size());
+    TValores valores;
+    Q_ASSERT(n <= valores.size());
     size_t lidos = 0;
     for (const QChar c : Texto) {
         if (!Permitido(c)) return false;
-        if (c < u'0' || c > u'9') continue;
-        // More digits than the document has fail, whatever comes after them.
-        if (lidos == n) return false;
-        digitos[lidos++] = c.unicode() - u'0';
+        const QChar maiuscula = c >= u'a' && c <= u'z' ? QChar(c.unicode() - u'a' + u'A') : c;
+        const bool letra = maiuscula >= u'A' && maiuscula <= u'Z';
+        if (!letra && !Digito(c)) continue;
+        // More characters than the document has fail, whatever comes after them.
+        if (lidos == n || (letra && lidos >= size_t(Letras))) return false;
+        valores[lidos++] = maiuscula.unicode() - u'0';
     }
     if (lidos == 0) return true;
     if (lidos != n) return false;
-    return digitos[n - 2] == DigitoVerificador(digitos, Pesos1) && digitos[n - 1] == DigitoVerificador(digitos, Pesos2);
+    return valores[n - 2] == DigitoVerificador(valores, Pesos1) && valores[n - 1] == DigitoVerificador(valores, Pesos2);
 }

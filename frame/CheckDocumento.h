@@ -18,10 +18,12 @@ public:
     virtual bool ValidaNumero(const QString& Texto) const = 0;
 
 protected:
-    // Characters outside the allowed set fail at once; no digit at all passes;
-    // otherwise the digits must number the weights of the second check digit
-    // plus one, and each check digit is the weighted sum mod 11, mod 10.
-    static bool ConfereDigitos(const QString& Texto, bool (*Permitido)(QChar), std::span<const int> Pesos1,
+    // Characters outside the allowed set fail at once; no digit or letter at
+    // all passes; otherwise they must number the weights of the second check
+    // digit plus one, a letter (in either case, valued as its capital's code
+    // minus 48, as "0" to "9" are) only among the first `Letras`, and each
+    // check digit is the weighted sum mod 11, mod 10.
+    static bool ConfereDigitos(const QString& Texto, bool (*Permitido)(QChar), int Letras, std::span<const int> Pesos1,
                                std::span<const int> Pesos2);
 
 private:

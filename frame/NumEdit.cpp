@@ -249,8 +249,11 @@ void TNumEdit::mousePressEvent(QMouseEvent* e) {
     // Qt gives the focus before it delivers the press that caused it.
     const bool focusing = std::exchange(FFocusedByPress, false);
     QLineEdit::mousePressEvent(e);
-    if (focusing && e->button() == Qt::LeftButton) selectAll();
+    if (e->button() == Qt::LeftButton && (focusing || HoldsOnlyItsZero())) selectAll();
 }
+
+// A box still at its "0" is typed over, wherever it is clicked.
+bool TNumEdit::HoldsOnlyItsZero() const { return text() == Notation(0, FDecimals, false); }
 
 // ---------------------------------------------------------------- painting
 

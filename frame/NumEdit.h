@@ -54,6 +54,7 @@ private:
     int SelStart() const;
     bool WholeTextSelected() const;
     void SelectAllWhenFocused();
+    bool HoldsOnlyItsZero() const;
 
     void Enter();
     void Leave();

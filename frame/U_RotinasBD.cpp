@@ -16,6 +16,13 @@ std::unique_ptr<TQuery> NovaQuery(const QStringList& linhas) {
     return q;
 }
 
+bool TravaLinha(const QString& Tabela, const QString& Chave, double Valor) {
+    auto q = NovaQuery({"SELECT " + Chave + " FROM " + Tabela, " WHERE " + Chave + " = :chave FOR UPDATE"});
+    q->ParamByName("chave").SetAsFloat(Valor);
+    q->Open();
+    return !q->IsEmpty();
+}
+
 QString VariantToText(const QVariant& Valor) {
     if (Valor.isNull()) return {};
     switch (Valor.typeId()) {

@@ -29,6 +29,11 @@ QVariant BuscaValor(const QString& Tabela, const QString& Campo, const QString& 
                     const QVariant& Valor);
 // Coluna is pasted into the statement: a program constant only.
 QVariant LeConfiguracao(const QString& Coluna);
+// Locks one row until the open transaction ends (SELECT … FOR UPDATE), so
+// that what is read of it next is what no other transaction changes before
+// this one ends: false when no row has the key. The names are pasted into
+// the statement: program constants only; the key is bound.
+bool TravaLinha(const QString& Tabela, const QString& Chave, double Valor);
 QVariant EmpresaAtual();
 void SubstituiNoSQL(TQuery& Query, const QString& De, const QString& Para);
 double ProximoSequencial(const QString& NomeSequence);

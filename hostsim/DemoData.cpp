@@ -43,7 +43,7 @@ struct TDemoHost {
 void RunDemoScript(THostDatabase& db, const QString& resource) {
     QFile script(resource);
     if (!script.open(QIODevice::ReadOnly)) throw EInOutError(QStringLiteral("Dados de demonstração não encontrados: %1").arg(resource));
-    db.InTransaction([&] { db.Exec(QString::fromUtf8(script.readAll())); });
+    db.Exec(QString::fromUtf8(script.readAll()));
 }
 
 // Moves every DATE column of every table in every schema by the days.
@@ -137,27 +137,29 @@ TDateTime DemoDate(int year, int month, int day) { return EncodeDate(year, month
 
 QString DemoRemittanceFolder(const QString& bankFilesFolder) { return bankFilesFolder + QStringLiteral("/remessa/"); }
 
+// One transaction: the data syncs the disk once, and a failure leaves none of it.
 void FillDemoData(THostDatabase& db, const QString& bankFilesFolder) {
-    db.Exec("INSERT INTO TORVA.CONFIG_TORVA (VALIDAR_CNPJ_CPF, PLANO_CONTAS_UNIFICADO) VALUES (1, 0)");
-    {
-        // The logo goes in as a bound blob, through the host's own statement.
-        const TDemoHost host(db);
-        TQuery company(QStringLiteral("Demo_Host"));
-        company.SQL.Add("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO)");
-        company.SQL.Add("VALUES (1, 'Morvent Indústria e Comércio Ltda', :logo)");
-        company.ParamByName("logo").SetValue(DemoLogo());
-        company.ExecSQL();
-        RunDemoScript(db, QStringLiteral(":/hostsim/demo/pagamentos.sql"));
-        RunDemoScript(db, QStringLiteral(":/hostsim/demo/ocorrencias.sql"));
-        RunDemoScript(db, QStringLiteral(":/hostsim/demo/creditos.sql"));
-        RunDemoScript(db, QStringLiteral(":/hostsim/demo/cheques.sql"));
-        RunDemoScript(db, QStringLiteral(":/hostsim/demo/impressos.sql"));
-        db.InTransaction([&] {
+    db.InTransaction([&] {
+        db.Exec("INSERT INTO TORVA.CONFIG_TORVA (VALIDAR_CNPJ_CPF, PLANO_CONTAS_UNIFICADO) VALUES (1, 0)");
+        {
+            // The logo goes in as a bound blob, through the host's own statement.
+            const TDemoHost host(db);
+            TQuery company(QStringLiteral("Demo_Host"));
+            company.SQL.Add("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO)");
+            company.SQL.Add("VALUES (1, 'Morvent Indústria e Comércio Ltda', :logo)");
+            company.ParamByName("logo").SetValue(DemoLogo());
+            company.ExecSQL();
+            RunDemoScript(db, QStringLiteral(":/hostsim/demo/pagamentos.sql"));
+            RunDemoScript(db, QStringLiteral(":/hostsim/demo/ocorrencias.sql"));
+            RunDemoScript(db, QStringLiteral(":/hostsim/demo/creditos.sql"));
+            RunDemoScript(db, QStringLiteral(":/hostsim/demo/segunda_empresa.sql"));
+            RunDemoScript(db, QStringLiteral(":/hostsim/demo/cheques.sql"));
+            RunDemoScript(db, QStringLiteral(":/hostsim/demo/impressos.sql"));
             MoveDates(db, DemoDays());
             BoletosNoVencimento();
-        });
-    }
-    SetDemoBankFolders(db, bankFilesFolder, true);
+        }
+        SetDemoBankFolders(db, bankFilesFolder, true);
+    });
 }
 
 void SetDemoBankFolders(THostDatabase& db, const QString& bankFilesFolder, bool everyAccount) {

@@ -113,13 +113,14 @@ void RunSqlRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv, const c
 }
 
 // Open value of a receivable title at a date (?1 title, ?2 date): what the
-// receipts up to that day have not paid.
+// receipts up to that day have not paid. These routines are SQLite's own,
+// past the dialect: their divisions are by reals, exact as Oracle's.
 #define TITULO_ABERTO                                                                                              \
     "(SELECT T.VALOR - IFNULL((SELECT SUM(R.VALOR_BRUTO) FROM TORVA_FIN.RECEBIMENTO_TITULO R"                       \
     " WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND TRUNC(R.DATA) <= TRUNC(?2)), 0))"
 #define DIAS_ATRASO "MAX(0, TRUNC(?2) - TRUNC(IFNULL(T.DATA_VENCIMENTO_ORIGINAL, T.DATA_VENCIMENTO)))"
-#define MULTA_TITULO "CASE WHEN " DIAS_ATRASO " > 0 THEN ROUND(" TITULO_ABERTO " * T.MULTA / 100, 2) ELSE 0 END"
-#define MORA_TITULO "ROUND(" TITULO_ABERTO " * T.MORA_DIARIA / 100 * " DIAS_ATRASO ", 2)"
+#define MULTA_TITULO "CASE WHEN " DIAS_ATRASO " > 0 THEN ROUND(" TITULO_ABERTO " * T.MULTA / 100.0, 2) ELSE 0 END"
+#define MORA_TITULO "ROUND(" TITULO_ABERTO " * T.MORA_DIARIA / 100.0 * " DIAS_ATRASO ", 2)"
 #define DO_TITULO " FROM TORVA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = ?1"
 // A cheque's open value: what its settlements against bank movements left.
 #define CHEQUE_ABERTO                                                                                              \
@@ -175,7 +176,7 @@ const TSqlRoutine SqlRoutines[] = {
      " WHERE P.SEQUENCIAL_MOVIMENTO_BANCARIO = ?1 ORDER BY T.SEQUENCIAL_TITULO_PAGAR)"},
     // The factor from index ?1 to index ?2 on day ?3 ('R': the rates of the day).
     {"TORVA_FIN$CONVERSAO_MOEDAS", 4,
-     "SELECT CASE WHEN ?1 = ?2 THEN 1 ELSE " COTACAO("?1") " / " COTACAO("?2") " END"},
+     "SELECT CASE WHEN ?1 = ?2 THEN 1 ELSE " COTACAO("?1") " * 1.0 / " COTACAO("?2") " END"},
 };
 
 using TPackageFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
@@ -273,6 +274,19 @@ void RunScript(sqlite3* db, const QString& resource) {
         RaiseSqliteError(db, resource);
 }
 
+// A folder a workstation made before is used as it stands: a workstation
+// starting beside a running one writes nothing, so waits on no lock.
+bool SchemasMade(sqlite3* db) { return !SqliteRows(db, QStringLiteral("SELECT 1 FROM TORVA.sqlite_master LIMIT 1")).isEmpty(); }
+
+// Every schema and its column checks at once, or none of them.
+void MakeSchemas(sqlite3* db) {
+    for (const QString& schema : OracleSchemas()) {
+        const QString script = QStringLiteral(":/hostsim/schema/%1.sql").arg(schema);
+        if (QFile::exists(script)) RunScript(db, script);
+    }
+    AddOracleColumnChecks(db);
+}
+
 }  // namespace
 
 THostSession& RegisterHostPackages(sqlite3* db) {
@@ -297,11 +311,7 @@ std::unique_ptr<THostDatabase> THostDatabase::Create(const QString& folder) {
     std::unique_ptr<THostDatabase> host(new THostDatabase);
     host->db_ = OpenOracleDatabase(folder);
     host->session_ = &RegisterHostPackages(host->db_);
-    for (const QString& schema : OracleSchemas()) {
-        const QString script = QStringLiteral(":/hostsim/schema/%1.sql").arg(schema);
-        if (QFile::exists(script)) host->InTransaction([&] { RunScript(host->db_, script); });
-    }
-    host->InTransaction([&] { AddOracleColumnChecks(host->db_); });
+    if (!SchemasMade(host->db_)) host->InTransaction([&] { MakeSchemas(host->db_); });
     return host;
 }
 
@@ -326,8 +336,11 @@ void THostDatabase::Exec(const QString& sql) {
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqliteError(db_, sql);
 }
 
+// The write lock of every schema from the start, as the library's own
+// transactions take it: a transaction that read one schema and then waits
+// to write another would wait on a writer waiting for it.
 void THostDatabase::InTransaction(const std::function<void()>& work) {
-    Exec(QStringLiteral("BEGIN"));
+    Exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         work();
     } catch (...) {

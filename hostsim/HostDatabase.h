@@ -29,8 +29,8 @@ struct THostSession {
 
 class THostDatabase {
 public:
-    // An empty folder gives a database in memory. The schema is created
-    // where it is missing.
+    // An empty folder gives a database in memory. The schemas are made in a
+    // folder that has none; a folder made before is used as it stands.
     static std::unique_ptr<THostDatabase> Create(const QString& folder = {});
     // Whether Create made a database in the folder.
     static bool ExistsIn(const QString& folder);

@@ -21,9 +21,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <dlfcn.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -43,7 +45,8 @@ struct TRemittanceJob {
 
 const char UsageText[] = "usage: tarvelo-host demo DIR [--gui] [--plugin PATH]\n"
                          "       tarvelo-host return DIR EXPORT FILE [--gui] [--plugin PATH]\n"
-                         "       tarvelo-host remittance DIR EXPORT BATCH [--gui] [--plugin PATH]\n";
+                         "       tarvelo-host remittance DIR EXPORT BATCH [--gui] [--plugin PATH]\n"
+                         "       tarvelo-host reset DIR BATCH\n";
 
 int Usage() {
     std::fprintf(stderr, "%s", UsageText);
@@ -395,14 +398,20 @@ bool RunReturnCommand(const TPlugin& plugin, const QString& exportName, const QS
     return ReadReturn(read, name.constData(), QFileInfo(file).absoluteFilePath());
 }
 
-// A batch of the database through a named remittance export.
-bool RunRemittanceCommand(const TPlugin& plugin, THostDatabase& db, const QString& exportName, const QString& batchText) {
+// The batch a command names; none, with why, when the text is no number.
+std::optional<double> BatchNumber(const QString& batchText) {
     bool isNumber = false;
     const double batch = batchText.toDouble(&isNumber);
-    if (!isNumber) {
-        std::fprintf(stderr, "tarvelo-host: %s is no batch number: give the number of a batch\n", qPrintable(batchText));
-        return false;
-    }
+    if (isNumber) return batch;
+    std::fprintf(stderr, "tarvelo-host: %s is no batch number: give the number of a batch\n", qPrintable(batchText));
+    return std::nullopt;
+}
+
+// A batch of the database through a named remittance export.
+bool RunRemittanceCommand(const TPlugin& plugin, THostDatabase& db, const QString& exportName, const QString& batchText) {
+    const std::optional<double> number = BatchNumber(batchText);
+    if (!number) return false;
+    const double batch = *number;
     const QByteArray name = exportName.toLatin1();
     const TRunEnd end = RunRemittance(plugin, db, {batch, name.constData(), nullptr});
     if (end == TRunEnd::Failed) return false;
@@ -416,11 +425,29 @@ bool RunRemittanceCommand(const TPlugin& plugin, THostDatabase& db, const QStrin
     return true;
 }
 
+// A sent batch back to approved, for a tester sending it again. Its file
+// stays, and keeps its name in the batch, so that the next file of its day
+// is numbered past it; a file a stopped run left is still taken over.
+bool RunResetCommand(THostDatabase& db, const QString& batchText) {
+    const std::optional<double> batch = BatchNumber(batchText);
+    if (!batch) return false;
+    const QStringList row = BatchRow(db, *batch);
+    if (row.isEmpty() || row[0] != u"E") {
+        const QString why = row.isEmpty() ? BatchRefusal(db, *batch)
+                                          : QStringLiteral("batch %1 is not sent (state %2): only a sent batch is reset").arg(*batch).arg(row[0]);
+        std::fprintf(stderr, "tarvelo-host: %s\n", qPrintable(why));
+        return false;
+    }
+    db.Exec(QStringLiteral("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = %1 AND SITUACAO = 'E'").arg(*batch));
+    std::printf("batch %g is approved again; the file it was sent as, %s, stays\n", *batch, qPrintable(row[1]));
+    return true;
+}
+
 struct TCommand {
     QString name;
     int arguments;  // after the command's name
 };
-const TCommand Commands[] = {{"demo", 1}, {"return", 3}, {"remittance", 3}};
+const TCommand Commands[] = {{"demo", 1}, {"return", 3}, {"remittance", 3}, {"reset", 2}};
 
 bool KnownCommand(const QStringList& args) {
     for (const TCommand& command : Commands)
@@ -451,6 +478,7 @@ int RunCommand(const QStringList& args, bool gui, const QString& pluginPath) {
     qputenv("TARVELO_PRINT_FOLDER", QFile::encodeName(dir.path()));
     qputenv("TARVELO_REPORT_FOLDER", QFile::encodeName(dir.path()));
     auto db = THostDatabase::Create(dir.path());
+    if (command == u"reset") return RunResetCommand(*db, args[2]) ? 0 : 1;
     if (demo) FillDemoData(*db, dir.path());
     else SetDemoBankFolders(*db, dir.path(), false);
     WriteSessionRows(*db);
@@ -477,6 +505,28 @@ int RunCommand(const QStringList& args, bool gui, const QString& pluginPath) {
     return ok ? 0 : 1;
 }
 
+QtMessageHandler QtsOwnHandler = nullptr;
+
+// The offscreen platform cannot size a window by its hints and says so at
+// every form: a notice, no error; all else Qt says goes on to stderr.
+void WithoutSizeHintNotice(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message == u"This plugin does not support propagateSizeHints()") return;
+    if (QtsOwnHandler) QtsOwnHandler(type, context, message);
+    else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// What Qt needs of the environment to run offscreen without a session: a
+// runtime folder of the user's own.
+void QuietensQtsOffscreenNotices() {
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != u"offscreen") return;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // QTemporaryDir makes it the user's alone (0700), as Qt asks.
+        static const QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/tarvelo-host-runtime-XXXXXX"));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
+    QtsOwnHandler = qInstallMessageHandler(WithoutSizeHintNotice);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -497,7 +547,7 @@ int main(int argc, char** argv) {
     }
     if (!KnownCommand(args)) return Usage();
     const bool demo = args[0] == u"demo";
-    if (!demo && !ExportOfCommand(args[0], args[2])) return 2;
+    if ((args[0] == u"return" || args[0] == u"remittance") && !ExportOfCommand(args[0], args[2])) return 2;
     if (!gui) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Dialogs are printed and answered from the script. The demo's cheque
@@ -508,6 +558,7 @@ int main(int argc, char** argv) {
         qputenv("TARVELO_SCRIPTED_ANSWERS",
                 demo ? "6;print;6;print;6;6;print;print;print;print;print;print;3,50%;print;print;print" : "");
     }
+    QuietensQtsOffscreenNotices();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
 

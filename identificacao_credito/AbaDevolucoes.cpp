@@ -122,7 +122,7 @@ void TF_Identificacao_Credito_Detalhe::Q_DevolucaoCreditoBeforePost(TDataSet& de
         valido->SQL.Add("        (select f.codigo_empresa from TORVA_FIS.filial f where f.codigo_empresa_filial = :codigo_empresa))");
         valido->SQL.Add("   AND TORVA_FIS.pkg_conta_contabil.possui_filhos(cc.codigo_conta_contabil) = 0");
         valido->SQL.Add("   AND cc.conta = :conta");
-        valido->ParamByName("codigo_empresa").SetAsFloat(F_Identificacao_Credito->DBLookupComboBox1->KeyValue().toDouble());
+        valido->ParamByName("codigo_empresa").SetAsFloat(F_Identificacao_Credito->Empresa());
         valido->ParamByName("conta").SetAsString(empenho.AsString());
     } else {
         valido->SQL.Add(" WHERE x.codigo_empenho = :codigo_empenho");

@@ -49,6 +49,23 @@ QString Figura(const char* funcao, const QString& data) {
 
 bool Ligado(TQuery& q, const char* campo) { return q.FieldByName(campo).AsInteger() == 1; }
 
+const QString BrutoAlemDoTitulo = QStringLiteral("Total de Valor Bruto maior que Valor do Título!");
+
+// What the title has open at the receipt's base day, in the credit's
+// currency as the receipt's figures are, read again under the title row's
+// lock: another clerk's receipt of it, committed meanwhile, counts.
+qint64 AbertoDoTituloSobTrava(double titulo, TDateTime base, double indice) {
+    TravaLinha(QStringLiteral("TORVA_FIN.TITULO_RECEBER"), QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), titulo);
+    auto q = NovaQuery({"select /*PRG # 6359*/" + Figura("valor_aberto", QStringLiteral(":data_base")).chopped(1),
+                        "  from TORVA_FIN.titulo_receber v, TORVA.config_torva cs",
+                        " where v.sequencial_titulo_receber = :sequencial_titulo_receber"});
+    q->ParamByName("sequencial_titulo_receber").SetAsFloat(titulo);
+    q->ParamByName("data_base").SetAsDateTime(base);
+    q->ParamByName("indice_conta").SetAsFloat(indice);
+    q->Open();
+    return Centavos(q->Fields(0).AsFloat());
+}
+
 // The receipt's default account of an amount: the parameter's number, or none.
 void ContaPadrao(TDataSet& baixa, const char* conta, double valor, const TField& padrao) {
     if (valor != 0) baixa.FieldByName(conta).SetValue(padrao.Value());
@@ -242,7 +259,7 @@ QString TF_Identificacao_Credito_Detalhe::SituacaoAprovacaoTitulo() {
     auto q = NovaQuery({"SELECT /*PRG # 6359*/ nvl(t.situacao_aprovacao,'A')situacao_aprovacao",
                         "  FROM TORVA_FIN.titulo_receber t", " WHERE t.data_baixa IS NULL",
                         "   and t.codigo_empresa = :codigo_empresa", CondicaoAprovacao[criterio]});
-    q->ParamByName("codigo_empresa").SetAsFloat(F_Identificacao_Credito->DBLookupComboBox1->KeyValue().toDouble());
+    q->ParamByName("codigo_empresa").SetAsFloat(F_Identificacao_Credito->Empresa());
     TParam& valor = q->Params()[1];
     if (criterio == 0) valor.SetAsInteger(StrToIntDef(edPesquisa->Text().trimmed(), 0));
     else valor.SetAsString(edPesquisa->Text().trimmed());
@@ -356,7 +373,11 @@ void TF_Identificacao_Credito_Detalhe::ValidaContas(TDataSet& baixa) {
 
 // A change writes only the accounts: the receipt's net already stands in
 // the totals, so only a new one is added to them.
+// The credit's row is locked first, inside the save's transaction: the
+// totals read next are what no other save of it changes before this one ends.
 void TF_Identificacao_Credito_Detalhe::SomaEVerificaTotal(TDataSet& baixa) {
+    TravaLinha(QStringLiteral("TORVA_FIN.CREDITO_INDEFINIDO"), QStringLiteral("ID_CREDITO_INDEFINIDO"),
+               Credito().FieldByName("ID_CREDITO_INDEFINIDO").AsFloat());
     auto soma = [&](const char* a, const char* b) { return baixa.FieldByName(a).AsFloat() + baixa.FieldByName(b).AsFloat(); };
     baixa.FieldByName("ACRESCIMOS").SetAsFloat(soma("ACRESCIMO1", "ACRESCIMO2"));
     baixa.FieldByName("DESCONTOS").SetAsFloat(soma("DESCONTO1", "DESCONTO2"));
@@ -370,10 +391,15 @@ void TF_Identificacao_Credito_Detalhe::SomaEVerificaTotal(TDataSet& baixa) {
 void TF_Identificacao_Credito_Detalhe::Q_TituloBeforePost(TDataSet& baixa) {
     ValidaContas(baixa);
     SomaEVerificaTotal(baixa);
+    if (baixa.State() == TDataSetState::dsInsert &&
+        Centavos(baixa.FieldByName("VALOR_BRUTO").AsFloat()) >
+            AbertoDoTituloSobTrava(baixa.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat(),
+                                   baixa.FieldByName("DATA_BASE").AsDateTime(), Credito().FieldByName("CODIGO_INDICE").AsFloat()))
+        Recusa(BrutoAlemDoTitulo);
     if (baixa_detalhes != 1 || !F_Identificacao_Credito_Titulo) return;
     F_Identificacao_Credito_Titulo->Atualiza_Valor();
     if (F_Identificacao_Credito_Titulo->New_ValorBruto > F_Identificacao_Credito_Titulo->Old_ValorBruto)
-        Recusa(QStringLiteral("Total de Valor Bruto maior que Valor do Título!"));
+        Recusa(BrutoAlemDoTitulo);
 }
 
 void TF_Identificacao_Credito_Detalhe::Q_TituloAfterPost(TDataSet&) {

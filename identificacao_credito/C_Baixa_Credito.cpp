@@ -311,7 +311,7 @@ bool TF_Baixa_Credito::Editando() const {
 }
 
 double TF_Baixa_Credito::Empresa() const {
-    return F_Identificacao_Credito->Q_Empresa.FieldByName("CODIGO_EMPRESA").AsFloat();
+    return F_Identificacao_Credito->Empresa();
 }
 
 void TF_Baixa_Credito::FormShow() {

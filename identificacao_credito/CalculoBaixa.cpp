@@ -5,58 +5,63 @@
 #include <algorithm>
 #include <cmath>
 
-TFigurasBaixa FigurasDoTitulo(const TTituloEmAberto& t, const TParametrosBaixa& p) {
-    double s1 = 0, s2 = 0, d1 = 0, d2 = 0;
-    if (t.dias_atraso > 0) {
-        s1 = (p.acrescimo1_multa ? t.valor_multa : 0) + (p.acrescimo1_mora ? t.valor_mora : 0);
-        s2 = (p.acrescimo2_multa ? t.valor_multa : 0) + (p.acrescimo2_mora ? t.valor_mora : 0);
-    }
-    if (t.data_desconto != 0 && t.data_desconto >= t.data_base) {
-        const double desconto = t.desconto / 100 * t.valor_aberto;
-        if (p.desconto1_desconto_ate) d1 = desconto;
-        if (p.desconto2_desconto_ate) d2 = desconto;
-    }
-    if (p.desconto1_abatimento) d1 += t.abatimento;
-    if (p.desconto2_abatimento) d2 += t.abatimento;
-    const double liquido = t.valor_aberto + s1 + s2 - d1 - d2;
-    const double diferenca = t.valor_atualizado - liquido;
-    TFigurasBaixa f;
-    f.valor_bruto = t.valor_aberto;
-    f.acrescimo1 = s1 + std::max(diferenca, 0.0);
-    f.acrescimo2 = s2;
-    f.desconto1 = d1 + std::max(-diferenca, 0.0);
-    f.desconto2 = d2;
-    f.valor_liquido = f.valor_bruto + f.acrescimo1 + f.acrescimo2 - f.desconto1 - f.desconto2;
-    return f;
-}
-
-TFigurasBaixa FigurasDoCheque(double ValorAberto, double ValorAtualizado, bool CalcularJuro, bool MoraNoAcrescimo1) {
-    TFigurasBaixa f;
-    f.valor_bruto = ValorAberto;
-    f.valor_liquido = CalcularJuro ? ValorAtualizado : ValorAberto;
-    const double mora = ValorAtualizado - ValorAberto;
-    if (mora > 0 && CalcularJuro) (MoraNoAcrescimo1 ? f.acrescimo1 : f.acrescimo2) = mora;
-    return f;
-}
-
 qint64 Centavos(double valor) { return std::llround(RoundTo(valor, 2) * 100); }
 
 namespace {
 
-// total / n to the cent, half away from zero.
-qint64 Cota(qint64 total, qint64 n) { return (2 * total + (total < 0 ? -n : n)) / (2 * n); }
+double Reais(qint64 centavos) { return double(centavos) / 100; }
 
-// The share of credit i (from 0) of n: the last one takes the rest.
+// The share of credit i (from 0) of n: the equal share, and one cent more
+// for each of the first credits while the odd cents last (largest
+// remainder), so no share is farther from the others than a cent.
 qint64 Parte(qint64 total, size_t i, size_t n) {
-    const qint64 cota = Cota(total, qint64(n));
-    return i + 1 < n ? cota : total - qint64(n - 1) * cota;
+    const qint64 cota = total / qint64(n), resto = total % qint64(n);
+    return cota + (qint64(i) < std::abs(resto) ? (resto < 0 ? -1 : 1) : 0);
 }
 
 }  // namespace
 
-// Each credit gets its share of every total (the last one the rest). A
-// credit too small for its surcharges (its gross amount would be below 0)
-// takes its whole amount as surcharge, split in halves between the two
+// Every figure is taken to the cent first, so that a discount and the
+// surcharge that cancels it are the same cents and the figures add up to
+// the updated value exactly.
+TFigurasBaixa FigurasDoTitulo(const TTituloEmAberto& t, const TParametrosBaixa& p) {
+    const qint64 multa = Centavos(t.valor_multa), mora = Centavos(t.valor_mora);
+    qint64 s1 = 0, s2 = 0, d1 = 0, d2 = 0;
+    if (t.dias_atraso > 0) {
+        s1 = (p.acrescimo1_multa ? multa : 0) + (p.acrescimo1_mora ? mora : 0);
+        s2 = (p.acrescimo2_multa ? multa : 0) + (p.acrescimo2_mora ? mora : 0);
+    }
+    if (t.data_desconto != 0 && t.data_desconto >= t.data_base) {
+        const qint64 desconto = Centavos(t.desconto / 100 * t.valor_aberto);
+        if (p.desconto1_desconto_ate) d1 = desconto;
+        if (p.desconto2_desconto_ate) d2 = desconto;
+    }
+    const qint64 abatimento = Centavos(t.abatimento);
+    if (p.desconto1_abatimento) d1 += abatimento;
+    if (p.desconto2_abatimento) d2 += abatimento;
+    const qint64 bruto = Centavos(t.valor_aberto), atualizado = Centavos(t.valor_atualizado);
+    const qint64 diferenca = atualizado - (bruto + s1 + s2 - d1 - d2);
+    TFigurasBaixa f;
+    f.valor_bruto = Reais(bruto);
+    f.acrescimo1 = Reais(s1 + std::max(diferenca, qint64(0)));
+    f.acrescimo2 = Reais(s2);
+    f.desconto1 = Reais(d1 + std::max(-diferenca, qint64(0)));
+    f.desconto2 = Reais(d2);
+    f.valor_liquido = Reais(atualizado);
+    return f;
+}
+
+TFigurasBaixa FigurasDoCheque(double ValorAberto, double ValorAtualizado, bool CalcularJuro, bool MoraNoAcrescimo1) {
+    const qint64 aberto = Centavos(ValorAberto), atualizado = Centavos(ValorAtualizado);
+    TFigurasBaixa f;
+    f.valor_bruto = Reais(aberto);
+    f.valor_liquido = Reais(CalcularJuro ? atualizado : aberto);
+    if (atualizado > aberto && CalcularJuro) (MoraNoAcrescimo1 ? f.acrescimo1 : f.acrescimo2) = Reais(atualizado - aberto);
+    return f;
+}
+
+// Each credit gets its share of every total. A credit too small for its
+// surcharges (its gross amount would be below 0) takes its whole amount as surcharge, split in halves between the two
 // when both are due (a half never above what is due of it), and its gross
 // amount is then its discounts; what it could not take is carried to the
 // next credit, on top of that credit's shares. A carry still left after

@@ -210,9 +210,10 @@ TF_Identificacao_Credito::TF_Identificacao_Credito(QWidget* owner) : TF_EntryGri
                                  " WHERE ID_CREDITO_INDEFINIDO = :OLD_ID_CREDITO_INDEFINIDO"});
     UpdateSQL1.DeleteSQL.Assign({"DELETE FROM TORVA_FIN.CREDITO_INDEFINIDO WHERE ID_CREDITO_INDEFINIDO = :OLD_ID_CREDITO_INDEFINIDO"});
     Q_Identificao_Credito.BeforeOpen = [this](TDataSet& d) { Q_Identificao_CreditoBeforeOpen(d); };
+    // The sums are numbers on every row, those a refresh brings too.
+    for (const char* campo : {"VALOR", "VL_TOTAL_REC_TITULO", "VL_PENDENTE"})
+        Q_Identificao_Credito.FieldDefs.push_back({QString::fromLatin1(campo), TFieldType::ftFloat, 0, false, QStringLiteral(",0.00")});
     Q_Identificao_Credito.AfterOpen = [this](TDataSet& d) {
-        for (const char* campo : {"VALOR", "VL_TOTAL_REC_TITULO", "VL_PENDENTE"})
-            d.FieldByName(campo).DisplayFormat = QStringLiteral(",0.00");
         if (!d.IsEmpty()) Q_Identificao_CreditoAfterScroll(d);
     };
     Q_Identificao_Credito.AfterScroll = [this](TDataSet& d) { Q_Identificao_CreditoAfterScroll(d); };
@@ -253,6 +254,8 @@ void TF_Identificacao_Credito::FormCreate() {
     chamadaDoAcertoPasta = false;
 }
 
+double TF_Identificacao_Credito::Empresa() { return Q_Empresa.FieldByName("CODIGO_EMPRESA").AsFloat(); }
+
 void TF_Identificacao_Credito::FormDestroy() {
     TF_EntryGrid2::FormDestroy();
     if (F_Identificacao_Credito_Detalhe && F_Identificacao_Credito_Detalhe->parent() == this) {
@@ -280,7 +283,7 @@ void TF_Identificacao_Credito::b_ContaClick(QObject*) {
         {"select /*PRG # 6358*/ c.numero_conta \"Conta\", c.nome \"Nome\", a.nome \"Agência\", c.sequencial_conta_corrente \"ID\"",
          "  from TORVA_FIN.CONTA_CORRENTE c, TORVA_FIN.AGENCIA a", " where a.sequencial_agencia = c.sequencial_agencia",
          "   and c.codigo_empresa = :codigo_empresa", "   and c.ativa = 'S'", "   and c.nome like :WordSearch"});
-    F_PesquisaGlobal->Query->ParamByName("codigo_empresa").SetAsFloat(DBLookupComboBox1->KeyValue().toDouble());
+    F_PesquisaGlobal->Query->ParamByName("codigo_empresa").SetAsFloat(Empresa());
     F_PesquisaGlobal->ResultField = 4;
     F_PesquisaGlobal->WordSearch = true;
     const QVariant chave = F_PesquisaGlobal->Open();
@@ -312,7 +315,7 @@ void TF_Identificacao_Credito::Edit2Exit(QObject*) {
     if (!v_sequencialConta.isNull() && v_sequencialConta.isValid())
         q->SQL.Add("   AND C.sequencial_conta_corrente = :sequencial_conta_corrente");
     q->ParamByName("numero_conta").SetAsString(Edit2->Text());
-    q->ParamByName("codigo_empresa").SetAsFloat(Q_Empresa.FieldByName("CODIGO_EMPRESA").AsFloat());
+    q->ParamByName("codigo_empresa").SetAsFloat(Empresa());
     if (q->Params().FindParam("sequencial_conta_corrente"))
         q->ParamByName("sequencial_conta_corrente").SetAsFloat(v_sequencialConta.toDouble());
     q->Open();
@@ -354,7 +357,7 @@ void TF_Identificacao_Credito::Q_Identificao_CreditoBeforeOpen(TDataSet&) {
     Q_Identificao_Credito.ParamByName("DATA_INICIAL").SetAsDateTime(QuorvelDateTimeEdit1->Date());
     Q_Identificao_Credito.ParamByName("DATA_FINAL").SetAsDateTime(QuorvelDateTimeEdit2->Date());
     Q_Identificao_Credito.ParamByName("CHAVE").SetAsFloat(0);
-    Q_Identificao_Credito.ParamByName("CODIGO_EMPRESA").SetAsFloat(DBLookupComboBox1->KeyValue().toDouble());
+    Q_Identificao_Credito.ParamByName("CODIGO_EMPRESA").SetAsFloat(Empresa());
 }
 
 void TF_Identificacao_Credito::Q_Identificao_CreditoAfterScroll(TDataSet&) {
@@ -508,7 +511,7 @@ void TF_Identificacao_Credito::GeraMovimentoDevolucao() {
         Q_GeraMovimento.ParamByName("codigo_especie_movimento").SetValue(Campo("ESPECIE_MOVIMENTO_DEVOLUCAO").Value());
         Q_GeraMovimento.ParamByName("documento").SetValue(Campo("DOCUMENTO_DEVOLUCAO").Value());
         Q_GeraMovimento.ParamByName("valor").SetAsFloat(Campo("VALOR").AsFloat());
-        Q_GeraMovimento.ParamByName("codigo_empresa").SetAsFloat(DBLookupComboBox1->KeyValue().toDouble());
+        Q_GeraMovimento.ParamByName("codigo_empresa").SetAsFloat(Empresa());
         Q_GeraMovimento.ParamByName("codigo_empenho").SetValue(custo->IsEmpty() ? QVariant() : custo->Fields(0).Value());
         Q_GeraMovimento.ParamByName("codigo_objeto_custo").SetValue(custo->IsEmpty() ? QVariant() : custo->Fields(1).Value());
         Q_GeraMovimento.ExecSQL();
@@ -567,6 +570,6 @@ void TF_Identificacao_Credito::Q_Identificao_CreditoAfterPost(TDataSet&) {
     q->ParamByName("codigo_historico").SetAsFloat(Campo("CODIGO_HISTORICO").AsFloat());
     q->ParamByName("codigo_especie_movimento").SetAsString(Campo("CODIGO_ESPECIE_MOVIMENTO").AsString());
     q->ParamByName("documento").SetAsString(Campo("DOCUMENTO").AsString());
-    q->ParamByName("codigo_empresa").SetAsFloat(Q_Empresa.FieldByName("CODIGO_EMPRESA").AsFloat());
+    q->ParamByName("codigo_empresa").SetAsFloat(Empresa());
     q->ExecSQL();
 }

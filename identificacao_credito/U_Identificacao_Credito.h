@@ -72,6 +72,9 @@ public:
     void bEstornarClick(QObject* Sender);
     void btnPorTituloClick(QObject* Sender);
     void B_PrintClick(QObject* Sender);
+    // The company chosen in the company box: the current row of Q_Empresa,
+    // which the box moves to.
+    double Empresa();
     // The credit reports over the list's rows, made at their first use.
     TRelatorios_Identificacao_Credito& Relatorios();
     // The font colour of a row by its state.

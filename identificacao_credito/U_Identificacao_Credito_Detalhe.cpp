@@ -216,7 +216,7 @@ void TF_Identificacao_Credito_Detalhe::FormShow() {
     if (Editando()) HabilitaCabecalho();
     auto parametros = NovaQuery({" select /*PRG #6359*/ data_identificacao_ci from TORVA_FIN.parametros ",
                                  "  where codigo_empresa = :codigo_empresa "});
-    parametros->ParamByName("codigo_empresa").SetAsFloat(F_Identificacao_Credito->DBLookupComboBox1->KeyValue().toDouble());
+    parametros->ParamByName("codigo_empresa").SetAsFloat(F_Identificacao_Credito->Empresa());
     parametros->Open();
     const bool daCredito = !parametros->IsEmpty() && parametros->Fields(0).AsString() == u"E";
     const TDateTime data = daCredito ? Credito().FieldByName("DATA").AsDateTime() : DateOf(DataServidor());
@@ -504,7 +504,7 @@ void TF_Identificacao_Credito_Detalhe::FormClose(TCloseAction& Action) {
 }
 
 double TF_Identificacao_Credito_Detalhe::Empresa() const {
-    return F_Identificacao_Credito->Q_Empresa.FieldByName("CODIGO_EMPRESA").AsFloat();
+    return F_Identificacao_Credito->Empresa();
 }
 
 void TF_Identificacao_Credito_Detalhe::Recusa(const QString& Mensagem, QWidget* Foco, TMsgDlgType Tipo) {

@@ -131,7 +131,7 @@ bool TF_Identificacao_Credito_Detalhe_Devolucao::Escolhe(const char* Campo_, con
     F_PesquisaGlobal->Query->SQL.Assign(Sql);
     if (F_PesquisaGlobal->Query->Params().FindParam("codigo_empresa"))
         F_PesquisaGlobal->Query->ParamByName("codigo_empresa")
-            .SetAsFloat(F_Identificacao_Credito->Q_Empresa.FieldByName("CODIGO_EMPRESA").AsFloat());
+            .SetAsFloat(F_Identificacao_Credito->Empresa());
     F_PesquisaGlobal->ResultField = Resultado;
     F_PesquisaGlobal->WordSearch = Palavra;
     const QVariant valor = F_PesquisaGlobal->Open();
@@ -166,7 +166,7 @@ void TF_Identificacao_Credito_Detalhe_Devolucao::DBEdit3Exit(QObject*) {
                         "   AND C.ativa = 'S'", "   AND A.sequencial_agencia = C.sequencial_agencia",
                         "   AND B.codigo_banco = A.codigo_banco", "   AND I.codigo_indice = C.codigo_indice"});
     q->ParamByName("numero_conta").SetAsString(numero);
-    q->ParamByName("codigo_empresa").SetAsFloat(F_Identificacao_Credito->Q_Empresa.FieldByName("CODIGO_EMPRESA").AsFloat());
+    q->ParamByName("codigo_empresa").SetAsFloat(F_Identificacao_Credito->Empresa());
     q->Open();
     if (q->IsEmpty()) {
         MessageDlg(QStringLiteral("Número de Conta Corrente Inválido !"), TMsgDlgType::mtError, mbOK);

@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <map>
+#include <optional>
 #include <tuple>
 
 TF_Identificacao_Credito_Por_Titulo* F_Identificacao_Credito_Por_Titulo = nullptr;
@@ -27,6 +29,7 @@ TF_Identificacao_Credito_Por_Titulo* F_Identificacao_Credito_Por_Titulo = nullpt
 namespace {
 
 const QString Formato = QStringLiteral(",0.00");
+const QString AlemDoCredito = QStringLiteral("O valor digitado é maior que o valor em aberto do crédito, favor corrigir.");
 
 // What is left of a credit once its cheques and its identified titles are
 // taken off; returns are not counted here.
@@ -422,8 +425,10 @@ void TF_Identificacao_Credito_Por_Titulo::FormShow() {
 
 void TF_Identificacao_Credito_Por_Titulo::FormClose(TCloseAction&) { qryCredito.Close(); }
 
+double TF_Identificacao_Credito_Por_Titulo::EmpresaDaCaixa() { return Q_Empresa.FieldByName("CODIGO_EMPRESA").AsFloat(); }
+
 double TF_Identificacao_Credito_Por_Titulo::EmpresaDaLista() const {
-    return F_Identificacao_Credito->DBLookupComboBox1->KeyValue().toDouble();
+    return F_Identificacao_Credito->Empresa();
 }
 
 void TF_Identificacao_Credito_Por_Titulo::Edit1Exit(QObject*) {
@@ -442,7 +447,7 @@ void TF_Identificacao_Credito_Por_Titulo::Edit1Exit(QObject*) {
                         " WHERE c.numero_conta = :numero_conta", "   AND c.codigo_empresa = :codigo_empresa",
                         "   AND a.sequencial_agencia = c.sequencial_agencia", "   AND b.codigo_banco = a.codigo_banco"});
     q->ParamByName("numero_conta").SetAsString(Edit1->Text());
-    q->ParamByName("codigo_empresa").SetAsFloat(DBLookupComboBox2->KeyValue().toDouble());
+    q->ParamByName("codigo_empresa").SetAsFloat(EmpresaDaCaixa());
     q->Open();
     if (q->IsEmpty()) {
         sequencial_conta_corrente = -1;
@@ -467,7 +472,7 @@ void TF_Identificacao_Credito_Por_Titulo::b_contaClick(QObject*) {
                                          "  FROM TORVA_FIN.CONTA_CORRENTE c, TORVA_FIN.AGENCIA a",
                                          " WHERE a.sequencial_agencia = c.sequencial_agencia",
                                          "   AND c.codigo_empresa = :codigo_empresa", "   AND c.nome LIKE :WordSearch"});
-    F_PesquisaGlobal->Query->ParamByName("codigo_empresa").SetAsFloat(DBLookupComboBox2->KeyValue().toDouble());
+    F_PesquisaGlobal->Query->ParamByName("codigo_empresa").SetAsFloat(EmpresaDaCaixa());
     F_PesquisaGlobal->ResultField = 1;
     F_PesquisaGlobal->WordSearch = true;
     const QVariant conta = F_PesquisaGlobal->Open();
@@ -514,7 +519,7 @@ void TF_Identificacao_Credito_Por_Titulo::qryCreditoBeforePost(TDataSet& d) {
     TField& usado = d.FieldByName("VALOR_ABERTO");
     usado.SetAsFloat(RoundTo(usado.AsFloat(), 2));
     if (Centavos(usado.AsFloat()) > Centavos(usado.OldValue().toDouble()))
-        Falha(QStringLiteral("O valor digitado é maior que o valor em aberto do crédito, favor corrigir."));
+        Falha(AlemDoCredito);
     if (usado.AsFloat() < 0) Falha(QStringLiteral("O valor digitado não pode ser negativo, favor corrigir."));
 }
 
@@ -894,6 +899,36 @@ const QStringList LigaMovimentoCheque = {
 
 double Reais(qint64 centavos) { return double(centavos) / 100; }
 
+// What a credit still has, read again under its row's lock: what another
+// clerk took of it and committed counts, and one reversed since has nothing.
+qint64 PendenteSobTrava(double credito) {
+    if (!TravaLinha(QStringLiteral("TORVA_FIN.CREDITO_INDEFINIDO"), QStringLiteral("ID_CREDITO_INDEFINIDO"), credito)) return 0;
+    auto q = NovaQuery({"SELECT /*PRG # 6746*/ " + ValorPendente + " valor FROM TORVA_FIN.CREDITO_INDEFINIDO ci",
+                        " WHERE ci.id_credito_indefinido = :id_credito_indefinido AND ci.usuario_estorno IS NULL"});
+    q->ParamByName("id_credito_indefinido").SetAsFloat(credito);
+    q->Open();
+    return q->IsEmpty() ? 0 : Centavos(q->Fields(0).AsFloat());
+}
+
+// What the title has open today, read again under its row's lock.
+qint64 AbertoDoTituloSobTrava(double titulo) {
+    TravaLinha(QStringLiteral("TORVA_FIN.TITULO_RECEBER"), QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), titulo);
+    auto q = NovaQuery({"SELECT /*PRG # 6746*/ TORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:titulo, TRUNC(SYSDATE)) FROM DUAL"});
+    q->ParamByName("titulo").SetAsFloat(titulo);
+    q->Open();
+    return Centavos(q->Fields(0).AsFloat());
+}
+
+// Inside the save's transaction, each credit still covers what is taken of
+// it, and the title what is paid of it; else the clerk is told, and the
+// caller's rollback leaves nothing saved. Credits lock before titles, and
+// in their keys' order, as every save of a credit does.
+void ConfereAbertos(const std::map<double, qint64>& tomadoDoCredito, std::optional<double> titulo, qint64 bruto) {
+    for (const auto& [credito, tomado] : tomadoDoCredito)
+        if (tomado > PendenteSobTrava(credito)) Falha(AlemDoCredito);
+    if (titulo && bruto > AbertoDoTituloSobTrava(*titulo)) Falha(BrutoAlemDoAberto);
+}
+
 // A ledger key of 0 is no account.
 void Conta(TQuery& q, const char* nome, double conta) {
     if (conta == 0) q.ParamByName(nome).Clear();
@@ -927,9 +962,17 @@ void TF_Identificacao_Credito_Por_Titulo::GravaBaixa(bool titulo) {
     }
     const std::vector<TParcelaCredito> parcelas =
         RateiaPelosCreditos(liquidos, Centavos(acrescimo1), Centavos(acrescimo2), Centavos(desconto1), Centavos(desconto2));
+    std::map<double, qint64> tomadoDoCredito;
+    qint64 bruto = 0;
+    qryCredito.First();
+    for (size_t i = 0; i < parcelas.size(); ++i, qryCredito.Next()) {
+        tomadoDoCredito[qryCredito.FieldByName("ID_CREDITO_INDEFINIDO").AsFloat()] += parcelas[i].liquido;
+        bruto += parcelas[i].bruto;
+    }
     TDatabase& db = qryCredito.Database();
     if (!db.InTransaction()) db.StartTransaction();
     try {
+        ConfereAbertos(tomadoDoCredito, titulo ? std::optional<double>(escolhido) : std::nullopt, bruto);
         auto insere = NovaQuery(titulo ? InsereRecebimento : InsereMovimentoCheque);
         auto liga = NovaQuery(titulo ? LigaRecebimento : LigaMovimentoCheque);
         qryCredito.First();

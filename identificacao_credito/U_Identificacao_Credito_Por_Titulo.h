@@ -110,6 +110,9 @@ private:
     void LocalizaCheque();
     void AtualizaTotalCreditos();
     void MostraFiguras(const std::array<TLabel*, 7>& rotulos);
+    // The company of this form's box (its account lookup and search) and
+    // that of the credit list (the parameters, the cheques, the ledger).
+    double EmpresaDaCaixa();
     double EmpresaDaLista() const;
     // The amounts' check, then every credit's receipt and link and its
     // identification date, in one transaction.

@@ -39,7 +39,7 @@ TF_Identificacao_Credito_Por_Titulo_Detalhe::TF_Identificacao_Credito_Por_Titulo
 void TF_Identificacao_Credito_Por_Titulo_Detalhe::Edit1Exit() {
     Atualiza_Valor();
     if (Centavos(Campo("VALOR_ABERTO_DIA").AsFloat()) >= Centavos(Campo("VALOR_BRUTO").AsFloat())) return;
-    MessageDlg(QStringLiteral("O valor bruto não pode ser maior que o valor em aberto do título."), TMsgDlgType::mtError, mbOK);
+    MessageDlg(BrutoAlemDoAberto, TMsgDlgType::mtError, mbOK);
     DBEdit1->setFocus();
     Abort();
 }

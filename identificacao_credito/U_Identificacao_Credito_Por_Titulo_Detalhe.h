@@ -8,6 +8,8 @@
 
 #include "identificacao_credito/C_Baixa_Credito.h"
 
+inline const QString BrutoAlemDoAberto = QStringLiteral("O valor bruto não pode ser maior que o valor em aberto do título.");
+
 class TF_Identificacao_Credito_Por_Titulo_Detalhe : public TF_Baixa_Credito {
 public:
     explicit TF_Identificacao_Credito_Por_Titulo_Detalhe(QWidget* owner = nullptr);

@@ -1,8 +1,10 @@
 #include "impressos/U_Boleto_Matricial.h"
 
 #include "frame/U_RotinasBD.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Interaction.h"
 
 namespace {
 
@@ -30,14 +32,48 @@ void Imprime(TRDprint& impressora, const TCampoBoleto& campo, const TBoletoAtual
         impressora.Imp(campo.linha, coluna, *texto);
 }
 
+[[noreturn]] void Recusa(const QString& mensagem) {
+    MessageDlg(mensagem, TMsgDlgType::mtError, mbOK);
+    Abort();
+}
+
+// The bank's number of a title: it keeps the one it was given, and one
+// number goes to one title of the company's bank. The number is text, as
+// Oracle converts it: "1000" and not "1000.0".
+void ConfereNumero(double sequencialTitulo, double numeroBoleto) {
+    const QString numero = FloatToStr(numeroBoleto);
+    auto proprio = NovaQuery({"select NUMERO_TITULO, NUMERO_TITULO_BANCO from TORVA_FIN.TITULO_RECEBER",
+                              "where SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber",
+                              "and NUMERO_TITULO_BANCO <> :numero_titulo_banco"});
+    proprio->ParamByName("sequencial_titulo_receber").SetAsFloat(sequencialTitulo);
+    proprio->ParamByName("numero_titulo_banco").SetAsString(numero);
+    proprio->Open();
+    if (!proprio->IsEmpty())
+        Recusa("O título " + proprio->Fields(0).AsString() + " já tem o boleto número " + proprio->Fields(1).AsString() +
+               ": nenhum boleto foi impresso agora. Atualize a lista de títulos!");
+    auto outro = NovaQuery({"select o.NUMERO_TITULO from TORVA_FIN.TITULO_RECEBER o, TORVA_FIN.TITULO_RECEBER t",
+                            "where t.SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber",
+                            "and o.CODIGO_EMPRESA = t.CODIGO_EMPRESA and o.CODIGO_BANCO = t.CODIGO_BANCO",
+                            "and o.NUMERO_TITULO_BANCO = :numero_titulo_banco",
+                            "and o.SEQUENCIAL_TITULO_RECEBER <> t.SEQUENCIAL_TITULO_RECEBER"});
+    outro->ParamByName("sequencial_titulo_receber").SetAsFloat(sequencialTitulo);
+    outro->ParamByName("numero_titulo_banco").SetAsString(numero);
+    outro->Open();
+    if (!outro->IsEmpty())
+        Recusa("O boleto número " + numero + " já foi dado ao título " + outro->Fields(0).AsString() +
+               " deste banco: nenhum boleto foi impresso agora. Informe outro número inicial.");
+}
+
+// A title that got another number since the check is not given this one.
 void MarcaImpresso(double sequencialTitulo, double numeroBoleto) {
     auto q = NovaQuery({"update TORVA_FIN.TITULO_RECEBER",
                         "set NUMERO_TITULO_BANCO = :numero_titulo_banco, SITUACAO = 'I'",
-                        "where SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber"});
-    // The column is text: the number as Oracle converts it, "1000" and not "1000.0".
+                        "where SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber",
+                        "and (NUMERO_TITULO_BANCO IS NULL OR NUMERO_TITULO_BANCO = :numero_titulo_banco)"});
     q->ParamByName("numero_titulo_banco").SetAsString(FloatToStr(numeroBoleto));
     q->ParamByName("sequencial_titulo_receber").SetAsFloat(sequencialTitulo);
     q->ExecSQL();
+    if (q->RowsAffected() != 1) ConfereNumero(sequencialTitulo, numeroBoleto);
     q->SQL.Clear();
     q->SQL.Add("commit");
     q->ExecSQL();
@@ -64,6 +100,10 @@ QString ObservacaoLinha2(const TBoletoAtual& b) { return b.observacao.mid(55, 11
 void ImprimeBoletos(TDataSet& dados, TRDprint& impressora, const TLeiauteBoleto& leiaute) {
     dados.Open();
     double numero = dados.FieldByName("numero_primeiro_boleto").AsFloat();
+    // Before a page is laid out: a number another title holds is refused.
+    for (dados.First(); !dados.Eof(); dados.Next(), numero += 1)
+        ConfereNumero(dados.FieldByName("sequencial_titulo_receber").AsFloat(), numero);
+    numero = dados.FieldByName("numero_primeiro_boleto").AsFloat();
     dados.First();
     if (leiaute.pagina) {
         impressora.FonteTamanhoPadrao = leiaute.pagina->fontePadrao;

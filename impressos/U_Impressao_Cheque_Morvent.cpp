@@ -71,6 +71,41 @@ QVariant Pesquisa(const QStringList& sql, const std::function<void(TQuery&)>& pa
 
 bool Escolhido(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
+[[noreturn]] void RecusaNumeracao(const QString& mensagem) {
+    MessageDlg(mensagem, TMsgDlgType::mtError, mbOK);
+    Abort();
+}
+
+// Whether another cheque of the account holds the number already.
+bool NumeroUsado(double conta, const QString& documento) {
+    auto q = NovaQuery({"SELECT 1 FROM TORVA_FIN.MOVIMENTO_BANCARIO",
+                        " WHERE sequencial_conta_corrente = :conta AND codigo_especie_movimento = 'CHE' AND documento = :doc"});
+    q->ParamByName("conta").SetAsFloat(conta);
+    q->ParamByName("doc").SetAsString(documento);
+    q->Open();
+    return !q->IsEmpty();
+}
+
+QString JaNumerado(const QString& nominal) {
+    return "O cheque de " + nominal +
+           " já foi numerado em outra impressão: nenhum cheque foi numerado agora. Feche a impressão de cheques e"
+           " abra-a de novo para ver os cheques ainda a imprimir.";
+}
+
+QString NumeroDeOutro(const QString& documento) {
+    return "O número " + documento +
+           " já foi dado a outro cheque desta conta: nenhum cheque foi numerado agora. Informe outra numeração inicial.";
+}
+
+// The movement has a number already, given by another print run.
+bool Numerado(double movimento) {
+    auto q = NovaQuery({"SELECT 1 FROM TORVA_FIN.MOVIMENTO_BANCARIO",
+                        " WHERE sequencial_movimento_bancario = :movimento AND documento <> '-'"});
+    q->ParamByName("movimento").SetAsFloat(movimento);
+    q->Open();
+    return !q->IsEmpty();
+}
+
 TLabel* Rotulo(QWidget* parent, const QString& texto) {
     auto* l = new TLabel(parent);
     l->SetCaption(texto);
@@ -205,7 +240,7 @@ TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
     Q_Cheque.SQL.Add("   ORDER BY Documento, Nominal, Sequencial_Movimento_Bancario)");
     Q_Cheque.SQL.Add(" WHERE ROWNUM <= :qtde");
     Q_Update_Movimento.SQL.Add("UPDATE TORVA_FIN.Movimento_Bancario SET Documento = :doc, Nominal = :nome");
-    Q_Update_Movimento.SQL.Add(" WHERE Sequencial_Movimento_Bancario = :sequencial");
+    Q_Update_Movimento.SQL.Add(" WHERE Sequencial_Movimento_Bancario = :sequencial AND Documento = '-'");
     Q_Impressao.SQL.Assign({
         "SELECT M.Codigo_Especie_Movimento, M.Data, RPAD(T.Numero_Titulo, 10) NUMERO_TITULO, T.Codigo_Fornecedor,",
         "       RPAD(TORVA_FIN.Descricao_Titulo(T.Sequencial_Titulo_Pagar), 40) Razao_Social, M.Nominal, P.Valor_Liquido,",
@@ -563,6 +598,7 @@ QList<double> TF_Impressao_Cheque_Morvent::Imprime_Cheque(QObject*) {
     PosicionaBanco();
     AbreCheques();
     if (Q_Cheque.IsEmpty()) return {};
+    ConfereNumeracao();
     const TGeometriaCheque g = TGeometriaCheque::DaLinha(TB_Banco);
     PreparaFolha(RDprint1, g, true);
     RDprint1.Abrir();
@@ -615,17 +651,34 @@ QList<TF_Impressao_Cheque_Morvent::TChequeImpresso> TF_Impressao_Cheque_Morvent:
     return impressos;
 }
 
+// Before anything is printed, every cheque of the range still unnumbered
+// and none of its numbers another cheque's of the account: another clerk
+// may have printed some of them since the list was read.
+void TF_Impressao_Cheque_Morvent::ConfereNumeracao() {
+    double numero = QuorvelSpinEdit3->Value();
+    for (Q_Cheque.First(); !Q_Cheque.Eof(); Q_Cheque.Next(), numero += 1) {
+        if (Numerado(Q_Cheque.FieldByName("Sequencial_Movimento_Bancario").AsFloat()))
+            RecusaNumeracao(JaNumerado(Q_Cheque.FieldByName("Nominal").AsString()));
+        if (NumeroUsado(seq_conta, FloatToStr(numero))) RecusaNumeracao(NumeroDeOutro(FloatToStr(numero)));
+    }
+}
+
 // Only once the faces reached the printer: the movements and the work
 // table get their numbers together, so neither has a number the other lacks.
+// A movement is numbered only while it has none, and with a number no
+// other cheque of the account holds: what another print run gave since the
+// check before printing leaves every cheque of this run unnumbered.
 void TF_Impressao_Cheque_Morvent::NumeraCheques(const QList<TChequeImpresso>& cheques) {
     TDatabase& db = Q_Update_Movimento.Database();
     db.StartTransaction();
     try {
         for (const TChequeImpresso& c : cheques) {
+            if (NumeroUsado(seq_conta, c.documento)) RecusaNumeracao(NumeroDeOutro(c.documento));
             Q_Update_Movimento.ParamByName("sequencial").SetAsFloat(c.movimento);
             Q_Update_Movimento.ParamByName("doc").SetAsString(c.documento);
             Q_Update_Movimento.ParamByName("nome").SetAsString(c.nominal);
             Q_Update_Movimento.ExecSQL();
+            if (Q_Update_Movimento.RowsAffected() != 1) RecusaNumeracao(JaNumerado(c.nominal));
             Executa({QStringLiteral("UPDATE %1 SET DOCUMENTO = :doc").arg(workCheque_),
                      " WHERE sequencial_movimento_bancario = :movimento"},
                     [&](TQuery& q) {

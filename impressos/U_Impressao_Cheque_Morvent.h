@@ -90,6 +90,7 @@ private:
         QString documento, nominal;
     };
     QList<TChequeImpresso> ImprimeFaces(const TGeometriaCheque& g);
+    void ConfereNumeracao();
     void NumeraCheques(const QList<TChequeImpresso>& cheques);
     void HabilitaAcoes();
     void PosicionaBanco();

@@ -28,15 +28,12 @@ bool DocumentoNumerado(const TContextoRegistro& c) {
 
 // ---------------------------------------------------------------- sources
 
-// A company by its CNPJ, a person by the CPF as the host query gives it.
+// A company by its CNPJ, a person by its CPF's first nine digits, four
+// zeros and its check digits.
 TFonteCampo InscricaoPagado() {
-    return [](const TContextoRegistro& c) -> TValorCampo {
-        const bool favorecido = ComFavorecido(c);
-        TQuery& a = c.Arquivo();
-        if (a.FieldByName(favorecido ? "tipo_pessoa_favorecido" : "tipo_pessoa").AsString() == u"F")
-            return a.FieldByName(favorecido ? "cpf_favorecido" : "cpf_fornecedor").AsString();
-        return CompletaZeros15(a.FieldByName(favorecido ? "cnpj_favorecido" : "cgc_fornecedor").AsString());
-    };
+    return Aplicado(DocumentoPagado(), [](const QString& documento) {
+        return documento.size() == 11 ? documento.left(9) + QStringLiteral("0000") + documento.right(2) : documento;
+    });
 }
 
 // Bradesco itself for its own credits; the payee's bank for the others;
@@ -89,7 +86,7 @@ const TTabelaCampos Header = {
     {1, 1, Fixo("0"), {ComZeros}},
     {2, 8, DoParametro("identificacao_empresa"), {ComZeros}},
     {10, 1, Fixo("2"), {ComZeros}},
-    {11, 15, Aplicado(DoParametro("cnpj_empresa"), CompletaZeros15), {ComZeros}},
+    {11, 15, DocumentoDaEmpresa(DoParametro("cnpj_empresa")), {ComZeros}, CpfCnpj},
     {26, 40, DoParametro("razao_social_empresa"), {Primeiros(40), Maiusculas, ComBrancos, SemAcentos}},
     {66, 2, Fixo("20"), {ComZeros}},
     {68, 1, Fixo("1"), {ComZeros}},

@@ -24,7 +24,7 @@ const TTabelaCampos Pagamento = {
     {23, 3, DoArquivo("CODIGO_COMPENSACAO"), {Primeiros(3), ComZeros}},
     {26, 15, Aplicado(DoArquivo("SEQUENCIAL_ITEM_PAGAMENTO"), TiraBrancos), {ComZeros}},
     {41, 8, Inteiro([](const TContextoRegistro& c) { return c.SequencialArquivo; }), {ComZeros}},
-    {49, 14, Aplicado(DoArquivo("CNPJ_FAVORECIDO"), SoNumeros), {Primeiros(14), ComZeros}, CpfCnpj},
+    {49, 14, DocumentoDoPagado(DoArquivo("CNPJ_FAVORECIDO"), "TIPO_PESSOA_FAVORECIDO"), {ComZeros}, CpfCnpj},
     {63, 3, Fixo("BRL"), {ComBrancos}},
     {66, 10, Vazia(), {ComBrancos}},
     {76, 15, Centavos(ValorNominal), {ComZeros}, ValorPago},

@@ -1,6 +1,5 @@
 #include "remessa/U_GeraPagamentoEletronicoHSBC.h"
 
-#include "frame/U_RotinasTexto.h"
 #include "platform/db/Query.h"
 #include "remessa/U_LeiauteCNAB240.h"
 #include "remessa/U_RemessaPagamento.h"
@@ -50,8 +49,7 @@ double AcrescimosJ(const TContextoRegistro& c) {
     return c.ValorDeducoes <= 0 && c.ValorAcrescimos > 0 ? c.ValorAcrescimos : 0;
 }
 
-// A CNPJ or CPF as CompletaZeros15 gives it, without its first digit.
-TFonteCampo Inscricao(TFonteCampo documento) { return Trecho(Aplicado(std::move(documento), CompletaZeros15), 2, 14); }
+TFonteCampo DocumentoFavorecido() { return DocumentoDoPagado(DoArquivo("cnpj_favorecido"), "tipo_pessoa_favorecido"); }
 
 TFonteCampo PorModalidade(TModalidades modalidades, const char* fixo, TFonteCampo outra) {
     return Se(ModalidadeEm(std::move(modalidades)), Fixo(QString::fromLatin1(fixo)), std::move(outra));
@@ -63,7 +61,7 @@ TFonteCampo PorModalidade(TModalidades modalidades, const char* fixo, TFonteCamp
 TTabelaCampos Empresa(std::vector<TPasso> digito) {
     return {
         {18, 1, Fixo("2"), {ComZeros}},
-        {19, 14, Inscricao(DoParametro("cnpj_empresa")), {ComZeros}},
+        {19, 14, DocumentoDaEmpresa(DoParametro("cnpj_empresa")), {ComZeros}, CpfCnpj},
         {33, 6, DoParametro("identificacao_empresa"), {ComZeros}},
         {39, 14, Vazia(), {ComBrancos}},
         {53, 5, DoParametro("codigo_agencia"), {ComZeros}},
@@ -129,7 +127,7 @@ const TTabelaCampos A = {
 
 const TTabelaCampos BInicio = {{15, 3, Vazia(), {ComBrancos}}};
 const TTabelaCampos BHsbc = {
-    {19, 14, Inscricao(DoArquivo("cnpj_favorecido")), {ComZeros}, CpfCnpj},
+    {19, 14, DocumentoFavorecido(), {ComZeros}, CpfCnpj},
     {118, 5, DoArquivo("CEP_FORNECEDOR"), {Primeiros(5), Maiusculas, ComBrancos}},
     {123, 3, Trecho(DoArquivo("CEP_FORNECEDOR"), 7, 3), {Maiusculas, ComBrancos}},
 };
@@ -138,7 +136,7 @@ const TTabelaCampos BFim = {{128, 113, Vazia(), {ComBrancos}}};
 const TTabelaCampos InicioD = InicioDetalhe("D");
 const TTabelaCampos D = {
     {15, 25, Vazia(), {ComBrancos}},
-    {40, 14, Inscricao(DoArquivo("cnpj_favorecido")), {ComZeros}, CpfCnpj},
+    {40, 14, DocumentoFavorecido(), {ComZeros}, CpfCnpj},
     {54, 4, DoArquivo("CODIGO_PARAMETRO_PAG_INSS"), {ComZeros}},
     {58, 6, Trecho(DoArquivo("DATA_VENCIMENTO"), 3, 6), {ComZeros}},  // month and year of DDMMYYYY
     {64, 15, Centavos(Nominal), {ComZeros}},

@@ -179,7 +179,7 @@ const TTabelaCampos AFim = {
     {178, 18, Vazia(), {ComBrancos}},
     {196, 2, Vazia(), {ComBrancos}},
     {198, 6, Fixo("000000"), {ComZeros}},
-    {204, 14, DoArquivo("cnpj_favorecido"), SoDigitosPrimeiros(14), CpfCnpj},
+    {204, 14, DocumentoDoPagado(DoArquivo("cnpj_favorecido"), "tipo_pessoa_favorecido"), {ComZeros}, CpfCnpj},
     {218, 2, Vazia(), {ComBrancos}},
     {220, 5, Vazia(), {ComBrancos}},
     {225, 5, Vazia(), {ComBrancos}},
@@ -245,14 +245,14 @@ const TTabelaCampos OCorpoItau = {
 const TFonteCampo Vencimento = Data(NumeroDoArquivo("data_vencimento_sem_formato"));
 const TFonteCampo Pagamento = Data(DataPagamento);
 const TCampo TipoContribuinte = {24, 1, DoArquivo("tipo_contribuinte"), {Primeiros(1), ComZeros}};
-const TCampo IdContribuinte = {25, 14, DoArquivo("id_contribuinte"), SoDigitosPrimeiros(14)};
+const TCampo IdContribuinte = {25, 14, DocumentoDoContribuinte(DoArquivo("id_contribuinte")), {ComZeros}, CpfCnpjOuNenhum};
 const TCampo CodigoReceita = {20, 4, DoArquivo("codigo_receita_tributo"), {Primeiros(4), ComBrancos}};
 
 const TTabelaCampos NGpsItau = {
     {18, 2, Fixo("01"), {ComZeros}},
     {20, 4, DoArquivo("codigo_parametro_pag_inss"), {Primeiros(4), ComZeros}},
     {24, 6, DoArquivo("exercicio"), {Primeiros(6), ComZeros}},
-    {30, 14, DoArquivo("id_contribuinte"), SoDigitosPrimeiros(14)},
+    {30, 14, DocumentoDoContribuinte(DoArquivo("id_contribuinte")), {ComZeros}, CpfCnpjOuNenhum},
     {44, 14, Centavos(ValorAPagar, 14), {ComZeros}, ValorPago},
     {58, 14, Centavos(Acrescimos, 14), {ComZeros}},
     {72, 14, Vazia(), {ComZeros}},

@@ -1,5 +1,6 @@
 #include "remessa/U_GeraPagamentoEletronicoSafra.h"
 
+#include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_LeiauteComum.h"
@@ -87,16 +88,26 @@ const TTabelaCampos Header = {
 
 // ---------------------------------------------------------------- detail
 
+// A numeric document as Safra reads it: all but its check digits
+// zero-filled on the right to 13, then the check digits, cut to 14. A CNPJ
+// with letters as it stands, so that the file carries the company's own.
+TFonteCampo InscricaoPagado() {
+    return Aplicado(DocumentoPagado(), [](const QString& documento) {
+        if (documento.size() < 2 || !AllDigits(documento)) return documento;
+        return (documento.left(documento.size() - 2).leftJustified(13, u'0', true) + documento.right(2)).left(14);
+    });
+}
+
 const TTabelaCampos Inicio = {
     {1, 1, Fixo("1"), {ComZeros}},
     {2, 2, DoParametro("TIPO_INSCRICAO_EMPRESA"), {ComZeros}},
-    {4, 14, DoParametro("CNPJ_EMPRESA"), {Primeiros(14), ComZeros}},
+    {4, 14, DocumentoDaEmpresa(DoParametro("CNPJ_EMPRESA")), {ComZeros}, CpfCnpj},
     {18, 8, DoParametro("identificacao_empresa"), {Primeiros(8), ComZeros}},
     {26, 3, Vazia(), {ComBrancos}},
     {29, 7, DoParametro("codigo_agencia"), {Primeiros(7), ComZeros}},
     {36, 2, Vazia(), {ComBrancos}},
     {38, 25, Referencia(), {ComBrancos}},
-    {63, 14, DoPagado("cpf_fornecedor", "cpf_favorecido"), {Primeiros(14), ComZeros}, CpfCnpj},
+    {63, 14, InscricaoPagado(), {ComZeros}, CpfCnpj},
     {77, 3, DoArquivo("TIPO_DOCUMENTO"), {Maiusculas, ComBrancos, SemAcentos}},
     {80, 10, Aplicado(DoArquivo("numero_titulo"), NumeroTituloPreparado), {ComBrancos}},
     {90, 1, Fixo("1"), {ComZeros}},

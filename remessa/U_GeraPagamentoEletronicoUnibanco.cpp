@@ -172,7 +172,7 @@ const TTabelaCampos Fim248Credito = {
 
 const TTabelaCampos PessoaFavorecido = {
     {281, 2, TipoPessoaDoPagado("TIPO_PESSOA_FAVORECIDO"), {ComZeros}},
-    {283, 14, DocumentoDoPagado(DoArquivo("CNPJ_FAVORECIDO"), "TIPO_PESSOA_FAVORECIDO"), SoDigitosPrimeiros(14), CpfCnpj},
+    {283, 14, DocumentoDoPagado(DoArquivo("CNPJ_FAVORECIDO"), "TIPO_PESSOA_FAVORECIDO"), {ComZeros}, CpfCnpj},
 };
 
 const TTabelaCampos Sequencial = SequencialDoRegistro(315);
@@ -245,7 +245,7 @@ const TTabelaCampos Modalidade04 = Junta({
 
 // Columns 69-94 and 95-128 of the tax forms.
 const TTabelaCampos Contribuinte = Junta({
-    {{69, 14, DoArquivo("ID_CONTRIBUINTE"), SoDigitosPrimeiros(14)}},
+    {{69, 14, DocumentoDoContribuinte(DoArquivo("ID_CONTRIBUINTE")), {ComZeros}, CpfCnpjOuNenhum}},
     Datas,
     {{95, 30, DoArquivo("NOME_CONTRIBUINTE"), TextoCortado(30)},
      {125, 4, DoArquivo("CODIGO_RECEITA_TRIBUTO"), Guardado(4)}},

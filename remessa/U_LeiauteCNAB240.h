@@ -34,7 +34,7 @@ inline const TTabelaCampos Reservado9a17 = {{9, 9, Vazia(), {ComBrancos}}};
 // Columns 18-32 and 53-102 of both headers: the company and its account.
 inline const TTabelaCampos EmpresaInscricao = {
     {18, 1, Inteiro(NumeroDoParametro("tipo_inscricao_empresa")), {ComZeros}},
-    {19, 14, DoParametro("cnpj_empresa"), SoDigitosPrimeiros(14)},
+    {19, 14, DocumentoDaEmpresa(DoParametro("cnpj_empresa")), {ComZeros}, CpfCnpj},
 };
 inline const TTabelaCampos EmpresaConta = {
     {53, 5, DoParametro("codigo_agencia"), {Primeiros(5), ComZeros}},
@@ -133,7 +133,7 @@ inline const TTabelaCampos APagamento = {
 // rest of the address) and 128-226 (due date and amounts).
 inline const TTabelaCampos BInscricaoFavorecido = {
     {18, 1, TipoPessoaDoPagado("tipo_pessoa_favorecido"), {ComZeros}},
-    {19, 14, DocumentoDoPagado(DoArquivo("cnpj_favorecido"), "tipo_pessoa_favorecido"), SoDigitosPrimeiros(14), CpfCnpj},
+    {19, 14, DocumentoDoPagado(DoArquivo("cnpj_favorecido"), "tipo_pessoa_favorecido"), {ComZeros}, CpfCnpj},
 };
 inline const TTabelaCampos BEndereco = {{33, 30, DoArquivo("endereco_fornecedor"), SemAcentosPrimeiros(30)}};
 inline const TTabelaCampos BComplemento = {
@@ -184,15 +184,15 @@ inline const TTabelaCampos J52Inicio = {
 inline const TTabelaCampos J52Pessoas = {
     {18, 2, Fixo("52"), {ComZeros}},
     {20, 1, TipoPessoa("TIPO_PESSOA_PAGADOR"), {ComZeros}},
-    {21, 15, DoArquivo("CNPJ_CPF_PAGADOR"), SoDigitosPrimeiros(15)},
+    {21, 15, DocumentoDoPagado(DoArquivo("CNPJ_CPF_PAGADOR"), "TIPO_PESSOA_PAGADOR"), {ComZeros}, CpfCnpjOuNenhum},
     {36, 40, DoArquivo("RAZAO_SOCIAL_PAGADOR"), SemAcentosPrimeiros(40)},
     {76, 1, TipoPessoaDoPagado("TIPO_PESSOA_FAVORECIDO"), {ComZeros}},
-    {77, 15, DocumentoDoPagado(DoArquivo("CNPJ_FAVORECIDO"), "TIPO_PESSOA_FAVORECIDO"), SoDigitosPrimeiros(15), CpfCnpj},
+    {77, 15, DocumentoDoPagado(DoArquivo("CNPJ_FAVORECIDO"), "TIPO_PESSOA_FAVORECIDO"), {ComZeros}, CpfCnpj},
     {92, 40, DoArquivo("RAZAO_SOCIAL_FAVORECIDO"), SemAcentosPrimeiros(40)},
 };
 inline const TTabelaCampos J52Sacador = {
     {132, 1, TipoPessoa("TIPO_PESSOA_SACADOR"), {ComZeros}},
-    {133, 15, DoArquivo("CNPJ_CPF_SACADOR"), SoDigitosPrimeiros(15)},
+    {133, 15, DocumentoDoPagado(DoArquivo("CNPJ_CPF_SACADOR"), "TIPO_PESSOA_SACADOR"), {ComZeros}, CpfCnpjOuNenhum},
     {148, 40, DoArquivo("RAZAO_SOCIAL_SACADOR"), SemAcentosPrimeiros(40)},
     {188, 53, Vazia(), {ComBrancos}},
 };
@@ -206,7 +206,7 @@ inline const TTabelaCampos NInicio = {
     {96, 15, Centavos(ValorAPagar), {ComZeros}, ValorPago},
     {111, 6, DoArquivo("codigo_receita_tributo"), {Primeiros(6), ComBrancos}},
     {117, 2, DoArquivo("tipo_contribuinte"), {Primeiros(2), ComZeros}},
-    {119, 14, DoArquivo("id_contribuinte"), SoDigitosPrimeiros(14)},
+    {119, 14, DocumentoDoContribuinte(DoArquivo("id_contribuinte")), {ComZeros}, CpfCnpjOuNenhum},
 };
 inline const TTabelaCampos NDarf = {
     {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},

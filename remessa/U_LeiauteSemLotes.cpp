@@ -85,6 +85,11 @@ TFonteCampo DoPagado(const QString& fornecedor, const QString& favorecido) {
     return Se(ComFavorecido, DoArquivo(favorecido), DoArquivo(fornecedor));
 }
 
+TFonteCampo DocumentoPagado() {
+    return Se(ComFavorecido, DocumentoDoPagado(DoArquivo("cnpj_favorecido"), "tipo_pessoa_favorecido"),
+              DocumentoDoPagado(DoArquivo("cgc_fornecedor"), "tipo_pessoa"));
+}
+
 TFonteCampo TipoPessoaPagado() {
     return Se(ComFavorecido, TipoPessoaDoPagado("tipo_pessoa_favorecido"), TipoPessoaDoPagado("tipo_pessoa"));
 }

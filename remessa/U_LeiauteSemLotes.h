@@ -44,6 +44,9 @@ void UsaLeiauteSemLotes(TGeradorRemessa& gerador, const TLeiauteSemLotes& leiaut
 bool ComFavorecido(const TContextoRegistro& c);
 // The payee's column: the favoured party's when one is named, else the supplier's.
 TFonteCampo DoPagado(const QString& fornecedor, const QString& favorecido);
+// The payee's document, checked (DocumentoDoPagado): the favoured party's
+// CNPJ_FAVORECIDO when one is named, else the supplier's CGC_FORNECEDOR.
+TFonteCampo DocumentoPagado();
 // The payee's person kind: "1" a person, "2" a company.
 TFonteCampo TipoPessoaPagado();
 TFonteCampo Hoje(const QString& mascara);

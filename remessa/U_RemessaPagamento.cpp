@@ -5,6 +5,7 @@
 #include "frame/U_RotinasBD.h"
 #include "frame/U_RotinasTexto.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/TextFile.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
@@ -13,9 +14,11 @@
 #include "remessa/registro/U_MapaRemessa.h"
 #include "remessa/registro/U_Registro.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -23,7 +26,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +102,8 @@ TEstadoPagamento ConfereAprovado(const TGeradorRemessa& g, TF_Enviar_Pagamento_B
 const QStringList NaoRespondidoEmOutro = {"   and (i.retorno <> 'O' or i.retorno is null)",
                                           "   and p.sequencial_pagamento = i.sequencial_pagamento",
                                           "   and p.sequencial_pagamento <> :sequencial_pagamento", "   and p.situacao = 'E'"};
+
+const QString JaLiquidado = QStringLiteral("Título já está liquidado!");
 
 // The other batch and its file, the row's first two columns.
 QString JaEnviado(TQuery& outro) {
@@ -183,8 +187,7 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, TVerificac
         liquidado.Close();
         verificacao.titulo.SetAsFloat(sequencialTitulo.In(item).AsFloat());
         liquidado.Open();
-        if (!liquidado.IsEmpty())
-            GravaLogRemessa("Título já está liquidado!", liquidado.Fields(0).AsFloat(), liquidado.Fields(1).AsFloat());
+        if (!liquidado.IsEmpty()) GravaLogRemessa(JaLiquidado, liquidado.Fields(0).AsFloat(), liquidado.Fields(1).AsFloat());
         // The bank would pay it twice: once it answers the other batch, its answer decides.
         TQuery& enviado = *verificacao.enviado;
         const auto fecha = qScopeGuard([&] { enviado.Close(); });
@@ -251,15 +254,12 @@ bool HaProblemas(const TGeradorRemessa& g) {
     return ErroArquivoRemessa == 1 || !log->IsEmpty();
 }
 
-// A document as the bank reads it: digits and the marks of its typing
-// only, not all zeros, its check digits right.
+// A document as the bank reads it: the characters of a CPF or CNPJ and the
+// marks of its typing only, not all zeros, its check digits right.
 bool DocumentoValido(const QString& documento, bool fisica) {
-    const QString digitos = SoNumeros(documento);
-    if (digitos.count(u'0') == digitos.size()) return false;
-    const bool digitado = std::all_of(documento.begin(), documento.end(), [](QChar ch) {
-        return (ch >= u'0' && ch <= u'9') || ch == u'.' || ch == u'/' || ch == u'-' || ch == u' ';
-    });
-    return digitado && (fisica ? TCheckCPF().ValidaNumero(documento) : TCheckCGC().ValidaNumero(documento));
+    const std::optional<QString> caracteres = DocumentoSemPontuacao(documento);
+    if (!caracteres || caracteres->count(u'0') == caracteres->size()) return false;
+    return fisica ? TCheckCPF().ValidaNumero(documento) : TCheckCGC().ValidaNumero(documento);
 }
 
 // What the bank refuses the whole file for, checked once for the run: the
@@ -308,14 +308,21 @@ void MostraRelatorio(TF_Enviar_Pagamento_Banco& envio) {
     Cancela(QStringLiteral("Envio do arquivo cancelado !"), TMsgDlgType::mtInformation);
 }
 
-QString Diretorio(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
+// The remittance folder configured for the account, with its final
+// separator; none when it is missing or is no folder, which would take the
+// file elsewhere or lose it.
+std::optional<QString> PastaConfigurada(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
     TQuery& parametro = *envio.Q_Parametro;
     const QString diretorio = parametro.IsEmpty() ? QString() : parametro.FieldByName("diretorio_arquivo_remessa").AsString();
     const bool falta = g.DiretorioEstrito ? diretorio.trimmed().isEmpty() : diretorio.isEmpty();
-    // A folder that is not there would take the file elsewhere or lose it.
-    if (falta || !QFileInfo(diretorio).isDir())
-        Cancela(QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"), TMsgDlgType::mtError);
+    if (falta || !QFileInfo(diretorio).isDir()) return std::nullopt;
     return diretorio.endsWith(u'/') ? diretorio : diretorio + u'/';
+}
+
+QString Diretorio(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
+    const std::optional<QString> pasta = PastaConfigurada(g, envio);
+    if (!pasta) Cancela(QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"), TMsgDlgType::mtError);
+    return *pasta;
 }
 
 struct TArquivoRemessa {
@@ -462,31 +469,35 @@ void Passa(TEtapaRemessa etapa) {
     if (Etapa) Etapa(etapa);
 }
 
-// A lock on a hidden file, taken at once or not at all unless the caller
-// waits: its descriptor, or -1 when a live run holds the file.
-int Trava(const QString& caminho, bool espera = false) {
-    const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | (espera ? 0 : LOCK_NB)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // The file as written, under its temporary name, removed unless it took its
-// own. The run holds it locked while it lives, so that another run's
-// clean-up, in another process too, takes only what killed runs left.
+// own, and the file it is (its device and inode), so that a file another
+// run took from the name is known.
 struct TEscrito {
     QString caminho;
-    int trava = -1;
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
     TEscrito() = default;
     TEscrito(const TEscrito&) = delete;
     TEscrito& operator=(const TEscrito&) = delete;
     ~TEscrito() {
-        if (!caminho.isEmpty()) QFile::remove(caminho);
-        if (trava >= 0) ::close(trava);
+        if (!caminho.isEmpty() && !Tomado()) QFile::remove(caminho);
+    }
+    // Whether the name no longer gives this file: another run took it.
+    bool Tomado() const {
+        struct stat estado {};
+        return ::lstat(QFile::encodeName(caminho).constData(), &estado) != 0 || estado.st_dev != dispositivo ||
+               estado.st_ino != inode;
     }
 };
+
+// Another run of the batch took the file from the folder as its own
+// earlier runs': it sends the batch, and this one writes nothing.
+[[noreturn]] void RecusaTomado(TF_Enviar_Pagamento_Banco& envio) {
+    Cancela("O pagamento " + envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsString() +
+                " está sendo enviado por outro envio, que apagou o arquivo que este gravava: nada foi gravado agora."
+                " Atualize a lista de pagamentos!",
+            TMsgDlgType::mtWarning);
+}
 
 // The path the file is about to take and the day, kept with the batch
 // while it is approved: false when it is not.
@@ -541,15 +552,65 @@ QList<TProblema> EnviadosEmOutro(const TGeradorRemessa& g, double sequencial) {
     return problemas;
 }
 
+// The batch's titles settled since the check pass.
+QList<TProblema> LiquidadosDesde(const TGeradorRemessa& g, double sequencial) {
+    auto liquidados = NovaQuery({"select " + Comentario(g) + " t.sequencial_titulo_pagar, t.codigo_fornecedor",
+                                 "  from torva_fin.titulo_pagar t",
+                                 " where t.sequencial_titulo_pagar in (select sequencial_titulo_pagar",
+                                 "                                       from torva_fin.item_pagamento_eletronico",
+                                 "                                      where sequencial_pagamento = :sequencial_pagamento)",
+                                 "   and t.data_baixa is not null", " order by t.sequencial_titulo_pagar"});
+    liquidados->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
+    liquidados->Open();
+    QList<TProblema> problemas;
+    for (; !liquidados->Eof(); liquidados->Next())
+        problemas.append({liquidados->Fields(0).AsFloat(), liquidados->Fields(1).AsFloat(), JaLiquidado});
+    return problemas;
+}
+
+// The batch's row, then its titles' rows in their keys' order, locked
+// until the transaction ends: a run of another batch of some of the same
+// titles locks them in the same order, so that neither holds one the
+// other waits for while it waits for one the other holds, and what each
+// reads after its locks the other has committed.
+void ReservaPagamento(const TGeradorRemessa& g, double sequencial) {
+    TravaLinha(QStringLiteral("TORVA_FIN.PAGAMENTO_ELETRONICO"), QStringLiteral("SEQUENCIAL_PAGAMENTO"), sequencial);
+    auto titulos = NovaQuery({"SELECT " + Comentario(g) + " T.SEQUENCIAL_TITULO_PAGAR FROM TORVA_FIN.TITULO_PAGAR T",
+                              " WHERE T.SEQUENCIAL_TITULO_PAGAR IN (SELECT SEQUENCIAL_TITULO_PAGAR",
+                              "                                       FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO",
+                              "                                      WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento)",
+                              " ORDER BY T.SEQUENCIAL_TITULO_PAGAR FOR UPDATE"});
+    titulos->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
+    titulos->Open();
+}
+
+// A step of the mark before its writes: a deadlock or a lock wait past its
+// time ends the transaction, and the user is told to send again.
+template <typename Passo>
+auto NaMarca(double sequencial, bool propria, Passo&& passo) {
+    try {
+        return passo();
+    } catch (const EDatabaseError& e) {
+        // The error in hand is the one to tell; ending the transaction only tidies.
+        try {
+            if (TDatabase& db = BaseDeDados(); propria && db.InTransaction()) db.Rollback();
+        } catch (const std::exception&) {
+        }
+        throw EDatabaseError("O pagamento " + QString::number(sequencial, 'f', 0) + " não pôde ser marcado como enviado: " +
+                             e.Message() + "\nNada foi gravado: envie o pagamento novamente.");
+    }
+}
+
 // The account's counter, the file name and the sent mark go in together,
 // and the file takes its name inside the same transaction: a batch is
 // marked only with its file, and a file under its name is a sent one, or
 // one a rerun takes as its own. Its path is recorded with the batch and
 // committed before it takes the name, so that a rerun finds it on any day.
-// The mark requires the batch still approved, and a new file none of its
-// titles sent since the check pass in another batch the bank has not
-// answered: else nothing is changed, and the titles are logged.
-enum class TMarca { Marcado, NaoAprovado, TitulosEnviados };
+// Under the locks of the batch and its titles, the mark requires the batch
+// still approved, and a new file none of its titles settled or sent since
+// the check pass in another batch the bank has not answered: else nothing
+// is changed, and the titles are logged.
+enum class TMarca { Marcado, NaoAprovado, TitulosRecusados, Tomado };
 TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo,
                     TEscrito& escrito) {
     TQuery& pagamento = *envio.Q_Pagamento;
@@ -557,25 +618,32 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
     TDatabase& db = BaseDeDados();
     const bool propria = !db.InTransaction();
     const bool registrado = !arquivo.daExecucaoInterrompida;
-    if (registrado && !RegistraEmEnvio(g, sequencial, arquivo.caminho)) return TMarca::NaoAprovado;
+    if (registrado && !NaMarca(sequencial, propria, [&] { return RegistraEmEnvio(g, sequencial, arquivo.caminho); }))
+        return TMarca::NaoAprovado;
     bool marcado = false;
     const auto esquece = qScopeGuard([&] {
         if (registrado && !marcado) EsqueceEmEnvio(g, sequencial, arquivo.caminho);
     });
-    if (propria) db.StartTransaction();
+    NaMarca(sequencial, propria, [&] {
+        if (propria) db.StartTransaction();
+        ReservaPagamento(g, sequencial);
+    });
     bool renomeado = false;
     try {
         auto enviado = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",
                                  "   SET SITUACAO = 'E', ARQUIVO_EM_ENVIO = NULL, DATA_ARQUIVO_EM_ENVIO = NULL ",
                                  " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento", "   AND SITUACAO = 'A'"});
         enviado->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
-        // Inside the transaction, which holds the write lock from its start: no other run marks in between.
         // A file a killed run left under its name may have gone to the bank already, and is not refused for it.
-        const QList<TProblema> jaEnviados = registrado ? EnviadosEmOutro(g, sequencial) : QList<TProblema>();
-        if (!jaEnviados.isEmpty()) {
+        QList<TProblema> recusados;
+        if (registrado) {
+            recusados = LiquidadosDesde(g, sequencial);
+            recusados += EnviadosEmOutro(g, sequencial);
+        }
+        if (!recusados.isEmpty()) {
             if (propria) db.Rollback();
-            for (const TProblema& p : jaEnviados) GravaLogRemessa(p.mensagem, p.titulo, p.fornecedor);
-            return TMarca::TitulosEnviados;
+            for (const TProblema& p : recusados) GravaLogRemessa(p.mensagem, p.titulo, p.fornecedor);
+            return TMarca::TitulosRecusados;
         }
         enviado->ExecSQL();
         if (enviado->RowsAffected() != 1) {
@@ -592,6 +660,10 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
         nome->ParamByName("nome_arquivo_puro").SetAsString(arquivo.nomePuro);
         nome->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
         nome->ExecSQL();
+        if (!arquivo.daExecucaoInterrompida && escrito.Tomado()) {
+            if (propria) db.Rollback();
+            return TMarca::Tomado;
+        }
         if (!arquivo.daExecucaoInterrompida) {
             // Never over another entry: a file or link that came meanwhile stays as it is.
             if (!RenameNew(escrito.caminho, arquivo.caminho))
@@ -617,7 +689,8 @@ void Marca(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TAr
     switch (MarcaEnviado(g, envio, nome, escrito)) {
     case TMarca::Marcado: break;
     case TMarca::NaoAprovado: RecusaNaoAprovado(g, envio, EstadoDoPagamento(g, envio));
-    case TMarca::TitulosEnviados: RelataECancela(envio);
+    case TMarca::TitulosRecusados: RelataECancela(envio);
+    case TMarca::Tomado: RecusaTomado(envio);
     }
     MessageDlg("Arquivo " + nome.caminho + g.FimMensagemGerado, TMsgDlgType::mtInformation, mbOK);
 }
@@ -638,18 +711,68 @@ void Restaura(TF_Enviar_Pagamento_Banco_Senha& senha, const TFiguras& f) {
     QtdeDetalhes = f.detalhes;
 }
 
-// The hidden name of the files written for the name, before their random part.
-QString Prefixo(const TArquivoRemessa& arquivo) { return "." + QFileInfo(arquivo.caminho).fileName() + "."; }
+// The hidden name of the files a run of the batch writes for the name,
+// before their random part: ".PG151200.REM.9.".
+QString Prefixo(const TArquivoRemessa& arquivo, double lote) {
+    return "." + QFileInfo(arquivo.caminho).fileName() + "." + QString::number(lote, 'f', 0) + ".";
+}
+
+// Whether the name is of a run's hidden file, and its batch, which the
+// runs of earlier versions left out.
+bool DeUmEnvio(const QString& nome, std::optional<double>& lote) {
+    static const QRegularExpression Forma(QStringLiteral("^\\.PG.*?(?:\\.([0-9]+))?\\.[A-Za-z0-9]{16}\\.tmp$"));
+    const QRegularExpressionMatch m = Forma.match(nome);
+    lote = m.hasCaptured(1) ? std::optional<double>(m.captured(1).toDouble()) : std::nullopt;
+    return m.hasMatch();
+}
+
+// The folder's own clock, by a file made there and gone: the file server's,
+// which every workstation's files are dated by. None where nothing can be made.
+std::optional<QDateTime> AgoraNaPasta(const QString& diretorio) {
+    TTextFile relogio;
+    try {
+        relogio.RewriteNew(diretorio, QStringLiteral(".relogio."));
+        relogio.Close();
+    } catch (const EInOutError&) {
+        return std::nullopt;
+    }
+    const QDateTime agora = QFileInfo(relogio.FileName()).lastModified();
+    QFile::remove(relogio.FileName());
+    return agora;
+}
+
+// Whether the database holds the batch as still to be sent.
+bool Aprovado(const TGeradorRemessa& g, double lote) {
+    auto estado = NovaQuery({"SELECT " + Comentario(g) + " SITUACAO FROM TORVA_FIN.PAGAMENTO_ELETRONICO",
+                             " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
+    estado->ParamByName("sequencial_pagamento").SetAsFloat(lote);
+    estado->Open();
+    return estado->FieldByName("SITUACAO").AsString() == u"A";
+}
 
 // What runs killed while they wrote left in the folder, on any day and
-// under any name; the file of a run still writing is locked and stays.
-void RemoveDeixados(const TArquivoRemessa& arquivo) {
-    const QDir pasta(arquivo.diretorio);
-    for (const QString& nome : pasta.entryList({".PG*." + QString(16, u'?') + ".tmp"}, QDir::Files | QDir::Hidden))
-        if (const int trava = Trava(pasta.filePath(nome)); trava >= 0) {
-            QFile::remove(pasta.filePath(nome));
-            ::close(trava);
+// under any name. No lock decides, as a share may keep locks to one
+// machine: a hidden file goes when it is of this batch, whose earlier runs
+// this one takes over (one still writing is told at its end), when the
+// database no longer holds its batch as to be sent, or when it is older
+// than any run takes, a day by the folder's own clock.
+void RemoveDeixados(const TGeradorRemessa& g, const QString& diretorio, double lote) {
+    const QDir pasta(diretorio);
+    const QStringList nomes = pasta.entryList({QStringLiteral(".PG*.tmp")}, QDir::Files | QDir::Hidden);
+    if (nomes.isEmpty()) return;
+    const std::optional<QDateTime> agora = AgoraNaPasta(diretorio);
+    QHash<double, bool> aprovados;
+    for (const QString& nome : nomes) {
+        std::optional<double> dele;
+        if (!DeUmEnvio(nome, dele)) continue;
+        const QFileInfo arquivo(pasta.filePath(nome));
+        bool deixado = agora && arquivo.lastModified().addDays(1) <= *agora;
+        if (dele && !deixado) {
+            if (!aprovados.contains(*dele)) aprovados.insert(*dele, *dele != lote && Aprovado(g, *dele));
+            deixado = !aprovados.value(*dele);
         }
+        if (deixado) QFile::remove(arquivo.filePath());
+    }
 }
 
 // The writer's records, each checked as built: a fault of a field is the
@@ -662,25 +785,20 @@ void EscreveConferindo(const TGeradorRemessa& g, TGeracaoRemessa& geracao) {
                     });
 }
 
-// Whether another run's clean-up took the file from its name before the lock held.
-bool Tomado(const TEscrito& escrito) {
-    struct stat estado {};
-    if (escrito.trava >= 0) return ::fstat(escrito.trava, &estado) == 0 && estado.st_nlink == 0;
-    return ::lstat(QFile::encodeName(escrito.caminho).constData(), &estado) != 0 && errno == ENOENT;
+// The hidden file created new; one a clean-up took as it was made is made again.
+void CriaNovo(const TArquivoRemessa& arquivo, double lote, TEscrito& escrito) {
+    for (;;) {
+        ArqRemessa.RewriteNew(arquivo.diretorio, Prefixo(arquivo, lote));
+        escrito.caminho = ArqRemessa.FileName();
+        struct stat estado {};
+        if (::fstat(ArqRemessa.Handle(), &estado) != 0) return;
+        escrito.dispositivo = estado.st_dev;
+        escrito.inode = estado.st_ino;
+        Passa(TEtapaRemessa::Criado);
+        if (!escrito.Tomado()) return;
+    }
 }
 
-// The hidden file created new and locked; one another run's clean-up took
-// in between is made again. Only a clean-up holds the lock of a file so
-// new, for as long as it takes to remove it: the wait is a moment's.
-void CriaTravado(const TArquivoRemessa& arquivo, TEscrito& escrito) {
-    do {
-        if (escrito.trava >= 0) ::close(escrito.trava);
-        ArqRemessa.RewriteNew(arquivo.diretorio, Prefixo(arquivo));
-        escrito.caminho = ArqRemessa.FileName();
-        Passa(TEtapaRemessa::Criado);
-        escrito.trava = Trava(escrito.caminho, true);
-    } while (Tomado(escrito));
-}
 
 // The disk's refusal told by the file the batch goes in, not the hidden one
 // it is written under.
@@ -706,15 +824,15 @@ bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const 
     TF_Enviar_Pagamento_Banco_Senha& senha = geracao.Senha;
     try {
         LimpaMapaRemessa();
-        RemoveDeixados(arquivo);
         ComoRemessa(arquivo, [&] {
-            CriaTravado(arquivo, escrito);
+            CriaNovo(arquivo, PagamentoRemessa, escrito);
             senha.SomaValoresPagamento = 0;
             QtdeDetalhes = 0;
             EscreveConferindo(g, geracao);
             Passa(TEtapaRemessa::Escrito);
             ArqRemessa.Close();
         });
+        if (escrito.Tomado()) RecusaTomado(geracao.Envio);
         if (HaProblemas(g)) {
             ErroArquivoRemessa = 1;
             RelataECancela(geracao.Envio);
@@ -754,6 +872,9 @@ QString TGeracaoRemessa::Item() const { return SeuNumero()(TContextoRegistro(Env
 void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& Envio,
                     TF_Enviar_Pagamento_Banco_Senha& Senha) {
     const THourglass ampulheta;
+    // Whatever the run decides of its batch, what killed runs left goes.
+    const double lote = Envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat();
+    if (const std::optional<QString> pasta = PastaConfigurada(Gerador, Envio)) RemoveDeixados(Gerador, *pasta, lote);
     const TEstadoPagamento estado = ConfereAprovado(Gerador, Envio);
     std::optional<TArquivoRemessa> deixado = Deixado(Gerador, estado.arquivoEmEnvio);
     // A day later the file may have gone to the bank: nothing is written before the user says.

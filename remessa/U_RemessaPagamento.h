@@ -78,8 +78,10 @@ struct TGeradorRemessa {
 // on the way removes the file, leaves the batch and the figures as they
 // were, and goes on to the caller. A batch the database no longer holds as
 // approved, when the run starts or when it marks, is sent by no run: the
-// user is told the file it went in. Nor is one whose titles went in another
-// batch's file since its check pass: they are reported as the check's.
+// user is told the file it went in. Nor is one whose titles were settled
+// or went in another batch's file since its check pass: they are reported
+// as the check's. A mark that meets a deadlock or waits past its time
+// changes nothing, and the user is told to send the batch again.
 void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& Envio,
                     TF_Enviar_Pagamento_Banco_Senha& Senha);
 

@@ -224,9 +224,14 @@ public:
     bool Eof() const { return arquivo_.Eof(); }
     int Numero() const { return arquivo_.LinesRead(); }
     const QByteArray& Linha() {
+        fimAnterior_ = arquivo_.LastLineEnd();
         const QByteArray& linha = arquivo_.ReadBytesLn();
         soma_ = qHash(linha, soma_);
         return linha;
+    }
+    // The line just read is the empty one an extra CR makes of a CR LF.
+    bool UmCrAMais() const {
+        return arquivo_.LastLineEnd() == QLatin1StringView("\r\n") && fimAnterior_ == QLatin1StringView("\r");
     }
     // The first reading ends: the second begins at the file's start.
     void Volta() {
@@ -251,6 +256,7 @@ private:
     TTextFile arquivo_;
     size_t soma_ = 0;
     TLido primeira_;
+    QLatin1StringView fimAnterior_;
 };
 
 // What the first reading of a file gives the second.
@@ -259,11 +265,21 @@ struct TArquivoConferido {
     int trailer = 0;  // the line of the file trailer
 };
 
+// What makes a line of another width than the layout's, named by what a
+// transfer or an editor put there when it is that.
+QString LarguraErrada(const TArquivoRetorno& a, const QByteArray& linha, int numero, bool umCrAMais) {
+    if (umCrAMais && linha.isEmpty())
+        return QStringLiteral("as linhas terminam com CR CR LF (um CR a mais): transfira o arquivo em modo binário");
+    if (numero == 1 && linha.startsWith("\xEF\xBB\xBF")) return QStringLiteral("o arquivo começa com uma marca UTF-8 (BOM)");
+    if (linha.size() == a.Largura + 1 && linha.endsWith('\x1A'))
+        return QStringLiteral("a linha %1 termina com o caractere 0x1A").arg(numero);
+    return QStringLiteral("a linha %1 tem %2 caracteres, não %3").arg(numero).arg(linha.size()).arg(a.Largura);
+}
+
 // A line of the layout's width, of printable ASCII: banks write no other
 // byte, so any other is a damage.
-void ConfereLinha(const TArquivoRetorno& a, const QString& caminho, const QByteArray& linha, int numero) {
-    if (linha.size() != a.Largura)
-        Recusa(a, caminho, QStringLiteral("a linha %1 tem %2 caracteres, não %3").arg(numero).arg(linha.size()).arg(a.Largura));
+void ConfereLinha(const TArquivoRetorno& a, const QString& caminho, const QByteArray& linha, int numero, bool umCrAMais) {
+    if (linha.size() != a.Largura) Recusa(a, caminho, LarguraErrada(a, linha, numero, umCrAMais));
     if (const char* b = NaoImprimivel(linha.begin(), linha.end()); b != linha.end())
         Recusa(a, caminho, QStringLiteral("a linha %1 tem na coluna %2 o byte %3, que não é um caractere imprimível")
                                .arg(numero)
@@ -303,7 +319,7 @@ TArquivoConferido ConfereArquivo(const TLeitorRetorno& leitor, TArquivoAberto& a
                 Recusa(a, caminho, QStringLiteral("a linha %1 vem depois do trailer do arquivo").arg(numero));
             continue;
         }
-        ConfereLinha(a, caminho, linha, numero);
+        ConfereLinha(a, caminho, linha, numero, arquivo.UmCrAMais());
         if (numero == 1) {
             conferido.cabecalho = FromWindows1252(linha);
             conferido.banco = ConfereCabecalho(a, caminho, conferido.cabecalho);

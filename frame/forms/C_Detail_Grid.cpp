@@ -1,6 +1,9 @@
 #include "frame/forms/C_Detail_Grid.h"
 
+#include "platform/ui/Guard.h"
 #include "platform/ui/KeyHandling.h"
+
+#include <QShortcut>
 
 TF_Detail_Grid::TF_Detail_Grid(QWidget* owner) : TForm(owner) {
     setObjectName(QStringLiteral("F_Detail_Grid"));
@@ -9,6 +12,9 @@ TF_Detail_Grid::TF_Detail_Grid(QWidget* owner) : TForm(owner) {
     BuildToolBar(this, QSize(67, 25));
     B_OK = AddToolButton(ToolBar1, "B_OK", QStringLiteral("&OK"), [this](QObject* s) { B_OKClick(s); });
     B_Cancela = AddToolButton(ToolBar1, "B_Cancela", QStringLiteral("&Cancela"), [this](QObject* s) { B_CancelaClick(s); });
+    // Esc is the dialog's Cancel, as a Windows clerk expects.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, [this] { Guarded([this] { B_Cancela->Click(); }); });
     SetKeyPreview(true);
     // Shown or activated, whichever comes first, the dialog enters its mode once.
     OnShow = [this] { FormActivate(); };

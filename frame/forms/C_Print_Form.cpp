@@ -26,6 +26,7 @@ TF_Print_Form::TF_Print_Form(QWidget* owner) : TForm(owner) {
     ToolBar1->AddWidget(Named(new TBevel(ToolBar1), "ToolButton7"));
     B_Sair = button("B_Sair", "&Sair", "Fecha a tela", [this](QObject* s) { B_SairClick(s); });
     StyleCloseButton(B_Sair);
+    Sair1->OnClick = [this](QObject*) { B_Sair->Click(); };
 
     SetKeyPreview(true);
     OnCreate = [this] { FormCreate(); };

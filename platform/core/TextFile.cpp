@@ -25,6 +25,13 @@ QString SystemError() { return SystemErrorText(errno); }
     throw EInOutError(QStringLiteral("Não foi possível dar ao arquivo %1 o nome %2: %3").arg(from, to, SystemError()));
 }
 
+// Whether both names are entries of one file.
+bool SameFile(const QByteArray& a, const QByteArray& b) {
+    struct stat sa {}, sb {};
+    return ::lstat(a.constData(), &sa) == 0 && ::lstat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 // The folder's entries on the disk, so that a name given is a name kept.
 void SyncFolder(const QString& path) {
     const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -192,6 +199,7 @@ QByteArray TTextFile::ReadAll() {
 const QByteArray& TTextFile::ReadBytesLn() {
     RequireMode(Mode::Reading, "ler");
     line_.resize(0);
+    lastLineEnd_ = {};
     while (Fill()) {
         const char* begin = block_.constData() + position_;
         const char* end = block_.constData() + block_.size();
@@ -205,7 +213,11 @@ const QByteArray& TTextFile::ReadBytesLn() {
         const char terminator = *stop;
         ++position_;
         // A CR LF may straddle two blocks.
-        if (terminator == '\r' && Fill() && block_[position_] == '\n') ++position_;
+        lastLineEnd_ = terminator == '\n' ? QLatin1StringView("\n") : QLatin1StringView("\r");
+        if (terminator == '\r' && Fill() && block_[position_] == '\n') {
+            ++position_;
+            lastLineEnd_ = QLatin1StringView("\r\n");
+        }
         break;
     }
     Fill();
@@ -254,16 +266,57 @@ void TTextFile::Fail(const QString& action, int error) const {
 
 QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+namespace {
+
+// A file system without renameat2's flags: the second name made in one
+// step, as link() never replaces an entry. A network share may lose the
+// reply to a link() it made and say the name is taken: the entry there is
+// looked at, and taken when it is this file. False when another holds the
+// name; errno ENOTSUP when the file system makes no links.
+bool LinkNew(const QByteArray& source, const QByteArray& target) {
+    if (::link(source.constData(), target.constData()) == 0) return true;
+    const int error = errno;
+    if (error == EEXIST) {
+        const bool own = SameFile(source, target);
+        errno = EEXIST;
+        return own;
+    }
+    errno = error == EPERM || error == EOPNOTSUPP || error == ENOSYS ? ENOTSUP : error;
+    return false;
+}
+
+// A share that makes no links (SMB without them): the name created
+// exclusive, so nothing is replaced, and the bytes copied into it; a copy
+// cut short goes.
+bool CopyNew(const QString& from, const QString& to) {
+    const QByteArray target = QFile::encodeName(to);
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) return false;
+    if (fd < 0) FailRename(from, to);
+    QFile source(from), copy;
+    const bool copied = source.open(QIODevice::ReadOnly) && copy.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) &&
+                        copy.write(source.readAll()) == source.size() && copy.flush() && ::fsync(fd) == 0;
+    const int error = errno;
+    if (!copy.isOpen()) ::close(fd);
+    if (!copied) {
+        ::unlink(target.constData());
+        errno = error;
+        FailRename(from, to);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool RenameNew(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
         if (errno == EEXIST) return false;
         if (errno != EINVAL && errno != ENOSYS) FailRename(from, to);
-        // A file system without that rename: the second name made in one
-        // step, as link() never replaces an entry, then the first dropped.
-        if (::link(source.constData(), target.constData()) != 0) {
+        if (!LinkNew(source, target)) {
             if (errno == EEXIST) return false;
-            FailRename(from, to);
+            if (errno != ENOTSUP) FailRename(from, to);
+            if (!CopyNew(from, to)) return false;
         }
         ::unlink(source.constData());
     }

@@ -49,6 +49,8 @@ public:
 
     bool IsOpen() const { return mode_ != Mode::Closed; }
     int LinesRead() const { return linesRead_; }
+    // How the line last read ended: "\r\n", "\r", "\n", or "" at the file's end.
+    QLatin1StringView LastLineEnd() const { return lastLineEnd_; }
 
     // Since the last Rewrite: the lines ended, and where (line and column,
     // from 1) a character the code page lacks was written as "?".
@@ -59,6 +61,8 @@ public:
     qint64 LinesWritten() const { return linesWritten_; }
     const QList<Position>& Unmapped() const { return unmapped_; }
     const QString& FileName() const { return path_; }
+    // The descriptor of the open file, for what the system tells of it; -1 when closed.
+    int Handle() const { return file_.handle(); }
 
 private:
     enum class Mode { Closed, Reading, Writing };
@@ -83,6 +87,7 @@ private:
     qsizetype position_ = 0;
     qsizetype maxLineLength_ = 0;
     int linesRead_ = 0;
+    QLatin1StringView lastLineEnd_;
     qint64 linesWritten_ = 0;
     qsizetype column_ = 0;  // bytes written on the line not yet ended
     QList<Position> unmapped_;

@@ -672,7 +672,9 @@ bool TDataSet::SameShape(const TColumnLayout& layout) const {
     if (FieldDefs.size() != shapeDefs_.size()) return false;
     for (size_t i = 0; i < FieldDefs.size(); ++i) {
         const TFieldDef &a = FieldDefs[i], &b = shapeDefs_[i];
-        if (a.name != b.name || a.dataType != b.dataType || a.size != b.size || a.calculated != b.calculated) return false;
+        if (a.name != b.name || a.dataType != b.dataType || a.size != b.size || a.calculated != b.calculated ||
+            a.displayFormat != b.displayFormat)
+            return false;
     }
     return true;
 }
@@ -701,7 +703,7 @@ void TDataSet::ReuseFields() {
         if (f.typeFromRows_) f.def_.dataType = TFieldType::ftUnknown;
         f.typeFromRows_ = false;
         f.DisplayLabel.clear();
-        f.DisplayFormat.clear();
+        f.DisplayFormat = f.def_.displayFormat;
         f.Visible = true;
     }
 }

@@ -38,17 +38,20 @@ struct TLocateOptions {
 };
 
 // A field its owner declares before opening, as persistent fields were:
-// its type and size win over what the database says.
+// its type and size win over what the database says, and its display
+// format holds at every opening and refresh.
 struct TFieldDef {
     QString name;
     TFieldType dataType = TFieldType::ftString;
     int size = 0;
     bool calculated = false;
+    QString displayFormat;
 };
 
 class TField {
 public:
-    TField(TDataSet& dataset, int index, TFieldDef def) : dataset_(&dataset), index_(index), def_(std::move(def)) {}
+    TField(TDataSet& dataset, int index, TFieldDef def)
+        : DisplayFormat(def.displayFormat), dataset_(&dataset), index_(index), def_(std::move(def)) {}
 
     const QString& FieldName() const { return def_.name; }
     TFieldType DataType() const { return def_.dataType; }

@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -130,6 +131,18 @@ void TDateTimeEdit::focusOutEvent(QFocusEvent* e) {
         Qt::QueuedConnection);
 }
 
+// As a Windows masked edit: a click into a blank box puts the cursor at the
+// day, into a filled one selects the day, the month or the year clicked.
+void TDateTimeEdit::mousePressEvent(QMouseEvent* e) {
+    QLineEdit::mousePressEvent(e);
+    if (e->button() != Qt::LeftButton) return;
+    if (IsEmpty()) return setCursorPosition(0);
+    const int at = cursorPosition();
+    if (at <= 2) setSelection(0, 2);
+    else if (at <= 5) setSelection(3, 2);
+    else setSelection(6, 4);
+}
+
 void TDateTimeEdit::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Down && e->modifiers() == Qt::AltModifier) return ShowCalendar();
     QLineEdit::keyPressEvent(e);
@@ -225,6 +238,10 @@ void TDBRadioGroup::SetValue(const QString& value) {
     }
 }
 
+TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : TComboBox(parent) {
+    connect(this, &QComboBox::activated, this, [this](int index) { Guarded([&] { Choose(index); }); });
+}
+
 void TDBLookupComboBox::SetList(TDataSet* listSource, const QString& keyField, const QString& listField) {
     keyField_ = keyField;
     listField_ = listField;
@@ -255,8 +272,14 @@ QVariant TDBLookupComboBox::KeyValue() const {
 
 void TDBLookupComboBox::SetKeyValue(const QVariant& key) {
     for (int i = 0; i < keys_.size(); ++i)
-        if (keys_[i].toDouble() == key.toDouble() && key.isValid()) return setCurrentIndex(i);
+        if (keys_[i].toDouble() == key.toDouble() && key.isValid()) return Choose(i);
     setCurrentIndex(-1);
+}
+
+// The list's rows are the items in order: the chosen one becomes its current row.
+void TDBLookupComboBox::Choose(int index) {
+    setCurrentIndex(index);
+    if (TDataSet* list = list_.ActiveDataSet(); list && list->RecNo() != index + 1) list->SetRecNo(index + 1);
 }
 
 TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {

@@ -20,10 +20,12 @@ TGridColumn GridColumn(const QString& fieldName, const QString& caption, int wid
 void F3Clicks(QWidget* edit, TSpeedButton* button);
 
 // A date editor "dd/mm/yyyy" typed as a masked edit: "__/__/____" when
-// empty, digits typed fill the day, the month and the year. A typed date is
-// kept when the focus leaves; an impossible one is refused with a message
-// and the focus stays. The calendar (the button, or Alt+Down) opens at the
-// box's date, at today's when the box is blank. Its date carries no time.
+// empty, digits typed fill the day, the month and the year; a click puts
+// the cursor at the day of a blank box, or selects the part clicked of a
+// filled one. A typed date is kept when the focus leaves; an impossible one
+// is refused with a message and the focus stays. The calendar (the button,
+// or Alt+Down) opens at the box's date, at today's when the box is blank.
+// Its date carries no time.
 class TDateTimeEdit : public QLineEdit {
 public:
     explicit TDateTimeEdit(QWidget* parent = nullptr);
@@ -42,6 +44,7 @@ public:
 protected:
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     bool Typed(QDate& date) const;  // false while the text is neither blank nor a date
@@ -111,15 +114,18 @@ private:
 };
 
 // The rows of a dataset by their list field; the key of the chosen one.
+// A key set, or an item picked with the mouse or the keys, moves the list
+// dataset to its row.
 class TDBLookupComboBox : public TComboBox {
 public:
-    explicit TDBLookupComboBox(QWidget* parent = nullptr) : TComboBox(parent) {}
+    explicit TDBLookupComboBox(QWidget* parent = nullptr);
     void SetList(TDataSet* listSource, const QString& keyField, const QString& listField);
     QVariant KeyValue() const;
     void SetKeyValue(const QVariant& key);
 
 private:
     void Fill();
+    void Choose(int index);
     TDataLink list_;
     QString keyField_, listField_;
     QVariantList keys_;

@@ -17,7 +17,7 @@ TForm::~TForm() {
 }
 
 void TForm::Created() {
-    if (OnCreate) Guarded(OnCreate);
+    if (OnCreate) OnCreate();
 }
 
 void TForm::SetKeyPreview(bool preview) {

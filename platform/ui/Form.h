@@ -51,7 +51,8 @@ public:
     // Moves the focus to the next control in tab order.
     void SelectNext(bool forward = true);
 
-    // Runs OnCreate: the last step of making a form.
+    // Runs OnCreate, the last step of making a form, unguarded: what it
+    // raises is the maker's.
     void Created();
 
 protected:
@@ -78,11 +79,17 @@ private:
 void Maximize(QWidget& window);
 
 // Makes a form the way the platform does: constructs it, then runs its
-// create handler.
+// create handler. A form whose handler raises is freed and the error is
+// the caller's, so a half-made form is never shown.
 template <typename F, typename... Args>
 F* CreateForm(Args&&... args) {
     auto* form = new F(std::forward<Args>(args)...);
-    form->Created();
+    try {
+        form->Created();
+    } catch (...) {
+        form->Free();
+        throw;
+    }
     return form;
 }
 

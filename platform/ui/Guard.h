@@ -1,7 +1,8 @@
 #pragma once
 // Every event handler of the library's forms runs through Guarded: an
 // exception goes to the application's exception handler, the silent abort
-// goes nowhere, and nothing crosses the Qt event loop.
+// goes nowhere, and nothing crosses the Qt event loop. The create handler
+// is the one left to its caller (CreateForm).
 
 #include "platform/core/Exceptions.h"
 

@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QTreeView>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -60,6 +64,36 @@ private:
     bool ocupado_;
 };
 
+// The file list's dates as a Brazilian clerk reads them, whatever the
+// machine's language.
+class TDatasEmPortugues : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* arquivos = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() != DateColumn || !arquivos)
+            return QIdentityProxyModel::data(index, role);
+        return QLocale(QLocale::Portuguese, QLocale::Brazil)
+            .toString(arquivos->lastModified(mapToSource(index)), QStringLiteral("dd/MM/yyyy HH:mm"));
+    }
+
+private:
+    static constexpr int DateColumn = 3;  // name, size, kind, date
+};
+
+// The file dialog in detail, in Portuguese, its columns whole and within a
+// 1024x768 screen.
+void ShowsItsColumnsWhole(QFileDialog& dialog) {
+    dialog.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    dialog.setProxyModel(new TDatasEmPortugues(&dialog));
+    dialog.setViewMode(QFileDialog::Detail);
+    if (auto* lista = dialog.findChild<QTreeView*>()) {
+        lista->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        lista->header()->setStretchLastSection(false);
+    }
+    dialog.resize(760, 460);
+}
+
 }  // namespace
 
 TInteraction& Interaction() { return *Current(); }
@@ -106,11 +140,13 @@ bool TQtInteraction::Input(const QString& caption, const QString& prompt, QStrin
 
 bool TQtInteraction::OpenFile(TOpenDialogRequest& request) {
     const TCursorDoDialogo cursor;
-    const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
-                                                        request.fileName.isEmpty() ? request.initialDir : request.fileName,
-                                                        request.filter);
-    if (chosen.isEmpty()) return false;
-    request.fileName = chosen;
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialDir, request.filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    ShowsItsColumnsWhole(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    request.fileName = dialog.selectedFiles().constFirst();
     return true;
 }
 
@@ -246,7 +282,7 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& d
 void Beep() { Interaction().Beep(); }
 
 bool TOpenDialog::Execute() {
-    TOpenDialogRequest request{Title, Filter, DefaultExt, InitialDir, FileName};
+    TOpenDialogRequest request{Title, Filter, DefaultExt, InitialDir, FileName, FileMustExist};
     if (!Interaction().OpenFile(request)) return false;
     FileName = request.fileName;
     if (!DefaultExt.isEmpty() && !FileName.section(u'/', -1).contains(u'.')) FileName += u'.' + DefaultExt;

@@ -29,6 +29,7 @@ enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 
 
 struct TOpenDialogRequest {
     QString title, filter, defaultExt, initialDir, fileName;
+    bool fileMustExist = false;  // else a name not there yet is taken too
 };
 
 class TInteraction {
@@ -156,9 +157,12 @@ public:
     THourglass& operator=(const THourglass&) = delete;
 };
 
+// The platform's open dialog: it takes a name that does not exist yet
+// unless told that the file must exist.
 class TOpenDialog {
 public:
     QString Title, Filter, DefaultExt, InitialDir, FileName;
+    bool FileMustExist = false;
     bool Execute();
 };
 

@@ -1,5 +1,6 @@
 #include "remessa/registro/U_MapaRemessa.h"
 
+#include "frame/CheckCGC.h"
 #include "frame/U_RotinasBD.h"
 #include "platform/core/NumberFormat.h"
 
@@ -163,6 +164,16 @@ QString Onde(qint64 linha, int de, int ate) {
                      : QStringLiteral("Linha %1, colunas %2-%3").arg(linha).arg(de).arg(ate);
 }
 
+// Capital letters stand only in a CNPJ, among the 12 characters before its
+// check digits: the field's last 14 are a valid one, zeros before them.
+bool CnpjComLetras(QStringView valor) {
+    if (valor.size() < 14) return false;
+    const QStringView zeros = valor.first(valor.size() - 14), cnpj = valor.last(14);
+    return zeros.count(u'0') == zeros.size() &&
+           std::all_of(cnpj.begin(), cnpj.end(), [](QChar ch) { return (ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z'); }) &&
+           TCheckCGC().ValidaNumero(cnpj.toString());
+}
+
 // What is wrong with a field's value, or nothing.
 QString Defeito(const TTipoCampo& tipo, QStringView valor) {
     switch (tipo.Classe) {
@@ -184,8 +195,11 @@ QString Defeito(const TTipoCampo& tipo, QStringView valor) {
     case TTipoCampo::CodigoBarras: return DefeitoCodigoBarras(valor.toString());
     case TTipoCampo::LinhaDigitavel: return DefeitoLinhaDigitavel(valor);
     case TTipoCampo::Documento:
-        if (!AllDigits(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);
+        if (!AllDigits(valor) && !CnpjComLetras(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);
         if (valor.count(u'0') == valor.size()) return QStringLiteral("o CPF/CNPJ está vazio");
+        break;
+    case TTipoCampo::DocumentoOuNenhum:
+        if (!AllDigits(valor) && !CnpjComLetras(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);
         break;
     default: break;
     }

@@ -28,7 +28,8 @@ struct TTipoCampo {
         PeloPreenchimento, Texto, Digitos, ValorPago, Data, Hora,
         CodigoBarras,    // 44 digits: a boleto's, or a utility bill's (first digit 8), with their check digit
         LinhaDigitavel,  // a boleto's 47 digits or a utility bill's 48, with every check digit; blank or zeros for none
-        Documento,       // a CPF or CNPJ: digits, not all zeros
+        Documento,       // a CPF or CNPJ: digits, not all zeros; capital letters only in a valid CNPJ
+        DocumentoOuNenhum,  // the same, or zeros for none
     };
     TClasse Classe = PeloPreenchimento;
     // A date's: "ddmmyyyy", "yyyymmdd", "ddmmyy" or "yymmdd"; a time's: "hhnnss" or "hhnn".
@@ -44,6 +45,7 @@ inline constexpr TTipoCampo HoraHHMM{TTipoCampo::Hora, "hhnn"};
 inline constexpr TTipoCampo DigitosCodigoBarras{TTipoCampo::CodigoBarras};
 inline constexpr TTipoCampo DigitosLinhaDigitavel{TTipoCampo::LinhaDigitavel};
 inline constexpr TTipoCampo CpfCnpj{TTipoCampo::Documento};
+inline constexpr TTipoCampo CpfCnpjOuNenhum{TTipoCampo::DocumentoOuNenhum};
 
 struct TCampoEscrito {
     int Pos;

@@ -422,14 +422,28 @@ std::optional<bool> PessoaFisica(const TContextoRegistro& c, const TFieldRef& ti
     return std::nullopt;
 }
 
-// Digits that are, but for zeros before them, a valid CPF or CNPJ.
-bool DocumentoDaPessoa(const QString& digitos, bool fisica) {
+// The document's characters, as the file writes them for its kind (11 for
+// a CPF, 14 for a CNPJ, without zeros before them past that width, with
+// zeros up to it), refused unless they are a valid document of that kind.
+TValorCampo DocumentoDoTipo(const QString& documento, bool fisica) {
+    const std::optional<QString> caracteres = DocumentoSemPontuacao(documento);
+    TValorCampo escrito = caracteres.value_or(documento);
+    // A document of zeros is the field's to tell.
+    if (caracteres && caracteres->count(u'0') == caracteres->size()) return escrito;
     const int largura = fisica ? 11 : 14;
+    QString numero = caracteres.value_or(QString());
     qsizetype zeros = 0;
-    while (zeros < digitos.size() && digitos[zeros] == u'0') ++zeros;
-    if (digitos.size() - zeros > largura) return false;
-    const QString numero = PreencheZeros(digitos.mid(zeros), largura);
-    return fisica ? TCheckCPF().ValidaNumero(numero) : TCheckCGC().ValidaNumero(numero);
+    while (zeros < numero.size() && numero[zeros] == u'0') ++zeros;
+    if (numero.size() - zeros <= largura) numero = PreencheZeros(numero.mid(zeros), largura);
+    const bool valido = caracteres && (fisica ? TCheckCPF().ValidaNumero(numero) : TCheckCGC().ValidaNumero(numero));
+    if (valido) *escrito = numero;
+    else
+        escrito.Recusa = (fisica ? QStringLiteral("o CPF/CNPJ \"%1\" não é um CPF válido, de 11 dígitos, como o"
+                                                  " arquivo o escreve para a pessoa física")
+                                 : QStringLiteral("o CPF/CNPJ \"%1\" não é um CNPJ válido, de 14 caracteres, como o"
+                                                  " arquivo o escreve para a pessoa jurídica"))
+                             .arg(documento);
+    return escrito;
 }
 
 }  // namespace
@@ -447,23 +461,47 @@ TFonteCampo TipoPessoaDoPagado(const QString& coluna) {
             coluna.toUpper(), {}, DoItem({coluna})};
 }
 
+std::optional<QString> DocumentoSemPontuacao(const QString& Documento) {
+    QString caracteres;
+    caracteres.reserve(Documento.size());
+    for (const QChar ch : Documento) {
+        if (ch == u' ' || ch == u'.' || ch == u'/' || ch == u'-') continue;
+        if (!(ch >= u'0' && ch <= u'9') && !(ch >= u'A' && ch <= u'Z') && !(ch >= u'a' && ch <= u'z')) return std::nullopt;
+        caracteres += ch;
+    }
+    return MaiusculasAZ(std::move(caracteres));
+}
+
 TFonteCampo DocumentoDoPagado(TFonteCampo documento, const QString& colunaTipo) {
     const QString nome = documento.Nome();
     const TColunasLidas colunas = Juntas(documento.Colunas(), DoItem({colunaTipo}));
     return {[documento = std::move(documento), tipo = TFieldRef(colunaTipo)](const TContextoRegistro& c) -> TValorCampo {
                 TValorCampo valor = documento(c);
-                const std::optional<bool> fisica = PessoaFisica(c, tipo);
-                if (!valor || !fisica || !valor.Recusa.isEmpty()) return valor;
-                const QString digitos = SoNumeros(*valor);
-                if (digitos.count(u'0') != digitos.size() && !DocumentoDaPessoa(digitos, *fisica))
-                    valor.Recusa = (*fisica ? QStringLiteral("o CPF/CNPJ \"%1\" não é um CPF válido, de 11 dígitos, como o"
-                                                             " arquivo o escreve para a pessoa física")
-                                            : QStringLiteral("o CPF/CNPJ \"%1\" não é um CNPJ válido, de 14 dígitos, como o"
-                                                             " arquivo o escreve para a pessoa jurídica"))
-                                       .arg(*valor);
-                return valor;
+                if (!valor || !valor.Recusa.isEmpty()) return valor;
+                // A kind no layout knows is the kind's field to tell.
+                if (const std::optional<bool> fisica = PessoaFisica(c, tipo)) return DocumentoDoTipo(*valor, *fisica);
+                return DocumentoSemPontuacao(*valor).value_or(*valor);
             },
             nome, {}, colunas};
+}
+
+TFonteCampo DocumentoDoContribuinte(TFonteCampo documento) {
+    const QString nome = documento.Nome();
+    const TColunasLidas colunas = documento.Colunas();
+    return {[documento = std::move(documento)](const TContextoRegistro& c) -> TValorCampo {
+                TValorCampo valor = documento(c);
+                if (!valor || !valor.Recusa.isEmpty()) return valor;
+                if (TValorCampo cpf = DocumentoDoTipo(*valor, true); cpf.Recusa.isEmpty()) return cpf;
+                TValorCampo cnpj = DocumentoDoTipo(*valor, false);
+                if (!cnpj.Recusa.isEmpty())
+                    cnpj.Recusa = QStringLiteral("o CPF/CNPJ \"%1\" do contribuinte não é um CPF nem um CNPJ válido").arg(*valor);
+                return cnpj;
+            },
+            nome, {}, colunas};
+}
+
+TFonteCampo DocumentoDaEmpresa(TFonteCampo documento) {
+    return Aplicado(std::move(documento), [](const QString& texto) { return DocumentoSemPontuacao(texto).value_or(texto); });
 }
 
 TFonteCampo SeuNumero() {

@@ -255,11 +255,25 @@ TFonteCampo TipoPessoa(const QString& coluna);
 // person), "2" for "J" (a company). Any other, none included, is a kind no
 // layout knows: the field is refused, naming it.
 TFonteCampo TipoPessoaDoPagado(const QString& coluna);
-// The payee's document of the source, refused unless its digits are those
-// of the kind of person of the column, as the file writes it: a valid CPF
-// of 11 digits for "F", a valid CNPJ of 14 for "J". A document of zeros is
-// the document check's to tell.
+// The characters of a CPF or CNPJ that a file writes: its digits and
+// letters, the letters in capitals, without the blanks, points, slashes and
+// hyphens of its typing. Nothing for a text that holds any other character.
+std::optional<QString> DocumentoSemPontuacao(const QString& Documento);
+// The payee's document of the source as the file writes it
+// (DocumentoSemPontuacao, zero-filled by the field), refused unless the
+// host's text is a valid document of the kind of person of the column: a
+// CPF of 11 digits for "F", a CNPJ of 14 characters for "J". This is the one
+// check of every document a layout writes for a payee, whatever the host's
+// settings: the characters it gives are those it checked, so no dropped
+// letter makes another company's number of it. A document of zeros is the
+// field's check to tell.
 TFonteCampo DocumentoDoPagado(TFonteCampo documento, const QString& colunaTipo);
+// A tax's contributor's document as the file writes it, checked as
+// DocumentoDoPagado checks it: a valid CPF or a valid CNPJ, whichever it is.
+TFonteCampo DocumentoDoContribuinte(TFonteCampo documento);
+// The paying company's document as the file writes it (DocumentoSemPontuacao),
+// which the run checked before it wrote anything.
+TFonteCampo DocumentoDaEmpresa(TFonteCampo documento);
 
 // The item reference, "seu número": TIPO and SEQUENCIAL_ITEM_PAGAMENTO,
 // trimmed (the record fills it). The return readers find the item by it.

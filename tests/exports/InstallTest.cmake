@@ -1,9 +1,12 @@
 # Installs the build into a scratch prefix and builds the tiny host against
 # the installed files alone, once by the CMake package and once by
-# pkg-config; each reads a return through the installed plug-in.
+# pkg-config. Each runs on a demo database of its own (the product's
+# database, as the host stand-in HOST makes it) with its Bradesco CNAB 240
+# batch put back to approved: it sends the batch, reads the bank's return
+# of it and opens the credit list, through the installed plug-in.
 # The host is compiled with the build's own flags (FLAGS), as a host must be
 # to link the installed static library (a sanitized build needs them).
-#   cmake -DBUILD=... -DSOURCE=... -DSCRATCH=... -DRETURN=... [-DFLAGS=...] -P InstallTest.cmake
+#   cmake -DBUILD=... -DSOURCE=... -DSCRATCH=... -DHOST=... [-DFLAGS=...] -P InstallTest.cmake
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -24,7 +27,11 @@ file(REMOVE_RECURSE ${SCRATCH})
 set(prefix ${SCRATCH}/prefix)
 build(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 
-file(GLOB plugin ${prefix}/lib*/libtarvelo.so.*)
+file(GLOB linked ${prefix}/lib*/libtarvelo.so*)
+if(linked)
+  message(FATAL_ERROR "the plug-in is where -ltarvelo finds it: ${linked}")
+endif()
+file(GLOB plugin ${prefix}/lib*/tarvelo/libtarvelo.so.*)
 run(readelf -d ${plugin})
 if(NOT out MATCHES "SONAME\\) *Library soname: \\[libtarvelo\\.so\\.[0-9]+\\.[0-9]+\\]")
   message(FATAL_ERROR "the plug-in has no versioned soname:\n${out}")
@@ -34,8 +41,20 @@ build(${CMAKE_COMMAND} -S ${SOURCE} -B ${SCRATCH}/cmake -G Ninja -DCMAKE_BUILD_T
     "-DCMAKE_CXX_FLAGS=${FLAGS}"
     -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
 build(${CMAKE_COMMAND} --build ${SCRATCH}/cmake)
-file(MAKE_DIRECTORY ${SCRATCH}/db-cmake ${SCRATCH}/db-pc)
-run(${SCRATCH}/cmake/tiny-host ${SCRATCH}/db-cmake ${RETURN})
+
+# A demo folder with the Bradesco CNAB 240 batch (3) approved again, and
+# the return the bank sent for it.
+function(database dir)
+  run(${HOST} demo ${dir})
+  if(NOT out MATCHES "batch 3 sent as (PG[0-9]+)")
+    message(FATAL_ERROR "the demo sent no batch 3:\n${out}")
+  endif()
+  set(return ${dir}/retorno/${CMAKE_MATCH_1}.RET PARENT_SCOPE)
+  run(${HOST} reset ${dir} 3)
+endfunction()
+
+database(${SCRATCH}/db-cmake)
+run(${SCRATCH}/cmake/tiny-host ${SOURCE}/queries ${SCRATCH}/db-cmake 3 ${return})
 message(STATUS "by the CMake package: ${out}")
 
 file(GLOB pcdir ${prefix}/lib*/pkgconfig)
@@ -44,6 +63,8 @@ run(pkg-config --cflags --libs tarvelo)
 separate_arguments(flags UNIX_COMMAND "${FLAGS} ${out}")
 run(pkg-config --variable=plugin tarvelo)
 string(STRIP "${out}" pcplugin)
-build(c++ -std=c++20 -O1 -DTARVELO_PLUGIN="${pcplugin}" ${SOURCE}/TinyHost.cpp -o ${SCRATCH}/tiny-host-pc ${flags} -ldl)
-run(${SCRATCH}/tiny-host-pc ${SCRATCH}/db-pc ${RETURN})
+# Debian's Qt asks its users for position-independent code; the host chooses it.
+build(c++ -std=c++20 -O1 -fPIC -DTARVELO_PLUGIN="${pcplugin}" ${SOURCE}/TinyHost.cpp -o ${SCRATCH}/tiny-host-pc ${flags} -ldl)
+database(${SCRATCH}/db-pc)
+run(${SCRATCH}/tiny-host-pc ${SOURCE}/queries ${SCRATCH}/db-pc 3 ${return})
 message(STATUS "by pkg-config: ${out}")

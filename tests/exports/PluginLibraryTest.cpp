@@ -1,6 +1,7 @@
 #include "hostsim/Banks.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -39,6 +40,21 @@ TEST(PluginLibrary, ItsBankExportsAreThoseOfTheTableOfBanks) {
         if (banco.reader) doQuadro.insert(banco.reader->exportName);
     }
     EXPECT_EQ(exportadas, doQuadro);
+}
+
+// The compiler checks every export the plug-in defines against the
+// installed header; this checks every one the header declares is defined.
+TEST(PluginLibrary, DefinesEveryExportItsHeaderDeclares) {
+    QFile cabecalho(QStringLiteral(TARVELO_EXPORTS_HEADER));
+    ASSERT_TRUE(cabecalho.open(QIODevice::ReadOnly));
+    const std::set<std::string> definidos = SimbolosDefinidos(TARVELO_PLUGIN_PATH);
+    int declarados = 0;
+    const QRegularExpression declaracao(QStringLiteral("^void (\\w+)\\("), QRegularExpression::MultilineOption);
+    for (auto it = declaracao.globalMatch(QString::fromUtf8(cabecalho.readAll())); it.hasNext(); ++declarados) {
+        const std::string nome = it.next().captured(1).toStdString();
+        EXPECT_TRUE(definidos.contains(nome)) << nome;
+    }
+    EXPECT_EQ(declarados, int(definidos.size()));
 }
 
 TEST(PluginLibrary, LoadsWithItsExportsByName) {

@@ -216,6 +216,18 @@ TEST_F(NumEditInWindow, AClickThatGivesTheFocusSelectsAll) {
     EXPECT_FALSE(box->hasSelectedText());
 }
 
+// A box still at its "0", right-aligned as the cheque form's, clicked in
+// its empty left part once it has the focus: typing replaces the "0".
+TEST_F(NumEditInWindow, AClickIntoABoxHoldingOnlyItsZeroSelectsIt) {
+    box->SetAlignment(Qt::AlignRight);
+    box->SetValue(0);
+    Focus();
+    box->deselect();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    QTest::keyClicks(box, QStringLiteral("237"));
+    EXPECT_EQ(box->text(), QStringLiteral("237"));
+}
+
 struct RangeCase {
     double min, max, value;
     bool passes;

@@ -17,6 +17,7 @@ TEST(RotinasTexto, DigitsAndZeroFilling) {
         {"sem digitos", "000000000000000"},
         {"", "000000000000000"},
         {"000042", "000000000000042"},
+        {"0011222333000181", "011222333000181"},  // read as a number: the zeros before it past 15 go
         {"12345678901234567", "12345678901234567"},  // longer than 15: never cut
     };
     for (const auto& [in, out] : zeros15) EXPECT_EQ(CompletaZeros15(U(in)), U(out)) << in;

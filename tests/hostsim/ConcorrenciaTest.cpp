@@ -37,6 +37,7 @@ QString Motivo(const QString& saida) {
         {"Não foi possível gravar o arquivo", "the file's name taken meanwhile"},
         {"já existe no diretório! Por favor, digite outro nome!", "the name it computed taken, another asked for"},
         {"Título já enviado no pagamento", "its titles sent in the other batch"},
+        {"está sendo enviado por outro envio, que apagou o arquivo", "its file taken over by the other run of the batch"},
         {"Envio do arquivo cancelado !", "refused for problems of its own"},
     };
     for (const auto& [texto, motivo] : Motivos)

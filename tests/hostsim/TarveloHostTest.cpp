@@ -223,13 +223,18 @@ TEST_F(TarveloHostTest, ABatchIsSentThroughTheNamedExportAndTheFileNamed) {
     EXPECT_EQ(jaEnviado.codigo, 1);
     EXPECT_TRUE(jaEnviado.err.contains(QStringLiteral("batch 3 was sent as "))) << qPrintable(jaEnviado.err);
 
-    THostDatabase::Create(pasta->path())->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = 3");
+    // A tester puts it back to approved, and it is sent again into a file of its own.
+    const TSaida reposto = Executa({"reset", pasta->path(), "3"});
+    EXPECT_EQ(reposto.codigo, 0) << qPrintable(reposto.err);
+    EXPECT_TRUE(reposto.out.startsWith(u"batch 3 is approved again; the file it was sent as, PG")) << qPrintable(reposto.out);
+    const QStringList antes = QDir(pasta->filePath("remessa")).entryList(QDir::Files);
     const TSaida enviado = Executa(bradesco);
     EXPECT_EQ(enviado.codigo, 0) << qPrintable(enviado.err);
     const QRegularExpressionMatch arquivo =
         QRegularExpression(QStringLiteral("the file went to (\\S+/remessa/PG\\d+\\.REM)\n")).match(enviado.out);
     ASSERT_TRUE(arquivo.hasMatch()) << qPrintable(enviado.out);
     EXPECT_TRUE(QFileInfo(arquivo.captured(1)).isFile());
+    EXPECT_FALSE(antes.contains(QFileInfo(arquivo.captured(1)).fileName()));
 
     // A cancelled run sends nothing: the command fails.
     THostDatabase::Create(pasta->path())
@@ -294,6 +299,9 @@ TEST_F(TarveloHostTest, EveryWrongInputIsRefusedWithWhatWasWrongAndWhatToDo) {
         {{"remittance", dir, "ex_gera_pagamento_eletronico_bradesco", "4"}, 1,
          {"batch 4 was sent as ", ": only an approved batch is sent"}},
         {{"remittance", dir, "ex_gera_pagamento_eletronico_itau", "cinco"}, 1, {"cinco is no batch number: give the number of a batch"}},
+        {{"reset", dir, "cinco"}, 1, {"cinco is no batch number: give the number of a batch"}},
+        {{"reset", dir, "99"}, 1, {"no batch 99 in this demo database"}},
+        {{"reset", dir, "13"}, 1, {"batch 13 is not sent (state A): only a sent batch is reset"}},
         {{"return", dir, "ex_processar_retorno_cnab240", arquivo, "--plugin", dir + "/nenhum.so"}, 1,
          {"cannot load " + dir + "/nenhum.so"}},
         {{"return", dir, "ex_processar_retorno_cnab240", arquivo, "--plugin"}, 2, {"usage: tarvelo-host demo DIR"}},

@@ -17,12 +17,12 @@
 namespace {
 
 // Accounts besides the demo's 3101, 3102 and 4101 of company 1: an inactive
-// leaf, a leaf of company 2 (of which company 1 is a branch) and one of
+// leaf, a leaf of company 4 (of which company 1 is a branch) and one of
 // company 3.
 const char* const ContasExtras =
     "INSERT INTO TORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, ATIVA) VALUES "
-    "(6, 3103, 'TAXAS ANTIGAS', 1, 0), (7, 3201, 'JUROS DA MATRIZ', 2, 1), (8, 3301, 'JUROS DE OUTRA', 3, 1);"
-    "INSERT INTO TORVA_FIS.FILIAL VALUES (2, 1);";
+    "(6, 3103, 'TAXAS ANTIGAS', 1, 0), (7, 3201, 'JUROS DA MATRIZ', 4, 1), (8, 3301, 'JUROS DE OUTRA', 3, 1);"
+    "INSERT INTO TORVA_FIS.FILIAL VALUES (4, 1);";
 
 // What the credit form does before a settlement is posted: the account
 // numbers become account keys.

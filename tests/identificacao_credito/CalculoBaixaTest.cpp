@@ -76,12 +76,16 @@ void ConfereSomas(const CasoRateio& c, const std::vector<TParcelaCredito>& parce
 TEST(RateiaPelosCreditos, SharesTheRestAndTheCarryKeepEveryReceiptAndTheTotalsToTheCent) {
     const CasoRateio casos[] = {
         {"one credit takes it all", {100000}, 1234, 0, 500, 0, {{99266, 1234, 0, 500, 0}}},
-        {"cents that do not divide: the last takes the rest",
+        {"odd cents go one each to the first credits",
          {10000, 20000, 30000},
          100, 0, 200, 1,
-         {{10034, 33, 0, 67, 0}, {20034, 33, 0, 67, 0}, {30033, 34, 0, 66, 1}}},
-        {"negative total shares round away from zero", {10000, 10000, 10000}, -100, 0, 0, 0,
-         {{10033, -33, 0, 0, 0}, {10033, -33, 0, 0, 0}, {10034, -34, 0, 0, 0}}},
+         {{10034, 34, 0, 67, 1}, {20034, 33, 0, 67, 0}, {30033, 33, 0, 66, 0}}},
+        {"a few cents over many credits: none below zero",
+         {10000, 10000, 10000, 10000},
+         2, 0, 0, 0,
+         {{9999, 1, 0, 0, 0}, {9999, 1, 0, 0, 0}, {10000, 0, 0, 0, 0}, {10000, 0, 0, 0, 0}}},
+        {"negative totals: the odd cents to the first credits too", {10000, 10000, 10000}, -100, 0, 0, 0,
+         {{10034, -34, 0, 0, 0}, {10033, -33, 0, 0, 0}, {10033, -33, 0, 0, 0}}},
         {"a small credit takes its whole amount, the next one the carry",
          {500, 100000},
          2000, 0, 0, 0,
@@ -90,6 +94,10 @@ TEST(RateiaPelosCreditos, SharesTheRestAndTheCarryKeepEveryReceiptAndTheTotalsTo
          {300, 50000},
          400, 600, 0, 0,
          {{0, 150, 150, 0, 0}, {49300, 250, 450, 0, 0}}},
+        {"a saturated credit's odd cent goes to surcharge 1",
+         {301, 50000},
+         400, 600, 0, 0,
+         {{0, 151, 150, 0, 0}, {49301, 249, 450, 0, 0}}},
         {"a half never above what is due of it",
          {300, 50000},
          100, 1000, 0, 0,
@@ -135,6 +143,80 @@ TEST(RateiaPelosCreditos, AnyCreditsAndTotalsKeepTheSums) {
                     ConfereSomas(c, parcelas);
                     for (const TParcelaCredito& p : parcelas) ASSERT_GE(p.bruto, 0) << liquidos.size() << ' ' << a1 << ' ' << a2 << ' ' << d;
                 }
+}
+
+// A title in time with a discount, settled by title against its credits
+// at the updated value (its open value): the discount and the surcharge
+// that cancels it are the same cents, and the receipts clear the title.
+struct Liquidacao {
+    std::vector<TParcelaCredito> parcelas;
+    qint64 desconto = 0, acrescimo = 0;
+};
+
+Liquidacao LiquidaComDesconto(qint64 valor, double percentual, const std::vector<qint64>& creditos) {
+    const TTituloEmAberto t{valor / 100.0, valor / 100.0, 0, 0, percentual, 0, 0, Base, Base};
+    const TFigurasBaixa f = FigurasDoTitulo(t, MultaMora);
+    return {RateiaPelosCreditos(creditos, Centavos(f.acrescimo1), Centavos(f.acrescimo2), Centavos(f.desconto1),
+                                Centavos(f.desconto2)),
+            Centavos(f.desconto1), Centavos(f.acrescimo1)};
+}
+
+// Every receipt balances, none has a share below zero, and their gross
+// amounts clear the open value to 0,00.
+void ConfereLiquidacao(qint64 valor, double percentual, const std::vector<TParcelaCredito>& parcelas) {
+    qint64 bruto = 0;
+    for (const TParcelaCredito& p : parcelas) {
+        ASSERT_EQ(p.bruto - p.desconto1 - p.desconto2 + p.acrescimo1 + p.acrescimo2, p.liquido) << valor << " at " << percentual;
+        ASSERT_TRUE(p.bruto >= 0 && p.acrescimo1 >= 0 && p.acrescimo2 >= 0 && p.desconto1 >= 0 && p.desconto2 >= 0)
+            << valor << " at " << percentual;
+        bruto += p.bruto;
+    }
+    ASSERT_EQ(bruto, valor) << valor << " at " << percentual;
+}
+
+TEST(FigurasDoTitulo, AHalfCentDiscountAndItsSurchargeAreTheSameCentsAndTheReceiptsClearTheTitle) {
+    struct Caso {
+        qint64 valor;
+        double percentual;
+        std::vector<qint64> creditos;
+        qint64 desconto;
+        std::vector<qint64> brutos;
+    };
+    const Caso casos[] = {
+        {80150, 1, {15000, 65150}, 802, {15000, 65150}},
+        {250, 1, {100, 150}, 3, {100, 150}},
+        {125, 2, {25, 25, 25, 25, 25}, 3, {25, 25, 25, 25, 25}},
+        {995, 10, {995}, 100, {995}},
+    };
+    for (const Caso& c : casos) {
+        const Liquidacao l = LiquidaComDesconto(c.valor, c.percentual, c.creditos);
+        EXPECT_EQ(l.desconto, c.desconto) << c.valor;
+        EXPECT_EQ(l.acrescimo, c.desconto) << c.valor;
+        std::vector<qint64> brutos;
+        for (const TParcelaCredito& p : l.parcelas) brutos.push_back(p.bruto);
+        EXPECT_EQ(brutos, c.brutos) << c.valor;
+        ConfereLiquidacao(c.valor, c.percentual, l.parcelas);
+    }
+}
+
+// Every value up to 100.000,00 whose 1 % is a half cent, and every cent
+// up to 200,00 at 1, 2 and 10 %, over one to four credits: the discount is
+// the exact percentage rounded half up, and every title clears.
+TEST(FigurasDoTitulo, ManyValuesClearToTheCentWithNoShareBelowZero) {
+    std::vector<std::pair<qint64, int>> casos;
+    for (qint64 v = 50; v <= 10000000; v += 100) casos.emplace_back(v, 1);
+    for (qint64 v = 1; v <= 20000; ++v)
+        for (const int percentual : {1, 2, 10}) casos.emplace_back(v, percentual);
+    for (const auto& [valor, percentual] : casos) {
+        const size_t n = size_t(1 + valor % 4);
+        std::vector<qint64> creditos(n, valor / qint64(n));
+        creditos.back() += valor % qint64(n);
+        const Liquidacao l = LiquidaComDesconto(valor, percentual, creditos);
+        ASSERT_EQ(l.desconto, (valor * percentual + 50) / 100) << valor << " at " << percentual;
+        ASSERT_EQ(l.acrescimo, l.desconto) << valor << " at " << percentual;
+        ConfereLiquidacao(valor, percentual, l.parcelas);
+        if (HasFatalFailure()) return;
+    }
 }
 
 }  // namespace

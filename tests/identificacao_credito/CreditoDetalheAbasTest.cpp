@@ -8,6 +8,7 @@
 #include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
 #include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
+#include "support/ComandosOuvidos.h"
 
 namespace {
 
@@ -130,7 +131,8 @@ TEST_F(CreditoDetalheAbasTest, BaixarRefusesWithTheMessageOfEachCheck) {
         {"UPDATE TORVA_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'P' WHERE SEQUENCIAL_TITULO_RECEBER = 1003",
          "UPDATE TORVA_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'A'", 0, "1003",
          "Atenção! Não é permitido incluir Títulos a Receber originados de Notas de Saída não autorizada!"},
-        {"UPDATE TORVA_FIN.PARAMETROS SET CODIGO_EMPRESA = 9", "UPDATE TORVA_FIN.PARAMETROS SET CODIGO_EMPRESA = 1", 0, "1003",
+        {"UPDATE TORVA_FIN.PARAMETROS SET CODIGO_EMPRESA = 9 WHERE CODIGO_EMPRESA = 1",
+         "UPDATE TORVA_FIN.PARAMETROS SET CODIGO_EMPRESA = 1 WHERE CODIGO_EMPRESA = 9", 0, "1003",
          "Parâmetros Financeiros inexistente nesta empresa!"},
         {"UPDATE TORVA_FIN.PARAMETROS SET REC_ACRESCIMO1 = 1", "UPDATE TORVA_FIN.PARAMETROS SET REC_ACRESCIMO1 = 3", 0, "1001",
          "A conta acréscimo 1 não é do último nível !"},
@@ -233,6 +235,41 @@ TEST_F(CreditoDetalheAbasTest, ADetailedSettlementIsWrittenWhole) {
                       "WHERE C.ID_CREDITO_INDEFINIDO = 1"),
               "1003|310|1");
     EXPECT_EQ(ui.Script().Messages().filter("ORA-02291").size(), 2);
+}
+
+// The settlement is saved under the lock of the credit's row, then the
+// title's, and the title's open value is read again after them: a receipt
+// of the title another clerk saved before these locks leaves too little
+// open, and the save is refused with the form's message, nothing written.
+TEST_F(CreditoDetalheAbasTest, ASettlementReadsTheTitlesOpenValueAgainUnderItsLock) {
+    TF_Identificacao_Credito_Titulo& titulo = *F_Identificacao_Credito_Titulo;
+    Altera(1, [&] {
+        Detalhe().ComboBox1->SetItemIndex(0);
+        Detalhe().edPesquisa->SetText("1001");
+        QStringList vistos;
+        WhileShown(titulo, [&] { Detalhe().b_baixardetalhe->Click(); return 0; }, [&] {
+            host->Exec("INSERT INTO TORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER,"
+                       " SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_TIPO_BAIXA, DATA, VALOR_BRUTO, VALOR_LIQUIDO)"
+                       " VALUES (901, 1001, 4, 2, 46372, 1000, 1000)");
+            {
+                const TComandosOuvidos ouvidos(host->Handle());
+                titulo.B_Grava->click();
+                vistos = ouvidos.Vistos();
+            }
+            EXPECT_TRUE(titulo.isVisible());
+            EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8("Total de Valor Bruto maior que Valor do Título!"));
+            ui.Script().Answer(mrNo);
+            titulo.B_Sair->click();
+        });
+        const qsizetype credito = Primeiro(vistos, {"FROM TORVA_FIN.CREDITO_INDEFINIDO", "/*FOR UPDATE*/"});
+        const qsizetype doTitulo = Primeiro(vistos, {"FROM TORVA_FIN.TITULO_RECEBER", "/*FOR UPDATE*/"}, credito + 1);
+        EXPECT_GE(credito, 0) << qPrintable(vistos.join(u'\n'));
+        EXPECT_GT(doTitulo, credito) << qPrintable(vistos.join(u'\n'));
+        EXPECT_GT(Primeiro(vistos, {"VALOR_ABERTO("}, doTitulo + 1), doTitulo);
+        EXPECT_EQ(Recebimentos(), "");
+        EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM TORVA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = 1001"), "0");
+        Sai();
+    });
 }
 
 // Undoing a title's identification is one piece: the receipt's delete

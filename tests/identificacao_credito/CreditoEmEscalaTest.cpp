@@ -3,9 +3,9 @@
 // tables whole once a credit.
 
 #include "CreditoFormTest.h"
+#include "support/ComandosOuvidos.h"
 
 #include <QSet>
-#include <sqlite3.h>
 
 namespace {
 
@@ -41,22 +41,6 @@ void CresceCreditos(THostDatabase& host, int quantos) {
                   " SEQUENCIAL_MOVIMENTO_BANCARIO FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO > 1000000;")
                   .arg(100000 + quantos));
 }
-
-// Every statement SQLite runs on the handle while it is kept.
-class TComandosOuvidos {
-public:
-    explicit TComandosOuvidos(sqlite3* db) : db_(db) { sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, Ouve, this); }
-    ~TComandosOuvidos() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
-    const QSet<QString>& Vistos() const { return vistos_; }
-
-private:
-    static int Ouve(unsigned, void* eu, void* stmt, void*) {
-        static_cast<TComandosOuvidos*>(eu)->vistos_ << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
-        return 0;
-    }
-    sqlite3* db_;
-    QSet<QString> vistos_;
-};
 
 // The steps of a statement's plan that read a table whole, or build an
 // index of it, inside a sub-query run once for each row of the query around it.
@@ -99,7 +83,7 @@ TEST_F(CreditoEmEscalaTest, NoStatementOfTheListItsFilterOrItsRefreshReadsATable
         ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {100003}));
         form->bEstornar->Click();  // and the refresh
         EXPECT_EQ(Credito(100003, "USUARIO_ESTORNO"), "TORVA");
-        comandos = ouvidos.Vistos();
+        comandos = QSet<QString>(ouvidos.Vistos().begin(), ouvidos.Vistos().end());
     }
     ASSERT_FALSE(comandos.isEmpty());
     for (const QString& sql : comandos) EXPECT_EQ(VarredurasPorLinha(host->Handle(), sql), QStringList()) << qPrintable(sql);

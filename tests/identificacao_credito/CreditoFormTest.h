@@ -1,6 +1,7 @@
 #pragma once
 // The credit list and the credit form on the demo's credits of the
-// Bradesco account (3), the server's clock on 16/12/2026.
+// Bradesco account (3), the server's clock on 16/12/2026; the session's
+// company the first unless told.
 
 #include "hostsim/DemoData.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
@@ -11,11 +12,17 @@
 
 #include <QTemporaryDir>
 
+// The folder of a database in a file, made before the database that lives in it.
+struct PastaDoBanco {
+    QTemporaryDir pastaDoBanco;
+};
+
 class CreditoFormTest : public HostDbTest {
 protected:
     // The database in memory, or in the folder given.
-    explicit CreditoFormTest(const QString& pastaDoBanco = {}) : HostDbTest(pastaDoBanco) {
+    explicit CreditoFormTest(const QString& pastaDoBanco = {}, int empresaDaSessao = 1) : HostDbTest(pastaDoBanco) {
         FillDemoData(*host, folder.path());
+        host->Session().empresa = empresaDaSessao;
         SetClock([] { return EncodeDate(2026, 12, 16) + 0.5; });
         form = CreateForm<TF_Identificacao_Credito>();
         form->Show();

@@ -29,11 +29,6 @@ const TEscrita Escritas[] = {
     {"the credit's row", "TORVA_FIN", "CREDITO_INDEFINIDO", "UPDATE OF SEQUENCIAL_MOVIMENTO_DEVOLUCAO", "1"},
 };
 
-// Made before the database that lives in it.
-struct PastaDoBanco {
-    QTemporaryDir pastaDoBanco;
-};
-
 class DevolucaoInteiraTest : public PastaDoBanco, public CreditoFormTest {
 protected:
     DevolucaoInteiraTest() : CreditoFormTest(pastaDoBanco.path()) {

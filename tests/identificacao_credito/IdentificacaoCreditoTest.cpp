@@ -1,6 +1,7 @@
 // The credit list and the credit form's frame.
 
 #include "CreditoFormTest.h"
+#include "exports/exports.h"
 #include "identificacao_credito/U_DataMovimentoCheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
@@ -13,13 +14,79 @@
 #include "support/Mnemonics.h"
 #include "support/TestImages.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QRadioButton>
 #include <QTableView>
+#include <sqlite3.h>
 
 namespace {
 
-using IdentificacaoCreditoTest = CreditoFormTest;
+// A change of the linked titles and the customer, and whether the save takes it.
+struct TCasoRede {
+    int titulo1, titulo2;
+    const char* cliente;
+    bool aceito;
+};
+
+class IdentificacaoCreditoTest : public CreditoFormTest {
+protected:
+    // The linked titles must be of the typed customer or its network, and all
+    // of the first title's network; a refusal clears the customer, edit too.
+    void ConfereRede(std::initializer_list<TCasoRede> casos) {
+        const QString rede = QString::fromUtf8(
+            "Atenção! Operação não permitida! Os Títulos vinculados não pertencem ao mesmo Cliente ou a mesma Rede do Cliente "
+            "da Identificação de Crédito! Por favor, efetue a correção para prosseguir!");
+        Abre(true, true, false);
+        for (const TCasoRede& c : casos) {
+            Desvincula();
+            Vincula({{c.titulo1, 1000}, {c.titulo2, 1320.40}});
+            if (!c.aceito) ui.Script().Answer(mrNo);  // the refused change is dropped on leaving
+            const qsizetype antes = ui.Script().Messages().size();
+            Altera(1, [&] {
+                Detalhe().QuorvelDBRadioGroup1->findChildren<QRadioButton*>()[1]->click();
+                Detalhe().DbCliente->setFocus();
+                QTest::keyClicks(Detalhe().DbCliente, c.cliente);
+                QTest::mouseClick(Detalhe().B_Grava, Qt::LeftButton);
+                EXPECT_EQ(Detalhe().isVisible(), !c.aceito) << c.titulo1 << c.titulo2;
+                if (c.aceito) return;
+                EXPECT_EQ(ui.Script().Messages().value(antes), rede);
+                EXPECT_TRUE(Q().FieldByName("CODIGO_CLIENTE").IsNull());
+                EXPECT_EQ(Detalhe().DbCliente->text(), "");
+                Detalhe().B_Sair->click();
+            });
+            EXPECT_EQ(Credito(1, "TIPO, IFNULL(CODIGO_CLIENTE, '-')"), c.aceito ? QString("A|") + (*c.cliente ? c.cliente : "-") : "I|-")
+                << c.titulo1 << c.titulo2;
+            host->Exec("UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET TIPO = 'I', CODIGO_CLIENTE = NULL, DATA_ALTERACAO_TIPO = NULL "
+                       "WHERE ID_CREDITO_INDEFINIDO = 1");
+            EXPECT_EQ(ui.Script().Messages().size() - antes, c.aceito ? 0 : c.titulo1 == c.titulo2 ? 2 : 3) << c.titulo1 << c.titulo2;
+            if (!c.aceito) EXPECT_EQ(ui.Script().Messages().last(), "Dados alterados. Deseja gravar o registro?");
+        }
+    }
+};
+
+class IdentificacaoCreditoExportTest : public HostDbTest {
+protected:
+    ScriptedUi ui;
+};
+
+// A list whose making fails on the database (the host's database lacks a
+// package function) is never shown: the error reaches the host, told by
+// nobody else, and the half-made form is gone.
+TEST_F(IdentificacaoCreditoExportTest, ADatabaseErrorAsTheListIsMadeReachesTheHostAloneAndLeavesNoForm) {
+    sqlite3_create_function(host->Handle(), "TORVA$PERMISSAO_EMPRESA", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    for (const std::uintptr_t modal : {0u, 1u}) {
+        try {
+            Ex_F_Identificacao_Credito(nullptr, modal);
+            ADD_FAILURE() << "no error, modal " << modal;
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains("PERMISSAO_EMPRESA")) << e.Message().toStdString();
+        }
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_NE(w->objectName(), "F_Identificacao_Credito") << "modal " << modal;
+    }
+    EXPECT_TRUE(ui.Script().Dialogs().empty());
+}
 
 TEST_F(IdentificacaoCreditoTest, EachTickOfTheStateBoxesListsItsStatesWithTheirPendingValues) {
     EXPECT_EQ(Linhas({"ID_CREDITO_INDEFINIDO"}), "4");  // at show: today's pending credits of every account
@@ -64,6 +131,19 @@ TEST_F(IdentificacaoCreditoTest, EachTickOfTheStateBoxesListsItsStatesWithTheirP
     EXPECT_EQ(form->sequencial_conta_corrente, -1);
 }
 
+// The pending credits have no settlement when listed: the row a settlement
+// refreshes shows its sums formatted as the others.
+TEST_F(IdentificacaoCreditoTest, TheRowASettlementRefreshesKeepsTheAmountsFormat) {
+    Abre(true, false, false);
+    ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {1}));
+    Vincula({{1001, 1530.50}});
+    form->AtualizaValueFields("ID_CREDITO_INDEFINIDO");
+    const QAbstractItemModel& grade = *form->DBGrid1->View()->model();
+    QStringList celulas;
+    for (int c = grade.columnCount() - 3; c < grade.columnCount(); ++c) celulas << grade.index(Q().RecNo() - 1, c).data().toString();
+    EXPECT_EQ(celulas.join(u'|'), "|1.530,50|789,90");
+}
+
 TEST_F(IdentificacaoCreditoTest, AReversalAndItsUndoFollowTheStateTheDatabaseHoldsWhenClicked) {
     Abre(true, true, true);
     ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {4}));
@@ -73,13 +153,25 @@ TEST_F(IdentificacaoCreditoTest, AReversalAndItsUndoFollowTheStateTheDatabaseHol
     form->bEstornar->Click();
     EXPECT_EQ(NoBanco("SELECT IFNULL(USUARIO_ESTORNO, '-') FROM TORVA_FIN.CREDITO_INDEFINIDO WHERE ID_CREDITO_INDEFINIDO = 3"), "-");
 
-    ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {1}));
-    ASSERT_TRUE(form->bEstornar->isEnabled());
-    host->Exec("UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET DATA_IDENTIFICACAO = 46372 WHERE ID_CREDITO_INDEFINIDO = 1");
-    EXPECT_THROW(form->bEstornar->Click(), EAbort);
-    EXPECT_TRUE(ui.Script().Messages().last().contains("não pode mais ser estornado"));
-    host->Exec("UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET DATA_IDENTIFICACAO = NULL WHERE ID_CREDITO_INDEFINIDO = 1");
-    form->b_executa->Click();
+    // What another clerk did to credit 1 since the list was read, and its undoing.
+    const std::pair<const char*, const char*> meanwhile[] = {
+        {"UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET DATA_IDENTIFICACAO = 46372 WHERE ID_CREDITO_INDEFINIDO = 1",
+         "UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET DATA_IDENTIFICACAO = NULL WHERE ID_CREDITO_INDEFINIDO = 1"},
+        {"INSERT INTO TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE (ID_CREDITO_IDENTIFICADO_CHEQUE, ID_CREDITO_INDEFINIDO,"
+         " SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CHEQUE_PRE) VALUES (901, 1, 1, 502)",
+         "DELETE FROM TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE WHERE ID_CREDITO_IDENTIFICADO_CHEQUE = 901"},
+    };
+    for (const auto& [feito, desfeito] : meanwhile) {
+        ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {1}));
+        ASSERT_TRUE(form->bEstornar->isEnabled()) << feito;
+        host->Exec(feito);
+        EXPECT_THROW(form->bEstornar->Click(), EAbort) << feito;
+        EXPECT_TRUE(ui.Script().Messages().last().contains("não pode mais ser estornado")) << feito;
+        EXPECT_EQ(NoBanco("SELECT IFNULL(USUARIO_ESTORNO, '-') FROM TORVA_FIN.CREDITO_INDEFINIDO WHERE ID_CREDITO_INDEFINIDO = 1"),
+                  "-");
+        host->Exec(desfeito);
+        form->b_executa->Click();
+    }
     ASSERT_TRUE(Q().Locate("ID_CREDITO_INDEFINIDO", {1}));
     form->bEstornar->Click();
     EXPECT_EQ(NoBanco("SELECT USUARIO_ESTORNO, DATA_ESTORNO FROM TORVA_FIN.CREDITO_INDEFINIDO WHERE ID_CREDITO_INDEFINIDO = 1"),
@@ -204,45 +296,17 @@ TEST_F(IdentificacaoCreditoTest, AnExcessOfTheLinkedTotalRefusesTheSaveAndTheClo
     EXPECT_EQ(ui.Script().Dialogs()[0].type, TMsgDlgType::mtError);
 }
 
-// The linked titles must be of the typed customer or its network, and all
-// of the first title's network; a refusal clears the customer, edit too.
+// Titles: 1001 of 20, 1002 of 21 (one network), 1003 of 22, 1004 of 23 (no root).
 TEST_F(IdentificacaoCreditoTest, TheLinkedTitlesMustBeOfTheCustomersNetwork) {
-    const QString rede = QString::fromUtf8(
-        "Atenção! Operação não permitida! Os Títulos vinculados não pertencem ao mesmo Cliente ou a mesma Rede do Cliente "
-        "da Identificação de Crédito! Por favor, efetue a correção para prosseguir!");
-    struct Caso {
-        int titulo1, titulo2;
-        const char* cliente;
-        bool aceito;
-    };
-    // Titles: 1001 of 20, 1002 of 21 (one network), 1003 of 22, 1004 of 23 (no root).
-    const Caso casos[] = {{1001, 1002, "21", true}, {1001, 1002, "", true},  {1001, 1003, "22", false},
-                          {1004, 1001, "23", false}, {1003, 1003, "20", false}, {1004, 1004, "23", true}};
-    Abre(true, true, false);
-    for (const Caso& c : casos) {
-        Desvincula();
-        Vincula({{c.titulo1, 1000}, {c.titulo2, 1320.40}});
-        if (!c.aceito) ui.Script().Answer(mrNo);  // the refused change is dropped on leaving
-        const qsizetype antes = ui.Script().Messages().size();
-        Altera(1, [&] {
-            Detalhe().QuorvelDBRadioGroup1->findChildren<QRadioButton*>()[1]->click();
-            Detalhe().DbCliente->setFocus();
-            QTest::keyClicks(Detalhe().DbCliente, c.cliente);
-            QTest::mouseClick(Detalhe().B_Grava, Qt::LeftButton);
-            EXPECT_EQ(Detalhe().isVisible(), !c.aceito) << c.titulo1 << c.titulo2;
-            if (c.aceito) return;
-            EXPECT_EQ(ui.Script().Messages().value(antes), rede);
-            EXPECT_TRUE(Q().FieldByName("CODIGO_CLIENTE").IsNull());
-            EXPECT_EQ(Detalhe().DbCliente->text(), "");
-            Detalhe().B_Sair->click();
-        });
-        EXPECT_EQ(Credito(1, "TIPO, IFNULL(CODIGO_CLIENTE, '-')"), c.aceito ? QString("A|") + (*c.cliente ? c.cliente : "-") : "I|-")
-            << c.titulo1 << c.titulo2;
-        host->Exec("UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET TIPO = 'I', CODIGO_CLIENTE = NULL, DATA_ALTERACAO_TIPO = NULL "
-                   "WHERE ID_CREDITO_INDEFINIDO = 1");
-        EXPECT_EQ(ui.Script().Messages().size() - antes, c.aceito ? 0 : c.titulo1 == c.titulo2 ? 2 : 3) << c.titulo1 << c.titulo2;
-        if (!c.aceito) EXPECT_EQ(ui.Script().Messages().last(), "Dados alterados. Deseja gravar o registro?");
-    }
+    ConfereRede({{1001, 1002, "21", true}, {1001, 1002, "", true}, {1001, 1003, "22", false},
+                        {1004, 1001, "23", false}, {1003, 1003, "20", false}, {1004, 1004, "23", true}});
+}
+
+// The roots of CNPJs of letters and digits make a network as numeric ones do.
+TEST_F(IdentificacaoCreditoTest, AlphanumericRootsMakeANetwork) {
+    host->Exec("UPDATE TORVA_FIN.CLIENTE SET CGC_MATRIZ = '12ABC345' WHERE CODIGO_CLIENTE IN (20, 21)");
+    host->Exec("UPDATE TORVA_FIN.CLIENTE SET CGC_MATRIZ = '12ABC346' WHERE CODIGO_CLIENTE = 22");
+    ConfereRede({{1001, 1002, "21", true}, {1001, 1003, "22", false}});
 }
 
 // A whole-credit return gets one debit movement of the whole value on its

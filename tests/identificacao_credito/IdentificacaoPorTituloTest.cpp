@@ -17,7 +17,7 @@ namespace {
 
 class IdentificacaoPorTituloTest : public CreditoFormTest {
 protected:
-    IdentificacaoPorTituloTest() {
+    explicit IdentificacaoPorTituloTest(const QString& pastaDoBanco = {}) : CreditoFormTest(pastaDoBanco) {
         Abre(true, false, false);
         Q().Locate("ID_CREDITO_INDEFINIDO", {4});
     }
@@ -154,6 +154,67 @@ TEST_F(IdentificacaoPorTituloTest, ATitleIsSettledWithTwoCreditsInOneTransaction
     // The list was refreshed: credit 4 left its pending credits.
     EXPECT_FALSE(form->Q_Identificao_Credito.Locate("ID_CREDITO_INDEFINIDO", {4}));
     EXPECT_TRUE(form->Q_Identificao_Credito.Locate("ID_CREDITO_INDEFINIDO", {1}));
+}
+
+// Two clerks on one database in a file, the other on a connection of its
+// own: what it saved between this clerk's search and save is counted, and
+// the save that would spend a credit or a title twice is refused, nothing
+// of it written.
+class DoisCaixasTest : public PastaDoBanco, public IdentificacaoPorTituloTest {
+protected:
+    DoisCaixasTest() : IdentificacaoPorTituloTest(pastaDoBanco.path()), outro(THostDatabase::Create(pastaDoBanco.path())) {}
+
+    // The other clerk's receipt of a title against a credit, committed on its connection.
+    void OutroRecebe(int titulo, int credito, double valor) {
+        outro->Exec(QStringLiteral("INSERT INTO TORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER,"
+                                   " SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_TIPO_BAIXA, DATA, VALOR_BRUTO, VALOR_LIQUIDO)"
+                                   " VALUES (901, %1, %2, 2, 46372, %3, %3);"
+                                   "INSERT INTO TORVA_FIN.CREDITO_IDENTIFICADO VALUES (901, %2, 901)")
+                        .arg(titulo)
+                        .arg(credito)
+                        .arg(valor, 0, 'f', 2));
+    }
+    QString Recebimentos() {
+        return NoBanco("SELECT R.ID_RECEBIMENTO_TITULO, R.SEQUENCIAL_TITULO_RECEBER, C.ID_CREDITO_INDEFINIDO, R.VALOR_LIQUIDO"
+                       " FROM TORVA_FIN.RECEBIMENTO_TITULO R JOIN TORVA_FIN.CREDITO_IDENTIFICADO C"
+                       " ON C.ID_RECEBIMENTO_TITULO = R.ID_RECEBIMENTO_TITULO ORDER BY 1");
+    }
+
+    std::unique_ptr<THostDatabase> outro;
+};
+
+TEST_F(DoisCaixasTest, WhatAnotherClerkSpentMeanwhileIsNotSpentAgain) {
+    const QString antes = Recebimentos();
+    const struct {
+        const char* caso;
+        int titulo, credito;  // of the other clerk's receipt
+        double valor;
+        QString mensagem;
+    } casos[] = {
+        {"the other clerk spent most of credit 1 on another title", 1002, 1, 1000,
+         QString::fromUtf8("O valor digitado é maior que o valor em aberto do crédito, favor corrigir.")},
+        {"the other clerk settled most of title 1001 with credit 4", 1001, 4, 1000,
+         QString::fromUtf8("O valor bruto não pode ser maior que o valor em aberto do título.")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        PorTitulo([&](TF_Identificacao_Credito_Por_Titulo& f) {
+            Localiza(f, 0, "1001");
+            ASSERT_EQ(f.lblValorLiquido->Caption(), "1.530,99");
+            Escolhe(*f.DBGrid1, {1});
+            f.btnAdiciona->Click();
+            ASSERT_EQ(Chaves(f.qryCredito, "VALOR_ABERTO"), "1|2.320,40");
+            ASSERT_TRUE(Digita(f, 1, "1530,99"));
+            OutroRecebe(c.titulo, c.credito, c.valor);
+            EXPECT_THROW(f.SpeedButton3Click(nullptr), EAbort);
+            EXPECT_EQ(ui.Script().Messages().last(), c.mensagem);
+            EXPECT_EQ(Recebimentos(), antes + (antes.isEmpty() ? "" : ";") +
+                                          QStringLiteral("901|%1|%2|%3").arg(c.titulo).arg(c.credito).arg(c.valor));
+            EXPECT_EQ(Credito(1, "IFNULL(DATA_IDENTIFICACAO, '-')"), "-");
+        });
+        outro->Exec("DELETE FROM TORVA_FIN.CREDITO_IDENTIFICADO WHERE ID_CREDITO_IDENTIFICADO = 901;"
+                    "DELETE FROM TORVA_FIN.RECEBIMENTO_TITULO WHERE ID_RECEBIMENTO_TITULO = 901");
+    }
 }
 
 TEST_F(IdentificacaoPorTituloTest, ACheckIsSettledWithACreditAsTypeOne) {

@@ -173,6 +173,27 @@ TEST_F(ChequeDialogosTest, ThePayeeEditKeepsAChangeOnOkOnlyAndADialogWithoutTabl
     EXPECT_FALSE(semTabela->isVisible());
 }
 
+// Esc closes a dialog as its Cancel or Sair does: a change typed is dropped.
+TEST_F(ChequeDialogosTest, EscapeClosesTheDialogsAsTheirCancel) {
+    form->TB_Work_Cheque.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {11});
+    bool fechou = false;
+    WhileModal<TF_Impressao_Cheque_Modifica_Morvent>([&] { form->b_modifica->Click(); return 0; },
+                                                     [&](TF_Impressao_Cheque_Modifica_Morvent& d) {
+                                                         d.DBEdit2->SetText(QStringLiteral("Descartado"));
+                                                         PressOnFocus(Qt::Key_Escape);
+                                                         fechou = !d.isVisible();
+                                                     });
+    EXPECT_TRUE(fechou) << "Modificar Cheque";
+    EXPECT_EQ(Work("nominal", 11), QStringLiteral("José da Conceição"));
+    Seleciona({0});
+    fechou = false;
+    WhileModal<TF_Relatorio_Recibo>([&] { form->SpeedButton2->Click(); return 0; }, [&](TF_Relatorio_Recibo& d) {
+        QTest::keyClick(&d, Qt::Key_Escape);  // nothing of it has the focus
+        fechou = !d.isVisible();
+    });
+    EXPECT_TRUE(fechou) << "Impressão de Recibos";
+}
+
 TEST_F(ChequeDialogosTest, TheAddDialogListsAgainUnprintedAndPrintedChequesOneAtATime) {
     Executa(QStringLiteral("DELETE FROM %1 WHERE sequencial_movimento_bancario = 11").arg(form->WorkCheque()));
     Executa(QStringLiteral("UPDATE %1 SET imprime = 0 WHERE sequencial_movimento_bancario = 12").arg(form->WorkCheque()));

@@ -224,6 +224,47 @@ TEST_F(ImpressaoChequeTest, APrintRunNumbersThePrintedFacesAndHidesThem) {
     EXPECT_EQ(outro->QuorvelSpinEdit3->Value(), 1004);
 }
 
+// Two clerks on the account's waiting cheques, each with the list it read:
+// the second is refused before anything is printed, whether the first
+// numbered its cheques or gave the number it would give; no cheque gets
+// two numbers, no number two cheques.
+TEST_F(ImpressaoChequeTest, TwoClerksNeverNumberAChequeTwiceNorGiveANumberTwice) {
+    const auto imprime = [&](TF_Impressao_Cheque_Morvent& f) {
+        ui.Script().Answer(mrYes);
+        ui.Script().AnswerText(QStringLiteral("print"));
+        ui.Script().Answer(mrNo);
+        SemCopiaNemRelacao();
+        f.B_PrintClick(nullptr);
+    };
+    TFormPtr<TF_Impressao_Cheque_Morvent> outro(CreateForm<TF_Impressao_Cheque_Morvent>());
+    outro->RDprint1.Saida = impressora;
+    EscolheConta(*form);
+    EscolheConta(*outro);
+    form->QuorvelSpinEdit4->SetValue(1001);  // the first cheque only
+    imprime(*form);
+    const QString numerados = Documentos();
+    EXPECT_EQ(numerados, QStringLiteral("1001:Aço Forte Distribuidora Ltda|-:José da Conceição|-:Construção Ltda"));
+
+    ui.Script().Answer(mrYes);
+    EXPECT_THROW(outro->B_PrintClick(nullptr), EAbort);
+    EXPECT_EQ(ui.Script().Messages().last(),
+              QStringLiteral("O cheque de Aço Forte Distribuidora Ltda já foi numerado em outra impressão: nenhum cheque foi "
+                             "numerado agora. Feche a impressão de cheques e abra-a de novo para ver os cheques ainda a imprimir."));
+
+    TFormPtr<TF_Impressao_Cheque_Morvent> novo(CreateForm<TF_Impressao_Cheque_Morvent>());
+    novo->RDprint1.Saida = impressora;
+    EscolheConta(*novo);
+    ASSERT_EQ(novo->TB_Work_Cheque.RecordCount(), 2);
+    novo->QuorvelSpinEdit3->SetValue(1001);  // the number the first clerk gave
+    ui.Script().Answer(mrYes);
+    EXPECT_THROW(novo->B_PrintClick(nullptr), EAbort);
+    EXPECT_EQ(ui.Script().Messages().last(),
+              QStringLiteral("O número 1001 já foi dado a outro cheque desta conta: nenhum cheque foi numerado agora. Informe "
+                             "outra numeração inicial."));
+    EXPECT_EQ(Documentos(), numerados);
+    EXPECT_EQ(impressora->Trabalhos.size(), 1u);
+}
+
 TEST_F(ImpressaoChequeTest, ARangeTakesTheFirstChequesInTheOrderShown) {
     EscolheConta(*form);
     form->QuorvelSpinEdit3->SetValue(50);

@@ -1,6 +1,7 @@
 // Boletos and duplicatas on the recording printer, against page fixtures
 // laid out by hand from the layouts: "line column fonts text" per text.
 
+#include "hostsim/DemoData.h"
 #include "hostsim/Impressos.h"
 #include "impressos/U_Impressao_Boleto_Peskoran.h"
 #include "impressos/U_Impressao_Duplicata_Gandrovick.h"
@@ -151,6 +152,36 @@ TEST_F(ImpressosTest, BoletosAreNumberedFromTheFirstAndTheirTitlesMarkedOnlyWhen
     EXPECT_TRUE(impressora->Trabalhos.back().paginas.at(0).textos.empty());
 }
 
+// Two clerks giving boletos numbers: a number another title of the
+// company's bank holds, or a title given another number meanwhile, is
+// refused before a page is laid out; a title printed again keeps its own.
+TEST_F(ImpressosTest, ABoletoNumberGoesToOneTitleOfTheBankOnce) {
+    host->Exec("UPDATE TORVA_FIN.TITULO_RECEBER SET CODIGO_BANCO = 1");
+    ASSERT_NE(Boletos(ImprimeBoletosNotaSaidaBancoDoBrasil, 5001), nullptr);
+    ASSERT_NE(Boletos(ImprimeBoletosNotaSaidaBancoDoBrasil, 5001), nullptr);
+    EXPECT_EQ(Titulos(), "2001:1000:I 2002:1001:I 2003:1002:I");
+    const size_t trabalhos = impressora->Trabalhos.size();
+    const struct {
+        double nota, primeiro;
+        const char* mensagem;
+    } recusas[] = {
+        {5002, 1002,
+         "O boleto número 1002 já foi dado ao título 005001/3 deste banco: nenhum boleto foi impresso agora. Informe outro número "
+         "inicial."},
+        {5001, 2000,
+         "O título 005001/1 já tem o boleto número 1000: nenhum boleto foi impresso agora. Atualize a lista de títulos!"},
+    };
+    for (const auto& r : recusas) {
+        THostBoletos boletos(r.nota, r.primeiro, impressora);
+        EXPECT_THROW(ImprimeBoletosNotaSaidaBancoDoBrasil(&boletos.Q_Boleto, &boletos.RDprint), EAbort);
+        EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8(r.mensagem));
+    }
+    EXPECT_EQ(impressora->Trabalhos.size(), trabalhos);
+    EXPECT_EQ(Titulos(), "2001:1000:I 2002:1001:I 2003:1002:I");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TORVA_FIN.TITULO_RECEBER WHERE NOTA_SAIDA = 5002 AND NUMERO_TITULO_BANCO IS NOT NULL"),
+              "0");
+}
+
 TEST_F(ImpressosTest, BradescoChargesTheExtraFeeOnlyBelowTheMinimumAmount) {
     const TTrabalhoTexto* job = Boletos(ImprimeBoletosNotaSaidaBradesco, 5001);
     ASSERT_NE(job, nullptr);
@@ -182,6 +213,24 @@ TEST_F(ImpressosTest, TheObservationBlockNeedsACooperativeAndCutsAt55And111Chara
     const QString texto = "Nota Fiscal: " + QString(60, u'9') + "/" + QString(60, u'8');  // 134 characters
     EXPECT_EQ(bloco(ImprimeBoletosNotaSaidaCredinosp, 15),
               (QStringList{"15 1 comp20 " + texto.left(55), "16 1 comp20 " + texto.mid(55)}));
+}
+
+// The demo's Bradesco boleto of title 005003/1: its discount is 3 % of
+// 1.050,00, both whole in the database, divided exactly.
+class BoletoDemoTest : public HostDbTest {
+protected:
+    BoletoDemoTest() { FillDemoData(*host, pasta.path()); }
+    QTemporaryDir pasta;
+    ScriptedUi ui;
+};
+
+TEST_F(BoletoDemoTest, TheDiscountOfAWholeValueAtAWholeRateIsToTheCent) {
+    ui.Script().AnswerText("print");
+    const auto impressora = std::make_shared<TImpressoraGravadora>();
+    THostBoletos boletos(5003, 2001, impressora);
+    ImprimeBoletosNotaSaidaBradesco(&boletos.Q_Boleto, &boletos.RDprint);
+    ASSERT_FALSE(impressora->Trabalhos.empty());
+    EXPECT_TRUE(Textos(impressora->Trabalhos[0].paginas.at(0)).contains("8 1 - R$ 31,50"));
 }
 
 class DuplicataTest : public ImpressosTest {

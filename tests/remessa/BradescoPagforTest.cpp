@@ -65,6 +65,28 @@ TEST_F(BradescoPagforTest, TheModalityChoosesItsBlocksAndAnUnknownOneIsRefused) 
     EXPECT_EQ(Situacao(), "A|PG151204");  // the name of the last file sent
 }
 
+// A payee's agency without its digit leaves column 104 blank in the
+// modalities that write its account.
+TEST_F(BradescoPagforTest, AnAgencyWithoutItsDigitLeavesItsColumnBlank) {
+    int contador = 0;
+    for (const char* modalidade : {"03", "07", "08"}) {
+        host->Exec(QStringLiteral("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '%1',"
+                                  " DIGITO_AGENCIA_FORNECEDOR = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 403;"
+                                  "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A'")
+                       .arg(modalidade));
+        Gera();
+        const QString detalhe = Linhas(contador++).value(3);
+        EXPECT_EQ(detalhe.mid(98, 6), "01234 ") << modalidade;
+    }
+}
+
+// A company name of 40 characters or more fills columns 26-65 of the header with its first 40.
+TEST_F(BradescoPagforTest, ALongCompanyNameFillsItsColumnsWithItsFirstForty) {
+    host->Exec(U("UPDATE TORVA_FIS.EMPRESA SET RAZAO_SOCIAL = 'Morvent Indústria e Comércio de Máquinas Agrícolas Ltda'"));
+    Gera();
+    EXPECT_EQ(Linhas().value(0).mid(25, 41), "MORVENT INDUSTRIA E COMERCIO DE MAQUINAS2");
+}
+
 TEST_F(BradescoPagforTest, AFavouredPartyIsPaidInTheSuppliersPlaceWithoutAnAddress) {
     Gera();
     const QString ted = Linhas().value(7);  // the TED by CIP, to a favoured company

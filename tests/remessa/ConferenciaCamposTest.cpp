@@ -4,57 +4,12 @@
 // company), and with the field and its columns when it is the field's; no
 // file is left and the batch stays unmarked.
 
-#include "hostsim/Banks.h"
+#include "support/Exportacoes.h"
 #include "support/RemessaTest.h"
 
-#include <cstring>
-#include <dlfcn.h>
 #include <stdexcept>
 
 namespace {
-
-// A demo batch and the export that sends it, as the table of banks gives
-// them, the export found by its name in the export table the test links.
-struct TExportacao {
-    std::string nome;  // the export's bank and the batch
-    TGerador exporta;
-    int pagamento;
-    bool recusado;  // the run refuses the batch as it stands
-};
-
-void PrintTo(const TExportacao& exportacao, std::ostream* os) { *os << exportacao.nome; }
-
-std::vector<TExportacao> ExportacoesDosBancos() {
-    using TExporta = void (*)(TF_Enviar_Pagamento_Banco**, TF_Enviar_Pagamento_Banco_Senha**);
-    std::vector<TExportacao> exportacoes;
-    for (const TBank& banco : Banks) {
-        const auto exporta = reinterpret_cast<TExporta>(dlsym(RTLD_DEFAULT, banco.remittanceExport));
-        if (!exporta) throw std::logic_error(std::string("the export table has no ") + banco.remittanceExport);
-        const std::string nome = std::string(banco.remittanceExport).substr(std::strlen("ex_gera_pagamento_eletronico_"));
-        for (const TDemoJob& job : banco.jobs)
-            exportacoes.push_back({nome + "_" + std::to_string(int(job.batch)),
-                                   [exporta](TF_Enviar_Pagamento_Banco*& envio, TF_Enviar_Pagamento_Banco_Senha*& senha) {
-                                       exporta(&envio, &senha);
-                                   },
-                                   int(job.batch), job.refused});
-    }
-    return exportacoes;
-}
-
-const std::vector<TExportacao> Exportacoes = ExportacoesDosBancos();
-
-const TExportacao& DoLote(int pagamento) {
-    for (const TExportacao& exportacao : Exportacoes)
-        if (exportacao.pagamento == pagamento) return exportacao;
-    throw std::logic_error("no bank of the table sends the demo batch " + std::to_string(pagamento));
-}
-
-// The batches the run sends as the demo has them.
-std::vector<TExportacao> Aceitas() {
-    std::vector<TExportacao> aceitas;
-    std::copy_if(Exportacoes.begin(), Exportacoes.end(), std::back_inserter(aceitas), [](const auto& e) { return !e.recusado; });
-    return aceitas;
-}
 
 // A mutation of the demo batch (its items are numbered batch × 100 + item)
 // and the row it logs ("title|message"; a part of the message, or all of
@@ -97,6 +52,11 @@ const TValorRecusado Casos[] = {
     {"CnpjDaConta", 6, "UPDATE TORVA_FIN.CONTA_CORRENTE SET CNPJ_EMPRESA = '12345678000199' WHERE SEQUENCIAL_CONTA_CORRENTE = %1",
      "0|Conta corrente, campo CNPJ_EMPRESA: o CNPJ \"12345678000199\" da empresa está inválido: corrija o cadastro da conta"
      " corrente e envie o arquivo novamente!"},
+    {"CnpjDaContaEmZeros", 3, "UPDATE TORVA_FIN.CONTA_CORRENTE SET CNPJ_EMPRESA = '00.000.000/0000-00' WHERE SEQUENCIAL_CONTA_CORRENTE = %1",
+     "0|Conta corrente, campo CNPJ_EMPRESA: o CNPJ \"00.000.000/0000-00\" da empresa está inválido: corrija o cadastro da"
+     " conta corrente e envie o arquivo novamente!"},
+    {"CnpjDaEmpresaVazio", 9, "UPDATE TORVA_FIS.EMPRESA SET CGC = NULL",
+     "0|Empresa, campo CGC: o CNPJ \"\" da empresa está inválido: corrija o cadastro da empresa e envie o arquivo novamente!"},
     {"LetrasNoCnpjDaEmpresa", 8, "UPDATE TORVA_FIS.EMPRESA SET CGC = '12A45678B00195'",
      "0|Empresa, campo CGC: o CNPJ \"12A45678B00195\" da empresa está inválido: corrija o cadastro da empresa e envie o"
      " arquivo novamente!"},
@@ -127,7 +87,7 @@ const TValorRecusado Casos[] = {
     {"CpfComoEmpresa", 2,
      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_PESSOA_FAVORECIDO = 'J', CNPJ_FAVORECIDO = '529.982.247-25'"
      " WHERE ID_TITULO_PAGAR_MODALIDADE = 201",
-     "campo CNPJ_FAVORECIDO: o CPF/CNPJ \"529.982.247-25\" não é um CNPJ válido, de 14 dígitos, como o arquivo o escreve para"
+     "campo CNPJ_FAVORECIDO: o CPF/CNPJ \"529.982.247-25\" não é um CNPJ válido, de 14 caracteres, como o arquivo o escreve para"
      " a pessoa jurídica (item D201)"},
     {"CnpjComoPessoa", 12,
      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_PESSOA_FAVORECIDO = 'F', CNPJ_FAVORECIDO = '11.222.333/0001-81'"

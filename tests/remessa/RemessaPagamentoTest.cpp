@@ -6,18 +6,27 @@
 #include "hostsim/EnvioPagamento.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/TextFile.h"
 #include "platform/report/QuickRep.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
 #include "remessa/U_RemessaPagamento.h"
 #include "remessa/registro/U_MapaRemessa.h"
 #include "remessa/registro/U_Registro.h"
+#include "support/ComandosOuvidos.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
+#include "support/TestImages.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
@@ -57,6 +66,65 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t n) {
     const ssize_t escritos = sistema(fd, bytes, size_t(cabe));
     if (escritos > 0) Espaco -= escritos;
     return escritos;
+}
+
+// The semantics of a network share over one folder, below the library, as
+// the manuals of flock(2), fcntl(2), rename(2) and link(2) give them for NFS
+// and CIFS: renameat2's flags refused; on NFS a link() made whose reply is
+// lost (the retransmission answers EEXIST) and flock() carried by byte-range
+// locks, exclusive only on a descriptor open for writing; on CIFS no links
+// and locks that bar every other handle's reads and writes. Every lock asked
+// on the folder's files is counted: the protocol takes none.
+enum class TPartilha { Local, Nfs, Cifs };
+std::atomic<TPartilha> Partilha{TPartilha::Local};
+QByteArray PastaPartilhada;
+std::atomic<int> LinksPerdidos{0}, LinksFeitos{0}, Travas{0};
+
+bool NaPartilha(const char* caminho) {
+    return Partilha != TPartilha::Local && caminho && QByteArray(caminho).startsWith(PastaPartilhada);
+}
+
+extern "C" int renameat2(int de, const char* origem, int para, const char* destino, unsigned int opcoes) noexcept {
+    using TRename = int (*)(int, const char*, int, const char*, unsigned int);
+    static const auto sistema = reinterpret_cast<TRename>(::dlsym(RTLD_NEXT, "renameat2"));
+    if (opcoes != 0 && NaPartilha(destino)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return sistema(de, origem, para, destino, opcoes);
+}
+
+extern "C" int link(const char* origem, const char* destino) noexcept {
+    using TLink = int (*)(const char*, const char*);
+    static const auto sistema = reinterpret_cast<TLink>(::dlsym(RTLD_NEXT, "link"));
+    if (!NaPartilha(destino)) return sistema(origem, destino);
+    ++LinksFeitos;
+    if (Partilha == TPartilha::Cifs) {
+        errno = EPERM;
+        return -1;
+    }
+    const int feito = sistema(origem, destino);
+    if (feito == 0 && LinksPerdidos > 0) {
+        --LinksPerdidos;
+        errno = EEXIST;
+        return -1;
+    }
+    return feito;
+}
+
+extern "C" int flock(int fd, int operacao) noexcept {
+    using TFlock = int (*)(int, int);
+    static const auto sistema = reinterpret_cast<TFlock>(::dlsym(RTLD_NEXT, "flock"));
+    char caminho[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), caminho, sizeof caminho - 1);
+    caminho[n > 0 ? n : 0] = 0;
+    if (!NaPartilha(caminho)) return sistema(fd, operacao);
+    ++Travas;
+    if (Partilha == TPartilha::Nfs && (operacao & LOCK_EX) && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return -1;
+    }
+    return sistema(fd, operacao);
 }
 
 namespace {
@@ -219,6 +287,31 @@ TEST_F(RemessaPagamentoTest, ASettledTitleIsReportedAndTheRunCancelled) {
     EXPECT_EQ(Situacao(), "E|PG151200");
 }
 
+// A title settled while the file is written is refused at the mark, by
+// its title, and nothing goes: whichever step the run had reached.
+TEST_F(RemessaPagamentoTest, ATitleSettledAfterTheCheckPassIsRefusedAtTheMark) {
+    for (const TEtapaRemessa quando : {TEtapaRemessa::ItensVerificados, TEtapaRemessa::Verificado}) {
+        SCOPED_TRACE(int(quando));
+        SetEtapaRemessa([&](TEtapaRemessa etapa) {
+            if (etapa == quando)
+                host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46371 WHERE SEQUENCIAL_TITULO_PAGAR = 903");
+        });
+        const qsizetype vistas = ui.Script().Messages().size();
+        EXPECT_THROW(Executa(), EAbort);
+        EXPECT_EQ(ui.Script().Messages().mid(vistas), QStringList{"Envio do arquivo cancelado !"});
+        EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(SEQUENCIAL_TITULO_PAGAR || '|' || OBSERVACAO) FROM TORVA_FIN.LOG_REMESSA_PAGFOR"),
+                  QString::fromUtf8("903|Título já está liquidado!"));
+        ASSERT_EQ(previews.size(), 1);
+        EXPECT_TRUE(previews[0].contains(QStringLiteral("NF-903"))) << qPrintable(previews[0]);
+        EXPECT_TRUE(Entradas().isEmpty());
+        EXPECT_EQ(Situacao(), "A|");
+        EXPECT_EQ(Contadores(), "0,0");
+        host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL");
+        previews.clear();
+        Reabre();
+    }
+}
+
 // A title sent in another batch is refused until the bank answered that
 // item: then its answer decides, and the title may go again.
 TEST_F(RemessaPagamentoTest, ATitleSentInAnotherBatchWaitsForTheBanksAnswer) {
@@ -363,6 +456,48 @@ TEST_F(RemessaPagamentoTest, AnExistingFileAsksForAnotherName) {
     EXPECT_EQ(Situacao(), "E|PG151205");
 }
 
+// The messages answered from the script, the name asked in Qt's own dialog.
+class TDialogoDeNomeReal : public TScriptedInteraction {
+public:
+    bool OpenFile(TOpenDialogRequest& request) override { return TQtInteraction().OpenFile(request); }
+};
+
+// The dialog a clerk meets when the computed name is taken: a name that does
+// not exist yet is typed and the batch is sent under it.
+TEST_F(RemessaPagamentoTest, ANewNameTypedInTheNameDialogSendsTheBatchUnderIt) {
+    Grava(Nome(0), "antigo");
+    Application().Owner();  // Qt's Portuguese comes with the library's window, as in the host
+    auto* script = new TDialogoDeNomeReal;
+    script->OnUnexpected = [](const QString& text) { ADD_FAILURE() << "unexpected dialog: " << text.toStdString(); };
+    const TInteractionScope escopo{std::unique_ptr<TInteraction>(script)};
+    QStringList colunasCortadas;
+    QTimer::singleShot(0, [&] {
+        auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialogo, nullptr);
+        dialogo->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialogo));
+        dialogo->grab().save(TestImagePath(QStringLiteral("nome-da-remessa.png")));
+        const QHeaderView* cabecalho = dialogo->findChild<QTreeView*>()->header();
+        for (int c = 0; c < cabecalho->count(); ++c) {
+            const QString titulo = cabecalho->model()->headerData(c, Qt::Horizontal).toString();
+            if (!cabecalho->isSectionHidden(c) && cabecalho->sectionSize(c) < cabecalho->fontMetrics().horizontalAdvance(titulo))
+                colunasCortadas << titulo;
+        }
+        EXPECT_EQ(cabecalho->model()->headerData(0, Qt::Horizontal).toString(), "Nome");
+        auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nome, nullptr);
+        nome->clear();
+        QTest::keyClicks(nome, "PG151207.REM");
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    Executa();
+    EXPECT_EQ(colunasCortadas, QStringList{});
+    EXPECT_EQ(script->Messages(), (QStringList{JaExiste(Nome(0)), "Arquivo " + Nome(7) + " gerado !"}));
+    EXPECT_EQ(Bytes(Nome(0)), "antigo");
+    EXPECT_TRUE(Bytes(Nome(7)).startsWith("0REMESSA"));
+    EXPECT_EQ(Situacao(), "E|PG151207");
+}
+
 // The name typed is a bare name of the form the host's counter reads, in
 // the remittance folder; any other brings the dialog back with the rule,
 // and nothing is written anywhere.
@@ -478,6 +613,30 @@ protected:
     QTemporaryDir base;
 };
 
+// Another workstation holds the database past the mark's wait: the mark
+// changes nothing, the file goes, and the clerk is told to send again.
+TEST_F(RemessaEmArquivoTest, AMarkThatWaitsPastItsTimeTellsTheClerkToSendAgain) {
+    const auto outra = THostDatabase::Create(base.path());
+    SetEtapaRemessa([&](TEtapaRemessa etapa) {
+        if (etapa != TEtapaRemessa::Verificado) return;
+        outra->Exec("BEGIN IMMEDIATE");
+        sqlite3_busy_timeout(host->Handle(), 100);
+    });
+    QString mensagem;
+    try {
+        Executa();
+    } catch (const EDatabaseError& e) {
+        mensagem = e.Message();
+    }
+    outra->Exec("ROLLBACK");
+    EXPECT_TRUE(mensagem.startsWith(QString::fromUtf8("O pagamento 9 não pôde ser marcado como enviado: O banco de dados está ocupado")))
+        << qPrintable(mensagem);
+    EXPECT_TRUE(mensagem.endsWith(QString::fromUtf8("Nada foi gravado: envie o pagamento novamente."))) << qPrintable(mensagem);
+    EXPECT_TRUE(Entradas().isEmpty());
+    EXPECT_EQ(Situacao(), "A|");
+    EXPECT_EQ(Contadores(), "0,0");
+}
+
 // A run killed in a child process leaves the database as a killed process does.
 class RemessaInterrompidaTest : public RemessaEmArquivoTest {
 protected:
@@ -531,13 +690,11 @@ TEST_F(RemessaInterrompidaTest, ARerunTakesOverTheFileOfARunKilledBeforeItsCommi
     }
 
     Grava(Nome(0), deixado);
-    Grava(Pasta() + ".PG151200.REM.0123456789abcdef.tmp", "meio");  // what a run killed while writing left
-    // What a run still writing holds locked, in another process: it stays.
-    const QString vivo = QStringLiteral(".PG151200.REM.fedcba9876543210.tmp");
+    Grava(Pasta() + ".PG151200.REM.9.0123456789abcdef.tmp", "meio");  // what a run of this batch killed while writing left
+    // What a run of another batch still to be sent is writing: it stays.
+    host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = 1");
+    const QString vivo = QStringLiteral(".PG151200.REM.1.fedcba9876543210.tmp");
     Grava(Pasta() + vivo, "meio");
-    QFile travado(Pasta() + vivo);
-    ASSERT_TRUE(travado.open(QIODevice::ReadOnly));
-    ASSERT_EQ(::flock(travado.handle(), LOCK_EX), 0);
     const qsizetype vistas = ui.Script().Messages().size();
     Executa();
     EXPECT_EQ(ui.Script().Messages().mid(vistas), QStringList{"Arquivo " + Nome(0) + " gerado !"});
@@ -545,6 +702,44 @@ TEST_F(RemessaInterrompidaTest, ARerunTakesOverTheFileOfARunKilledBeforeItsCommi
     EXPECT_EQ(Entradas(), (QStringList{vivo, "PG151200.REM"}));
     EXPECT_EQ(Situacao(), "E|PG151200");
     EXPECT_EQ(Contadores(), "1,0");
+}
+
+// The rerun takes over the killed run's file while another station marks
+// the batch: it is told where the batch went, and the counter rose once.
+TEST_F(RemessaInterrompidaTest, ARerunTakingOverWhileAnotherStationMarksTheBatchIsTold) {
+    const QByteArray deixado = Mata();
+    SetEtapaRemessa([this](TEtapaRemessa etapa) {
+        if (etapa == TEtapaRemessa::Verificado)
+            host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E', NOME_ARQUIVO = 'PG151200',"
+                       " ARQUIVO_EM_ENVIO = NULL WHERE SEQUENCIAL_PAGAMENTO = 9;"
+                       "UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO ="
+                       " IFNULL(SEQUENCIAL_PAGA_ELETRONICO, 0) + 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 9");
+    });
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_EQ(ui.Script().Messages(),
+              QStringList{"O pagamento 9 já foi enviado no arquivo PG151200.REM: nada foi gravado agora. Atualize a lista de pagamentos!"});
+    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+    EXPECT_EQ(Bytes(Nome(0)), deixado);
+    EXPECT_EQ(Situacao(), "E|PG151200");
+    EXPECT_EQ(Contadores(), "1,0");
+}
+
+// A run killed while it wrote leaves its hidden file; its rerun removes it
+// even when its check pass refuses the batch.
+TEST_F(RemessaInterrompidaTest, ARerunRefusedByItsCheckPassRemovesTheKilledRunsFile) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    SetEtapaRemessa([](TEtapaRemessa etapa) {
+        if (etapa == TEtapaRemessa::Escrito) std::raise(SIGKILL);
+    });
+    EXPECT_EXIT(Executa(), ::testing::KilledBySignal(SIGKILL), "");
+    SetEtapaRemessa({});
+    ASSERT_EQ(Entradas().size(), 1);
+    EXPECT_TRUE(Entradas()[0].startsWith(".PG151200.REM.")) << qPrintable(Entradas()[0]);
+    host->Exec("UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 901");
+    EXPECT_THROW(Executa(), EAbort);
+    EXPECT_EQ(ui.Script().Messages(), QStringList{"Envio do arquivo cancelado !"});
+    EXPECT_TRUE(Entradas().isEmpty());
+    EXPECT_EQ(Situacao(), "A|");
 }
 
 // A day later the rerun writes nothing before the user says what became
@@ -600,11 +795,13 @@ protected:
                    "INSERT INTO TORVA_FIN.LOG_REMESSA_PAGFOR VALUES (501, 10, 'Problema do pagamento 5', 5)");
     }
     // How the other batch's run ended: 0 marked, 1 cancelled, 2 an error.
-    int OutraEstacao(double lote) {
+    int OutraEstacao(double lote) { return Fim(Inicia(lote)); }
+    // The other batch's run started in a child process, with its own steps' observer.
+    pid_t Inicia(double lote, std::function<void(TEtapaRemessa)> etapa = {}) {
         std::fflush(nullptr);
         const pid_t filho = ::fork();
         if (filho == 0) {
-            SetEtapaRemessa({});
+            SetEtapaRemessa(std::move(etapa));
             database.DetachHandle();
             const auto propria = THostDatabase::Create(base.path());
             const TarveloHostConnection connection = propria->Connection();
@@ -621,6 +818,9 @@ protected:
             }
             std::_Exit(fim);
         }
+        return filho;
+    }
+    static int Fim(pid_t filho) {
         int estado = 0;
         ::waitpid(filho, &estado, 0);
         return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
@@ -719,6 +919,80 @@ TEST_F(DuasEstacoesTest, ARunOfAnotherBatchSlippedInChangesNothingOfThisOnesDeci
     }
 }
 
+// A byte through a pipe, one way: a step of one process waits for the other's.
+struct TSinal {
+    int fds[2] = {-1, -1};
+    TSinal() { EXPECT_EQ(::pipe(fds), 0); }
+    ~TSinal() {
+        for (const int fd : fds) ::close(fd);
+    }
+    void Da() const { EXPECT_EQ(::write(fds[1], "x", 1), 1); }
+    void Espera() const {
+        char c = 0;
+        EXPECT_EQ(::read(fds[0], &c, 1), 1);
+    }
+};
+
+// Two marks of batches of the same titles at the worst moment: the other
+// station's run reaches its mark while this one has marked and not yet
+// committed. It waits for this one's locks, then finds the titles sent,
+// and one file goes. The mark's statements come in their order: the
+// batch's row locked, its titles' rows locked in their keys' order, the
+// looks again, then the guarded update.
+TEST_F(DuasEstacoesTest, TwoMarksOfTheSameTitlesLockInOneOrderAndOneFileGoes) {
+    host->Exec("INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
+               " (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE)"
+               " SELECT SEQUENCIAL_ITEM_PAGAMENTO + 1000, 19, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE"
+               " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 9");
+    const TSinal pronto, vai;
+    pid_t outra = -1;
+    QElapsedTimer espera;
+    SetEtapaRemessa([&](TEtapaRemessa etapa) {
+        if (etapa == TEtapaRemessa::ItensVerificados) {
+            // The other run checks and writes its file while this one holds nothing of the database.
+            outra = Inicia(19, [&](TEtapaRemessa dela) {
+                if (dela != TEtapaRemessa::Verificado) return;
+                ui.Script().AnswerText(Nome(1));  // this run's file will have taken the name it computed
+                pronto.Da();
+                vai.Espera();
+            });
+            pronto.Espera();
+        } else if (etapa == TEtapaRemessa::Renomeado) {
+            vai.Da();
+            espera.start();
+            QThread::msleep(300);  // the other run's mark is at the database's door meanwhile
+        }
+    });
+    QStringList vistos;
+    {
+        const TComandosOuvidos ouvidos(host->Handle());
+        Executa();
+        vistos = ouvidos.Vistos();
+    }
+    EXPECT_EQ(Fim(outra), 1);
+    EXPECT_GE(espera.elapsed(), 300);
+    EXPECT_EQ(SituacaoDe(9) + ',' + SituacaoDe(19), "E|PG151200,A|");
+    QStringList emNove;
+    for (const char* titulo : {"901", "902", "903", "904", "905"})
+        emNove << titulo + QString::fromUtf8("|Título já enviado no pagamento 9 (arquivo PG151200)");
+    EXPECT_EQ(LogDe(19), emNove.join(u';'));
+    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+    EXPECT_EQ(Contadores(), "1,0");
+
+    qsizetype em = Primeiro(vistos, {"SET ARQUIVO_EM_ENVIO = ?"});
+    for (const QStringList& passo : QList<QStringList>{{"BEGIN IMMEDIATE"},
+                                                      {"FROM TORVA_FIN.PAGAMENTO_ELETRONICO", "/*FOR UPDATE*/"},
+                                                      {"FROM TORVA_FIN.TITULO_PAGAR", "ORDER BY", "/*FOR UPDATE*/"},
+                                                      {"DATA_BAIXA IS NOT NULL"},
+                                                      {"P.SITUACAO = 'E'"},
+                                                      {"SET SITUACAO = 'E'", "AND SITUACAO = 'A'"},
+                                                      {"COMMIT"}}) {
+        em = Primeiro(vistos, passo, em + 1);
+        EXPECT_GE(em, 0) << qPrintable(passo.join(u' ')) << '\n' << qPrintable(vistos.join(u'\n'));
+        if (em < 0) break;
+    }
+}
+
 // Another run of the same batch clears its rows before this one reads
 // them: this run still knows its own problems.
 TEST_F(DuasEstacoesTest, ARunOfTheSameBatchClearingTheLogLeavesThisOneItsProblems) {
@@ -733,28 +1007,42 @@ TEST_F(DuasEstacoesTest, ARunOfTheSameBatchClearingTheLogLeavesThisOneItsProblem
     EXPECT_EQ(Situacao(), "A|");
 }
 
-// What a run killed while it wrote left on an earlier day goes with the
-// next run of any batch; what a live run holds locked stays.
-TEST_F(RemessaPagamentoTest, AHiddenFileOfAnEarlierDayGoesUnlessALiveRunHoldsIt) {
-    const QString ontem = Pasta() + ".PG141200.REM.0123456789abcdef.tmp";
-    const QString vivo = QStringLiteral(".PG141201.TXT.fedcba9876543210.tmp");
-    for (const QString& nome : {ontem, Pasta() + vivo, Pasta() + ".PG141200.REM.curto.tmp"}) {
-        Grava(nome, "meio");
-        QFile file(nome);
+// What runs killed while they wrote left goes with the next run of any
+// batch: a file older than a day by the folder's clock, or of a batch the
+// database no longer holds as to be sent; what a run of a batch still to
+// be sent writes stays, and so does what no run names so.
+TEST_F(RemessaPagamentoTest, AHiddenFileOlderThanARunOrOfABatchNoLongerToBeSentGoes) {
+    host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = 1;"
+               "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E' WHERE SEQUENCIAL_PAGAMENTO = 2");
+    const QString vivo = QStringLiteral(".PG141201.TXT.1.fedcba9876543210.tmp");
+    const QString alheio = QStringLiteral(".PG141200.REM.curto.tmp");
+    const struct {
+        QString nome;
+        int dias;  // its age
+    } arquivos[] = {
+        {".PG141200.REM.0123456789abcdef.tmp", 1},    // an earlier version's, a day old
+        {".PG141200.REM.1.0123456789abcdeg.tmp", 2},  // of a batch to be sent, but older than any run
+        {".PG141200.REM.2.0123456789abcdeh.tmp", 0},  // of a batch sent
+        {".PG141200.REM.77.0123456789abcdei.tmp", 0}, // of a batch gone
+        {vivo, 0},
+        {alheio, 3},
+    };
+    for (const auto& a : arquivos) {
+        Grava(Pasta() + a.nome, "meio");
+        QFile file(Pasta() + a.nome);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        // Dated from the folder's own clock, as the file server dates it.
+        const QDateTime feito = QFileInfo(file).lastModified();
+        ASSERT_TRUE(file.setFileTime(feito.addDays(-a.dias).addSecs(-60), QFileDevice::FileModificationTime));
     }
-    QFile travado(Pasta() + vivo);
-    ASSERT_TRUE(travado.open(QIODevice::ReadOnly));
-    ASSERT_EQ(::flock(travado.handle(), LOCK_EX), 0);
     Executa();
-    EXPECT_EQ(Entradas(), (QStringList{".PG141200.REM.curto.tmp", vivo, "PG151200.REM"}));
+    EXPECT_EQ(Entradas(), (QStringList{alheio, vivo, "PG151200.REM"}));
     EXPECT_EQ(Situacao(), "E|PG151200");
 }
 
-// Another run's clean-up takes this run's file in the moment between its
-// creation and its lock: the run makes another and sends the batch.
-TEST_F(RemessaPagamentoTest, AFileTakenBeforeItsLockIsMadeAgain) {
+// Another run's clean-up takes this run's file as it is made: the run
+// makes another and sends the batch.
+TEST_F(RemessaPagamentoTest, AFileTakenAsItIsMadeIsMadeAgain) {
     QStringList tomados;
     SetEtapaRemessa([&](TEtapaRemessa etapa) {
         if (etapa != TEtapaRemessa::Criado || !tomados.isEmpty()) return;
@@ -766,6 +1054,66 @@ TEST_F(RemessaPagamentoTest, AFileTakenBeforeItsLockIsMadeAgain) {
     EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
     EXPECT_TRUE(Bytes(Nome(0)).startsWith("0REMESSA ACAO"));
     EXPECT_EQ(Situacao(), "E|PG151200");
+    EXPECT_TRUE(QFileInfo(tomados[0]).fileName().startsWith(".PG151200.REM.9.")) << qPrintable(tomados[0]);
+
+    // A rerun of the batch takes the file once written, before it has its
+    // name: the run is told, writes nothing and marks nothing.
+    host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL WHERE SEQUENCIAL_PAGAMENTO = 9");
+    QFile::remove(Nome(0));
+    Reabre();
+    for (const TEtapaRemessa quando : {TEtapaRemessa::Escrito, TEtapaRemessa::Verificado}) {
+        SCOPED_TRACE(int(quando));
+        SetEtapaRemessa([&](TEtapaRemessa etapa) {
+            if (etapa == quando) QFile::remove(ArqRemessa.FileName());
+        });
+        EXPECT_THROW(Executa(), EAbort);
+        EXPECT_EQ(ui.Script().Messages().last(),
+                  "O pagamento 9 está sendo enviado por outro envio, que apagou o arquivo que este gravava: nada foi gravado agora."
+                  " Atualize a lista de pagamentos!");
+        EXPECT_TRUE(Entradas().isEmpty());
+        EXPECT_EQ(Situacao(), "A|");
+        EXPECT_EQ(Contadores(), "1,0");
+    }
+}
+
+// The folder on a share of NFS and of SMB semantics: the remittance goes
+// once, under its name, with the reply to its link() lost; a killed run's
+// file of the batch goes and another batch's live one stays; no lock is
+// asked, and a name taken is never replaced.
+class PastaPartilhadaTest : public RemessaPagamentoTest {
+protected:
+    ~PastaPartilhadaTest() override { Partilha = TPartilha::Local; }
+};
+
+TEST_F(PastaPartilhadaTest, TheFolderProtocolHoldsOnNfsAndSmb) {
+    PastaPartilhada = QFile::encodeName(Pasta());
+    const QString vivo = QStringLiteral(".PG151200.REM.1.fedcba9876543210.tmp");
+    for (const TPartilha partilha : {TPartilha::Nfs, TPartilha::Cifs}) {
+        SCOPED_TRACE(partilha == TPartilha::Nfs ? "NFS" : "CIFS");
+        Partilha = partilha;
+        LinksPerdidos = 1;
+        LinksFeitos = Travas = 0;
+        Grava(Pasta() + ".PG151200.REM.9.0123456789abcdef.tmp", "meio");
+        Grava(Pasta() + vivo, "meio");
+        Executa();
+        EXPECT_EQ(ui.Script().Messages().last(), "Arquivo " + Nome(0) + " gerado !");
+        EXPECT_EQ(Entradas(), (QStringList{vivo, "PG151200.REM"}));
+        EXPECT_TRUE(Bytes(Nome(0)).startsWith("0REMESSA ACAO"));
+        EXPECT_EQ(Situacao(), "E|PG151200");
+        EXPECT_EQ(Contadores(), "1,0");
+        EXPECT_EQ(LinksFeitos, 1);
+        EXPECT_EQ(Travas, 0);
+
+        Grava(Pasta() + "novo", "novo");
+        EXPECT_FALSE(RenameNew(Pasta() + "novo", Nome(0)));
+        EXPECT_TRUE(Bytes(Nome(0)).startsWith("0REMESSA ACAO"));
+        EXPECT_EQ(Bytes(Pasta() + "novo"), "novo");
+
+        for (const QString& entrada : Entradas()) QFile::remove(Pasta() + entrada);
+        host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL WHERE SEQUENCIAL_PAGAMENTO = 9;"
+                   "UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO = 0");
+        Reabre();
+    }
 }
 
 // A file system of `tamanho` bytes over the folder, in a mount namespace

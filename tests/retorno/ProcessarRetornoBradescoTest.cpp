@@ -57,6 +57,22 @@ TEST_F(ProcessarRetornoBradescoTest, APaymentConfirmationListsEveryDetailWhoseIt
     EXPECT_EQ(retorno.Form.Q_Retorno->RecNo(), 1);
 }
 
+// A payee whose CNPJ holds letters is read as its numeric twin, its document as the bank wrote it.
+TEST_F(ProcessarRetornoBradescoTest, AnAlphanumericDocumentReadsAsItsNumericTwin) {
+    const std::initializer_list<const char*> colunas = {"ID", "CGC", "DATA_VENCIMENTO", "IR1", "IR2", "SITUACAO", "DATA_PAGAMENTO"};
+    Le(Fixture("BRADESCO_500.RET"));
+    QStringList esperado = Linhas(colunas);
+    const QStringList favorecidos = Favorecidos();
+    esperado[0].replace("002345678000155", "012ABC34501DE35");
+    esperado[2].replace("004567890000177", "066473702GF0109");
+    Le(Editado([](QStringList& linhas) {
+        linhas[D101].replace(2, 15, "012ABC34501DE35");
+        linhas[D103].replace(2, 15, "066473702GF0109");
+    }));
+    EXPECT_EQ(Linhas(colunas), esperado);
+    EXPECT_EQ(Favorecidos(), favorecidos);
+}
+
 TEST_F(ProcessarRetornoBradescoTest, TheKindOfReturnDecidesWhichCodesAccept) {
     struct Caso {
         char tipo;  // header column 68

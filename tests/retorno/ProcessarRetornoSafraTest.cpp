@@ -51,6 +51,18 @@ TEST_F(ProcessarRetornoSafraTest, EveryKindOfRecordFillsItsOwnColumns) {
     EXPECT_EQ(retorno.Form.Label8->Caption(), QString::fromUtf8("Confirmação de Agendamento"));  // left as it was
 }
 
+// A payee whose CNPJ holds letters is read as its numeric twin, its document as the bank wrote it.
+TEST_F(ProcessarRetornoSafraTest, AnAlphanumericDocumentReadsAsItsNumericTwin) {
+    const std::initializer_list<const char*> colunas = {"ID", "CGC", "IR1", "DATA_VENCIMENTO", "SITUACAO", "DATA_PAGAMENTO"};
+    Le(Fixture("SAFRA_400.RET"));
+    QStringList esperado = Linhas(colunas);
+    const QStringList favorecidos = Favorecidos();
+    esperado[0].replace("02345678000155", "12ABC34501DE35");
+    Le(Editado([](QStringList& linhas) { linhas[L101].replace(62, 14, "12ABC34501DE35"); }));
+    EXPECT_EQ(Linhas(colunas), esperado);
+    EXPECT_EQ(Favorecidos(), favorecidos);
+}
+
 // Safra pays only on its paid status; a status of the list is a rejection
 // and carries the bank's codes; any other gives no verdict.
 TEST_F(ProcessarRetornoSafraTest, OnlyAStatusOfTheListCarriesTheBanksCodes) {

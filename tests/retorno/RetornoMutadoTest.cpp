@@ -778,6 +778,35 @@ TEST_F(RetornoMutadoTest, WhatATransferLeavesAfterTheTrailerIsPassedOverAndNothi
     }
 }
 
+// What a transfer or an editor does to a file's line ends and edges is
+// refused by its name, not as a line of another width.
+TEST_F(RetornoMutadoTest, TheEndingsATransferDamagesAreNamedInTheRefusal) {
+    const struct {
+        const char* nome;
+        std::function<QByteArray(QByteArray)> estraga;
+        QString mensagem;  // %1: the last line
+    } casos[] = {
+        {"CR CR LF", [](QByteArray b) { return b.replace("\r\n", "\r\r\n"); },
+         QStringLiteral("as linhas terminam com CR CR LF (um CR a mais): transfira o arquivo em modo binário")},
+        {"a UTF-8 BOM", [](QByteArray b) { return b.prepend("\xEF\xBB\xBF"); },
+         QStringLiteral("o arquivo começa com uma marca UTF-8 (BOM)")},
+        {"a 0x1A stuck to the trailer", [](QByteArray b) { return b.chopped(2) + "\x1A"; },
+         QStringLiteral("a linha %1 termina com o caractere 0x1A")},
+    };
+    for (const TLeitorDemo& l : Leitores) {
+        const QStringList linhas = Valido(l, TResposta::Pagamento);
+        const QByteArray limpo = Bytes(Caminho("VALIDO.RET"));
+        for (const auto& c : casos) {
+            const QString caminho = Caminho("TRANSFERIDO.RET");
+            PoeBytes(caminho, c.estraga(limpo));
+            ASSERT_TRUE(Le(l, caminho)) << l.remessa << ", " << c.nome << ": read";
+            EXPECT_TRUE(ultimaRecusa.contains(c.mensagem.arg(linhas.size()))) << l.remessa << ", " << c.nome << ": "
+                                                                              << ultimaRecusa.toStdString();
+            EXPECT_TRUE(NadaAProcessar()) << l.remessa << ", " << c.nome;
+        }
+    }
+}
+
 // The file changes between the two readings, as when a transfer program
 // still writes it: a reading is refused and leaves nothing, or shows the
 // very bytes the first reading checked.

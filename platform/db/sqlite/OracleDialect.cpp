@@ -139,13 +139,18 @@ DottedName ReadDotted(const Tokens& t, size_t i) {
 }
 
 // Names, pseudo-columns, sequences and package calls; the empty text as
-// null; DELETE without FROM.
+// null; DELETE without FROM; exact division.
 Tokens TranslateWords(const Tokens& in, const TDialectCatalog& catalog) {
     Tokens out;
     for (size_t i = 0; i < in.size(); ++i) {
         const Token& tok = in[i];
         if (tok.kind == TokKind::String && tok.text == QLatin1String("''")) {
             out.push_back(Word(QStringLiteral("NULL")));
+            continue;
+        }
+        if (tok.IsPunct("/")) {
+            // Oracle divides exactly; SQLite divides two integers as integers.
+            out.insert(out.end(), {Punct("*"), {TokKind::Number, QStringLiteral("1.0")}, tok});
             continue;
         }
         const size_t prev = PrevSignificant(in, i);
@@ -817,13 +822,26 @@ int TakeRowCounter(Nodes& nodes) {
     return found;
 }
 
+// A row lock at the statement's end is a plain read: SQLite's write lock,
+// taken as the transaction begins, already orders the writers. The clause
+// stays as a comment, so that the statement run still shows it.
+Tokens WithoutRowLock(Tokens tokens) {
+    const size_t update = PrevSignificant(tokens, tokens.size());
+    const size_t clause = update == SIZE_MAX ? SIZE_MAX : PrevSignificant(tokens, update);
+    if (clause == SIZE_MAX || !tokens[update].Is("UPDATE") || !tokens[clause].Is("FOR")) return tokens;
+    tokens.erase(tokens.begin() + qsizetype(clause), tokens.end());
+    tokens.push_back({TokKind::Comment, QStringLiteral("/*FOR UPDATE*/")});
+    return tokens;
+}
+
 QString TranslateStatement(const Tokens& tokens, const TDialectCatalog& catalog, const QString& sql,
                            int* rowNumberColumn = nullptr) {
     static const char* unknown[] = {"CONNECT", "MERGE", "DECLARE", "ROWID", "LEVEL", "PRIOR"};
     for (const Token& t : tokens)
         for (const char* word : unknown)
             if (t.Is(word)) Unsupported(t.text, sql);
-    const Tokens words = TranslateWords(tokens, catalog);
+    // PostgreSQL takes the row lock as Oracle does
+    const Tokens words = TranslateWords(catalog.engine == TSqlEngine::Sqlite ? WithoutRowLock(tokens) : tokens, catalog);
     size_t at = 0;
     Nodes tree = BuildTree(words, at, false, sql);
     if (rowNumberColumn) *rowNumberColumn = TakeRowCounter(tree);

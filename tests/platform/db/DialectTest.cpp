@@ -50,6 +50,20 @@ TEST_F(DialectTest, PseudoColumnsAndResultNames) {
     EXPECT_EQ(q->Fields(3).FieldName(), "APELIDO");
 }
 
+// A row lock is a plain read on SQLite, whose write lock orders the
+// writers; the clause is kept only as a comment, and only at the end.
+TEST_F(DialectTest, ARowLockIsAPlainReadThatShowsInTheStatement) {
+    EXPECT_EQ(Column("SELECT sequencial FROM torva_fin.titulo WHERE sequencial >= 20 ORDER BY sequencial FOR UPDATE"),
+              (QStringList{"20", "30"}));
+    const QString traduzida =
+        TranslateOracle(QStringLiteral("select nome from torva_fin.titulo where sequencial = ?1 for  update"), {})
+            .statements.at(0)
+            .sql;
+    EXPECT_TRUE(traduzida.endsWith(u"/*FOR UPDATE*/")) << qPrintable(traduzida);
+    EXPECT_FALSE(traduzida.contains(u"FOR UPDATE ")) << qPrintable(traduzida);
+    EXPECT_EQ(Column("SELECT nome FROM torva_fin.titulo WHERE nome = 'for update'"), QStringList());
+}
+
 TEST_F(DialectTest, RownumNumbersRowsBeforeTheOrderBy) {
     EXPECT_EQ(Column("SELECT rownum, sequencial FROM torva_fin.titulo ORDER BY sequencial DESC"),
               (QStringList{"3", "2", "1"}));
@@ -172,6 +186,31 @@ TEST_F(DialectTest, TextBoundAgainstNumberAndDateColumnsIsConverted) {
     insert->ExecSQL();
     EXPECT_EQ(Scalar("SELECT vencimento FROM torva_fin.titulo WHERE sequencial = 40"), "01/02/2026");
     EXPECT_TRUE(Error("INSERT INTO torva_fin.titulo (sequencial) VALUES ('abc')").contains("ORA-01722"));
+}
+
+// Oracle's NUMBER divides exactly whatever the operands' types.
+TEST_F(DialectTest, DivisionIsExact) {
+    const struct {
+        const char* sql;
+        double quociente;
+    } casos[] = {
+        {"SELECT 7 / 2 FROM DUAL", 3.5},
+        {"SELECT 7 / 2.0 FROM DUAL", 3.5},
+        {"SELECT 7.5 / 3 FROM DUAL", 2.5},
+        {"SELECT -7 / 2 FROM DUAL", -3.5},
+        {"SELECT 7 / -2 FROM DUAL", -3.5},
+        {"SELECT 1 / 4 / 2 FROM DUAL", 0.125},
+        {"SELECT 10 - 3 / 2 * 2 FROM DUAL", 7},
+        {"SELECT ROUND(1050 * 3 / 100, 2) FROM DUAL", 31.5},
+        {"SELECT sequencial / 20 FROM torva_fin.titulo WHERE sequencial = 10", 0.5},
+        {"SELECT 15 / valor FROM torva_fin.titulo WHERE sequencial = 10", 3},
+        {"SELECT /* 1 / 2 */ 6 / 4 FROM DUAL", 1.5},
+    };
+    for (const auto& c : casos) {
+        auto q = Query({c.sql});
+        q->Open();
+        EXPECT_DOUBLE_EQ(q->Fields(0).AsFloat(), c.quociente) << c.sql;
+    }
 }
 
 // Figures of 18 and 19 digits bound as text are read and multiplied as

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -81,6 +82,9 @@ TEST_P(DriversTest, OracleAnswersOnEachDriver) {
         {"SELECT TORVA_FIN.SEQ_DIALETO.NEXTVAL FROM DUAL", "101"},
         {"SELECT SUBSTR('abcdef', 2, 3) || SUBSTR('abcdef', -2) FROM DUAL", "bcdef"},
         {"SELECT UPPER('ágil') FROM DUAL", "ÁGIL"},
+        {"SELECT 7 / 2 FROM DUAL", "3,5"},  // Oracle's division is exact
+        {"SELECT ROUND(1050 * 3 / 100, 2) FROM DUAL", "31,5"},
+        {"SELECT N FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 1 FOR UPDATE", "1"},
         {"SELECT REPLACE('04571-010', '-', '') || REPLACE('a-b', '-') || NVL(REPLACE('-', '-', ''), 'nulo') FROM DUAL",
          "04571010abnulo"},
     };
@@ -183,6 +187,45 @@ TEST_P(DriversTest, NothingStaysPreparedAfterAnExport) {
         EXPECT_EQ(prepared(), 2);  // one a text, used again
     }
     EXPECT_EQ(prepared(), 0);
+}
+
+// Two sessions on the server, as two workstations: a reader never waits
+// for a writer and sees what was committed; a row lock (FOR UPDATE) waits
+// for the writer's commit and then sees its mark.
+TEST(PostgresqlSessionsTest, ARowLockWaitsForTheWritersCommitAndSeesItsMark) {
+    if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";
+    const auto server = THostServerDatabase::Create(TestServer());
+    server->Exec(QStringLiteral("CREATE TABLE torva_fin.lote (n numeric(5) PRIMARY KEY, situacao varchar(1)); "
+                                "INSERT INTO torva_fin.lote VALUES (9, 'A')"));
+    const TarveloHostConnection connection = server->Connection();
+    TDatabase database(QStringLiteral("Data_Base"));
+    database.AdoptHandle(&connection);
+    PGconn* outra = server->NewSession();
+    const auto valor = [&](const char* sql) {
+        PGresult* r = PQexec(outra, sql);
+        const QString v = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        return v;
+    };
+
+    database.StartTransaction();
+    TQuery marca(QStringLiteral("Data_Base"));
+    marca.SQL.Add("UPDATE TORVA_FIN.LOTE SET SITUACAO = 'E' WHERE N = 9 AND SITUACAO = 'A'");
+    marca.ExecSQL();
+    EXPECT_EQ(valor("SELECT situacao FROM torva_fin.lote WHERE n = 9"), "A");  // read committed, without waiting
+
+    ASSERT_EQ(PQsendQuery(outra, "BEGIN; SELECT situacao FROM torva_fin.lote WHERE n = 9 FOR UPDATE"), 1);
+    QThread::msleep(300);
+    ASSERT_EQ(PQconsumeInput(outra), 1);
+    EXPECT_EQ(PQisBusy(outra), 1);  // waits on the first session's row lock
+    database.Commit();
+    QString vista;
+    while (PGresult* r = PQgetResult(outra)) {
+        if (PQresultStatus(r) == PGRES_TUPLES_OK) vista = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
+    EXPECT_EQ(vista, "E");  // and then sees its mark
+    PQclear(PQexec(outra, "ROLLBACK"));
 }
 
 }  // namespace

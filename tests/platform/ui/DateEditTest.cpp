@@ -58,6 +58,32 @@ TEST_F(DateEditTest, ATypedDateIsKeptWhenTheFocusLeaves) {
     EXPECT_TRUE(ui.Script().Messages().isEmpty());
 }
 
+// A click, as a clerk gives it before typing: into a blank box at the year's
+// place, the digits still start at the day; into a filled one, the part
+// clicked is typed over.
+TEST_F(DateEditTest, AClickPutsTheCursorAtTheDayOfABlankBoxAndSelectsThePartOfAFilledOne) {
+    struct Caso {
+        const char *antes, *ondeClica, *teclas, *depois;
+    };
+    const Caso casos[] = {
+        {"", "__/__/20", "17122026", "17/12/2026"},
+        {"16/12/2026", "16/1", "01", "16/01/2026"},
+        {"16/12/2026", "16/12/20", "2027", "16/12/2027"},
+        {"16/12/2026", "1", "31", "31/12/2026"},
+    };
+    for (const Caso& c : casos) {
+        data->setText(QString::fromLatin1(c.antes));
+        outro->setFocus();
+        const int x = data->contentsRect().left() + data->textMargins().left() + 2 +
+                      data->fontMetrics().horizontalAdvance(QString::fromLatin1(c.ondeClica));
+        QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(x, data->height() / 2));
+        ASSERT_TRUE(data->hasFocus()) << c.ondeClica;
+        DigitaESai(QString::fromLatin1(c.teclas));
+        EXPECT_EQ(data->displayText(), c.depois) << c.antes << " " << c.ondeClica;
+    }
+    EXPECT_TRUE(ui.Script().Messages().isEmpty());
+}
+
 TEST_F(DateEditTest, AnImpossibleDateIsRefusedAndTheFocusStays) {
     for (const char* teclas : {"31022026", "29022027", "1713", "00012026"}) {
         data->Clear();
