@@ -17,7 +17,12 @@
 #include "remessa/U_GeraPagamentoEletronicoUnibanco.h"
 #include "support/RemessaTest.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
 #include <libpq-fe.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,5 +79,109 @@ INSTANTIATE_TEST_SUITE_P(
                       TRemessaServidor{"safra", GeraPagamentoEletronicoSafra, 9, "safra_pagamento9.rem", 400},
                       TRemessaServidor{"cnab240", GeraPagamentoEletronicoCNAB240, 12, "cnab240_pagamento12.rem", 240}),
     TNomeDoCaso());
+
+}  // namespace
+
+namespace {
+
+// One process, one workstation, one signal through a pipe.
+struct TSinal {
+    int fds[2] = {-1, -1};
+    TSinal() { EXPECT_EQ(::pipe(fds), 0); }
+    ~TSinal() {
+        for (const int fd : fds) ::close(fd);
+    }
+    void Da() const { EXPECT_EQ(::write(fds[1], "x", 1), 1); }
+    void Espera() const {
+        char c = 0;
+        EXPECT_EQ(::read(fds[0], &c, 1), 1);
+    }
+};
+
+// Two workstations, two processes with a session each on the server, mark
+// two batches of the same titles at the worst moment: the other one's mark
+// comes while this one has marked and not committed. Under read committed
+// it cannot see the uncommitted mark: it waits on this one's row locks
+// (the titles FOR UPDATE), then sees the titles sent and refuses its batch.
+class DuasEstacoesServidorTest : public RemessaTest {
+protected:
+    DuasEstacoesServidorTest() : RemessaTest(GeraPagamentoEletronicoBradescoCNAB240, 3) {
+        host->Exec("INSERT INTO TORVA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, NUMERO_PAGAMENTO, CODIGO_EMPRESA,"
+                   " SEQUENCIAL_CONTA_CORRENTE, DATA, USUARIO, DATA_PAGAMENTO, VALOR_TOTAL, TIPO, SITUACAO, REMESSA_PIX)"
+                   " SELECT 19, 19, CODIGO_EMPRESA, SEQUENCIAL_CONTA_CORRENTE, DATA, USUARIO, DATA_PAGAMENTO, VALOR_TOTAL,"
+                   " TIPO, SITUACAO, REMESSA_PIX FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 3;"
+                   "INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
+                   " (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE)"
+                   " SELECT SEQUENCIAL_ITEM_PAGAMENTO + 100000, 19, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE"
+                   " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 3");
+    }
+    void SetUp() override {
+        if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";
+        server = THostServerDatabase::CopyOf(*host, TestServer());
+        server->SetClock(QStringLiteral("2026-12-15 10:30:00"));
+        connection = server->Connection();
+        database.AdoptHandle(&connection);
+    }
+
+    // The other station's run of a batch, in a child process on a session of its own: 0 marked, 1 cancelled, 2 an error.
+    pid_t Inicia(double lote, std::function<void(TEtapaRemessa)> etapa) {
+        std::fflush(nullptr);
+        const pid_t filho = ::fork();
+        if (filho != 0) return filho;
+        SetEtapaRemessa(std::move(etapa));
+        database.DetachHandle();
+        const TarveloHostConnection propria{"postgresql", server->NewSession()};
+        database.AdoptHandle(&propria);
+        int fim = 2;
+        try {
+            THostEnvioPagamento outro(QStringLiteral("A"));
+            if (outro.Posiciona(lote)) {
+                TF_Enviar_Pagamento_Banco* envio = &outro.Envio;
+                TF_Enviar_Pagamento_Banco_Senha* senha = &outro.Senha;
+                GeraPagamentoEletronicoBradescoCNAB240(envio, senha);
+            }
+            fim = 0;
+        } catch (const EAbort&) {
+            fim = 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+        std::_Exit(fim);
+    }
+    static int Fim(pid_t filho) {
+        int estado = 0;
+        ::waitpid(filho, &estado, 0);
+        return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    }
+
+    std::unique_ptr<THostServerDatabase> server;
+    TarveloHostConnection connection{};
+};
+
+TEST_F(DuasEstacoesServidorTest, postgresqlTheSecondMarkWaitsOnTheRowLocksThenFindsTheTitlesSent) {
+    const TSinal pronto, vai;
+    pid_t outra = -1;
+    QElapsedTimer espera;
+    SetEtapaRemessa([&](TEtapaRemessa etapa) {
+        if (etapa == TEtapaRemessa::ItensVerificados) {
+            outra = Inicia(19, [&](TEtapaRemessa dela) {
+                if (dela != TEtapaRemessa::Verificado) return;
+                ui.Script().AnswerText(QFileInfo(Arquivo(1)).fileName());  // this run's file will have taken the name
+                pronto.Da();
+                vai.Espera();
+            });
+            pronto.Espera();
+        } else if (etapa == TEtapaRemessa::Renomeado) {
+            vai.Da();
+            espera.start();
+            QThread::msleep(300);  // the other run's mark is at the row locks meanwhile
+        }
+    });
+    Gera();
+    SetEtapaRemessa({});
+    EXPECT_EQ(Fim(outra), 1);
+    EXPECT_GE(espera.elapsed(), 300);
+    EXPECT_EQ(Situacao(3) + ',' + Situacao(19), "E|PG151200,A|");
+}
 
 }  // namespace
