@@ -51,6 +51,9 @@ protected:
         }
     }
 
+    // The library lets go of the session before the host closes it.
+    ~RemessaServidorTest() override { database.DetachHandle(); }
+
     std::unique_ptr<THostServerDatabase> server;
     TarveloHostConnection connection{};
 };
@@ -153,6 +156,8 @@ protected:
         ::waitpid(filho, &estado, 0);
         return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     }
+
+    ~DuasEstacoesServidorTest() override { database.DetachHandle(); }
 
     std::unique_ptr<THostServerDatabase> server;
     TarveloHostConnection connection{};

@@ -8,6 +8,8 @@
 #include "retorno/U_ProcessarRetornoBrasil.h"
 #include "support/ScriptedUi.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 struct TRetornoServidor {
@@ -49,8 +51,8 @@ TEST_P(RetornoServidorTest, TheReadingIsTheOneOnSqlite) {
     const auto server = THostServerDatabase::CopyOf(*host, TestServer());
     const TarveloHostConnection connection = server->Connection();
     database.AdoptHandle(&connection);
+    const auto solta = qScopeGuard([&] { database.DetachHandle(); });  // before the host closes its session
     EXPECT_EQ(LeituraCompleta(), noSqlite);
-    database.DetachHandle();
 }
 
 INSTANTIATE_TEST_SUITE_P(
