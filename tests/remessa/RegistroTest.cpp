@@ -223,6 +223,16 @@ TEST_F(ConferenciaRemessa, ChecksTheDigitsABankChecks) {
          "a linha digitável \"836100000007312470048108083124700002000000123455\": o dígito do campo 1 deveria ser 6"},
         {CpfCnpj, "00000000000000", "o CPF/CNPJ está vazio"},
         {CpfCnpj, "12345678000195", ""},
+        // Capital letters only where a valid CNPJ's stand: among its first 12, zeros before it.
+        {CpfCnpj, "12ABC34501DE35", ""},
+        {CpfCnpj, "012ABC34501DE35", ""},
+        {CpfCnpj, "12abc34501de35", "o CPF/CNPJ traz \"12abc34501de35\""},
+        {CpfCnpj, "12ABC34501DE36", "o CPF/CNPJ traz \"12ABC34501DE36\""},
+        {CpfCnpj, "112ABC34501DE35", "o CPF/CNPJ traz \"112ABC34501DE35\""},
+        {CpfCnpj, "000529A8224725", "o CPF/CNPJ traz \"000529A8224725\""},  // a CPF has no letter
+        {CpfCnpjOuNenhum, "000000000000000", ""},
+        {CpfCnpjOuNenhum, "012ABC34501DE35", ""},
+        {CpfCnpjOuNenhum, "0000000000000A5", "o CPF/CNPJ traz \"0000000000000A5\""},
         // A text field loses its accents as it is built; a digit field keeps what it is given.
         {{TTipoCampo::Digitos}, "Ação", "o valor \"Ação\" traz caractere fora do ASCII imprimível (código 231)"},
         {Alfa, "A\tB", "o valor \"A\tB\" traz caractere de controle (código 9)"},
