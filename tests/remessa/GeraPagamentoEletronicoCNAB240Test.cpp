@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An item without purpose belongs to no lote and is missing from the file.
         TCasoSicoob{"ItemSemFinalidade",
                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1103",
-                    TotalNaoConfere, 18, 240},
+                    TotalNaoConfere, 20, 240},
         TCasoSicoob{"NenhumLote",
                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL;"
                                 "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL",
