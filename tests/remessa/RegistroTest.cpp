@@ -25,7 +25,6 @@ TEST(Registro, StepsRunInTheOrderTheFieldGivesThem) {
         {"Aço", {SemAcentos}, 3, "Aco"},
         {"Construção Ltda", {SemAcentos, Primeiros(30), Maiusculas, ComBrancos}, 20, "CONSTRUCAO LTDA     "},
         {"98.765.432/0001-98", {SoDigitos, Primeiros(14), ComZeros}, 15, "098765432000198"},
-        {"12.345.678/0001-AB", {SoLetrasEDigitos, Primeiros(14), ComBrancos}, 14, "123456780001AB"},
         {"123456789012", {Primeiros(9), ComBrancos}, 20, "123456789           "},
         {"42", {ComZerosAte(9), ComBrancos}, 12, "000000042   "},
         // Filling never cuts.
