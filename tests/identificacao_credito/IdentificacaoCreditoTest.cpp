@@ -125,19 +125,60 @@ TEST_F(IdentificacaoCreditoTest, ANewCreditIsCheckedSavedWithItsMovementAndRefre
     EXPECT_FALSE(Q().UpdatesPending());
 }
 
-// A new credit of no value is identified by its own save: its date is
-// written after its row, before the commit, and no refresh has to do it.
-TEST_F(IdentificacaoCreditoTest, ANewCreditOfNoValueIsIdentifiedByItsSave) {
+// A new credit's value and date as a clerk types them, pressing "Grava": a
+// value below zero, of nothing or beyond the column, a date that is none
+// or half typed, is refused with its message, the focus kept on its box,
+// and nothing is written; more than two decimals are saved as shown.
+TEST_F(IdentificacaoCreditoTest, ANewCreditsBadValueOrDateIsRefusedAndExtraDecimalsAreSavedAsShown) {
+    const struct {
+        const char *valor, *data;
+        const char* mensagem;  // empty: saved
+    } casos[] = {
+        {"-100", "", "O valor digitado não pode ser negativo, favor corrigir."},
+        {"0", "", "O valor digitado não pode ser zero, favor corrigir."},
+        {"1e15", "", "O valor digitado não cabe em 13 dígitos e 2 decimais, favor corrigir."},
+        {"100", "31022026", "\"31/02/2026\" não é uma data válida"},
+        {"100", "1612", "\"16/12/____\" não é uma data válida"},
+        {"10,555", "17122026", ""},
+    };
     Abre(true, false, false);
-    WhileShown(Detalhe(), [&] { form->B_NovoClick(nullptr); return 0; }, [&] {
-        Q().FieldByName("CODIGO_TIPO_BAIXA").SetAsFloat(2);
-        Q().FieldByName("CODIGO_HISTORICO").SetAsFloat(10);
-        Q().FieldByName("CODIGO_ESPECIE_MOVIMENTO").SetAsString("CRE");
-        Detalhe().B_Grava->click();
-        EXPECT_FALSE(Detalhe().isVisible());
-        EXPECT_EQ(Credito(101, "DATA_IDENTIFICACAO"), "46372");  // before the list's refresh
-    });
-    EXPECT_EQ(Q().FieldByName("SITUACAO").AsString(), "IDENTIFICADO");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor + std::string(" ") + c.data);
+        const qsizetype antes = ui.Script().Messages().size();
+        WhileShown(Detalhe(), [&] { form->B_NovoClick(nullptr); return 0; }, [&] {
+            Q().FieldByName("CODIGO_TIPO_BAIXA").SetAsFloat(2);
+            Q().FieldByName("CODIGO_HISTORICO").SetAsFloat(10);
+            Q().FieldByName("CODIGO_ESPECIE_MOVIMENTO").SetAsString("CRE");
+            Detalhe().DBEdit8->setFocus();
+            Detalhe().DBEdit8->selectAll();
+            QTest::keyClicks(Detalhe().DBEdit8, QString::fromLatin1(c.valor));
+            QWidget* recusado = Detalhe().DBEdit8;
+            if (*c.data) {
+                recusado = Detalhe().QuorvelDBDateTimeEdit3;
+                recusado->setFocus();
+                Detalhe().QuorvelDBDateTimeEdit3->selectAll();
+                QTest::keyClicks(recusado, QString::fromLatin1(c.data));
+            }
+            Detalhe().B_Grava->click();
+            if (!*c.mensagem) return;
+            EXPECT_TRUE(Detalhe().isVisible());
+            EXPECT_EQ(Detalhe().ActiveControl(), recusado);
+            ui.Script().Answer(mrNo);  // leaving: do not save
+            Detalhe().B_Sair->click();
+            EXPECT_FALSE(Detalhe().isVisible());
+        });
+        const QStringList mensagens = ui.Script().Messages().mid(antes);
+        if (*c.mensagem) {
+            ASSERT_FALSE(mensagens.isEmpty());
+            EXPECT_TRUE(mensagens.last().contains("Dados alterados")) << mensagens.join('\n').toStdString();
+            EXPECT_TRUE(mensagens.filter(QString::fromUtf8(c.mensagem)).size() >= 1) << mensagens.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+        }
+    }
+    EXPECT_EQ(NoBanco("SELECT C.VALOR, M.DATA, M.VALOR FROM TORVA_FIN.CREDITO_INDEFINIDO C JOIN TORVA_FIN.MOVIMENTO_BANCARIO M "
+                      "ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = C.SEQUENCIAL_MOVIMENTO_BANCARIO WHERE C.ID_CREDITO_INDEFINIDO > 100"),
+              "10.56|46373|10.56");
 }
 
 // The linked total against the value at the cent: a date once they agree
