@@ -1,6 +1,7 @@
 // The credit list and the credit form's frame.
 
 #include "CreditoFormTest.h"
+#include "frame/forms/C_PesquisaGlobal2.h"
 #include "identificacao_credito/U_DataMovimentoCheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
@@ -411,6 +412,73 @@ TEST_F(IdentificacaoCreditoTest, EachFormIsGrabbedToPng) {
     const QString detalhe = TestImagePath("F_Identificacao_Credito_Detalhe.png");
     Altera(2, [&] { ASSERT_TRUE(Detalhe().grab().save(detalhe)); });
     for (const QString& png : {lista, detalhe}) EXPECT_FALSE(QImage(png).isNull()) << png.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The title and cheque searches of credit 1's detail on the demo's open
+// titles and cheques, as the library's frame makes the dialog.
+class PesquisaDemoTest : public CreditoFormTest {
+protected:
+    PesquisaDemoTest() { F_PesquisaGlobal2 = pesquisa.get(); }
+    ~PesquisaDemoTest() override { F_PesquisaGlobal2 = nullptr; }
+
+    struct Busca {
+        const char *coluna, *operador, *valor;
+        QStringList chaves;
+    };
+    // Each search typed as the clerk types it in the dialog the button opens,
+    // in the default case mode: the keys it finds.
+    void Pesquisa(TSpeedButton* TF_Identificacao_Credito_Detalhe::*botao, std::initializer_list<Busca> buscas) {
+        Altera(1, [&] {
+            WhileModal<TF_PesquisaGlobal2>([&] { (Detalhe().*botao)->Click(); return 0; }, [&](TF_PesquisaGlobal2& d) {
+                EXPECT_TRUE(d.RadioMaiuscula->Checked());
+                for (const Busca& b : buscas) {
+                    d.ComboBox1->SetItemIndex(d.ComboBox1->findText(QString::fromUtf8(b.coluna)));
+                    d.ComboBox2->SetItemIndex(d.ComboBox2->findText(QString::fromUtf8(b.operador)));
+                    d.Word_Search->SetText(QString::fromUtf8(b.valor));
+                    d.B_Pesquisa->Click();
+                    QStringList chaves;
+                    for (d.Query->First(); !d.Query->Eof(); d.Query->Next()) chaves << d.Query->Fields(0).AsString();
+                    chaves.sort();
+                    EXPECT_EQ(chaves, b.chaves) << b.coluna << ' ' << b.operador << ' ' << b.valor;
+                }
+            });
+            Dispensa();
+        });
+    }
+    void Dispensa() {
+        ui.Script().Answer(mrNo);
+        Detalhe().B_Sair->click();
+    }
+
+    TFormPtr<TF_PesquisaGlobal2> pesquisa{CreateForm<TF_PesquisaGlobal2>()};
+};
+
+// Dates and amounts as the clerk sees them, compared as dates and numbers.
+TEST_F(PesquisaDemoTest, TheSearchesCompareDatesAndAmountsAsTheClerkWritesThem) {
+    Abre(true, false, false);
+    Pesquisa(&TF_Identificacao_Credito_Detalhe::b_titulos,
+             {
+                 {"Data Vencimento", "=", "16/12/2026", {"1002"}},
+                 {"Data Vencimento", ">=", "01/02/2027", {"2006", "2008", "2010"}},
+                 {"Data Vencimento", "Contendo", "/12/2026", {"1001", "1002", "1003", "1004", "2001", "2003", "2004"}},
+                 {"Data Vencimento", "Iniciado", "16/12", {"1002"}},
+                 {"Valor", "=", "1500,00", {"1001"}},
+                 {"Valor", "=", "1.050,00", {"2005", "2006"}},
+                 {"Valor", ">=", "1500", {"1001"}},
+                 {"Valor", "<", "40", {"2009", "2010"}},
+                 {"Número Título", "Iniciado", "dp-100", {"1001", "1002", "1003", "1004"}},
+             });
+    Pesquisa(&TF_Identificacao_Credito_Detalhe::b_Cheque,
+             {
+                 {"Data Vencimento", "=", "17/12/2026", {"502"}},
+                 {"Data Vencimento", ">", "17/12/2026", {}},
+                 {"Valor", "=", "180,00", {"502"}},
+                 {"Valor", "<=", "179,99", {}},
+             });
 }
 
 }  // namespace
