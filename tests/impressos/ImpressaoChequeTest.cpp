@@ -263,6 +263,10 @@ TEST_F(ImpressaoChequeTest, AFailedSendNumbersNothingAndLeavesTheWorkTableAsItWa
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // A printer that stopped taking bytes, the clerk not trying it again.
     const TImpressoraParada parada(pasta.path());
+    // A printer's link whose device is gone, and a device unplugged.
+    const QString sumido = pasta.filePath("lp-sumido"), link = pasta.filePath("impressora");
+    ASSERT_TRUE(QFile::link(sumido, link));
+    const QString desligado = QStringLiteral("/dev/tarvelo-lp-desligado");
     const struct {
         const char* caso;
         const char* preparo;  // before the form opens
@@ -271,9 +275,12 @@ TEST_F(ImpressaoChequeTest, AFailedSendNumbersNothingAndLeavesTheWorkTableAsItWa
         bool perguntada = false;  // the clerk is asked whether to try again, and says no
     } casos[] = {
         {"a printer that stopped", "", parada.fifo,
-         "Nenhum cheque foi numerado: A impressora \"" + parada.fifo + "\" não respondeu em 0.2 segundos", true},
+         "Nenhum cheque foi numerado: A impressora \"" + parada.fifo + "\" não respondeu em 0,2 segundos", true},
         {"the device's folder does not exist", "", pasta.filePath("nao/existe/lp0"), "Nenhum cheque foi numerado: A impressora \""},
         {"a FIFO nobody reads", "", fifo, "Nenhum cheque foi numerado: A impressora \"" + fifo + "\" não respondeu"},
+        {"a link whose device is gone", "", link, "Nenhum cheque foi numerado: A impressora \"" + link + "\" não pôde ser aberta: "},
+        {"a device unplugged", "", desligado,
+         "Nenhum cheque foi numerado: A impressora \"" + desligado + "\" não pôde ser aberta: "},
         {"a full device", "", "/dev/full", QString::fromLocal8Bit(std::strerror(ENOSPC))},
         {"a text off the page", "UPDATE TORVA_FIN.BANCO SET LINHA_ANO = 25 WHERE CODIGO_BANCO = 237", {},
          "Nenhum cheque foi numerado: Posição de impressão fora da página: linha 25"},
@@ -308,6 +315,8 @@ TEST_F(ImpressaoChequeTest, AFailedSendNumbersNothingAndLeavesTheWorkTableAsItWa
                   QStringLiteral("-1,-1,-1"));
         EXPECT_EQ(f->TB_Work_Cheque.RecordCount(), 3);
     }
+    EXPECT_FALSE(QFile::exists(sumido));
+    EXPECT_FALSE(QFile::exists(desligado));
 }
 
 // The printer stops in the middle of the faces; the clerk sees to it and
