@@ -221,6 +221,20 @@ TEST_F(IdentificacaoCreditoTest, TheIdentificationDateFollowsTheLinkedTotalAtThe
     EXPECT_TRUE(ui.Script().Messages().isEmpty()) << ui.Script().Messages().join('\n').toStdString();
 }
 
+// 1,10 + 2,20 is 3,3000000000000003 in floating point: no excess of 3,30.
+TEST_F(IdentificacaoCreditoTest, ACreditIdentifiedToTheCentByTitlesWhoseFloatSumIsAboveItSaves) {
+    host->Exec("UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET VALOR = 3.30 WHERE ID_CREDITO_INDEFINIDO = 1");
+    Vincula({{1001, 1.10}, {1002, 2.20}});
+    Abre(true, true, false);
+    Altera(1, [&] {
+        EXPECT_FALSE(Detalhe().VerificaTotalCredito(0));
+        Detalhe().B_Grava->click();
+        EXPECT_FALSE(Detalhe().isVisible());
+    });
+    EXPECT_EQ(Credito(1, "IFNULL(DATA_IDENTIFICACAO, 'NULL')"), "46372");
+    EXPECT_TRUE(ui.Script().Messages().isEmpty()) << ui.Script().Messages().join('\n').toStdString();
+}
+
 // A total above the value only in the 16th significant digit is no excess.
 TEST_F(IdentificacaoCreditoTest, AnExcessOfTheLinkedTotalRefusesTheSaveAndTheClose) {
     Vincula({{1001, 1500}, {1002, 820.40}});

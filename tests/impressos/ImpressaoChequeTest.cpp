@@ -96,6 +96,17 @@ protected:
         ui.Script().Answer(mrNo);
         ui.Script().Answer(mrNo);
     }
+    // The cheques numbered from inicial to final, printed and accepted.
+    void ImprimeFaixa(int inicial, int final) {
+        EscolheConta(*form);
+        form->QuorvelSpinEdit3->SetValue(inicial);
+        form->QuorvelSpinEdit4->SetValue(final);
+        ui.Script().Answer(mrYes);
+        ui.Script().AnswerText(QStringLiteral("print"));
+        ui.Script().Answer(mrNo);
+        SemCopiaNemRelacao();
+        form->B_PrintClick(nullptr);
+    }
     QString Documentos() { return Scalar("SELECT GROUP_CONCAT(DOCUMENTO || ':' || NOMINAL, '|') FROM (SELECT * FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO < 13 ORDER BY 1)"); }
 
     ScriptedUi ui;
@@ -225,14 +236,7 @@ TEST_F(ImpressaoChequeTest, APrintRunNumbersThePrintedFacesAndHidesThem) {
 }
 
 TEST_F(ImpressaoChequeTest, ARangeTakesTheFirstChequesInTheOrderShown) {
-    EscolheConta(*form);
-    form->QuorvelSpinEdit3->SetValue(50);
-    form->QuorvelSpinEdit4->SetValue(51);
-    ui.Script().Answer(mrYes);
-    ui.Script().AnswerText(QStringLiteral("print"));
-    ui.Script().Answer(mrNo);
-    SemCopiaNemRelacao();
-    form->B_PrintClick(nullptr);
+    ImprimeFaixa(50, 51);
     EXPECT_EQ(Documentos(), QStringLiteral("50:Aço Forte Distribuidora Ltda|-:José da Conceição|51:Construção Ltda"));
     EXPECT_EQ(form->TB_Work_Cheque.RecordCount(), 1);
 }
@@ -346,6 +350,14 @@ TEST_F(ImpressaoChequeTest, APrinterThatStopsGoesOnWhenTheClerkSaysSoAndTheChequ
     EXPECT_TRUE(trabalho.endsWith("\f\x1b@")) << trabalho.right(16).toHex().toStdString();
     for (const char* nominal : {"Aco Forte Distribuidora Ltda", "Jose da Conceicao", "Construcao Ltda"})
         EXPECT_EQ(trabalho.count(nominal), 1) << nominal;
+}
+
+TEST_F(ImpressaoChequeTest, ARangeOfOneNumberPrintsAndNumbersOneCheque) {
+    ImprimeFaixa(1001, 1001);
+    EXPECT_EQ(Documentos(), QStringLiteral("1001:Aço Forte Distribuidora Ltda|-:José da Conceição|-:Construção Ltda"));
+    EXPECT_EQ(form->TB_Work_Cheque.RecordCount(), 2);
+    ASSERT_EQ(impressora->Trabalhos.size(), 1u);
+    EXPECT_EQ(impressora->Trabalhos[0].paginas.size(), 1u);
 }
 
 TEST_F(ImpressaoChequeTest, ABadRangeIsRefused) {
