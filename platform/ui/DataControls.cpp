@@ -82,6 +82,15 @@ bool TDateTimeEdit::IsEmpty() const {
 
 void TDateTimeEdit::Clear() { clear(); }
 
+void TDateTimeEdit::CheckTyped() {
+    QDate d;
+    if (Typed(d)) return;
+    MessageDlg(NotADate(displayText()), TMsgDlgType::mtError, mbOK);
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    Abort();
+}
+
 void TDateTimeEdit::TextChanged() {
     QDate d;
     if (!Typed(d) || d == last_) return;  // blank is the null date
