@@ -299,6 +299,11 @@ TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {
 
 TTabSheet* TPageControl::AddSheet(const char* name, const QString& caption) {
     auto* sheet = Named(new TTabSheet(this), name);
+    // Every page counts while hidden, so the control opens as wide as its
+    // widest and keeps its size as the pages are shown.
+    QSizePolicy policy = sheet->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    sheet->setSizePolicy(policy);
     addTab(sheet, caption);
     return sheet;
 }

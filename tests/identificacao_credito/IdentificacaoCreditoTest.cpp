@@ -13,6 +13,7 @@
 #include "identificacao_credito/U_Rel_Identificacao_credito.h"
 #include "support/Captions.h"
 #include "support/Mnemonics.h"
+#include "support/NaTela.h"
 #include "support/TestImages.h"
 
 #include <QApplication>
@@ -481,15 +482,32 @@ TEST_F(IdentificacaoCreditoTest, NoCaptionIsCutOnItsForm) {
     CadaFormulario(form, Q(), [](QWidget& f) { EXPECT_EQ(CutCaptions(f), QStringList()); });
 }
 
-// Grabs of both forms, to look at.
+// On a 1024x768 screen each form opens within the screen and keeps its size
+// as its pages are shown.
+TEST_F(IdentificacaoCreditoTest, EveryFormFitsTheScreenAndKeepsItsSizeOnEachPage) {
+    Abre(true, true, true);
+    QStringList problemas;
+    CadaFormulario(form, Q(), [&](QWidget& f) { problemas << ForaDaTela(f); });
+    EXPECT_EQ(problemas, QStringList()) << problemas.join(u'\n').toStdString();
+}
+
+// Grabs of the list and of the credit form at each of its pages, to look at.
 TEST_F(IdentificacaoCreditoTest, EachFormIsGrabbedToPng) {
     Abre(true, true, true);
     const QString lista = TestImagePath("F_Identificacao_Credito.png");
     QCoreApplication::sendPostedEvents();  // laid out as shown: the account's names in full
     ASSERT_TRUE(form->grab().save(lista));
-    const QString detalhe = TestImagePath("F_Identificacao_Credito_Detalhe.png");
-    Altera(2, [&] { ASSERT_TRUE(Detalhe().grab().save(detalhe)); });
-    for (const QString& png : {lista, detalhe}) EXPECT_FALSE(QImage(png).isNull()) << png.toStdString();
+    QStringList pngs{lista};
+    Altera(2, [&] {
+        TPageControl& abas = *Detalhe().PageControl1;
+        for (int i = 0; i < abas.count(); ++i) {
+            abas.setCurrentIndex(i);
+            QCoreApplication::sendPostedEvents();
+            pngs << TestImagePath(QStringLiteral("F_Identificacao_Credito_Detalhe-%1.png").arg(i + 1));
+            ASSERT_TRUE(Detalhe().grab().save(pngs.last()));
+        }
+    });
+    for (const QString& png : pngs) EXPECT_FALSE(QImage(png).isNull()) << png.toStdString();
 }
 
 }  // namespace
