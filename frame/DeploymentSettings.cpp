@@ -30,7 +30,7 @@ TDeploymentSettings TDeploymentSettings::Load() {
 std::chrono::milliseconds TDeploymentSettings::PrinterWaitTime() const {
     if (PrinterWait.trimmed().isEmpty()) return EsperaImpressora;
     bool ok = false;
-    const double segundos = PrinterWait.trimmed().toDouble(&ok);
+    const double segundos = QString(PrinterWait.trimmed()).replace(u',', u'.').toDouble(&ok);  // "2,5" or "2.5"
     if (!ok || segundos <= 0 || segundos > 3600)
         throw EInOutError(QStringLiteral("A espera da impressora \"%1\" não é um número de segundos entre 0 e 3600: corrija-a "
                                          "em TARVELO_PRINTER_WAIT ou em Wait da seção [Printer] de tarvelo.ini.")

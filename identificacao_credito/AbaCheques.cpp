@@ -54,11 +54,12 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaCheques() {
                 {Modifica(&b_ModificaCh, "b_ModificaCh", [this](QObject* s) { b_ModificaChClick(s); }, &MenuItem1, "MenuItem1", false),
                  Exclui(&b_ExcluiCh, "b_ExcluiCh", [this](QObject* s) { b_excluiChClick(s); }, &MenuItem4, "MenuItem4")},
                 true});
-    DBText9 = MontaAba(TabSheet2,
-                       Fileira({Rotulo(QStringLiteral("&Critério"), ComboBox2), ComboBox2, ePesqCheque, Label10, edBanco, Label11,
-                                edAgencia, Label12, edConta, b_Cheque, Rotulo(QStringLiteral("Data &Identificação"), cxDateEdit2),
-                                cxDateEdit2, b_baixarCh, b_baixardetalheCh}),
-                       gCheque, {b_ModificaCh, b_ExcluiCh}, "DBText9");
+    // The search in two rows, so that the tab is no wider than the titles'.
+    auto* busca = new QVBoxLayout;
+    busca->addLayout(Fileira({Rotulo(QStringLiteral("&Critério"), ComboBox2), ComboBox2, ePesqCheque, Label10, edBanco, Label11,
+                              edAgencia, Label12, edConta, b_Cheque}));
+    busca->addLayout(Fileira({Rotulo(QStringLiteral("Data &Identificação"), cxDateEdit2), cxDateEdit2, b_baixarCh, b_baixardetalheCh}));
+    DBText9 = MontaAba(TabSheet2, busca, gCheque, {b_ModificaCh, b_ExcluiCh}, "DBText9");
 
     Q_Cheque.Name = "Q_Cheque";
     Q_Cheque.SQL.Assign(

@@ -372,9 +372,9 @@ void TF_Identificacao_Credito_Detalhe::ValidaContas(TDataSet& baixa) {
 }
 
 // A change writes only the accounts: the receipt's net already stands in
-// the totals, so only a new one is added to them.
-// The credit's row is locked first, inside the save's transaction: the
-// totals read next are what no other save of it changes before this one ends.
+// the totals, so only a new one is added to them. The credit's row is
+// locked first, inside the save's transaction: the totals read next are
+// what no other save of it changes before this one ends.
 void TF_Identificacao_Credito_Detalhe::SomaEVerificaTotal(TDataSet& baixa) {
     TravaLinha(QStringLiteral("TORVA_FIN.CREDITO_INDEFINIDO"), QStringLiteral("ID_CREDITO_INDEFINIDO"),
                Credito().FieldByName("ID_CREDITO_INDEFINIDO").AsFloat());

@@ -88,6 +88,20 @@ void VerificaContasDaBaixa(TDataSet& Baixa, TQuery& Consulta, double Empresa, TR
     }
 }
 
+void VerificaValorDigitado(TField& Valor, QWidget* Edit, bool RecusaZero) {
+    const double centavos = RoundTo(Valor.AsFloat(), 2);
+    const char* recusa = centavos < 0                    ? "O valor digitado não pode ser negativo, favor corrigir."
+                         : !(centavos < 1e13)            ? "O valor digitado não cabe em 13 dígitos e 2 decimais, favor corrigir."
+                         : RecusaZero && centavos == 0   ? "O valor digitado não pode ser zero, favor corrigir."
+                                                         : nullptr;
+    if (recusa) {
+        MessageDlg(QString::fromUtf8(recusa), TMsgDlgType::mtError, mbOK);
+        if (Edit) Edit->setFocus();
+        Abort();
+    }
+    if (Valor.AsFloat() != centavos) Valor.SetAsFloat(centavos);
+}
+
 void Pinta(QWidget* Controle, TCor Cor) {
     Controle->setProperty(PropriedadeCor, int(Cor));
     const QPalette padrao = QApplication::palette();
@@ -464,6 +478,22 @@ void TF_Baixa_Credito::VerificaFaltaConta() {
             Abort();
         }
     }
+}
+
+void TF_Baixa_Credito::VerificaValores() {
+    if (Tag != 0) return;  // a change writes only the accounts; a quick settlement's figures are the system's
+    for (const TLinhaBaixa& l : Linhas) VerificaValorDigitado(Campo(l.CampoValor), l.Valor, false);
+    const bool bruto = Radio_Bruto->Checked();
+    VerificaValorDigitado(Campo(bruto ? "VALOR_BRUTO" : "VALOR_LIQUIDO"), bruto ? DBEdit1 : DBEdit6, bruto);
+    Atualiza_Valor();
+    VerificaValorDigitado(Campo("VALOR_BRUTO"), DBEdit1, true);
+    VerificaValorDigitado(Campo("VALOR_LIQUIDO"), DBEdit6, false);
+}
+
+void TF_Baixa_Credito::Grava() {
+    ExecutaOnExit();
+    VerificaValores();
+    TF_DetailGrid2::Grava();
 }
 
 void TF_Baixa_Credito::B_GravaClick(QObject* Sender) { TF_DetailGrid2::B_GravaClick(Sender); }

@@ -108,7 +108,7 @@ TLabel* Rotulo(QWidget* pai, const char* nome, const QString& texto) {
 TF_Identificacao_Credito::TF_Identificacao_Credito(QWidget* owner) : TF_EntryGrid2(owner) {
     setObjectName(QStringLiteral("F_Identificacao_Credito"));
     SetCaption(QStringLiteral("Identificação de Créditos"));
-    resize(1240, 490 + 60);  // every column of the list whole, history and customer too
+    ResizeWithinScreen(*this, {989, 490 + 60});  // the client area and the tool bar; the grid scrolls sideways
     btnPorTitulo = AddToolButton(ToolBar1, "btnPorTitulo", QStringLiteral("Por &Título / Cheque"),
                                  [this](QObject* s) { btnPorTituloClick(s); });
     btnPorTitulo->setFixedWidth(159);
@@ -141,6 +141,7 @@ TF_Identificacao_Credito::TF_Identificacao_Credito(QWidget* owner) : TF_EntryGri
     Label12 = Rotulo(Panel1, "Label12", QStringLiteral("-"));
     QuorvelDateTimeEdit1 = Named(new TDateTimeEdit(Panel1), "QuorvelDateTimeEdit1");
     QuorvelDateTimeEdit2 = Named(new TDateTimeEdit(Panel1), "QuorvelDateTimeEdit2");
+    for (TDateTimeEdit* data : {QuorvelDateTimeEdit1, QuorvelDateTimeEdit2}) data->setFixedWidth(111);
     b_executa = Named(new TSpeedButton(Panel1), "b_executa");
     b_executa->SetCaption(QStringLiteral("Executa"));
     b_executa->SetHint(QStringLiteral("Executa a consulta"));

@@ -3,6 +3,7 @@
 #include "frame/U_RotinasBD.h"
 #include "frame/forms/C_PesquisaGlobal.h"
 #include "frame/forms/C_PesquisaGlobal2.h"
+#include "identificacao_credito/C_Baixa_Credito.h"
 #include "identificacao_credito/DetalheControles.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
 #include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
@@ -480,7 +481,18 @@ void TF_Identificacao_Credito_Detalhe::VerificaClienteDosTitulos() {
     VerificaRedeVinculados();
 }
 
+void TF_Identificacao_Credito_Detalhe::VerificaValorDoCredito() {
+    ExecutaOnExit();
+    if (Credito().State() == TDataSetState::dsInsert) VerificaValorDigitado(Credito().FieldByName("VALOR"), DBEdit8, true);
+}
+
+void TF_Identificacao_Credito_Detalhe::Grava() {
+    VerificaValorDoCredito();
+    TF_DetailGrid2::Grava();
+}
+
 void TF_Identificacao_Credito_Detalhe::B_GravaClick(QObject* Sender) {
+    VerificaValorDoCredito();
     VerificaClienteDosTitulos();
     if (VerificaTotalCredito(0)) {
         CalculaValorTotal(0);
@@ -494,8 +506,9 @@ void TF_Identificacao_Credito_Detalhe::B_SairClick(QObject* Sender) {
     TF_DetailGrid2::B_SairClick(Sender);
 }
 
+// A new credit not saved has nothing linked to it yet: it can always be left.
 void TF_Identificacao_Credito_Detalhe::FormClose(TCloseAction& Action) {
-    if (VerificaTotalCredito(0)) {
+    if (Credito().State() != TDataSetState::dsInsert && VerificaTotalCredito(0)) {
         CalculaValorTotal(0);
         Action = TCloseAction::caNone;
         return;

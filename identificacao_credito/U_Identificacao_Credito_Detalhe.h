@@ -130,6 +130,9 @@ public:
 
     void FormShow();
     void FormClose(TCloseAction& Action);
+    // A new credit's value, as a typed amount (VerificaValorDigitado).
+    void VerificaValorDoCredito();
+    void Grava() override;
     void B_GravaClick(QObject* Sender);
     void B_SairClick(QObject* Sender);
     void QuorvelDBRadioGroup1Click(QObject* Sender);

@@ -98,6 +98,7 @@ void TF_Identificacao_Credito_Por_Titulo_Detalhe::ContaExit(int Linha) {
 // Posted first: the accounts are checked before the figures go back.
 void TF_Identificacao_Credito_Por_Titulo_Detalhe::B_GravaClick(QObject*) {
     ExecutaOnExit();
+    VerificaValores();
     MainTable->Post();
     F_Identificacao_Credito_Por_Titulo->RecebeFiguras(*MainTable, true);
     Close();

@@ -2,4 +2,8 @@
 // What both duplicata printers share: a title's duplicata moves from
 // generated ('G') to printed ('I'); a title in any other state keeps it.
 
-void MarcaDuplicataImpressa(double sequencialTituloReceber);
+#include <QList>
+
+// All the titles' duplicatas or none, once the printer took them: a
+// failure says that they were printed and not marked, with the reason.
+void MarcaDuplicatasImpressas(const QList<double>& titulos);

@@ -91,5 +91,5 @@ void ImpressaoDuplicataGandrovick(TF_Nota_Faturada* F_Nota_Faturada) {
     // Only once the printer took them, as a cheque is numbered: a duplicata
     // a failed job never printed stays to be printed.
     EnviaArquivoImpressao(caminho);
-    for (const double titulo : titulos) MarcaDuplicataImpressa(titulo);
+    MarcaDuplicatasImpressas(titulos);
 }

@@ -192,7 +192,7 @@ void ImprimeDuplicata(TF_Nota_Faturada& f, TQuery& propriedade) {
     ImprimeSacado(rd, d);
     ImprimeRodape(rd, f, d);
     ImprimeObservacoes(rd, *f.Q_Observacao, titulo);
-    if (rd.Setup()) MarcaDuplicataImpressa(titulo);
+    if (rd.Setup()) MarcaDuplicatasImpressas({titulo});
     rd.Fechar();
 }
 

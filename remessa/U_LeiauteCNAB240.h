@@ -291,7 +291,7 @@ inline const TTabelaCampos WFgts = {
     {177, 2, Fixo("01"), {ComZeros}},
     {179, 6, DoArquivo("codigo_receita_tributo"), {Primeiros(6), ComBrancos}},
     {185, 2, DoArquivo("tipo_contribuinte"), {Primeiros(2), ComBrancos}},
-    {187, 14, DoArquivo("id_contribuinte"), {SoLetrasEDigitos, Primeiros(14), ComBrancos}},
+    {187, 14, DocumentoDoContribuinte(DoArquivo("id_contribuinte")), {ComBrancos}},
     {201, 16, DoArquivo("id_fgts"), {Primeiros(16), ComBrancos}},
     {217, 9, DoArquivo("numero_lacre_conect_social"), {Primeiros(9), ComZeros}},
     {226, 2, DoArquivo("digito_lacre_conect_social"), {Primeiros(2), ComZeros}},

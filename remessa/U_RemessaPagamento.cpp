@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,10 +71,10 @@ struct TEstadoPagamento {
     TDateTime diaEmEnvio;    // and the day
 };
 
-TEstadoPagamento EstadoDoPagamento(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
+TEstadoPagamento EstadoDoPagamento(const TGeradorRemessa& g, double sequencial) {
     auto estado = NovaQuery({"SELECT " + Comentario(g) + " SITUACAO, NOME_ARQUIVO, ARQUIVO_EM_ENVIO, DATA_ARQUIVO_EM_ENVIO",
                              "  FROM TORVA_FIN.PAGAMENTO_ELETRONICO", " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
-    estado->ParamByName("sequencial_pagamento").SetAsFloat(envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat());
+    estado->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
     estado->Open();
     return {estado->FieldByName("SITUACAO").AsString(), estado->FieldByName("NOME_ARQUIVO").AsString(),
             estado->FieldByName("ARQUIVO_EM_ENVIO").AsString(), estado->FieldByName("DATA_ARQUIVO_EM_ENVIO").AsDateTime()};
@@ -92,7 +91,7 @@ TEstadoPagamento EstadoDoPagamento(const TGeradorRemessa& g, TF_Enviar_Pagamento
 }
 
 TEstadoPagamento ConfereAprovado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio) {
-    TEstadoPagamento estado = EstadoDoPagamento(g, envio);
+    TEstadoPagamento estado = EstadoDoPagamento(g, envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat());
     if (estado.situacao != u"A") RecusaNaoAprovado(g, envio, estado);
     return estado;
 }
@@ -660,11 +659,11 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
         nome->ParamByName("nome_arquivo_puro").SetAsString(arquivo.nomePuro);
         nome->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
         nome->ExecSQL();
-        if (!arquivo.daExecucaoInterrompida && escrito.Tomado()) {
-            if (propria) db.Rollback();
-            return TMarca::Tomado;
-        }
         if (!arquivo.daExecucaoInterrompida) {
+            if (escrito.Tomado()) {
+                if (propria) db.Rollback();
+                return TMarca::Tomado;
+            }
             // Never over another entry: a file or link that came meanwhile stays as it is.
             if (!RenameNew(escrito.caminho, arquivo.caminho))
                 throw EInOutError("Não foi possível gravar o arquivo " + arquivo.caminho +
@@ -688,7 +687,8 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
 void Marca(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& nome, TEscrito& escrito) {
     switch (MarcaEnviado(g, envio, nome, escrito)) {
     case TMarca::Marcado: break;
-    case TMarca::NaoAprovado: RecusaNaoAprovado(g, envio, EstadoDoPagamento(g, envio));
+    case TMarca::NaoAprovado:
+        RecusaNaoAprovado(g, envio, EstadoDoPagamento(g, envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat()));
     case TMarca::TitulosRecusados: RelataECancela(envio);
     case TMarca::Tomado: RecusaTomado(envio);
     }
@@ -741,15 +741,6 @@ std::optional<QDateTime> AgoraNaPasta(const QString& diretorio) {
     return agora;
 }
 
-// Whether the database holds the batch as still to be sent.
-bool Aprovado(const TGeradorRemessa& g, double lote) {
-    auto estado = NovaQuery({"SELECT " + Comentario(g) + " SITUACAO FROM TORVA_FIN.PAGAMENTO_ELETRONICO",
-                             " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
-    estado->ParamByName("sequencial_pagamento").SetAsFloat(lote);
-    estado->Open();
-    return estado->FieldByName("SITUACAO").AsString() == u"A";
-}
-
 // What runs killed while they wrote left in the folder, on any day and
 // under any name. No lock decides, as a share may keep locks to one
 // machine: a hidden file goes when it is of this batch, whose earlier runs
@@ -768,7 +759,8 @@ void RemoveDeixados(const TGeradorRemessa& g, const QString& diretorio, double l
         const QFileInfo arquivo(pasta.filePath(nome));
         bool deixado = agora && arquivo.lastModified().addDays(1) <= *agora;
         if (dele && !deixado) {
-            if (!aprovados.contains(*dele)) aprovados.insert(*dele, *dele != lote && Aprovado(g, *dele));
+            if (!aprovados.contains(*dele))
+                aprovados.insert(*dele, *dele != lote && EstadoDoPagamento(g, *dele).situacao == u"A");
             deixado = !aprovados.value(*dele);
         }
         if (deixado) QFile::remove(arquivo.filePath());
@@ -798,7 +790,6 @@ void CriaNovo(const TArquivoRemessa& arquivo, double lote, TEscrito& escrito) {
         if (!escrito.Tomado()) return;
     }
 }
-
 
 // The disk's refusal told by the file the batch goes in, not the hidden one
 // it is written under.

@@ -2,6 +2,7 @@
 
 #include "frame/U_RotinasBD.h"
 #include "frame/forms/Direitos.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/KeyHandling.h"
 
@@ -158,12 +159,18 @@ void TF_DetailGrid2::Cancela() { MainTable->CancelUpdates(); }
 
 void TF_DetailGrid2::Grava() {
     ExecutaOnExit();
+    VerificaDatas();
     NaTransacao(
         [this] {
             MainTable->Post();
             MainTable->ApplyUpdates();
         },
         false, [this] { Altera(); });
+}
+
+void TF_DetailGrid2::VerificaDatas() {
+    for (QLineEdit* edit : findChildren<QLineEdit*>())  // the editors have no meta-object of their own
+        if (auto* data = dynamic_cast<TDBDateTimeEdit*>(edit); data && data->isEnabled() && data->isVisibleTo(this)) data->CheckTyped();
 }
 
 void TF_DetailGrid2::ExecutaOnExit() {

@@ -72,6 +72,8 @@ public:
     void Cancela();
     // Writes the focused data edit into its field and runs its exit handler once.
     void ExecutaOnExit();
+    // A date box of the record whose text is no date stops the save.
+    void VerificaDatas();
 
     void B_NovoClick(QObject* Sender);
     void B_GravaClick(QObject* Sender);

@@ -1,6 +1,10 @@
 #include "frame/forms/PesquisaPorCampo.h"
 
+#include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/NumberFormat.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -14,6 +18,12 @@ TRadioButton* Caixa(QWidget* painel, const char* nome, const QString& legenda) {
     auto* radio = Named(new TRadioButton(painel), nome);
     radio->setText(legenda);
     return radio;
+}
+
+// An amount as the clerk writes it: "1.500,00", "1500,5".
+double ValorDigitado(const QString& valor) {
+    static const QRegularExpression milhares(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+(,\\d*)?$"));
+    return StrToFloat(milhares.match(valor).hasMatch() ? QString(valor).remove(u'.') : valor);
 }
 
 }  // namespace
@@ -82,18 +92,29 @@ void TPesquisaPorCampo::MontaCondicao() {
     const int where = UltimaLinhaCom(sql, MarcaWhere);
     for (int i = UltimaLinhaCom(sql, MarcaOrderBy) - 1; i >= where; --i) sql.Delete(i);
     const QString coluna = QuotedName(ComboBox1->Text());
-    QString expressao = coluna, valor = Word_Search->Text();
-    if (RadioMaiuscula->Checked()) {
-        expressao = "Upper(" + coluna + ")";
-        valor = valor.toUpper();
-    } else if (RadioMinuscula->Checked()) {
-        expressao = "Lower(" + coluna + ")";
-        valor = valor.toLower();
-    }
-    const TPredicado predicado = Predicado(ComboBox2->Text(), valor);
+    const TCondicao condicao = Condicao(coluna, ComboBox2->Text(), Word_Search->Text());
     sql.Insert(where, MarcaWhere);
-    sql.Insert(where + 1, "WHERE " + expressao + u' ' + predicado.Comparacao);
-    Query->ParamByName(ParametroPesquisa).SetAsString(predicado.Valor);
+    sql.Insert(where + 1, "WHERE " + condicao.Expressao + u' ' + condicao.Comparacao);
+    TParam& parametro = Query->ParamByName(ParametroPesquisa);
+    parametro = TParam(parametro.Name);  // of the type of this search's value
+    parametro.SetValue(condicao.Valor);
+}
+
+// A date or a number is compared as such; its text only by the LIKE
+// operators, a date's as the clerk sees it. A text follows the case mode.
+TPesquisaPorCampo::TCondicao TPesquisaPorCampo::Condicao(const QString& coluna, const QString& operador, const QString& valor) const {
+    const TField* campo = Query->FindField(ComboBox1->Text());
+    const TFieldType tipo = campo ? campo->DataType() : TFieldType::ftUnknown;
+    const bool data = tipo == TFieldType::ftDate || tipo == TFieldType::ftDateTime;
+    const bool numero = tipo == TFieldType::ftInteger || tipo == TFieldType::ftFloat;
+    const TPredicado predicado = Predicado(operador, valor);
+    const bool semelhanca = predicado.Comparacao.startsWith(u"LIKE");
+    if (data && semelhanca) return {"TO_CHAR(" + coluna + ", 'DD/MM/YYYY')", predicado.Comparacao, predicado.Valor};
+    if (data) return {"TRUNC(" + coluna + ")", predicado.Comparacao, ToQDate(StrToDate(predicado.Valor))};
+    if (numero && !semelhanca) return {coluna, predicado.Comparacao, ValorDigitado(predicado.Valor)};
+    if (RadioMaiuscula->Checked()) return {"Upper(" + coluna + ")", predicado.Comparacao, predicado.Valor.toUpper()};
+    if (RadioMinuscula->Checked()) return {"Lower(" + coluna + ")", predicado.Comparacao, predicado.Valor.toLower()};
+    return {coluna, predicado.Comparacao, predicado.Valor};
 }
 
 void TPesquisaPorCampo::Reabre(const std::function<void()>& reescreve) {

@@ -51,6 +51,11 @@ protected:
     void ListaColunas();
     // Replaces the search condition by the panel's and binds its value.
     void MontaCondicao();
+    struct TCondicao {
+        QString Expressao, Comparacao;
+        QVariant Valor;
+    };
+    TCondicao Condicao(const QString& coluna, const QString& operador, const QString& valor) const;
     // Runs a rewrite of the statement and opens it; when the database
     // refuses it, the statement and the rows before it stay and the error
     // goes on.

@@ -1,10 +1,12 @@
 #include "platform/textprint/RawPrinter.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/NumberFormat.h"
 #include "platform/ui/Interaction.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <cerrno>
 #include <csignal>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -72,10 +75,23 @@ private:
     sigset_t anterior_{};
 };
 
+// A device, or a link to one, is opened only when it is there: a printer
+// unplugged or a link whose target is gone must not become a plain file
+// that takes the job. A name in an ordinary folder is a print file, made
+// when missing, never through a link.
+int AbreDispositivo(const QString& caminho) {
+    const QByteArray nome = QFile::encodeName(caminho);
+    struct stat info {};
+    const bool link = ::lstat(nome.constData(), &info) == 0 && S_ISLNK(info.st_mode);
+    const bool dispositivo = link || QFileInfo(caminho).absoluteFilePath().startsWith(QStringLiteral("/dev/"));
+    const int criacao = dispositivo ? 0 : O_CREAT | O_NOFOLLOW;
+    return ::open(nome.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | criacao, 0666);
+}
+
 // Opened and written without blocking, so that a device that takes nothing
 // for the wait given is reported instead of holding the cashier.
 void Dispositivo(const QString& caminho, const QByteArray& bytes, std::chrono::milliseconds espera) {
-    const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = AbreDispositivo(caminho);
     // ENXIO: a FIFO nobody reads, a port with no printer on it.
     if (fd < 0 && errno == ENXIO) NaoRespondeu(caminho);
     if (fd < 0) throw EInOutError(QStringLiteral("A impressora \"%1\" não pôde ser aberta: %2").arg(caminho, Causa()));
@@ -103,7 +119,7 @@ void Dispositivo(const QString& caminho, const QByteArray& bytes, std::chrono::m
                 continue;
             }
             ::close(fd);
-            NaoRespondeu(caminho, QStringLiteral(" em %1 segundos").arg(espera.count() / 1000.0));
+            NaoRespondeu(caminho, QStringLiteral(" em %1 segundos").arg(FloatToStr(espera.count() / 1000.0)));
         }
         // A driver that cannot be waited on says it is ready when it is not.
         if (esperou) std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -82,6 +82,15 @@ bool TDateTimeEdit::IsEmpty() const {
 
 void TDateTimeEdit::Clear() { clear(); }
 
+void TDateTimeEdit::CheckTyped() {
+    QDate d;
+    if (Typed(d)) return;
+    MessageDlg(NotADate(displayText()), TMsgDlgType::mtError, mbOK);
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    Abort();
+}
+
 void TDateTimeEdit::TextChanged() {
     QDate d;
     if (!Typed(d) || d == last_) return;  // blank is the null date
@@ -290,6 +299,11 @@ TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {
 
 TTabSheet* TPageControl::AddSheet(const char* name, const QString& caption) {
     auto* sheet = Named(new TTabSheet(this), name);
+    // Every page counts while hidden, so the control opens as wide as its
+    // widest and keeps its size as the pages are shown.
+    QSizePolicy policy = sheet->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    sheet->setSizePolicy(policy);
     addTab(sheet, caption);
     return sheet;
 }

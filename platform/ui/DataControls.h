@@ -34,6 +34,9 @@ public:
     void SetDate(TDateTime date);
     bool IsEmpty() const;
     void Clear();
+    // Stops what reads the box while its text is neither blank nor a date:
+    // the box's message, the focus kept in the box, the silent abort.
+    void CheckTyped();
     // Opens the calendar; the calendar while it is open.
     void ShowCalendar();
     QCalendarWidget* Calendar() const;

@@ -171,6 +171,11 @@ bool TForm::eventFilter(QObject* watched, QEvent* e) {
     return PreviewKey(static_cast<QKeyEvent*>(e));
 }
 
+void ResizeWithinScreen(QWidget& window, QSize wanted) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    window.resize(screen ? wanted.boundedTo(screen->availableGeometry().size()) : wanted);
+}
+
 void Maximize(QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (screen) window.setGeometry(screen->availableGeometry());

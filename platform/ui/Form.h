@@ -74,6 +74,9 @@ private:
     int modalResult_ = mrNone;
 };
 
+// The size wanted, or the screen's available area where that is smaller.
+void ResizeWithinScreen(QWidget& window, QSize wanted);
+
 // A window maximised on its screen, sized to it also where no window
 // manager maximises it.
 void Maximize(QWidget& window);

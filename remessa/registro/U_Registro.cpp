@@ -27,13 +27,6 @@ QString MaiusculasAZ(QString texto) {
     return texto;
 }
 
-QString LetrasEDigitos(const QString& texto) {
-    QString r;
-    for (const QChar ch : texto)
-        if ((ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z')) r += ch;
-    return r;
-}
-
 // A whole number's digits, however large: never a floating text ("1,2E20").
 QString TextoInteiro(double valor) {
     if (std::fabs(valor) < 1e15) return QString::number(qint64(RoundTo(valor, 0)));
@@ -129,7 +122,6 @@ QString Aplica(QString valor, std::span<const TPasso> passos, int largura) {
             if (maiusculas) valor = MaiusculasAZ(std::move(valor));
             break;
         case TPasso::SoDigitos: valor = SoNumeros(valor); break;
-        case TPasso::SoLetrasEDigitos: valor = LetrasEDigitos(valor); break;
         case TPasso::Zeros:
         case TPasso::Brancos: valor = Preenchido(valor, LarguraDe(p, largura), p.Acao); break;
         }

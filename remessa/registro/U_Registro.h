@@ -102,7 +102,7 @@ private:
 using TFonteCampo = TFonte<TValorCampo>;
 
 struct TPasso {
-    enum TAcao { Primeiros, Maiusculas, SemAcentos, SoDigitos, SoLetrasEDigitos, Zeros, Brancos };
+    enum TAcao { Primeiros, Maiusculas, SemAcentos, SoDigitos, Zeros, Brancos };
     TAcao Acao;
     int N = 0;  // Primeiros: how many; Zeros, Brancos: the width when not the field's
 };
@@ -113,7 +113,6 @@ TPasso Primeiros(int n);  // the first n characters
 inline constexpr TPasso Maiusculas{TPasso::Maiusculas};
 inline constexpr TPasso SemAcentos{TPasso::SemAcentos};  // RemoveAcentos
 inline constexpr TPasso SoDigitos{TPasso::SoDigitos};
-inline constexpr TPasso SoLetrasEDigitos{TPasso::SoLetrasEDigitos};
 inline constexpr TPasso ComZeros{TPasso::Zeros};      // on the left up to the field's width
 inline constexpr TPasso ComBrancos{TPasso::Brancos};  // on the right up to the field's width
 TPasso ComZerosAte(int largura);

@@ -254,7 +254,7 @@ TEST(DeploymentSettings, ThePrintersWaitIsANumberOfSeconds) {
     const struct {
         const char* espera;
         long long ms;  // 0: refused
-    } casos[] = {{"", 5000}, {"  ", 5000}, {"8", 8000}, {"0.2", 200}, {" 30 ", 30000},
+    } casos[] = {{"", 5000}, {"  ", 5000}, {"8", 8000}, {"0.2", 200}, {"2,5", 2500}, {"2.5", 2500}, {" 30 ", 30000},
                  {"0", 0},   {"-5", 0},   {"5s", 0},  {"abc", 0}, {"100000", 0}};
     for (const auto& c : casos) {
         TDeploymentSettings settings;

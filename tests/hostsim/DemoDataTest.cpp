@@ -112,7 +112,9 @@ TEST_F(DemoDataTest, EveryCpfAndCnpjIsValidAndOfItsRowsKind) {
         const QString tipo = d[1] == u"?" ? (digitos.size() == 11 ? "F" : "J") : d[1];
         ++conferidos;
         if (tipo == u"F") EXPECT_TRUE(SoDigitos(digitos, 11) && cpf.ValidaNumero(digitos)) << qPrintable(d[0]) << ": CPF " << qPrintable(d[2]);
-        else if (tipo == u"J") EXPECT_TRUE(SoDigitos(digitos, 14) && cnpj.ValidaNumero(digitos)) << qPrintable(d[0]) << ": CNPJ " << qPrintable(d[2]);
+        // A CNPJ given since July 2026 may hold capital letters.
+        else if (tipo == u"J") EXPECT_TRUE(digitos.size() == 14 && cnpj.ValidaNumero(digitos) && digitos == digitos.toUpper())
+            << qPrintable(d[0]) << ": CNPJ " << qPrintable(d[2]);
         else ADD_FAILURE() << qPrintable(d[0]) << ": a person of kind " << qPrintable(d[1]);
     }
     EXPECT_GT(conferidos, 100);

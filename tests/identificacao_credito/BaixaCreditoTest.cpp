@@ -341,6 +341,52 @@ TEST_F(BaixaCreditoTest, ASettlementWritesTheReceiptAndItsLink) {
     EXPECT_TRUE(ui.Script().Messages().isEmpty()) << ui.Script().Messages().join('\n').toStdString();
 }
 
+// What a clerk may type into a settlement, pressing "&Grava": an amount
+// below zero, a gross of 0 or one beyond what the column holds is refused
+// with its message and nothing is written; more than two decimals are
+// written as the form shows them, the net from the rounded figures.
+TEST_F(BaixaCreditoTest, BadAmountsAreRefusedAndExtraDecimalsAreSavedAsShown) {
+    const QString negativo = QString::fromUtf8("O valor digitado não pode ser negativo, favor corrigir.");
+    const QString zero = QString::fromUtf8("O valor digitado não pode ser zero, favor corrigir.");
+    const QString grande = QString::fromUtf8("O valor digitado não cabe em 13 dígitos e 2 decimais, favor corrigir.");
+    const struct {
+        TDBEdit* TF_Baixa_Credito::*edit;
+        const char* digitado;
+        QString mensagem;  // empty: saved
+        const char *recebimento, *movimento;
+    } casos[] = {
+        {&TF_Baixa_Credito::DBEdit1, "-100", negativo, "", ""},
+        {&TF_Baixa_Credito::DBEdit1, "0", zero, "", ""},
+        {&TF_Baixa_Credito::DBEdit7, "-5", negativo, "", ""},
+        {&TF_Baixa_Credito::DBEdit9, "1e15", grande, "", ""},
+        {&TF_Baixa_Credito::DBEdit9, "10,555", {}, "1500|30|10.56|1519.44", "250|0|10.56|239.44"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        for (TF_Baixa_Credito* baixa : {static_cast<TF_Baixa_Credito*>(titulo.get()), static_cast<TF_Baixa_Credito*>(cheque.get())}) {
+            TQuery& q = baixa == titulo.get() ? titulos : cheques;
+            const qsizetype antes = ui.Script().Messages().size();
+            WhileShown(*baixa, [&] { baixa->NovaBaixa(q); return 0; }, [&] {
+                Digita(baixa->*c.edit, QString::fromLatin1(c.digitado));
+                baixa->B_Grava->click();
+                if (c.mensagem.isEmpty()) return;
+                EXPECT_TRUE(baixa->isVisible());
+                EXPECT_EQ(baixa->ActiveControl(), baixa->*c.edit);
+                ui.Script().Answer(mrNo);  // leaving: do not save
+                baixa->B_Sair->click();
+            });
+            EXPECT_EQ(ui.Script().Messages().mid(antes).filter(QStringLiteral("O valor digitado")),
+                      c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
+        }
+        EXPECT_EQ(NoBanco("SELECT VALOR_BRUTO, ACRESCIMO1, DESCONTO1, VALOR_LIQUIDO FROM TORVA_FIN.RECEBIMENTO_TITULO "
+                          "WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1"),
+                  c.recebimento);
+        EXPECT_EQ(NoBanco("SELECT VALOR_BRUTO, ACRESCIMO1, DESCONTO1, VALOR_LIQUIDO FROM TORVA_FIN.MOVIMENTO_CHEQUE_PRE "
+                          "WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1"),
+                  c.movimento);
+    }
+}
+
 // A failed link undoes the receipt too; the row stays in the form.
 TEST_F(BaixaCreditoTest, AFailedLinkLeavesNothingWritten) {
     host->Exec("CREATE TRIGGER TORVA_FIN.FALHA BEFORE INSERT ON CREDITO_IDENTIFICADO BEGIN "

@@ -2,6 +2,7 @@
 
 #include "CreditoFormTest.h"
 #include "exports/exports.h"
+#include "frame/forms/C_PesquisaGlobal2.h"
 #include "identificacao_credito/U_DataMovimentoCheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
@@ -12,6 +13,7 @@
 #include "identificacao_credito/U_Rel_Identificacao_credito.h"
 #include "support/Captions.h"
 #include "support/Mnemonics.h"
+#include "support/NaTela.h"
 #include "support/TestImages.h"
 
 #include <QApplication>
@@ -217,19 +219,60 @@ TEST_F(IdentificacaoCreditoTest, ANewCreditIsCheckedSavedWithItsMovementAndRefre
     EXPECT_FALSE(Q().UpdatesPending());
 }
 
-// A new credit of no value is identified by its own save: its date is
-// written after its row, before the commit, and no refresh has to do it.
-TEST_F(IdentificacaoCreditoTest, ANewCreditOfNoValueIsIdentifiedByItsSave) {
+// A new credit's value and date as a clerk types them, pressing "Grava": a
+// value below zero, of nothing or beyond the column, a date that is none
+// or half typed, is refused with its message, the focus kept on its box,
+// and nothing is written; more than two decimals are saved as shown.
+TEST_F(IdentificacaoCreditoTest, ANewCreditsBadValueOrDateIsRefusedAndExtraDecimalsAreSavedAsShown) {
+    const struct {
+        const char *valor, *data;
+        const char* mensagem;  // empty: saved
+    } casos[] = {
+        {"-100", "", "O valor digitado não pode ser negativo, favor corrigir."},
+        {"0", "", "O valor digitado não pode ser zero, favor corrigir."},
+        {"1e15", "", "O valor digitado não cabe em 13 dígitos e 2 decimais, favor corrigir."},
+        {"100", "31022026", "\"31/02/2026\" não é uma data válida"},
+        {"100", "1612", "\"16/12/____\" não é uma data válida"},
+        {"10,555", "17122026", ""},
+    };
     Abre(true, false, false);
-    WhileShown(Detalhe(), [&] { form->B_NovoClick(nullptr); return 0; }, [&] {
-        Q().FieldByName("CODIGO_TIPO_BAIXA").SetAsFloat(2);
-        Q().FieldByName("CODIGO_HISTORICO").SetAsFloat(10);
-        Q().FieldByName("CODIGO_ESPECIE_MOVIMENTO").SetAsString("CRE");
-        Detalhe().B_Grava->click();
-        EXPECT_FALSE(Detalhe().isVisible());
-        EXPECT_EQ(Credito(101, "DATA_IDENTIFICACAO"), "46372");  // before the list's refresh
-    });
-    EXPECT_EQ(Q().FieldByName("SITUACAO").AsString(), "IDENTIFICADO");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor + std::string(" ") + c.data);
+        const qsizetype antes = ui.Script().Messages().size();
+        WhileShown(Detalhe(), [&] { form->B_NovoClick(nullptr); return 0; }, [&] {
+            Q().FieldByName("CODIGO_TIPO_BAIXA").SetAsFloat(2);
+            Q().FieldByName("CODIGO_HISTORICO").SetAsFloat(10);
+            Q().FieldByName("CODIGO_ESPECIE_MOVIMENTO").SetAsString("CRE");
+            Detalhe().DBEdit8->setFocus();
+            Detalhe().DBEdit8->selectAll();
+            QTest::keyClicks(Detalhe().DBEdit8, QString::fromLatin1(c.valor));
+            QWidget* recusado = Detalhe().DBEdit8;
+            if (*c.data) {
+                recusado = Detalhe().QuorvelDBDateTimeEdit3;
+                recusado->setFocus();
+                Detalhe().QuorvelDBDateTimeEdit3->selectAll();
+                QTest::keyClicks(recusado, QString::fromLatin1(c.data));
+            }
+            Detalhe().B_Grava->click();
+            if (!*c.mensagem) return;
+            EXPECT_TRUE(Detalhe().isVisible());
+            EXPECT_EQ(Detalhe().ActiveControl(), recusado);
+            ui.Script().Answer(mrNo);  // leaving: do not save
+            Detalhe().B_Sair->click();
+            EXPECT_FALSE(Detalhe().isVisible());
+        });
+        const QStringList mensagens = ui.Script().Messages().mid(antes);
+        if (*c.mensagem) {
+            ASSERT_FALSE(mensagens.isEmpty());
+            EXPECT_TRUE(mensagens.last().contains("Dados alterados")) << mensagens.join('\n').toStdString();
+            EXPECT_TRUE(mensagens.filter(QString::fromUtf8(c.mensagem)).size() >= 1) << mensagens.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+        }
+    }
+    EXPECT_EQ(NoBanco("SELECT C.VALOR, M.DATA, M.VALOR FROM TORVA_FIN.CREDITO_INDEFINIDO C JOIN TORVA_FIN.MOVIMENTO_BANCARIO M "
+                      "ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = C.SEQUENCIAL_MOVIMENTO_BANCARIO WHERE C.ID_CREDITO_INDEFINIDO > 100"),
+              "10.56|46373|10.56");
 }
 
 // The linked total against the value at the cent: a date once they agree
@@ -268,6 +311,20 @@ TEST_F(IdentificacaoCreditoTest, TheIdentificationDateFollowsTheLinkedTotalAtThe
         EXPECT_EQ(Credito(1, "IFNULL(DATA_IDENTIFICACAO, 'NULL')"), c.depois) << c.pendente;
         EXPECT_EQ(Q().FieldByName("SITUACAO").AsString(), QString(c.depois) == "NULL" ? "PENDENTE" : "IDENTIFICADO");
     }
+    EXPECT_TRUE(ui.Script().Messages().isEmpty()) << ui.Script().Messages().join('\n').toStdString();
+}
+
+// 1,10 + 2,20 is 3,3000000000000003 in floating point: no excess of 3,30.
+TEST_F(IdentificacaoCreditoTest, ACreditIdentifiedToTheCentByTitlesWhoseFloatSumIsAboveItSaves) {
+    host->Exec("UPDATE TORVA_FIN.CREDITO_INDEFINIDO SET VALOR = 3.30 WHERE ID_CREDITO_INDEFINIDO = 1");
+    Vincula({{1001, 1.10}, {1002, 2.20}});
+    Abre(true, true, false);
+    Altera(1, [&] {
+        EXPECT_FALSE(Detalhe().VerificaTotalCredito(0));
+        Detalhe().B_Grava->click();
+        EXPECT_FALSE(Detalhe().isVisible());
+    });
+    EXPECT_EQ(Credito(1, "IFNULL(DATA_IDENTIFICACAO, 'NULL')"), "46372");
     EXPECT_TRUE(ui.Script().Messages().isEmpty()) << ui.Script().Messages().join('\n').toStdString();
 }
 
@@ -425,15 +482,99 @@ TEST_F(IdentificacaoCreditoTest, NoCaptionIsCutOnItsForm) {
     CadaFormulario(form, Q(), [](QWidget& f) { EXPECT_EQ(CutCaptions(f), QStringList()); });
 }
 
-// Grabs of both forms, to look at.
+// On a 1024x768 screen each form opens within the screen and keeps its size
+// as its pages are shown.
+TEST_F(IdentificacaoCreditoTest, EveryFormFitsTheScreenAndKeepsItsSizeOnEachPage) {
+    Abre(true, true, true);
+    QStringList problemas;
+    CadaFormulario(form, Q(), [&](QWidget& f) { problemas << ForaDaTela(f); });
+    EXPECT_EQ(problemas, QStringList()) << problemas.join(u'\n').toStdString();
+}
+
+// Grabs of the list and of the credit form at each of its pages, to look at.
 TEST_F(IdentificacaoCreditoTest, EachFormIsGrabbedToPng) {
     Abre(true, true, true);
     const QString lista = TestImagePath("F_Identificacao_Credito.png");
     QCoreApplication::sendPostedEvents();  // laid out as shown: the account's names in full
     ASSERT_TRUE(form->grab().save(lista));
-    const QString detalhe = TestImagePath("F_Identificacao_Credito_Detalhe.png");
-    Altera(2, [&] { ASSERT_TRUE(Detalhe().grab().save(detalhe)); });
-    for (const QString& png : {lista, detalhe}) EXPECT_FALSE(QImage(png).isNull()) << png.toStdString();
+    QStringList pngs{lista};
+    Altera(2, [&] {
+        TPageControl& abas = *Detalhe().PageControl1;
+        for (int i = 0; i < abas.count(); ++i) {
+            abas.setCurrentIndex(i);
+            QCoreApplication::sendPostedEvents();
+            pngs << TestImagePath(QStringLiteral("F_Identificacao_Credito_Detalhe-%1.png").arg(i + 1));
+            ASSERT_TRUE(Detalhe().grab().save(pngs.last()));
+        }
+    });
+    for (const QString& png : pngs) EXPECT_FALSE(QImage(png).isNull()) << png.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The title and cheque searches of credit 1's detail on the demo's open
+// titles and cheques, as the library's frame makes the dialog.
+class PesquisaDemoTest : public CreditoFormTest {
+protected:
+    PesquisaDemoTest() { F_PesquisaGlobal2 = pesquisa.get(); }
+    ~PesquisaDemoTest() override { F_PesquisaGlobal2 = nullptr; }
+
+    struct Busca {
+        const char *coluna, *operador, *valor;
+        QStringList chaves;
+    };
+    // Each search typed as the clerk types it in the dialog the button opens,
+    // in the default case mode: the keys it finds.
+    void Pesquisa(TSpeedButton* TF_Identificacao_Credito_Detalhe::*botao, std::initializer_list<Busca> buscas) {
+        Altera(1, [&] {
+            WhileModal<TF_PesquisaGlobal2>([&] { (Detalhe().*botao)->Click(); return 0; }, [&](TF_PesquisaGlobal2& d) {
+                EXPECT_TRUE(d.RadioMaiuscula->Checked());
+                for (const Busca& b : buscas) {
+                    d.ComboBox1->SetItemIndex(d.ComboBox1->findText(QString::fromUtf8(b.coluna)));
+                    d.ComboBox2->SetItemIndex(d.ComboBox2->findText(QString::fromUtf8(b.operador)));
+                    d.Word_Search->SetText(QString::fromUtf8(b.valor));
+                    d.B_Pesquisa->Click();
+                    QStringList chaves;
+                    for (d.Query->First(); !d.Query->Eof(); d.Query->Next()) chaves << d.Query->Fields(0).AsString();
+                    chaves.sort();
+                    EXPECT_EQ(chaves, b.chaves) << b.coluna << ' ' << b.operador << ' ' << b.valor;
+                }
+            });
+            Dispensa();
+        });
+    }
+    void Dispensa() {
+        ui.Script().Answer(mrNo);
+        Detalhe().B_Sair->click();
+    }
+
+    TFormPtr<TF_PesquisaGlobal2> pesquisa{CreateForm<TF_PesquisaGlobal2>()};
+};
+
+// Dates and amounts as the clerk sees them, compared as dates and numbers.
+TEST_F(PesquisaDemoTest, TheSearchesCompareDatesAndAmountsAsTheClerkWritesThem) {
+    Abre(true, false, false);
+    Pesquisa(&TF_Identificacao_Credito_Detalhe::b_titulos,
+             {
+                 {"Data Vencimento", "=", "16/12/2026", {"1002"}},
+                 {"Data Vencimento", ">=", "01/02/2027", {"2006", "2008", "2010"}},
+                 {"Data Vencimento", "Contendo", "/12/2026", {"1001", "1002", "1003", "1004", "2001", "2003", "2004"}},
+                 {"Data Vencimento", "Iniciado", "16/12", {"1002"}},
+                 {"Valor", "=", "1500,00", {"1001"}},
+                 {"Valor", "=", "1.050,00", {"2005", "2006"}},
+                 {"Valor", ">=", "1500", {"1001"}},
+                 {"Valor", "<", "40", {"2009", "2010"}},
+                 {"Número Título", "Iniciado", "dp-100", {"1001", "1002", "1003", "1004"}},
+             });
+    Pesquisa(&TF_Identificacao_Credito_Detalhe::b_Cheque,
+             {
+                 {"Data Vencimento", "=", "17/12/2026", {"502"}},
+                 {"Data Vencimento", ">", "17/12/2026", {}},
+                 {"Valor", "=", "180,00", {"502"}},
+                 {"Valor", "<=", "179,99", {}},
+             });
 }
 
 }  // namespace

@@ -96,6 +96,17 @@ protected:
         ui.Script().Answer(mrNo);
         ui.Script().Answer(mrNo);
     }
+    // The cheques numbered from inicial to final, printed and accepted.
+    void ImprimeFaixa(int inicial, int final) {
+        EscolheConta(*form);
+        form->QuorvelSpinEdit3->SetValue(inicial);
+        form->QuorvelSpinEdit4->SetValue(final);
+        ui.Script().Answer(mrYes);
+        ui.Script().AnswerText(QStringLiteral("print"));
+        ui.Script().Answer(mrNo);
+        SemCopiaNemRelacao();
+        form->B_PrintClick(nullptr);
+    }
     QString Documentos() { return Scalar("SELECT GROUP_CONCAT(DOCUMENTO || ':' || NOMINAL, '|') FROM (SELECT * FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO < 13 ORDER BY 1)"); }
 
     ScriptedUi ui;
@@ -266,14 +277,7 @@ TEST_F(ImpressaoChequeTest, TwoClerksNeverNumberAChequeTwiceNorGiveANumberTwice)
 }
 
 TEST_F(ImpressaoChequeTest, ARangeTakesTheFirstChequesInTheOrderShown) {
-    EscolheConta(*form);
-    form->QuorvelSpinEdit3->SetValue(50);
-    form->QuorvelSpinEdit4->SetValue(51);
-    ui.Script().Answer(mrYes);
-    ui.Script().AnswerText(QStringLiteral("print"));
-    ui.Script().Answer(mrNo);
-    SemCopiaNemRelacao();
-    form->B_PrintClick(nullptr);
+    ImprimeFaixa(50, 51);
     EXPECT_EQ(Documentos(), QStringLiteral("50:Aço Forte Distribuidora Ltda|-:José da Conceição|51:Construção Ltda"));
     EXPECT_EQ(form->TB_Work_Cheque.RecordCount(), 1);
 }
@@ -304,6 +308,10 @@ TEST_F(ImpressaoChequeTest, AFailedSendNumbersNothingAndLeavesTheWorkTableAsItWa
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // A printer that stopped taking bytes, the clerk not trying it again.
     const TImpressoraParada parada(pasta.path());
+    // A printer's link whose device is gone, and a device unplugged.
+    const QString sumido = pasta.filePath("lp-sumido"), link = pasta.filePath("impressora");
+    ASSERT_TRUE(QFile::link(sumido, link));
+    const QString desligado = QStringLiteral("/dev/tarvelo-lp-desligado");
     const struct {
         const char* caso;
         const char* preparo;  // before the form opens
@@ -312,9 +320,12 @@ TEST_F(ImpressaoChequeTest, AFailedSendNumbersNothingAndLeavesTheWorkTableAsItWa
         bool perguntada = false;  // the clerk is asked whether to try again, and says no
     } casos[] = {
         {"a printer that stopped", "", parada.fifo,
-         "Nenhum cheque foi numerado: A impressora \"" + parada.fifo + "\" não respondeu em 0.2 segundos", true},
+         "Nenhum cheque foi numerado: A impressora \"" + parada.fifo + "\" não respondeu em 0,2 segundos", true},
         {"the device's folder does not exist", "", pasta.filePath("nao/existe/lp0"), "Nenhum cheque foi numerado: A impressora \""},
         {"a FIFO nobody reads", "", fifo, "Nenhum cheque foi numerado: A impressora \"" + fifo + "\" não respondeu"},
+        {"a link whose device is gone", "", link, "Nenhum cheque foi numerado: A impressora \"" + link + "\" não pôde ser aberta: "},
+        {"a device unplugged", "", desligado,
+         "Nenhum cheque foi numerado: A impressora \"" + desligado + "\" não pôde ser aberta: "},
         {"a full device", "", "/dev/full", QString::fromLocal8Bit(std::strerror(ENOSPC))},
         {"a text off the page", "UPDATE TORVA_FIN.BANCO SET LINHA_ANO = 25 WHERE CODIGO_BANCO = 237", {},
          "Nenhum cheque foi numerado: Posição de impressão fora da página: linha 25"},
@@ -349,6 +360,8 @@ TEST_F(ImpressaoChequeTest, AFailedSendNumbersNothingAndLeavesTheWorkTableAsItWa
                   QStringLiteral("-1,-1,-1"));
         EXPECT_EQ(f->TB_Work_Cheque.RecordCount(), 3);
     }
+    EXPECT_FALSE(QFile::exists(sumido));
+    EXPECT_FALSE(QFile::exists(desligado));
 }
 
 // The printer stops in the middle of the faces; the clerk sees to it and
@@ -378,6 +391,14 @@ TEST_F(ImpressaoChequeTest, APrinterThatStopsGoesOnWhenTheClerkSaysSoAndTheChequ
     EXPECT_TRUE(trabalho.endsWith("\f\x1b@")) << trabalho.right(16).toHex().toStdString();
     for (const char* nominal : {"Aco Forte Distribuidora Ltda", "Jose da Conceicao", "Construcao Ltda"})
         EXPECT_EQ(trabalho.count(nominal), 1) << nominal;
+}
+
+TEST_F(ImpressaoChequeTest, ARangeOfOneNumberPrintsAndNumbersOneCheque) {
+    ImprimeFaixa(1001, 1001);
+    EXPECT_EQ(Documentos(), QStringLiteral("1001:Aço Forte Distribuidora Ltda|-:José da Conceição|-:Construção Ltda"));
+    EXPECT_EQ(form->TB_Work_Cheque.RecordCount(), 2);
+    ASSERT_EQ(impressora->Trabalhos.size(), 1u);
+    EXPECT_EQ(impressora->Trabalhos[0].paginas.size(), 1u);
 }
 
 TEST_F(ImpressaoChequeTest, ABadRangeIsRefused) {

@@ -334,6 +334,28 @@ TEST_F(DuplicataTest, GandrovickMarksNothingWhenDupTxtOrThePrinterFails) {
     EXPECT_FALSE(QFile::exists(impressoraDup()));
 }
 
+// The printer took them; the database refuses the marks: the clerk is told
+// so, with the database's reason, and no duplicata is marked.
+TEST_F(DuplicataTest, GandrovickSaysTheDuplicatasWerePrintedWhenTheyCannotBeMarked) {
+    EscolheNotas({2});
+    const QString antes = Duplicatas();
+    host->Exec("CREATE TRIGGER TORVA_FIN.CHEIO BEFORE UPDATE ON TITULO_RECEBER WHEN OLD.SEQUENCIAL_TITULO_RECEBER = 2004"
+               " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
+    THostNotaFaturada nota(2, impressora);
+    QString erro;
+    try {
+        ImpressaoDuplicataGandrovick(&nota.Form);
+        ADD_FAILURE() << "marked";
+    } catch (const EDatabaseError& e) {
+        erro = e.Message();
+    }
+    EXPECT_TRUE(erro.startsWith(QString::fromUtf8("As duplicatas foram impressas, mas não foram marcadas como impressas: ")))
+        << erro.toStdString();
+    EXPECT_TRUE(erro.contains("database or disk is full")) << erro.toStdString();
+    EXPECT_TRUE(QFile::exists(impressoraDup()));
+    EXPECT_EQ(Duplicatas(), antes);
+}
+
 TEST_F(DuplicataTest, ThePrintFolderMustBeSet) {
     qunsetenv("TARVELO_PRINT_FOLDER");
     THostNotaFaturada nota(2, impressora);

@@ -324,11 +324,11 @@ const char* const TotalNaoConfere = "O Valor Total a Pagar não confere com a so
 INSTANTIATE_TEST_SUITE_P(
     Sicoob, Cnab240SicoobTest,
     ::testing::Values(
-        TCasoSicoob{"Convenio20", "", nullptr, 20, 240},
+        TCasoSicoob{"Convenio20", "", nullptr, 22, 240},
         // An item without purpose belongs to no lote and is missing from the file.
         TCasoSicoob{"ItemSemFinalidade",
                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1103",
-                    TotalNaoConfere, 16, 240},
+                    TotalNaoConfere, 20, 240},
         TCasoSicoob{"NenhumLote",
                     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL;"
                                 "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL",

@@ -25,7 +25,6 @@ TEST(Registro, StepsRunInTheOrderTheFieldGivesThem) {
         {"Aço", {SemAcentos}, 3, "Aco"},
         {"Construção Ltda", {SemAcentos, Primeiros(30), Maiusculas, ComBrancos}, 20, "CONSTRUCAO LTDA     "},
         {"98.765.432/0001-98", {SoDigitos, Primeiros(14), ComZeros}, 15, "098765432000198"},
-        {"12.345.678/0001-AB", {SoLetrasEDigitos, Primeiros(14), ComBrancos}, 14, "123456780001AB"},
         {"123456789012", {Primeiros(9), ComBrancos}, 20, "123456789           "},
         {"42", {ComZerosAte(9), ComBrancos}, 12, "000000042   "},
         // Filling never cuts.
@@ -223,6 +222,16 @@ TEST_F(ConferenciaRemessa, ChecksTheDigitsABankChecks) {
          "a linha digitável \"836100000007312470048108083124700002000000123455\": o dígito do campo 1 deveria ser 6"},
         {CpfCnpj, "00000000000000", "o CPF/CNPJ está vazio"},
         {CpfCnpj, "12345678000195", ""},
+        // Capital letters only where a valid CNPJ's stand: among its first 12, zeros before it.
+        {CpfCnpj, "12ABC34501DE35", ""},
+        {CpfCnpj, "012ABC34501DE35", ""},
+        {CpfCnpj, "12abc34501de35", "o CPF/CNPJ traz \"12abc34501de35\""},
+        {CpfCnpj, "12ABC34501DE36", "o CPF/CNPJ traz \"12ABC34501DE36\""},
+        {CpfCnpj, "112ABC34501DE35", "o CPF/CNPJ traz \"112ABC34501DE35\""},
+        {CpfCnpj, "000529A8224725", "o CPF/CNPJ traz \"000529A8224725\""},  // a CPF has no letter
+        {CpfCnpjOuNenhum, "000000000000000", ""},
+        {CpfCnpjOuNenhum, "012ABC34501DE35", ""},
+        {CpfCnpjOuNenhum, "0000000000000A5", "o CPF/CNPJ traz \"0000000000000A5\""},
         // A text field loses its accents as it is built; a digit field keeps what it is given.
         {{TTipoCampo::Digitos}, "Ação", "o valor \"Ação\" traz caractere fora do ASCII imprimível (código 231)"},
         {Alfa, "A\tB", "o valor \"A\tB\" traz caractere de controle (código 9)"},

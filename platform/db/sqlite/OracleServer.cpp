@@ -107,10 +107,21 @@ void InstallServer(sqlite3* db, const QString& user) {
     // A double-quoted name is always a name, never a text, as in Oracle.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS main.DUAL (DUMMY VARCHAR2(1))"));
-    Exec(db, QStringLiteral("INSERT INTO main.DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM main.DUAL)"));
-    Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS main.SEQUENCES (NAME TEXT PRIMARY KEY, "
-                            "LAST_VALUE INTEGER NOT NULL DEFAULT 0, INCREMENT_BY INTEGER NOT NULL DEFAULT 1)"));
+    // A database made before is only read, so a process opening it beside a
+    // running one waits on no write lock; a new one gets DUAL and the
+    // sequences in one transaction (4 of the demo's fsync calls, not 12).
+    if (!SqliteRows(db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE name = 'SEQUENCES'")).isEmpty()) return;
+    Exec(db, QStringLiteral("BEGIN"));
+    try {
+        Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS main.DUAL (DUMMY VARCHAR2(1))"));
+        Exec(db, QStringLiteral("INSERT INTO main.DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM main.DUAL)"));
+        Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS main.SEQUENCES (NAME TEXT PRIMARY KEY, "
+                                "LAST_VALUE INTEGER NOT NULL DEFAULT 0, INCREMENT_BY INTEGER NOT NULL DEFAULT 1)"));
+        Exec(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 }  // namespace

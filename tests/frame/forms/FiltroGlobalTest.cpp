@@ -198,6 +198,18 @@ TEST_F(FiltroGlobalTest, TypedValuesBecomeParametersOfTheFilteredQuery) {
     EXPECT_EQ(Aplica(*dialog, texto), (QStringList{"2", "3", "4"}));
 }
 
+TEST_F(FiltroGlobalTest, FinalizadoPorBindsTheTextAtTheEndOfThePattern) {
+    auto dialog = Novo({}, {});
+    WhileShown(*dialog, [&] { return dialog->Filtro(consulta.Q_Fornecedor, false); }, [&] {
+        Seleciona(*dialog, "RAZAO_SOCIAL");
+        ui.Script().AnswerText("LTDA");
+        dialog->SpeedButton10->click();
+        dialog->B_OK->click();
+    });
+    EXPECT_EQ(dialog->MemoWhere->Text(), " \"RAZAO_SOCIAL\" like :Filtro2");
+    EXPECT_EQ(dialog->ParametersValues[1].Valor.toString(), "%LTDA");
+}
+
 TEST_F(FiltroGlobalTest, ValuesOfADateFieldAreDatesAndOnlyTheUsedOnesAreKept) {
     host->Exec(
         "INSERT INTO TORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, NUMERO_TITULO, DATA_VENCIMENTO)"

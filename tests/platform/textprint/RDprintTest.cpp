@@ -6,6 +6,7 @@
 #include "platform/core/Exceptions.h"
 #include "support/ScriptedUi.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -217,8 +219,13 @@ TEST_F(RawPrinterTest, APrinterThatDoesNotTakeTheJobIsAnErrorWithinTheWait) {
     // One that reads a little and leaves in the middle of the job.
     const int leitorQueLarga = ::open(QFile::encodeName(largado).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(leitorQueLarga, 0);
+    // It leaves once the job has filled its FIFO, however late a loaded
+    // machine gets the writer there, so that it leaves in the middle of it.
     std::thread larga([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int capacidade = ::fcntl(leitorQueLarga, F_GETPIPE_SZ);
+        const QDeadlineTimer limite(std::chrono::seconds(30));
+        for (int guardados = 0; ::ioctl(leitorQueLarga, FIONREAD, &guardados) == 0 && guardados < capacidade && !limite.hasExpired();)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         char pouco[4096];
         [[maybe_unused]] const ssize_t lidos = ::read(leitorQueLarga, pouco, sizeof pouco);
         ::close(leitorQueLarga);
@@ -232,7 +239,7 @@ TEST_F(RawPrinterTest, APrinterThatDoesNotTakeTheJobIsAnErrorWithinTheWait) {
     } casos[] = {
         {largado, QString::fromLocal8Bit(std::strerror(EPIPE)), std::chrono::seconds(10)},
         {semLeitor, QStringLiteral("\" não respondeu: verifique"), std::chrono::milliseconds(200)},
-        {parado, QStringLiteral("não respondeu em 0.2 segundos"), std::chrono::milliseconds(200)},
+        {parado, QStringLiteral("não respondeu em 0,2 segundos"), std::chrono::milliseconds(200)},
         {QStringLiteral("/dev/full"), QString::fromLocal8Bit(std::strerror(ENOSPC)), std::chrono::milliseconds(200)},
     };
     const QByteArray trabalho(1 << 20, 'x');  // more than a FIFO holds
