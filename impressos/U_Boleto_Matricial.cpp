@@ -37,6 +37,13 @@ void Imprime(TRDprint& impressora, const TCampoBoleto& campo, const TBoletoAtual
     Abort();
 }
 
+// Another title of the company's bank than the one given holding the number given.
+const QStringList OutroDoBanco{"from TORVA_FIN.TITULO_RECEBER o, TORVA_FIN.TITULO_RECEBER t",
+                               "where t.SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber",
+                               "and o.CODIGO_EMPRESA = t.CODIGO_EMPRESA and o.CODIGO_BANCO = t.CODIGO_BANCO",
+                               "and o.NUMERO_TITULO_BANCO = :numero_titulo_banco",
+                               "and o.SEQUENCIAL_TITULO_RECEBER <> t.SEQUENCIAL_TITULO_RECEBER"};
+
 // The bank's number of a title: it keeps the one it was given, and one
 // number goes to one title of the company's bank. The number is text, as
 // Oracle converts it: "1000" and not "1000.0".
@@ -51,11 +58,7 @@ void ConfereNumero(double sequencialTitulo, double numeroBoleto) {
     if (!proprio->IsEmpty())
         Recusa("O título " + proprio->Fields(0).AsString() + " já tem o boleto número " + proprio->Fields(1).AsString() +
                ": nenhum boleto foi impresso agora. Atualize a lista de títulos!");
-    auto outro = NovaQuery({"select o.NUMERO_TITULO from TORVA_FIN.TITULO_RECEBER o, TORVA_FIN.TITULO_RECEBER t",
-                            "where t.SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber",
-                            "and o.CODIGO_EMPRESA = t.CODIGO_EMPRESA and o.CODIGO_BANCO = t.CODIGO_BANCO",
-                            "and o.NUMERO_TITULO_BANCO = :numero_titulo_banco",
-                            "and o.SEQUENCIAL_TITULO_RECEBER <> t.SEQUENCIAL_TITULO_RECEBER"});
+    auto outro = NovaQuery(QStringList{"select o.NUMERO_TITULO"} + OutroDoBanco);
     outro->ParamByName("sequencial_titulo_receber").SetAsFloat(sequencialTitulo);
     outro->ParamByName("numero_titulo_banco").SetAsString(numero);
     outro->Open();
@@ -64,12 +67,15 @@ void ConfereNumero(double sequencialTitulo, double numeroBoleto) {
                " deste banco: nenhum boleto foi impresso agora. Informe outro número inicial.");
 }
 
-// A title that got another number since the check is not given this one.
+// A title that got another number since the check, or a number another
+// title got since, is not given.
 void MarcaImpresso(double sequencialTitulo, double numeroBoleto) {
-    auto q = NovaQuery({"update TORVA_FIN.TITULO_RECEBER",
-                        "set NUMERO_TITULO_BANCO = :numero_titulo_banco, SITUACAO = 'I'",
-                        "where SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber",
-                        "and (NUMERO_TITULO_BANCO IS NULL OR NUMERO_TITULO_BANCO = :numero_titulo_banco)"});
+    auto q = NovaQuery(QStringList{"update TORVA_FIN.TITULO_RECEBER",
+                                   "set NUMERO_TITULO_BANCO = :numero_titulo_banco, SITUACAO = 'I'",
+                                   "where SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber",
+                                   "and (NUMERO_TITULO_BANCO IS NULL OR NUMERO_TITULO_BANCO = :numero_titulo_banco)",
+                                   "and not exists (select 1"} +
+                       OutroDoBanco + QStringList{")"});
     q->ParamByName("numero_titulo_banco").SetAsString(FloatToStr(numeroBoleto));
     q->ParamByName("sequencial_titulo_receber").SetAsFloat(sequencialTitulo);
     q->ExecSQL();

@@ -12,11 +12,6 @@
 
 #include <QTemporaryDir>
 
-// The folder of a database in a file, made before the database that lives in it.
-struct PastaDoBanco {
-    QTemporaryDir pastaDoBanco;
-};
-
 class CreditoFormTest : public HostDbTest {
 protected:
     // The database in memory, or in the folder given.

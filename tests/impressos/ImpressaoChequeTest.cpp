@@ -81,7 +81,8 @@ struct TImpressoraParada {
 
 class ImpressaoChequeTest : public HostDbTest {
 protected:
-    ImpressaoChequeTest() {
+    // The database in memory, or in the folder given.
+    explicit ImpressaoChequeTest(const QString& pastaDoBanco = {}) : HostDbTest(pastaDoBanco) {
         host->Exec(QString::fromUtf8(Dados));
         form.reset(CreateForm<TF_Impressao_Cheque_Morvent>());
         form->RDprint1.Saida = impressora;
@@ -274,6 +275,55 @@ TEST_F(ImpressaoChequeTest, TwoClerksNeverNumberAChequeTwiceNorGiveANumberTwice)
                              "outra numeração inicial."));
     EXPECT_EQ(Documentos(), numerados);
     EXPECT_EQ(impressora->Trabalhos.size(), 1u);
+}
+
+// The other clerk on a connection of its own, on a database in a file,
+// numbering while this clerk's printer dialog is up: after this run's
+// check before printing, before its numbers go in. The faces went to the
+// printer, and no cheque of this run is numbered, the clerk told why.
+class DoisCaixasChequeTest : public PastaDoBanco, public ImpressaoChequeTest {
+protected:
+    DoisCaixasChequeTest() : ImpressaoChequeTest(pastaDoBanco.path()), outro(THostDatabase::Create(pastaDoBanco.path())) {}
+
+    std::unique_ptr<THostDatabase> outro;
+};
+
+TEST_F(DoisCaixasChequeTest, WhatTheOtherClerkNumberedWhileThePrinterWasAskedIsNotNumberedAgain) {
+    const struct {
+        const char* caso;
+        const char* numera;  // on the other connection
+        const char* desfaz;
+        const char* mensagem;
+    } casos[] = {
+        {"the other clerk numbered the first cheque",
+         "UPDATE TORVA_FIN.MOVIMENTO_BANCARIO SET DOCUMENTO = '77' WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 10",
+         "UPDATE TORVA_FIN.MOVIMENTO_BANCARIO SET DOCUMENTO = '-' WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 10",
+         "O cheque de Aço Forte Distribuidora Ltda já foi numerado em outra impressão: nenhum cheque foi numerado agora. Feche a "
+         "impressão de cheques e abra-a de novo para ver os cheques ainda a imprimir."},
+        {"the other clerk gave 1002, this run's second number, to a cheque of the account",
+         "INSERT INTO TORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DATA,"
+         " CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, VALOR, CODIGO_EMPRESA, NOMINAL) VALUES (16, 3, 46374, 'CHE', '1002', 5, 1, 'Outro')",
+         "DELETE FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 16",
+         "O número 1002 já foi dado a outro cheque desta conta: nenhum cheque foi numerado agora. Informe outra numeração inicial."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const size_t trabalhos = impressora->Trabalhos.size();
+        EscolheConta(*form);
+        ui.Script().OnDialog = [&](const TDialogRecord& d) {
+            if (d.kind == TDialogRecord::Kind::PrintSetup) outro->Exec(QString::fromUtf8(c.numera));
+        };
+        ui.Script().Answer(mrYes);
+        ui.Script().AnswerText(QStringLiteral("print"));
+        EXPECT_THROW(form->B_PrintClick(nullptr), EAbort);
+        ui.Script().OnDialog = {};
+        EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(impressora->Trabalhos.size(), trabalhos + 1);
+        outro->Exec(QString::fromUtf8(c.desfaz));
+        EXPECT_EQ(Documentos(), QStringLiteral("-:Aço Forte Distribuidora Ltda|-:José da Conceição|-:Construção Ltda"));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DOCUMENTO = '-'").arg(form->WorkCheque())),
+                  QStringLiteral("3"));
+    }
 }
 
 TEST_F(ImpressaoChequeTest, ARangeTakesTheFirstChequesInTheOrderShown) {

@@ -89,7 +89,8 @@ QStringList PaginaFixture(const QString& nome) {
 
 class ImpressosTest : public HostDbTest {
 protected:
-    ImpressosTest() { host->Exec(QString::fromUtf8(Dados)); }
+    // The database in memory, or in the folder given.
+    explicit ImpressosTest(const QString& pastaDoBanco = {}) : HostDbTest(pastaDoBanco) { host->Exec(QString::fromUtf8(Dados)); }
 
     // Prints the invoice's boletos from the first number on; the printer
     // set-up is accepted or cancelled.
@@ -180,6 +181,51 @@ TEST_F(ImpressosTest, ABoletoNumberGoesToOneTitleOfTheBankOnce) {
     EXPECT_EQ(Titulos(), "2001:1000:I 2002:1001:I 2003:1002:I");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TORVA_FIN.TITULO_RECEBER WHERE NOTA_SAIDA = 5002 AND NUMERO_TITULO_BANCO IS NOT NULL"),
               "0");
+}
+
+// The other clerk on a connection of its own, on a database in a file,
+// giving a number while this clerk's printer dialog is up: after the check
+// before the pages were laid out, before the titles are marked. No title of
+// the invoice gets a number another holds, nor a second one.
+class DoisCaixasBoletoTest : public PastaDoBanco, public ImpressosTest {
+protected:
+    DoisCaixasBoletoTest() : ImpressosTest(pastaDoBanco.path()), outro(THostDatabase::Create(pastaDoBanco.path())) {}
+
+    std::unique_ptr<THostDatabase> outro;
+};
+
+TEST_F(DoisCaixasBoletoTest, ANumberTheOtherClerkGaveWhileThePrinterWasAskedIsNotGivenAgain) {
+    host->Exec("UPDATE TORVA_FIN.TITULO_RECEBER SET CODIGO_BANCO = 1");
+    const struct {
+        const char* caso;
+        int titulo;  // the other clerk numbers
+        const char* numero;
+        const char* mensagem;
+        const char* titulos;  // of the invoice, after
+    } casos[] = {
+        {"the other clerk gave 1000 to a title of another invoice", 2004, "1000",
+         "O boleto número 1000 já foi dado ao título 005002/1 deste banco: nenhum boleto foi impresso agora. Informe outro número "
+         "inicial.",
+         "2001:-:- 2002:-:- 2003:-:-"},
+        {"the other clerk gave the first title 7000", 2001, "7000",
+         "O título 005001/1 já tem o boleto número 7000: nenhum boleto foi impresso agora. Atualize a lista de títulos!",
+         "2001:7000:- 2002:-:- 2003:-:-"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString numera = QStringLiteral("UPDATE TORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = %1 WHERE "
+                                              "SEQUENCIAL_TITULO_RECEBER = %2");
+        ui.Script().OnDialog = [&](const TDialogRecord& d) {
+            if (d.kind == TDialogRecord::Kind::PrintSetup) outro->Exec(numera.arg(QString("'%1'").arg(c.numero)).arg(c.titulo));
+        };
+        ui.Script().AnswerText("print");
+        THostBoletos boletos(5001, 1000, impressora);
+        EXPECT_THROW(ImprimeBoletosNotaSaidaBancoDoBrasil(&boletos.Q_Boleto, &boletos.RDprint), EAbort);
+        ui.Script().OnDialog = {};
+        EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(Titulos(), c.titulos);
+        outro->Exec(numera.arg(QStringLiteral("NULL")).arg(c.titulo));
+    }
 }
 
 TEST_F(ImpressosTest, BradescoChargesTheExtraFeeOnlyBelowTheMinimumAmount) {

@@ -10,7 +10,13 @@
 #include "platform/db/Query.h"
 #include "support/QtPrinters.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+// The folder of a database in a file, made before the database that lives in it.
+struct PastaDoBanco {
+    QTemporaryDir pastaDoBanco;
+};
 
 class HostDbTest : public ::testing::Test {
 protected:
