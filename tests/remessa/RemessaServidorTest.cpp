@@ -1,9 +1,11 @@
 // Every remittance of the demo on the database server: the demo's
 // database made on PostgreSQL with the same rows, the library bound to the
 // server's session, and each batch written byte for byte as its golden
-// file on SQLite says. Skipped without a server (TARVELO_TEST_SERVER).
+// file on SQLite says, nothing left prepared on the session once it is
+// written. Skipped without a server (TARVELO_TEST_SERVER).
 
 #include "hostsim/HostServer.h"
+#include "platform/db/Database.h"
 #include "remessa/U_GeraPagamentoEletronicoBradesco.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remessa/U_GeraPagamentoEletronicoBrasil.h"
@@ -59,7 +61,13 @@ protected:
 };
 
 TEST_P(RemessaServidorTest, TheBatchIsWrittenAsOnSqliteAndMarkedSent) {
-    Gera();
+    {
+        const TStatementScope exportacao;  // as the export's: what the run prepared goes as it returns
+        Gera();
+    }
+    PGresult* preparadas = PQexec(server->Handle(), "SELECT COUNT(*) FROM pg_prepared_statements");
+    EXPECT_STREQ(PQgetvalue(preparadas, 0, 0), "0") << "statements left prepared on the host's session";
+    PQclear(preparadas);
     // line by line first, so that a fault names its line
     const QStringList esperadas = LinhasDe(Bytes(QStringLiteral(TARVELO_FIXTURES "/remessa/") + QLatin1String(GetParam().golden)));
     const QStringList linhas = Linhas();
