@@ -26,10 +26,10 @@ TCheckBox* Situacao(TPanel* painel, const char* nome, const QString& legenda, TN
     return caixa;
 }
 
-TPanel* Painel(QWidget* pai, const char* nome) {
+TPanel* Painel(QWidget* pai, QBoxLayout* linha, const char* nome) {
     auto* painel = Named(new TPanel(pai, pai->palette().color(QPalette::Window)), nome);
     new QHBoxLayout(painel);
-    pai->layout()->addWidget(painel);
+    linha->addWidget(painel);
     return painel;
 }
 
@@ -44,17 +44,21 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     Word_Search->OnChange = [this](QObject* s) { Word_SearchChange(s); };
     PopupMenu2->AttachTo(Word_Search);
 
-    pnlAtivo = Painel(Panel1, "pnlAtivo");
+    // Beneath the search, which takes a row of its own on a 1024x768 screen.
+    auto* linha = new QHBoxLayout;
+    static_cast<QBoxLayout*>(ClientArea->layout())->addLayout(linha);
+    pnlAtivo = Painel(ClientArea, linha, "pnlAtivo");
     chkAtivos = Situacao(pnlAtivo, "chkAtivos", QStringLiteral("Ativos"), [this](QObject* s) { chkAtivosClick(s); });
     chkAtivos->SetChecked(true);
     chkInativos = Situacao(pnlAtivo, "chkInativos", QStringLiteral("Inativos"), [this](QObject* s) { chkInativosClick(s); });
-    pnlMultiplasSelecao = Painel(Panel1, "pnlMultiplasSelecao");
+    pnlMultiplasSelecao = Painel(ClientArea, linha, "pnlMultiplasSelecao");
     b_SelecionarTodos = Botao(pnlMultiplasSelecao, "b_SelecionarTodos", QStringLiteral("Selecionar Todos"),
                               [this](QObject* s) { b_SelecionarTodosClick(s); });
     b_DesmarcarTodos = Botao(pnlMultiplasSelecao, "b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"),
                              [this](QObject* s) { b_DesmarcarTodosClick(s); });
     b_InverterSelecao = Botao(pnlMultiplasSelecao, "b_InverterSelecao", QStringLiteral("Inverter Seleção"),
                               [this](QObject* s) { b_InverterSelecaoClick(s); });
+    linha->addStretch();
 
     Query->CachedUpdates = true;
     Query->UpdateObject = &UPD_Query;
