@@ -310,7 +310,8 @@ TEST_F(ChequeDialogosTest, TheFormsShowEveryCaptionAndPayeeWhole) {
 
 // Every window of the library but the credit forms (whose test has a table
 // of its own), each opened as the clerk opens it, on the 1024x768 screen:
-// none larger than the screen, none growing as its pages are shown.
+// none larger than the screen, none growing as its pages are shown, none
+// cutting a caption; their pictures to look at.
 TEST_F(ChequeDialogosTest, EveryOtherFormAndDialogFitsTheScreenAndKeepsItsSizeOnEachPage) {
     using Olha = std::function<void(QWidget&)>;
     using Abre = std::function<void(const Olha&)>;
@@ -358,7 +359,7 @@ TEST_F(ChequeDialogosTest, EveryOtherFormAndDialogFitsTheScreenAndKeepsItsSizeOn
         bool aberta = false;
         abre([&](QWidget& janela) {
             aberta = true;
-            problemas << ForaDaTela(janela);
+            problemas << ForaDaTela(janela) << CutCaptions(janela);
             EXPECT_TRUE(janela.grab().save(TestImagePath(QStringLiteral("NaTela-%1.png").arg(QString::fromUtf8(nome)))));
         });
         EXPECT_TRUE(aberta) << nome;
