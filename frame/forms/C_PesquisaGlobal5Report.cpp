@@ -3,7 +3,6 @@
 #include "platform/ui/Guard.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 
 TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
@@ -119,13 +118,12 @@ void TF_PesquisaGlobal5Report::Prepara() {
             if (ComboBox1->itemText(i).toUpper() == nome) ComboBox1->removeItem(i);
     };
     if (!campoAtivo_.isEmpty()) remove(campoAtivo_);
-    QHeaderView* titulos = cxGrid1->View()->horizontalHeader();
-    if (ComboBox1->count() > 3) {
-        titulos->setSectionResizeMode(QHeaderView::Interactive);
-        cxGrid1->View()->resizeColumnsToContents();
-    } else {
-        titulos->setSectionResizeMode(QHeaderView::Stretch);
-    }
+    // Held by the columns, so that every reopening of the query (a situation
+    // box, a search) keeps it.
+    const bool aoConteudo = ComboBox1->count() > 3;
+    for (TGridColumn& coluna : cxGrid1->Columns)
+        if (!coluna.CheckBox) (aoConteudo ? coluna.WholeText : coluna.Stretch) = true;
+    cxGrid1->ColumnsChanged();
     if (p.utilizaMultiplasSelecao) remove(QStringLiteral("SEL"));
     ComboBox1->SetItemIndex(p.DefaultField - 1);
     ComboBox2->SetItemIndex(p.DefaultOperator - 1);
