@@ -23,6 +23,19 @@ TSpeedButton* Botao(TToolBar* barra, const char* nome, const QString& legenda, c
     return botao;
 }
 
+// The captions of the form's grid that shows the query; none when no grid does.
+std::vector<TLegendaCampo> LegendasDaGrade(const QWidget& form, const TDataSet& query) {
+    for (const TDataGrid* grade : form.findChildren<TDataGrid*>()) {
+        if (grade->DataSet() != &query) continue;
+        std::vector<TLegendaCampo> legendas;
+        for (int i = 0; i < grade->ColumnCount(); ++i)
+            if (grade->ColumnField(i))
+                legendas.push_back({grade->Column(i).FieldName, grade->View()->model()->headerData(i, Qt::Horizontal).toString()});
+        return legendas;
+    }
+    return {};
+}
+
 template <typename Listagem, typename Grade>
 void Lista(Grade& grade, const QString& titulo) {
     auto relatorio = std::make_unique<Listagem>();
@@ -104,10 +117,11 @@ bool TF_EntryGrid2::TrocaFiltro(const QString& Condicao, bool Oculto) {
     filtro->MemoWhere->SetText(ULTIMO_CRITERIO_Filtro);
     filtro->CONDICAO_EXTRA = Condicao;
     filtro->ListFieldOrderSelect->SetCommaText(ULTIMO_ORDER_BY_Filtro);
+    filtro->Legendas = LegendasDaGrade(*this, *MainTableFiltro);
     const QString novo = filtro->Filtro(*MainTableFiltro, Oculto);
     const std::vector<TParametroFiltro> parametros = filtro->ParametersValues;
     const QString criterio = filtro->MemoWhere->Text();
-    const QString ordem = filtro->ListFieldOrderSelect->CommaText();
+    const QString ordem = filtro->Ordem();
     filtro.reset();
     if (novo.compare(atual, Qt::CaseInsensitive) == 0) return false;
     ULTIMO_CRITERIO_Filtro = criterio;

@@ -6,6 +6,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,6 +24,18 @@ TSpeedButton* Botao(QWidget* pai, const char* nome, const QString& legenda, TNot
     botao->SetCaption(legenda);
     botao->OnClick = std::move(onClick);
     return botao;
+}
+
+QStringList NomesDosCampos(TDataSet& tabela) {
+    QStringList nomes;
+    for (int i = 0; i < tabela.FieldCount(); ++i) nomes << tabela.Fields(i).FieldName();
+    return nomes;
+}
+
+// Wide enough for its longest item beside its scroll bar.
+void CabeOMaisLongo(TListBox& lista) {
+    lista.setMinimumWidth(lista.sizeHintForColumn(0) + 2 * lista.frameWidth() +
+                          lista.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
 }
 
 // A label over a widget, as one column.
@@ -156,22 +169,41 @@ QString TF_FiltroGlobal::Filtro(TQuery& MainTable, bool Oculto) {
     MTable = &MainTable;
     ParametersValues.clear();
     for (const TParam& p : MainTable.Params()) ParametersValues.push_back({p.Value(), p.Name, p.DataType});
-    QStringList campos, disponiveis;
-    const QStringList escolhidos = ListFieldOrderSelect->Items();
-    for (int i = 0; i < MainTable.FieldCount(); ++i) {
-        const QString nome = MainTable.Fields(i).FieldName();
-        campos << nome;
-        if (!escolhidos.contains(nome, Qt::CaseInsensitive) && !escolhidos.contains(nome + Desc, Qt::CaseInsensitive))
-            disponiveis << nome;
+    if (Legendas.empty())
+        for (const QString& nome : NomesDosCampos(MainTable)) Legendas.push_back({nome, nome});
+    const QStringList ordem = ListFieldOrderSelect->Values();
+    ListFieldOrderSelect->clear();
+    QStringList escolhidos;
+    for (const QString& item : ordem) {
+        const bool descendente = item.endsWith(Desc, Qt::CaseInsensitive);
+        escolhidos << (descendente ? item.chopped(Desc.size()) : item);
+        Oferece(*ListFieldOrderSelect, escolhidos.last(), descendente ? item.right(Desc.size()) : QString());
     }
-    ListFieldWhere->SetItems(campos);
-    ListFieldOrder->SetItems(disponiveis);
+    ListFieldWhere->clear();
+    ListFieldOrder->clear();
+    for (const TLegendaCampo& l : Legendas) {
+        Oferece(*ListFieldWhere, l.Campo);
+        if (!escolhidos.contains(l.Campo, Qt::CaseInsensitive)) Oferece(*ListFieldOrder, l.Campo);
+    }
+    for (TListBox* lista : {ListFieldWhere, ListFieldOrder, ListFieldOrderSelect}) CabeOMaisLongo(*lista);
     StrWhere = MemoWhere->Text();
     if (Oculto) {
         Aceita();
         return ResultCommand;
     }
     return ShowModal() == mrOk ? ResultCommand : MainTable.SQL.Text();
+}
+
+QString TF_FiltroGlobal::Ordem() const { return CommaTextOf(ListFieldOrderSelect->Values()); }
+
+QString TF_FiltroGlobal::Legenda(const QString& campo) const {
+    for (const TLegendaCampo& l : Legendas)
+        if (l.Campo.compare(campo, Qt::CaseInsensitive) == 0) return l.Legenda;
+    return campo;
+}
+
+void TF_FiltroGlobal::Oferece(TListBox& lista, const QString& campo, const QString& sufixo) {
+    lista.Add(Legenda(campo) + sufixo, campo + sufixo);
 }
 
 void TF_FiltroGlobal::Aceita() {
@@ -181,7 +213,7 @@ void TF_FiltroGlobal::Aceita() {
     else if (!memo.trimmed().isEmpty()) criterio = "(" + memo + ")";
     else if (!extra.trimmed().isEmpty()) criterio = "(" + extra + ")";
     criterio = criterio.trimmed();
-    const QString ordem = ListFieldOrderSelect->CommaText().trimmed();
+    const QString ordem = Ordem().trimmed();
     const QString classificacao = ordem.isEmpty() ? QString() : u'\n' + MarcaOrderBy + " order by " + AjustaOrdemDesc(ordem);
     const QString consulta = "SELECT * FROM ( " + SQL_MAINTABLE + ") X";
     const QString comando = consulta + (criterio.isEmpty() ? QString() : "\n where " + criterio) + classificacao;
@@ -189,7 +221,7 @@ void TF_FiltroGlobal::Aceita() {
         if (!memo.trimmed().isEmpty()) {
             QStringList nomes;
             for (const TParametroFiltro& p : ParametersValues) nomes << p.Nome;
-            VerificaCriterio(memo, ListFieldWhere->Items(), nomes);
+            VerificaCriterio(memo, NomesDosCampos(*MTable), nomes);
         }
         Query1->Close();
         Query1->SQL.SetText(consulta + "\n where " + (criterio.isEmpty() ? QString() : criterio + " and ") + "1 = 0" +
@@ -219,7 +251,7 @@ QString TF_FiltroGlobal::AjustaOrdemDesc(const QString& s) {
 
 QString TF_FiltroGlobal::CampoSelecionado() const {
     const QList<QListWidgetItem*> selecionados = ListFieldWhere->selectedItems();
-    return selecionados.isEmpty() ? QString() : selecionados.first()->text();
+    return selecionados.isEmpty() ? QString() : ListFieldWhere->Value(ListFieldWhere->row(selecionados.first()));
 }
 
 QString TF_FiltroGlobal::NovoParametro(const QVariant& valor) {
@@ -295,16 +327,16 @@ void TF_FiltroGlobal::B_CancelaClick(QObject*) { SetModalResult(mrCancel); }
 void TF_FiltroGlobal::B_adicionaClick(QObject*) {
     const int i = ListFieldOrder->ItemIndex();
     if (i < 0) return;
-    ListFieldOrderSelect->Add(ListFieldOrder->item(i)->text() + (ckDesc->Checked() ? Desc : QString()));
+    Oferece(*ListFieldOrderSelect, ListFieldOrder->Value(i), ckDesc->Checked() ? Desc : QString());
     delete ListFieldOrder->takeItem(i);
 }
 
 void TF_FiltroGlobal::B_RemoveClick(QObject*) {
     const int i = ListFieldOrderSelect->ItemIndex();
     if (i < 0) return;
-    QString nome = ListFieldOrderSelect->item(i)->text();
+    QString nome = ListFieldOrderSelect->Value(i);
     if (nome.endsWith(Desc)) nome.chop(Desc.size());
-    ListFieldOrder->Add(nome);
+    Oferece(*ListFieldOrder, nome);
     delete ListFieldOrderSelect->takeItem(i);
 }
 

@@ -25,6 +25,12 @@ struct TParametroFiltro {
 // Sets each value the query has a parameter for, by name, with its type.
 void AtribuiParametros(TQuery& Query, const std::vector<TParametroFiltro>& Parametros);
 
+// A field of the list's query and the caption the list's grid shows it by.
+struct TLegendaCampo {
+    QString Campo;
+    QString Legenda;
+};
+
 class TF_FiltroGlobal : public TForm, public TToolBarPanel {
 public:
     explicit TF_FiltroGlobal(QWidget* owner = nullptr);
@@ -73,6 +79,14 @@ public:
     int ParametersCount() const { return int(ParametersValues.size()); }
     QString SQL_MAINTABLE;
     QString CONDICAO_EXTRA;
+    // The fields the lists offer, by the captions of the list's grid, set by
+    // the caller; every field of the query by its name when it sets none.
+    // The criterion and the ordering are made of the field names.
+    std::vector<TLegendaCampo> Legendas;
+
+    // The chosen ordering as comma text of field names, a descending one
+    // followed by " desc".
+    QString Ordem() const;
 
     // Runs the dialog, or with Oculto only its OK step (a refused criterion
     // then leaves with the silent abort), and gives the new query text; on
@@ -103,6 +117,9 @@ private:
                            std::function<QString()> fragmento);
     // The selected field of ListFieldWhere; empty when none is.
     QString CampoSelecionado() const;
+    QString Legenda(const QString& campo) const;
+    // Adds the field to the list by its caption, with a suffix such as " desc".
+    void Oferece(TListBox& lista, const QString& campo, const QString& sufixo = {});
     // A new row for the value; gives its placeholder.
     QString NovoParametro(const QVariant& valor);
     // Composes the query, checks it against the database and keeps it in

@@ -3,7 +3,6 @@
 #include "platform/ui/Guard.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 
 TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
@@ -26,10 +25,10 @@ TCheckBox* Situacao(TPanel* painel, const char* nome, const QString& legenda, TN
     return caixa;
 }
 
-TPanel* Painel(QWidget* pai, const char* nome) {
+TPanel* Painel(QWidget* pai, QBoxLayout* linha, const char* nome) {
     auto* painel = Named(new TPanel(pai, pai->palette().color(QPalette::Window)), nome);
     new QHBoxLayout(painel);
-    pai->layout()->addWidget(painel);
+    linha->addWidget(painel);
     return painel;
 }
 
@@ -44,17 +43,21 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     Word_Search->OnChange = [this](QObject* s) { Word_SearchChange(s); };
     PopupMenu2->AttachTo(Word_Search);
 
-    pnlAtivo = Painel(Panel1, "pnlAtivo");
+    // Beneath the search, which takes a row of its own on a 1024x768 screen.
+    auto* linha = new QHBoxLayout;
+    static_cast<QBoxLayout*>(ClientArea->layout())->addLayout(linha);
+    pnlAtivo = Painel(ClientArea, linha, "pnlAtivo");
     chkAtivos = Situacao(pnlAtivo, "chkAtivos", QStringLiteral("Ativos"), [this](QObject* s) { chkAtivosClick(s); });
     chkAtivos->SetChecked(true);
     chkInativos = Situacao(pnlAtivo, "chkInativos", QStringLiteral("Inativos"), [this](QObject* s) { chkInativosClick(s); });
-    pnlMultiplasSelecao = Painel(Panel1, "pnlMultiplasSelecao");
+    pnlMultiplasSelecao = Painel(ClientArea, linha, "pnlMultiplasSelecao");
     b_SelecionarTodos = Botao(pnlMultiplasSelecao, "b_SelecionarTodos", QStringLiteral("Selecionar Todos"),
                               [this](QObject* s) { b_SelecionarTodosClick(s); });
     b_DesmarcarTodos = Botao(pnlMultiplasSelecao, "b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"),
                              [this](QObject* s) { b_DesmarcarTodosClick(s); });
     b_InverterSelecao = Botao(pnlMultiplasSelecao, "b_InverterSelecao", QStringLiteral("Inverter Seleção"),
                               [this](QObject* s) { b_InverterSelecaoClick(s); });
+    linha->addStretch();
 
     Query->CachedUpdates = true;
     Query->UpdateObject = &UPD_Query;
@@ -115,13 +118,12 @@ void TF_PesquisaGlobal5Report::Prepara() {
             if (ComboBox1->itemText(i).toUpper() == nome) ComboBox1->removeItem(i);
     };
     if (!campoAtivo_.isEmpty()) remove(campoAtivo_);
-    QHeaderView* titulos = cxGrid1->View()->horizontalHeader();
-    if (ComboBox1->count() > 3) {
-        titulos->setSectionResizeMode(QHeaderView::Interactive);
-        cxGrid1->View()->resizeColumnsToContents();
-    } else {
-        titulos->setSectionResizeMode(QHeaderView::Stretch);
-    }
+    // Held by the columns, so that every reopening of the query (a situation
+    // box, a search) keeps it.
+    const bool aoConteudo = ComboBox1->count() > 3;
+    for (TGridColumn& coluna : cxGrid1->Columns)
+        if (!coluna.CheckBox) (aoConteudo ? coluna.WholeText : coluna.Stretch) = true;
+    cxGrid1->ColumnsChanged();
     if (p.utilizaMultiplasSelecao) remove(QStringLiteral("SEL"));
     ComboBox1->SetItemIndex(p.DefaultField - 1);
     ComboBox2->SetItemIndex(p.DefaultOperator - 1);

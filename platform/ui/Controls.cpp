@@ -170,12 +170,31 @@ void TListBox::SetItems(const QStringList& items) {
     for (const QString& i : items) Add(i);
 }
 
-void TListBox::Add(const QString& text) {
+int TListBox::PlaceOf(const QString& text) const {
     int at = count();
     if (sorted_)
         for (at = 0; at < count() && item(at)->text().compare(text, Qt::CaseInsensitive) <= 0; ++at) {
         }
-    insertItem(at, text);
+    return at;
+}
+
+void TListBox::Add(const QString& text) { insertItem(PlaceOf(text), text); }
+
+void TListBox::Add(const QString& text, const QString& value) {
+    auto* added = new QListWidgetItem(text);
+    added->setData(Qt::UserRole, value);
+    insertItem(PlaceOf(text), added);
+}
+
+QString TListBox::Value(int i) const {
+    const QVariant value = item(i)->data(Qt::UserRole);
+    return value.isValid() ? value.toString() : item(i)->text();
+}
+
+QStringList TListBox::Values() const {
+    QStringList values;
+    for (int i = 0; i < count(); ++i) values << Value(i);
+    return values;
 }
 
 int TListBox::IndexOf(const QString& text) const {
@@ -184,9 +203,9 @@ int TListBox::IndexOf(const QString& text) const {
     return -1;
 }
 
-QString TListBox::CommaText() const {
+QString CommaTextOf(const QStringList& items) {
     QStringList parts;
-    for (const QString& i : Items()) {
+    for (const QString& i : items) {
         const bool quote = i.isEmpty() || std::any_of(i.begin(), i.end(), [](QChar c) {
                                return c <= u' ' || c == u',' || c == u'"';
                            });

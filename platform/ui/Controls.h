@@ -135,6 +135,10 @@ public:
 
 // A list of texts; a sorted one keeps its items in alphabetical order,
 // without regard to case.
+// The items separated by commas, an item that holds a blank, a comma or a
+// double quote in double quotes (embedded ones doubled).
+QString CommaTextOf(const QStringList& items);
+
 class TListBox : public QListWidget {
 public:
     explicit TListBox(QWidget* parent = nullptr, bool sorted = false);
@@ -143,16 +147,20 @@ public:
     QStringList Items() const;
     void SetItems(const QStringList& items);
     void Add(const QString& item);
+    // An item shown as its text that stands for another value.
+    void Add(const QString& item, const QString& value);
+    // What item i stands for: its value, its text when it was given none.
+    QString Value(int i) const;
+    QStringList Values() const;
     int IndexOf(const QString& item) const;  // without regard to case; -1 when absent
     int ItemIndex() const { return currentRow(); }
     void SetItemIndex(int i) { setCurrentRow(i); }
-    // The items separated by commas, an item that holds a blank, a comma
-    // or a double quote in double quotes (embedded ones doubled). Read
-    // back, unquoted items end at a comma or a blank.
-    QString CommaText() const;
+    // CommaTextOf the items. Read back, unquoted items end at a comma or a blank.
+    QString CommaText() const { return CommaTextOf(Items()); }
     void SetCommaText(const QString& text);
 
 private:
+    int PlaceOf(const QString& text) const;
     bool sorted_;
 };
 

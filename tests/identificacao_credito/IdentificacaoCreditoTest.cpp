@@ -3,6 +3,7 @@
 #include "CreditoFormTest.h"
 #include "exports/exports.h"
 #include "frame/forms/C_PesquisaGlobal2.h"
+#include "frame/forms/C_FiltroGlobal.h"
 #include "identificacao_credito/U_DataMovimentoCheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
@@ -489,6 +490,53 @@ TEST_F(IdentificacaoCreditoTest, EveryFormFitsTheScreenAndKeepsItsSizeOnEachPage
     QStringList problemas;
     CadaFormulario(form, Q(), [&](QWidget& f) { problemas << ForaDaTela(f); });
     EXPECT_EQ(problemas, QStringList()) << problemas.join(u'\n').toStdString();
+}
+
+// The list's filter offers its columns by the grid's captions, each whole; a
+// value typed for one and the ordering chosen by caption go to its field.
+TEST_F(IdentificacaoCreditoTest, TheFilterOffersTheColumnsByTheGridsCaptionsWhole) {
+    Abre(true, true, false);
+    ASSERT_GT(Q().RecordCount(), 1);
+    Q().First();
+    const QString documento = Q().FieldByName("DOCUMENTO").AsString();
+    const auto valores = [&](bool todos) {
+        std::vector<double> v;
+        for (Q().First(); !Q().Eof(); Q().Next())
+            if (todos || Q().FieldByName("DOCUMENTO").AsString() == documento) v.push_back(Q().FieldByName("VALOR").AsFloat());
+        return v;
+    };
+    std::vector<double> esperados = valores(false);
+    std::sort(esperados.rbegin(), esperados.rend());
+    const QStringList legendas = {"Cliente", "Conta", "Data", QString::fromUtf8("Data Identificação"), "Documento",
+                                  QString::fromUtf8("Histórico"), "Origem", QString::fromUtf8("Razão Social"), "Valor",
+                                  "Valor Identificado", "Valor Pendente"};
+    const auto clica = [](TListBox& lista, const QString& legenda) {
+        QListWidgetItem* item = lista.item(lista.IndexOf(legenda));
+        ASSERT_NE(item, nullptr) << legenda.toStdString();
+        QTest::mouseClick(lista.viewport(), Qt::LeftButton, {}, lista.visualItemRect(item).center());
+    };
+    WhileModal<TF_FiltroGlobal>([&] { form->B_Filtro->click(); return 0; }, [&](TF_FiltroGlobal& filtro) {
+        EXPECT_EQ(filtro.ListFieldWhere->Items(), legendas);
+        EXPECT_EQ(filtro.ListFieldOrder->Items(), legendas);
+        EXPECT_TRUE(filtro.grab().save(TestImagePath("F_FiltroGlobal.png")));
+        for (TListBox* lista : {filtro.ListFieldWhere, filtro.ListFieldOrder})
+            for (const QString& legenda : lista->Items())
+                EXPECT_LE(lista->fontMetrics().horizontalAdvance(legenda) + 6, lista->viewport()->width()) << legenda.toStdString();
+        clica(*filtro.ListFieldWhere, "Documento");
+        ui.Script().AnswerText(documento);
+        filtro.SpeedButton3->click();
+        EXPECT_TRUE(filtro.MemoWhere->Text().startsWith(" \"DOCUMENTO\" = :Filtro")) << filtro.MemoWhere->Text().toStdString();
+        filtro.PageControl1->setCurrentIndex(1);
+        clica(*filtro.ListFieldOrder, "Valor");
+        filtro.ckDesc->SetChecked(true);
+        filtro.B_adiciona->click();
+        EXPECT_EQ(filtro.ListFieldOrderSelect->Items(), QStringList{"Valor desc"});
+        EXPECT_TRUE(filtro.grab().save(TestImagePath("F_FiltroGlobal-2.png")));
+        filtro.B_OK->click();
+    });
+    EXPECT_EQ(form->ULTIMO_ORDER_BY_Filtro, "\"VALOR desc\"");
+    EXPECT_EQ(valores(true), esperados);
+    EXPECT_TRUE(ui.Script().Messages().isEmpty());
 }
 
 // Grabs of the list and of the credit form at each of its pages, to look at.

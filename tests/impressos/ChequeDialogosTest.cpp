@@ -1,3 +1,11 @@
+#include "frame/U_Erro.h"
+#include "frame/U_ProcessarContabilizacaoInconsistencia.h"
+#include "frame/forms/C_FiltroGlobal.h"
+#include "frame/forms/C_PesquisaGlobal.h"
+#include "frame/forms/C_PesquisaGlobal2.h"
+#include "frame/forms/C_PesquisaGlobal5.h"
+#include "frame/forms/C_PesquisaGlobal5Report.h"
+#include "frame/forms/U_Preview.h"
 #include "impressos/U_Impressao_Cheque_Adiciona_Morvent.h"
 #include "impressos/U_Impressao_Cheque_Modifica_Morvent.h"
 #include "impressos/U_Impressao_Cheque_Morvent.h"
@@ -13,6 +21,7 @@
 #include "support/Captions.h"
 #include "support/EntradasPlantadas.h"
 #include "support/HostDb.h"
+#include "support/NaTela.h"
 #include "support/ReportFit.h"
 #include "support/ScriptedUi.h"
 #include "support/TestImages.h"
@@ -296,6 +305,66 @@ TEST_F(ChequeDialogosTest, TheFormsShowEveryCaptionAndPayeeWhole) {
     EXPECT_EQ(CutCaptions(*numero), QStringList());
     TFormPtr<TF_Relatorio_Recibo> recibos(CreateForm<TF_Relatorio_Recibo>());
     EXPECT_EQ(CutCaptions(*recibos), QStringList());
+    EXPECT_EQ(ui.Script().Messages(), QStringList());
+}
+
+// Every window of the library but the credit forms (whose test has a table
+// of its own), each opened as the clerk opens it, on the 1024x768 screen:
+// none larger than the screen, none growing as its pages are shown, none
+// cutting a caption; their pictures to look at.
+TEST_F(ChequeDialogosTest, EveryOtherFormAndDialogFitsTheScreenAndKeepsItsSizeOnEachPage) {
+    using Olha = std::function<void(QWidget&)>;
+    using Abre = std::function<void(const Olha&)>;
+    const auto criado = []<typename F>(std::type_identity<F>) -> Abre {
+        return [](const Olha& olha) {
+            TFormPtr<F> f(CreateForm<F>());
+            olha(*f);
+        };
+    };
+    const auto modal = []<typename D>(std::type_identity<D>, std::function<void()> abre) -> Abre {
+        return [abre](const Olha& olha) {
+            WhileModal<D>([&] { abre(); return 0; }, [&](D& d) { olha(d); });
+        };
+    };
+    TQuickRep relatorio;
+    relatorio.AddBand(TQRBandType::rbTitle, "TitleBand1")->Height = 40;
+    TF_Preview previa;
+    const std::pair<const char*, Abre> janelas[] = {
+        {"Impressão de Cheques", [&](const Olha& olha) { olha(*form); }},
+        {"Adiciona Cheque", modal(std::type_identity<TF_Impressao_Cheque_Adiciona_Morvent>(), [&] { form->b_adiciona->Click(); })},
+        {"Modificar Cheque", modal(std::type_identity<TF_Impressao_Cheque_Modifica_Morvent>(), [&] { form->b_modifica->Click(); })},
+        {"Número da cópia", modal(std::type_identity<TF_Impressao_Cheque_Morvent_Numero>(), [&] { form->SpeedButton1->Click(); })},
+        {"Impressão de Recibos", modal(std::type_identity<TF_Relatorio_Recibo>(), [&] {
+             Seleciona({0});
+             form->SpeedButton2->Click();
+         })},
+        {"Filtro", criado(std::type_identity<TF_FiltroGlobal>())},
+        {"Pesquisa", criado(std::type_identity<TF_PesquisaGlobal>())},
+        {"Pesquisa por campo", criado(std::type_identity<TF_PesquisaGlobal2>())},
+        {"Pesquisa por campo 5", criado(std::type_identity<TF_PesquisaGlobal5>())},
+        {"Pesquisa de seleção múltipla", criado(std::type_identity<TF_PesquisaGlobal5Report>())},
+        {"Erro", criado(std::type_identity<TF_Erro>())},
+        {"Inconsistências Contábeis", criado(std::type_identity<TF_ProcessarContabilizacaoInconsistencia>())},
+        {"Prévia", [&](const Olha& olha) {
+             QTimer::singleShot(0, &previa, [&] {
+                 olha(previa);
+                 previa.Close();
+             });
+             previa.Execute(relatorio);
+         }},
+        {"Impressora", [](const Olha& olha) { olha(*PrintSetupDialog(QStringLiteral("/dev/usb/lp0"), nullptr)); }},
+    };
+    QStringList problemas;
+    for (const auto& [nome, abre] : janelas) {
+        bool aberta = false;
+        abre([&](QWidget& janela) {
+            aberta = true;
+            problemas << ForaDaTela(janela) << CutCaptions(janela);
+            EXPECT_TRUE(janela.grab().save(TestImagePath(QStringLiteral("NaTela-%1.png").arg(QString::fromUtf8(nome)))));
+        });
+        EXPECT_TRUE(aberta) << nome;
+    }
+    EXPECT_EQ(problemas, QStringList()) << problemas.join(u'\n').toStdString();
     EXPECT_EQ(ui.Script().Messages(), QStringList());
 }
 

@@ -14,6 +14,7 @@
 #include "remessa/registro/U_Registro.h"
 #include "support/ComandosOuvidos.h"
 #include "support/HostDb.h"
+#include "support/NaTela.h"
 #include "support/ScriptedUi.h"
 #include "support/TestImages.h"
 
@@ -476,6 +477,7 @@ TEST_F(RemessaPagamentoTest, ANewNameTypedInTheNameDialogSendsTheBatchUnderIt) {
         ASSERT_NE(dialogo, nullptr);
         dialogo->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialogo));
+        EXPECT_EQ(ForaDaTela(*dialogo), QStringList());
         dialogo->grab().save(TestImagePath(QStringLiteral("nome-da-remessa.png")));
         const QHeaderView* cabecalho = dialogo->findChild<QTreeView*>()->header();
         for (int c = 0; c < cabecalho->count(); ++c) {

@@ -1,7 +1,9 @@
 #pragma once
 // What of a window passes the screen it is shown on: the window larger than
 // the screen's available area as it opens, or grown when a page of one of
-// its page controls is shown. Each problem is a line naming the window.
+// its page controls is shown. Each problem is a line naming the window. A
+// maximized one is as large as the window manager makes it (the offscreen
+// platform leaves its frame around the whole area).
 
 #include "platform/ui/Form.h"
 
@@ -24,10 +26,11 @@ inline QStringList ForaDaTela(QWidget& janela) {
     if (propria) propria->OnShow = aoMostrar;
     QCoreApplication::sendPostedEvents();
     QStringList problemas;
+    const QString nome = janela.objectName().isEmpty() ? janela.windowTitle() : janela.objectName();
     const QRect tela = janela.screen()->availableGeometry();
     const QSize aberta = janela.frameGeometry().size();
-    if (aberta.width() > tela.width() || aberta.height() > tela.height())
-        problemas << QStringLiteral("%1 abre com %2, maior que a tela de %3").arg(janela.objectName(), Tamanho(aberta), Tamanho(tela.size()));
+    if (!janela.isMaximized() && (aberta.width() > tela.width() || aberta.height() > tela.height()))
+        problemas << QStringLiteral("%1 abre com %2, maior que a tela de %3").arg(nome, Tamanho(aberta), Tamanho(tela.size()));
     for (QTabWidget* abas : janela.findChildren<QTabWidget*>()) {
         const int atual = abas->currentIndex();
         for (int i = 0; i < abas->count(); ++i) {
@@ -36,7 +39,7 @@ inline QStringList ForaDaTela(QWidget& janela) {
             QCoreApplication::sendPostedEvents();
             if (janela.frameGeometry().size() != aberta)
                 problemas << QStringLiteral("%1 passa de %2 a %3 na aba \"%4\"")
-                                 .arg(janela.objectName(), Tamanho(aberta), Tamanho(janela.frameGeometry().size()), abas->tabText(i));
+                                 .arg(nome, Tamanho(aberta), Tamanho(janela.frameGeometry().size()), abas->tabText(i));
         }
         abas->setCurrentIndex(atual);
     }

@@ -1,5 +1,8 @@
 #include "frame/forms/C_PesquisaGlobal5Report.h"
 #include "Fornecedores.h"
+#include "support/Captions.h"
+#include "support/NaTela.h"
+#include "support/TestImages.h"
 
 namespace {
 
@@ -58,6 +61,34 @@ TEST_F(PesquisaGlobal5ReportTest, TheSituationBoxesFilterOnTheFlagColumn) {
     });
     EXPECT_EQ(escolhidos, QStringList{"5"});
     EXPECT_EQ(dialog->parametrosPesquisa.Sql, "");  // good for one use
+}
+
+// With the situation boxes and the selection buttons both shown, the dialog
+// opens within a 1024x768 screen, its captions whole, and its columns show
+// their texts whole, stretched when three columns are searched and sized to
+// their content with more, through the reopening the situation box makes.
+TEST_F(PesquisaGlobal5ReportTest, WithEveryPanelShownTheDialogFitsTheScreenAndItsTextsWhole) {
+    const QString MaisColunas = "SELECT 0 SEL, CODIGO_FORNECEDOR, RAZAO_SOCIAL, TIPO_PESSOA,"
+                                " RAZAO_SOCIAL || ' - ' || RAZAO_SOCIAL || ' - ' || RAZAO_SOCIAL NOME_LONGO,"
+                                " DECODE(TIPO_PESSOA, 'J', 1, 0) ATIVO FROM TORVA_MAT.FORNECEDOR ORDER BY CODIGO_FORNECEDOR";
+    for (const QString& sql : {ComMarcas, MaisColunas}) {
+        Pede(sql, true);
+        Abre([&] {
+            EXPECT_TRUE(dialog->pnlAtivo->isVisible() && dialog->pnlMultiplasSelecao->isVisible());
+            EXPECT_EQ(ForaDaTela(*dialog), QStringList());
+            EXPECT_EQ(CutCaptions(*dialog), QStringList());
+            QTest::mouseClick(dialog->chkInativos, Qt::LeftButton);
+            QTableView* grade = dialog->cxGrid1->View();
+            const int margens = 2 * (grade->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grade) + 1);
+            for (int c = 1; c < grade->model()->columnCount(); ++c)
+                for (int r = 0; r < grade->model()->rowCount(); ++r) {
+                    const QString texto = grade->model()->index(r, c).data().toString();
+                    if (!grade->isColumnHidden(c))
+                        EXPECT_LE(grade->fontMetrics().horizontalAdvance(texto) + margens, grade->columnWidth(c)) << texto.toStdString();
+                }
+            EXPECT_TRUE(dialog->grab().save(TestImagePath(sql == ComMarcas ? "F_PesquisaGlobal5Report.png" : "F_PesquisaGlobal5Report-2.png")));
+        });
+    }
 }
 
 TEST_F(PesquisaGlobal5ReportTest, TheTickedRowsComeBackAndOneRowComesBackTickedOrNot) {
