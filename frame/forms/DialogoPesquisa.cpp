@@ -35,6 +35,8 @@ TDialogoPesquisa::~TDialogoPesquisa() {
 
 void TDialogoPesquisa::PoeGrade(TDataGrid* grade) {
     grade_ = grade;
+    // A clerk picks a row by the texts it shows: none is cut.
+    grade->FieldTextsWhole = true;
     grade->SetDataSet(Query);
     corpo_->addWidget(grade, 1);
 }

@@ -181,6 +181,7 @@ std::vector<TGridColumn> TDataGrid::ShownColumns() const {
         if (!f.Visible) continue;
         TGridColumn column;
         column.FieldName = f.FieldName();
+        column.WholeText = FieldTextsWhole;
         shown.push_back(column);
     }
     return shown;

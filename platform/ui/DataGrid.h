@@ -62,8 +62,10 @@ public:
     void SetDataSet(TDataSet* dataSet);
     TDataSet* DataSet() const { return link_.DataSet(); }
 
-    // Without columns of its own the grid shows the dataset's visible fields.
+    // Without columns of its own the grid shows the dataset's visible fields,
+    // their texts whole when it is told so.
     std::vector<TGridColumn> Columns;
+    bool FieldTextsWhole = false;
     void ColumnsChanged();
     int ColumnCount() const;
     const TGridColumn& Column(int i) const;

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QScreen>
 #include <QStringList>
+#include <QStyle>
+#include <QTableView>
 #include <QTabWidget>
 #include <QWidget>
 #include <functional>
@@ -45,4 +47,17 @@ inline QStringList ForaDaTela(QWidget& janela) {
     }
     if (!jaVisivel) janela.hide();
     return problemas;
+}
+
+// The cells of a grid, from a column on, whose text is wider than its column.
+inline QStringList TextosCortados(const QTableView& grade, int primeira = 0) {
+    const int margens = 2 * (grade.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grade) + 1);
+    QStringList cortados;
+    for (int c = primeira; c < grade.model()->columnCount(); ++c)
+        for (int r = 0; r < grade.model()->rowCount(); ++r) {
+            const QString texto = grade.model()->index(r, c).data().toString();
+            if (!grade.isColumnHidden(c) && grade.fontMetrics().horizontalAdvance(texto) + margens > grade.columnWidth(c))
+                cortados << texto;
+        }
+    return cortados;
 }

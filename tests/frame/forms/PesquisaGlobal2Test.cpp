@@ -2,6 +2,7 @@
 #include "frame/forms/C_PesquisaGlobal5.h"
 #include "Fornecedores.h"
 #include "platform/ui/Guard.h"
+#include "support/NaTela.h"
 
 #include <QHeaderView>
 
@@ -76,6 +77,7 @@ TEST_F(PesquisaGlobal2Test, OpenWrapsTheStatementPresetsTheListsAndGivesTheChose
         EXPECT_EQ(dialog->ComboBox1->Text(), "RAZAO_SOCIAL");
         EXPECT_EQ(dialog->ComboBox2->Text(), "Contendo");
         EXPECT_TRUE(dialog->Word_Search->hasFocus());
+        EXPECT_EQ(TextosCortados(*dialog->DBGrid1->View()), QStringList());
         dialog->Query->SetRecNo(3);
         dialog->DBGrid1->View()->doubleClicked(dialog->DBGrid1->View()->currentIndex());
     });

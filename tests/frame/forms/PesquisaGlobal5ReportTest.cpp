@@ -78,14 +78,7 @@ TEST_F(PesquisaGlobal5ReportTest, WithEveryPanelShownTheDialogFitsTheScreenAndIt
             EXPECT_EQ(ForaDaTela(*dialog), QStringList());
             EXPECT_EQ(CutCaptions(*dialog), QStringList());
             QTest::mouseClick(dialog->chkInativos, Qt::LeftButton);
-            QTableView* grade = dialog->cxGrid1->View();
-            const int margens = 2 * (grade->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grade) + 1);
-            for (int c = 1; c < grade->model()->columnCount(); ++c)
-                for (int r = 0; r < grade->model()->rowCount(); ++r) {
-                    const QString texto = grade->model()->index(r, c).data().toString();
-                    if (!grade->isColumnHidden(c))
-                        EXPECT_LE(grade->fontMetrics().horizontalAdvance(texto) + margens, grade->columnWidth(c)) << texto.toStdString();
-                }
+            EXPECT_EQ(TextosCortados(*dialog->cxGrid1->View(), 1), QStringList());
             EXPECT_TRUE(dialog->grab().save(TestImagePath(sql == ComMarcas ? "F_PesquisaGlobal5Report.png" : "F_PesquisaGlobal5Report-2.png")));
         });
     }
