@@ -3,7 +3,7 @@
 #include "hostsim/HostDatabase.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/postgresql/PgConnection.h"
-#include "platform/db/sqlite/OracleServer.h"
+#include "platform/db/oracle/OracleDialect.h"
 #include "platform/db/sqlite/SqliteErrors.h"
 
 #include <QCoreApplication>

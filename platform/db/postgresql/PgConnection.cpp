@@ -4,7 +4,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/SqlLines.h"
-#include "platform/db/sqlite/OracleServer.h"
 
 #include <libpq-fe.h>
 

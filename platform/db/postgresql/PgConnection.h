@@ -8,7 +8,7 @@
 // are finalised, when every one is deallocated.
 
 #include "platform/db/Driver.h"
-#include "platform/db/sqlite/OracleDialect.h"
+#include "platform/db/oracle/OracleDialect.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
-#include "platform/db/sqlite/OracleDialect.h"
+#include "platform/db/oracle/OracleDialect.h"
 #include "platform/db/sqlite/OracleFunctions.h"
 #include "platform/db/sqlite/SqliteErrors.h"
 
@@ -127,12 +127,6 @@ void InstallServer(sqlite3* db, const QString& user) {
 }  // namespace
 
 void SetServerClock(std::function<TDateTime()> clock) { ServerClock() = std::move(clock); }
-
-const QStringList& OracleSchemas() {
-    static const QStringList schemas{"TORVA",     "TORVA_FIN", "TORVA_MAT",  "TORVA_FIS",
-                                     "TORVA_VEN", "TORVA_GER", "TORVA_COOP", "TORVA_RH"};
-    return schemas;
-}
 
 namespace {
 // The main database of a folder; every schema is a file beside it.

@@ -10,10 +10,9 @@
 struct sqlite3;
 
 #include "platform/core/DateTime.h"
+#include "platform/db/oracle/OracleDialect.h"
 
 #include <functional>
-
-const QStringList& OracleSchemas();
 
 // The server's own clock, which SYSDATE reads; the local clock when empty.
 void SetServerClock(std::function<TDateTime()> clock);

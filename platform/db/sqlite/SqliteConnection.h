@@ -5,7 +5,7 @@
 // reset, for the next one that runs the same translated text.
 
 #include "platform/db/Driver.h"
-#include "platform/db/sqlite/OracleDialect.h"
+#include "platform/db/oracle/OracleDialect.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "platform/core/Exceptions.h"
 #include "support/HostDb.h"
 
-#include "platform/db/sqlite/OracleDialect.h"
+#include "platform/db/oracle/OracleDialect.h"
 #include "platform/db/sqlite/OracleServer.h"
 
 namespace {

@@ -1,10 +1,16 @@
-#include "platform/db/sqlite/OracleDialect.h"
+#include "platform/db/oracle/OracleDialect.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/db/SqlLines.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+
+const QStringList& OracleSchemas() {
+    static const QStringList schemas{"TORVA",     "TORVA_FIN", "TORVA_MAT",  "TORVA_FIS",
+                                     "TORVA_VEN", "TORVA_GER", "TORVA_COOP", "TORVA_RH"};
+    return schemas;
+}
 
 namespace {
 

@@ -1,9 +1,11 @@
 #pragma once
-// Translation of the Oracle statements the system sends into SQLite's
-// dialect. A construct it does not know raises EDatabaseError naming it.
+// Translation of the Oracle statements the system sends into the dialect of
+// the engine a driver speaks, SQLite's or PostgreSQL's. A construct it does
+// not know raises EDatabaseError naming it.
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The engine a translation is written for: the Oracle semantics are the
@@ -36,6 +38,10 @@ struct TTranslation {
     bool block = false;
     bool secret = false;  // carries a password: its text is never shown
 };
+
+// The host's schemas, each a database of its own on SQLite and a schema on
+// PostgreSQL.
+const QStringList& OracleSchemas();
 
 TTranslation TranslateOracle(const QString& sql, const TDialectCatalog& catalog);
 
