@@ -25,7 +25,7 @@ TSpeedButton* Botao(TToolBar* barra, const char* nome, const QString& legenda, c
 
 // The captions of the form's grid that shows the query; none when no grid does.
 std::vector<TLegendaCampo> LegendasDaGrade(const QWidget& form, const TDataSet& query) {
-    for (const TDataGrid* grade : form.findChildren<TDataGrid*>()) {
+    for (const TDataGrid* grade : ChildrenOfClass<TDataGrid>(form)) {
         if (grade->DataSet() != &query) continue;
         std::vector<TLegendaCampo> legendas;
         for (int i = 0; i < grade->ColumnCount(); ++i)

@@ -45,7 +45,7 @@ struct TFieldDef {
     TFieldType dataType = TFieldType::ftString;
     int size = 0;
     bool calculated = false;
-    QString displayFormat;
+    QString displayFormat{};  // initialised, so that a definition may leave it out unwarned
 };
 
 class TField {

@@ -17,6 +17,16 @@
 #include <QWidget>
 #include <functional>
 
+// The children that are of one of our classes. Qt's findChildren matches by
+// meta-object, and a class of ours without Q_OBJECT shares its Qt base's.
+template <typename T>
+QList<T*> ChildrenOfClass(const QObject& parent, Qt::FindChildOptions options = Qt::FindChildrenRecursively) {
+    QList<T*> found;
+    for (QObject* child : parent.findChildren<QObject*>(options))
+        if (T* ours = dynamic_cast<T*>(child)) found.push_back(ours);
+    return found;
+}
+
 using TNotifyEvent = std::function<void(QObject* sender)>;
 
 // Gives a control its component name.

@@ -227,6 +227,6 @@ void TApplication::Shutdown() {
     // A host that ended without LibExit has taken the application with it;
     // its windows are gone, and the objects left go with the process.
     if (!owner_ || !qApp) return;
-    for (TForm* form : owner_->findChildren<TForm*>(Qt::FindDirectChildrenOnly)) form->Free();
+    for (TForm* form : ChildrenOfClass<TForm>(*owner_, Qt::FindDirectChildrenOnly)) form->Free();
     delete owner_;
 }

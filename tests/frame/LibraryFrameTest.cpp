@@ -119,7 +119,7 @@ TEST_F(LibraryFrameTest, LibExitFreesTheSharedObjects) {
 }
 
 TEST_F(LibraryFrameTest, TheSearchDialogsComeFirstAndTheMultiSelectOneOutlivesLibExit) {
-    const QList<TForm*> criados = Application().Owner()->findChildren<TForm*>(Qt::FindDirectChildrenOnly);
+    const QList<TForm*> criados = ChildrenOfClass<TForm>(*Application().Owner(), Qt::FindDirectChildrenOnly);
     const QList<TForm*> esperados{F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobal5Report, F_Erro};
     ASSERT_GE(criados.size(), esperados.size());
     EXPECT_EQ(criados.mid(criados.size() - esperados.size()), esperados);  // in the order of creation
