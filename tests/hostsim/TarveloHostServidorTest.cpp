@@ -103,6 +103,7 @@ TSaida* TarveloHostPostgresqlTest::servidor = nullptr;
 // The analytic credit report lists the credit list's rows in the order its
 // query gives them, which has no ORDER BY: on the server a credit updated
 // as it is identified comes after the others, as the server's rows move.
+// Its header names the database's user: TORVA on SQLite, the server's login.
 const QStringList NaOrdemDoServidor{"ppReport1.pdf"};
 
 TEST_F(TarveloHostPostgresqlTest, TheDemoOnTheServerWritesAndPrintsWhatTheDemoOnSqliteDoes) {
