@@ -2,6 +2,7 @@
 
 #include "frame/U_RotinasBD.h"
 #include "hostsim/HostDatabase.h"
+#include "hostsim/HostStatements.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "remessa/registro/U_Registro.h"
@@ -32,13 +33,6 @@ QByteArray DemoLogo() {
     logo.save(&buffer, "PNG");
     return png;
 }
-
-// "Demo_Host", the host's own statements on the demo's database, while it lives.
-struct TDemoHost {
-    explicit TDemoHost(THostDatabase& db) : connection(db.Connection()) { database.AdoptHandle(&connection); }
-    const TarveloHostConnection connection;
-    TDatabase database{QStringLiteral("Demo_Host")};
-};
 
 void RunDemoScript(THostDatabase& db, const QString& resource) {
     QFile script(resource);
@@ -92,15 +86,15 @@ QString CodigoDaLinha(const QString& linha) {
 // The boletos are written for their due dates as on the data's day; moved,
 // each one's factor, bar code, typed line and digit follow its due date,
 // so that a bank reading them finds the date it is given.
-void BoletosNoVencimento() {
-    TQuery boletos(QStringLiteral("Demo_Host"));
+void BoletosNoVencimento(const THostStatements& host) {
+    THostQuery boletos(host);
     boletos.SQL.Add("SELECT M.ID_TITULO_PAGAR_MODALIDADE, NVL(M.DATA_VENCIMENTO_BOLETO, T.DATA_VENCIMENTO) VENCIMENTO,");
     boletos.SQL.Add("       M.FATOR_VENCIMENTO, M.DIGITO_CODIGO_BARRA, M.CODIGO_BANCO_FORNECEDOR, M.VALOR_DOCUMENTO,");
     boletos.SQL.Add("       M.CAMPO_LIVRE, M.CODIGO_BARRA_BOLETO, M.LINHA_DIGITAVEL_BOLETO");
     boletos.SQL.Add("  FROM TORVA_FIN.TITULO_PAGAR_MODALIDADE M, TORVA_FIN.TITULO_PAGAR T");
     boletos.SQL.Add(" WHERE T.SEQUENCIAL_TITULO_PAGAR = M.SEQUENCIAL_TITULO_PAGAR");
     boletos.SQL.Add("   AND NVL(M.DATA_VENCIMENTO_BOLETO, T.DATA_VENCIMENTO) IS NOT NULL");
-    TQuery ajuste(QStringLiteral("Demo_Host"));
+    THostQuery ajuste(host);
     ajuste.SQL.Add("UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE");
     ajuste.SQL.Add("   SET FATOR_VENCIMENTO = :fator, DIGITO_CODIGO_BARRA = :digito,");
     ajuste.SQL.Add("       CODIGO_BARRA_BOLETO = :codigo, LINHA_DIGITAVEL_BOLETO = :linha");
@@ -143,8 +137,8 @@ void FillDemoData(THostDatabase& db, const QString& bankFilesFolder) {
         db.Exec("INSERT INTO TORVA.CONFIG_TORVA (VALIDAR_CNPJ_CPF, PLANO_CONTAS_UNIFICADO) VALUES (1, 0)");
         {
             // The logo goes in as a bound blob, through the host's own statement.
-            const TDemoHost host(db);
-            TQuery company(QStringLiteral("Demo_Host"));
+            const THostStatements host(db.Connection());
+            THostQuery company(host);
             company.SQL.Add("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO)");
             company.SQL.Add("VALUES (1, 'Morvent Indústria e Comércio Ltda', :logo)");
             company.ParamByName("logo").SetValue(DemoLogo());
@@ -156,19 +150,19 @@ void FillDemoData(THostDatabase& db, const QString& bankFilesFolder) {
             RunDemoScript(db, QStringLiteral(":/hostsim/demo/cheques.sql"));
             RunDemoScript(db, QStringLiteral(":/hostsim/demo/impressos.sql"));
             MoveDates(db, DemoDays());
-            BoletosNoVencimento();
+            BoletosNoVencimento(host);
         }
-        SetDemoBankFolders(db, bankFilesFolder, true);
+        SetDemoBankFolders(db.Connection(), bankFilesFolder, true);
     });
 }
 
-void SetDemoBankFolders(THostDatabase& db, const QString& bankFilesFolder, bool everyAccount) {
+void SetDemoBankFolders(const TarveloHostConnection& connection, const QString& bankFilesFolder, bool everyAccount) {
     const QString remessa = DemoRemittanceFolder(bankFilesFolder);
     const QString retorno = bankFilesFolder + QStringLiteral("/retorno/");
     QDir().mkpath(remessa);
     QDir().mkpath(retorno);
-    const TDemoHost host(db);
-    TQuery folders(QStringLiteral("Demo_Host"));
+    const THostStatements host(connection);
+    THostQuery folders(host);
     folders.SQL.Add("UPDATE TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO");
     folders.SQL.Add("   SET DIRETORIO_ARQUIVO_REMESSA = CASE WHEN :todas = 1 OR DIRETORIO_ARQUIVO_REMESSA IS NOT NULL THEN :remessa END,");
     folders.SQL.Add("       DIRETORIO_ARQUIVO_RETORNO = CASE WHEN :todas = 1 OR DIRETORIO_ARQUIVO_RETORNO IS NOT NULL THEN :retorno END");

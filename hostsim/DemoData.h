@@ -6,6 +6,7 @@
 // accounts' remittance and return files go below the folder.
 
 #include "platform/core/DateTime.h"
+#include "platform/db/TarveloHostConnection.h"
 
 #include <QString>
 
@@ -23,7 +24,7 @@ TDateTime DemoDate(int year, int month, int day);
 // Points the accounts' remittance and return folders below the bank files'
 // folder, and makes them: every account's, or only the folders that are
 // set, so that a demo folder copied or moved writes its files in itself.
-void SetDemoBankFolders(THostDatabase& db, const QString& bankFilesFolder, bool everyAccount);
+void SetDemoBankFolders(const TarveloHostConnection& host, const QString& bankFilesFolder, bool everyAccount);
 
 // The folder of an account's remittance files below the bank files' folder.
 QString DemoRemittanceFolder(const QString& bankFilesFolder);

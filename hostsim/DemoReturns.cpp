@@ -2,7 +2,7 @@
 
 #include "hostsim/BancoSemLotes.h"
 #include "hostsim/Banks.h"
-#include "hostsim/HostDatabase.h"
+#include "hostsim/HostStatements.h"
 #include "hostsim/ProcessarRetorno.h"
 #include "platform/core/NumberFormat.h"
 
@@ -60,34 +60,38 @@ QString FileNamed(const QString& folder, const QString& name) {
 
 }  // namespace
 
-QList<TSentRemittance> SentRemittances(THostDatabase& db) {
+QList<TSentRemittance> SentRemittances(const TarveloHostConnection& connection) {
     QStringList layouts;
     for (const auto& answered : AnsweredLayouts) layouts << QStringLiteral("'%1'").arg(QLatin1String(answered.layout));
-    QList<TSentRemittance> sent;
-    db.Query("SELECT P.SEQUENCIAL_PAGAMENTO, P.CODIGO_BANCO, P.DATA_PAGAMENTO, P.NOME_ARQUIVO,"
-             "       R.DIRETORIO_ARQUIVO_REMESSA, R.DIRETORIO_ARQUIVO_RETORNO, R.LEIAUTE_PAGFOR"
-             "  FROM TORVA_FIN.V_PAGAMENTO_ELETRONICO P"
-             "  JOIN TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO R ON R.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE"
-             " WHERE P.SITUACAO = 'E' AND R.LEIAUTE_PAGFOR IN (" + layouts.join(u',') + ") AND P.NOME_ARQUIVO IS NOT NULL"
-             " ORDER BY P.SEQUENCIAL_PAGAMENTO",
-             [&](const QStringList& row) {
-                 const QString file = FileNamed(row[4], row[3]);
-                 if (file.isEmpty()) return;
-                 sent.append({row[0].toDouble(), row[1].toInt(), row[2].toDouble(), file,
-                              QDir(row[5]).filePath(row[3] + QStringLiteral(".RET")), row[6]});
-             });
-    return sent;
+    const THostStatements host(connection);
+    THostQuery sent(host, "SELECT P.SEQUENCIAL_PAGAMENTO, P.CODIGO_BANCO, P.DATA_PAGAMENTO, P.NOME_ARQUIVO,"
+                          "       R.DIRETORIO_ARQUIVO_REMESSA, R.DIRETORIO_ARQUIVO_RETORNO, R.LEIAUTE_PAGFOR"
+                          "  FROM TORVA_FIN.V_PAGAMENTO_ELETRONICO P"
+                          "  JOIN TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO R ON R.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE"
+                          " WHERE P.SITUACAO = 'E' AND R.LEIAUTE_PAGFOR IN (" + layouts.join(u',') + ") AND P.NOME_ARQUIVO IS NOT NULL"
+                          " ORDER BY P.SEQUENCIAL_PAGAMENTO");
+    QList<TSentRemittance> remittances;
+    for (sent.Open(); !sent.Eof(); sent.Next()) {
+        const QString name = sent.FieldByName("NOME_ARQUIVO").AsString();
+        const QString file = FileNamed(sent.FieldByName("DIRETORIO_ARQUIVO_REMESSA").AsString(), name);
+        if (file.isEmpty()) continue;
+        remittances.append({sent.FieldByName("SEQUENCIAL_PAGAMENTO").AsFloat(), int(sent.FieldByName("CODIGO_BANCO").AsInteger()),
+                            sent.FieldByName("DATA_PAGAMENTO").AsDateTime(), file,
+                            QDir(sent.FieldByName("DIRETORIO_ARQUIVO_RETORNO").AsString()).filePath(name + QStringLiteral(".RET")),
+                            sent.FieldByName("LEIAUTE_PAGFOR").AsString()});
+    }
+    return remittances;
 }
 
-QString SentFileOf(THostDatabase& db, double batch) {
-    QString file;
-    db.Query(QStringLiteral("SELECT P.NOME_ARQUIVO, R.DIRETORIO_ARQUIVO_REMESSA"
-                            "  FROM TORVA_FIN.PAGAMENTO_ELETRONICO P"
-                            "  JOIN TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO R ON R.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE"
-                            " WHERE P.SITUACAO = 'E' AND P.NOME_ARQUIVO IS NOT NULL AND P.SEQUENCIAL_PAGAMENTO = %1")
-                 .arg(batch),
-             [&](const QStringList& row) { file = FileNamed(row[1], row[0]); });
-    return file;
+QString SentFileOf(const TarveloHostConnection& connection, double batch) {
+    const THostStatements host(connection);
+    THostQuery sent(host, "SELECT P.NOME_ARQUIVO, R.DIRETORIO_ARQUIVO_REMESSA"
+                          "  FROM TORVA_FIN.PAGAMENTO_ELETRONICO P"
+                          "  JOIN TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO R ON R.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE"
+                          " WHERE P.SITUACAO = 'E' AND P.NOME_ARQUIVO IS NOT NULL AND P.SEQUENCIAL_PAGAMENTO = :lote");
+    sent.ParamByName("lote").SetAsFloat(batch);
+    sent.Open();
+    return sent.Eof() ? QString() : FileNamed(sent.FieldByName("DIRETORIO_ARQUIVO_REMESSA").AsString(), sent.FieldByName("NOME_ARQUIVO").AsString());
 }
 
 const char* ReturnExportOf(int bank, const QString& layout) {

@@ -6,12 +6,12 @@
 
 #include "hostsim/BancoCnab240.h"
 #include "platform/core/DateTime.h"
+#include "platform/db/TarveloHostConnection.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class THostDatabase;
 class THostProcessarRetorno;
 
 struct TSentRemittance {
@@ -25,11 +25,11 @@ struct TSentRemittance {
 
 // The batches of accounts of those layouts marked as sent whose file is in
 // their account's remittance folder.
-QList<TSentRemittance> SentRemittances(THostDatabase& db);
+QList<TSentRemittance> SentRemittances(const TarveloHostConnection& host);
 
 // Where the file of a sent batch is, in its account's remittance folder;
 // empty when the batch is not sent or its file is gone.
-QString SentFileOf(THostDatabase& db, double batch);
+QString SentFileOf(const TarveloHostConnection& host, double batch);
 
 // The export that reads a bank's return in the layout.
 const char* ReturnExportOf(int bank, const QString& layout = QStringLiteral("CNAB 240"));

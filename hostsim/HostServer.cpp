@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -32,26 +33,34 @@ PGconn* Connect(const QString& conninfo) {
     return conn;
 }
 
+// Runs the work on a session of the server's maintenance database.
+void AsAdmin(const QString& server, const std::function<void(PGconn*)>& work) {
+    PGconn* admin = Connect(server);
+    try {
+        work(admin);
+    } catch (...) {
+        PQfinish(admin);
+        throw;
+    }
+    PQfinish(admin);
+}
+
 QString WithDatabase(const QString& server, const QString& database) {
     return server + QStringLiteral(" dbname=%1 options='%2'").arg(database, QLatin1String(SessionOptions));
 }
 
 }  // namespace
 
-std::unique_ptr<THostServerDatabase> THostServerDatabase::Create(const QString& server) {
+std::unique_ptr<THostServerDatabase> THostServerDatabase::Create(const QString& server, const QString& name) {
     static std::atomic<int> made{0};
-    const QString name = QStringLiteral("tarvelo_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
-    PGconn* admin = Connect(server);
-    try {
-        PQclear(PgExec(admin, ("DROP DATABASE IF EXISTS " + name).toUtf8()));
+    const bool own = name.isEmpty();
+    const QString database = own ? QStringLiteral("tarvelo_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made) : name;
+    AsAdmin(server, [&](PGconn* admin) {
+        PQclear(PgExec(admin, ("DROP DATABASE IF EXISTS " + database).toUtf8()));
         // Texts in UTF-8, upper and lower case of every letter as Oracle's; sorted by their bytes, as on SQLite.
-        PQclear(PgExec(admin, ("CREATE DATABASE " + name + " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'").toUtf8()));
-    } catch (...) {
-        PQfinish(admin);
-        throw;
-    }
-    PQfinish(admin);
-    std::unique_ptr<THostServerDatabase> db(new THostServerDatabase(server, name));
+        PQclear(PgExec(admin, ("CREATE DATABASE " + database + " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'").toUtf8()));
+    });
+    std::unique_ptr<THostServerDatabase> db(new THostServerDatabase(server, database, own));
     db->NewSession();
     QString schemas;
     for (const QString& schema : OracleSchemas()) schemas += QStringLiteral("CREATE SCHEMA %1;").arg(schema);
@@ -59,8 +68,32 @@ std::unique_ptr<THostServerDatabase> THostServerDatabase::Create(const QString& 
     return db;
 }
 
+std::unique_ptr<THostServerDatabase> THostServerDatabase::Open(const QString& server, const QString& name) {
+    std::unique_ptr<THostServerDatabase> db(new THostServerDatabase(server, name, false));
+    db->NewSession();
+    return db;
+}
+
+bool THostServerDatabase::Exists(const QString& server, const QString& name) {
+    bool found = false;
+    AsAdmin(server, [&](PGconn* admin) {
+        const QByteArray name8 = name.toUtf8();
+        const char* values[] = {name8.constData()};
+        PGresult* rows = PQexecParams(admin, "SELECT 1 FROM pg_database WHERE datname = $1", 1, nullptr, values, nullptr, nullptr, 0);
+        if (PQresultStatus(rows) != PGRES_TUPLES_OK) RaisePgError(admin, rows, QStringLiteral("pg_database"));
+        found = PQntuples(rows) > 0;
+        PQclear(rows);
+    });
+    return found;
+}
+
+void THostServerDatabase::Drop(const QString& server, const QString& name) {
+    AsAdmin(server, [&](PGconn* admin) { PQclear(PgExec(admin, ("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)").toUtf8())); });
+}
+
 THostServerDatabase::~THostServerDatabase() {
     for (PGconn* session : sessions_) PQfinish(session);
+    if (!own_) return;
     PGconn* admin = PQconnectdb(server_.toUtf8().constData());
     if (PQstatus(admin) == CONNECTION_OK) PQclear(PQexec(admin, ("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)").toUtf8().constData()));
     PQfinish(admin);
@@ -161,8 +194,8 @@ void CopyRows(PGconn* conn, sqlite3* lite, const QString& table, const std::vect
 
 }  // namespace
 
-std::unique_ptr<THostServerDatabase> THostServerDatabase::CopyOf(THostDatabase& lite, const QString& server) {
-    std::unique_ptr<THostServerDatabase> db = Create(server);
+std::unique_ptr<THostServerDatabase> THostServerDatabase::CopyOf(THostDatabase& lite, const QString& server, const QString& name) {
+    std::unique_ptr<THostServerDatabase> db = Create(server, name);
     QStringList views, indexes;
     db->Exec(QStringLiteral("BEGIN"));
     for (const QString& schema : OracleSchemas()) {

@@ -16,14 +16,21 @@ class THostDatabase;
 class THostServerDatabase {
 public:
     // `server` is a libpq connection string of the server (its maintenance
-    // database). Raises EDatabaseError when the server cannot be reached
-    // or lacks orafce.
-    static std::unique_ptr<THostServerDatabase> Create(const QString& server);
+    // database). Without a name the database is the process's own, dropped
+    // with this object; one made under a name outlives it, till Drop.
+    // Raises EDatabaseError when the server cannot be reached or lacks
+    // orafce.
+    static std::unique_ptr<THostServerDatabase> Create(const QString& server, const QString& name = {});
     // The host's database made on the server from one on SQLite: the same
     // tables, views, indexes, sequences and rows, its dates as timestamps,
     // and the host's packages as functions of their schemas.
-    static std::unique_ptr<THostServerDatabase> CopyOf(THostDatabase& lite, const QString& server);
-    // Closes its sessions and drops the database.
+    static std::unique_ptr<THostServerDatabase> CopyOf(THostDatabase& lite, const QString& server, const QString& name = {});
+    // A database made before under its name, left on the server.
+    static std::unique_ptr<THostServerDatabase> Open(const QString& server, const QString& name);
+    static bool Exists(const QString& server, const QString& name);
+    // Drops a database made under its name, whoever is still on it.
+    static void Drop(const QString& server, const QString& name);
+    // Closes its sessions, and drops the database when it is the process's own.
     ~THostServerDatabase();
 
     // The first session, the one the host hands over.
@@ -40,9 +47,10 @@ public:
     const QString& Name() const { return name_; }
 
 private:
-    THostServerDatabase(QString server, QString name) : server_(std::move(server)), name_(std::move(name)) {}
+    THostServerDatabase(QString server, QString name, bool own) : server_(std::move(server)), name_(std::move(name)), own_(own) {}
     QString server_;
     QString name_;
+    bool own_;
     std::vector<PGconn*> sessions_;
 };
 

@@ -1,7 +1,7 @@
 #include "hostsim/IdentificacaoCredito.h"
 
 #include "hostsim/DemoData.h"
-#include "hostsim/HostDatabase.h"
+#include "hostsim/HostStatements.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumberFormat.h"
 
@@ -168,72 +168,73 @@ void RunCreditList(TCreditoExport open, bool interactive) {
     open(nullptr, 1);
 }
 
-QStringList RecebimentosDoTitulo(THostDatabase& db, int titulo) {
+QStringList RecebimentosDoTitulo(const TarveloHostConnection& connection, int titulo) {
+    const THostStatements host(connection);
+    THostQuery recebimentos(host, "SELECT C.ID_CREDITO_INDEFINIDO, R.VALOR_BRUTO, R.ACRESCIMO1, R.ACRESCIMO2, R.DESCONTO1 + R.DESCONTO2 DESCONTOS,"
+                                  "       R.VALOR_LIQUIDO, CASE WHEN I.DATA_IDENTIFICACAO IS NULL THEN 'PENDENTE' ELSE 'IDENTIFICADO' END ESTADO"
+                                  "  FROM TORVA_FIN.RECEBIMENTO_TITULO R"
+                                  "  JOIN TORVA_FIN.CREDITO_IDENTIFICADO C ON C.ID_RECEBIMENTO_TITULO = R.ID_RECEBIMENTO_TITULO"
+                                  "  JOIN TORVA_FIN.CREDITO_INDEFINIDO I ON I.ID_CREDITO_INDEFINIDO = C.ID_CREDITO_INDEFINIDO"
+                                  " WHERE R.SEQUENCIAL_TITULO_RECEBER = :titulo ORDER BY R.ID_RECEBIMENTO_TITULO");
+    recebimentos.ParamByName("titulo").SetAsInteger(titulo);
     QStringList linhas;
-    db.Query(QStringLiteral("SELECT C.ID_CREDITO_INDEFINIDO, R.VALOR_BRUTO, R.ACRESCIMO1, R.ACRESCIMO2, R.DESCONTO1 + R.DESCONTO2, "
-                            "       R.VALOR_LIQUIDO, CASE WHEN I.DATA_IDENTIFICACAO IS NULL THEN 'PENDENTE' ELSE 'IDENTIFICADO' END "
-                            "  FROM TORVA_FIN.RECEBIMENTO_TITULO R "
-                            "  JOIN TORVA_FIN.CREDITO_IDENTIFICADO C ON C.ID_RECEBIMENTO_TITULO = R.ID_RECEBIMENTO_TITULO "
-                            "  JOIN TORVA_FIN.CREDITO_INDEFINIDO I ON I.ID_CREDITO_INDEFINIDO = C.ID_CREDITO_INDEFINIDO "
-                            " WHERE R.SEQUENCIAL_TITULO_RECEBER = %1 ORDER BY R.ID_RECEBIMENTO_TITULO")
-                 .arg(titulo),
-             [&](const QStringList& row) {
-                 const auto valor = [&](int i) { return FormatFloat(QStringLiteral("#,##0.00"), row[i].toDouble()); };
-                 linhas << QStringLiteral("credit %1  gross %2  surcharges %3 + %4  discounts %5  net %6  %7")
-                               .arg(row[0], -4)
-                               .arg(valor(1), 8)
-                               .arg(valor(2), 6)
-                               .arg(valor(3), 6)
-                               .arg(valor(4), 6)
-                               .arg(valor(5), 8)
-                               .arg(row[6]);
-             });
+    for (recebimentos.Open(); !recebimentos.Eof(); recebimentos.Next()) {
+        const auto valor = [&](const char* campo) { return FormatFloat(QStringLiteral("#,##0.00"), recebimentos.FieldByName(campo).AsFloat()); };
+        linhas << QStringLiteral("credit %1  gross %2  surcharges %3 + %4  discounts %5  net %6  %7")
+                      .arg(recebimentos.FieldByName("ID_CREDITO_INDEFINIDO").AsString(), -4)
+                      .arg(valor("VALOR_BRUTO"), 8)
+                      .arg(valor("ACRESCIMO1"), 6)
+                      .arg(valor("ACRESCIMO2"), 6)
+                      .arg(valor("DESCONTOS"), 6)
+                      .arg(valor("VALOR_LIQUIDO"), 8)
+                      .arg(recebimentos.FieldByName("ESTADO").AsString());
+    }
     return linhas;
 }
 
-QStringList CreditosManuais(THostDatabase& db) {
+QStringList CreditosManuais(const TarveloHostConnection& connection) {
+    const THostStatements host(connection);
+    THostQuery creditos(host, "SELECT C.ID_CREDITO_INDEFINIDO, M.DATA, M.DOCUMENTO, C.VALOR,"
+                              "       CASE WHEN C.USUARIO_ESTORNO IS NOT NULL THEN 'ESTORNADO'"
+                              "            WHEN C.DATA_IDENTIFICACAO IS NOT NULL THEN 'IDENTIFICADO' ELSE 'PENDENTE' END ESTADO"
+                              "  FROM TORVA_FIN.CREDITO_INDEFINIDO C JOIN TORVA_FIN.MOVIMENTO_BANCARIO M"
+                              "    ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = C.SEQUENCIAL_MOVIMENTO_BANCARIO"
+                              " WHERE C.ORIGEM = 'M' ORDER BY C.ID_CREDITO_INDEFINIDO");
     QStringList linhas;
-    db.Query("SELECT C.ID_CREDITO_INDEFINIDO, M.DATA, M.DOCUMENTO, C.VALOR, "
-             "       CASE WHEN C.USUARIO_ESTORNO IS NOT NULL THEN 'ESTORNADO' "
-             "            WHEN C.DATA_IDENTIFICACAO IS NOT NULL THEN 'IDENTIFICADO' ELSE 'PENDENTE' END "
-             "  FROM TORVA_FIN.CREDITO_INDEFINIDO C JOIN TORVA_FIN.MOVIMENTO_BANCARIO M "
-             "    ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = C.SEQUENCIAL_MOVIMENTO_BANCARIO "
-             " WHERE C.ORIGEM = 'M' ORDER BY C.ID_CREDITO_INDEFINIDO",
-             [&](const QStringList& row) {
-                 linhas << QStringLiteral("%1  %2  %3 %4  %5")
-                               .arg(row[0], -4)
-                               .arg(FormatDateTime(QStringLiteral("dd/mm/yyyy"), row[1].toDouble()))
-                               .arg(row[2], -10)
-                               .arg(FormatFloat(QStringLiteral("#,##0.00"), row[3].toDouble()), 10)
-                               .arg(row[4]);
-             });
+    for (creditos.Open(); !creditos.Eof(); creditos.Next())
+        linhas << QStringLiteral("%1  %2  %3 %4  %5")
+                      .arg(creditos.FieldByName("ID_CREDITO_INDEFINIDO").AsString(), -4)
+                      .arg(FormatDateTime(QStringLiteral("dd/mm/yyyy"), creditos.FieldByName("DATA").AsDateTime()))
+                      .arg(creditos.FieldByName("DOCUMENTO").AsString(), -10)
+                      .arg(FormatFloat(QStringLiteral("#,##0.00"), creditos.FieldByName("VALOR").AsFloat()), 10)
+                      .arg(creditos.FieldByName("ESTADO").AsString());
     return linhas;
 }
 
-QStringList BaixasDoCredito(THostDatabase& db, int credito) {
+QStringList BaixasDoCredito(const TarveloHostConnection& connection, int credito) {
+    const THostStatements host(connection);
+    THostQuery baixas(host, "SELECT 'title ' || T.NUMERO_TITULO BAIXA, R.VALOR_BRUTO, R.VALOR_LIQUIDO"
+                            "  FROM TORVA_FIN.CREDITO_IDENTIFICADO C"
+                            "  JOIN TORVA_FIN.RECEBIMENTO_TITULO R ON R.ID_RECEBIMENTO_TITULO = C.ID_RECEBIMENTO_TITULO"
+                            "  JOIN TORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
+                            " WHERE C.ID_CREDITO_INDEFINIDO = :credito"
+                            " UNION ALL"
+                            " SELECT 'cheque ' || P.NUMERO_CHEQUE, M.VALOR_BRUTO, M.VALOR_LIQUIDO"
+                            "  FROM TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE L"
+                            "  JOIN TORVA_FIN.MOVIMENTO_CHEQUE_PRE M ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = L.SEQUENCIAL_MOVIMENTO_BANCARIO"
+                            "   AND M.SEQUENCIAL_CHEQUE_PRE = L.SEQUENCIAL_CHEQUE_PRE"
+                            "  JOIN TORVA_FIN.CHEQUE_PRE P ON P.SEQUENCIAL_CHEQUE_PRE = L.SEQUENCIAL_CHEQUE_PRE"
+                            " WHERE L.ID_CREDITO_INDEFINIDO = :credito"
+                            " UNION ALL"
+                            " SELECT 'return ' || M.DOCUMENTO, M.VALOR, M.VALOR"
+                            "  FROM TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO D"
+                            "  JOIN TORVA_FIN.MOVIMENTO_BANCARIO M ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = D.SEQUENCIAL_MOVIMENTO_BANCARIO"
+                            " WHERE D.ID_CREDITO_INDEFINIDO = :credito");
+    baixas.ParamByName("credito").SetAsInteger(credito);
     QStringList linhas;
-    db.Query(QStringLiteral(
-                 "SELECT 'title ' || T.NUMERO_TITULO, R.VALOR_BRUTO, R.VALOR_LIQUIDO "
-                 "  FROM TORVA_FIN.CREDITO_IDENTIFICADO C "
-                 "  JOIN TORVA_FIN.RECEBIMENTO_TITULO R ON R.ID_RECEBIMENTO_TITULO = C.ID_RECEBIMENTO_TITULO "
-                 "  JOIN TORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER "
-                 " WHERE C.ID_CREDITO_INDEFINIDO = %1 "
-                 "UNION ALL "
-                 "SELECT 'cheque ' || P.NUMERO_CHEQUE, M.VALOR_BRUTO, M.VALOR_LIQUIDO "
-                 "  FROM TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE L "
-                 "  JOIN TORVA_FIN.MOVIMENTO_CHEQUE_PRE M ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = L.SEQUENCIAL_MOVIMENTO_BANCARIO "
-                 "   AND M.SEQUENCIAL_CHEQUE_PRE = L.SEQUENCIAL_CHEQUE_PRE "
-                 "  JOIN TORVA_FIN.CHEQUE_PRE P ON P.SEQUENCIAL_CHEQUE_PRE = L.SEQUENCIAL_CHEQUE_PRE "
-                 " WHERE L.ID_CREDITO_INDEFINIDO = %1 "
-                 "UNION ALL "
-                 "SELECT 'return ' || M.DOCUMENTO, M.VALOR, M.VALOR "
-                 "  FROM TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO D "
-                 "  JOIN TORVA_FIN.MOVIMENTO_BANCARIO M ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = D.SEQUENCIAL_MOVIMENTO_BANCARIO "
-                 " WHERE D.ID_CREDITO_INDEFINIDO = %1")
-                 .arg(credito),
-             [&](const QStringList& row) {
-                 const auto valor = [&](int i) { return FormatFloat(QStringLiteral("#,##0.00"), row[i].toDouble()); };
-                 linhas << QStringLiteral("%1  gross %2  net %3").arg(row[0], -14).arg(valor(1), 8).arg(valor(2), 8);
-             });
+    for (baixas.Open(); !baixas.Eof(); baixas.Next()) {
+        const auto valor = [&](const char* campo) { return FormatFloat(QStringLiteral("#,##0.00"), baixas.FieldByName(campo).AsFloat()); };
+        linhas << QStringLiteral("%1  gross %2  net %3").arg(baixas.FieldByName("BAIXA").AsString(), -14).arg(valor("VALOR_BRUTO"), 8).arg(valor("VALOR_LIQUIDO"), 8);
+    }
     return linhas;
 }

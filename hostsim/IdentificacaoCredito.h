@@ -7,10 +7,10 @@
 // title, a cheque and a return, the analytic report previewed, the list
 // left.
 
+#include "platform/db/TarveloHostConnection.h"
+
 #include <QStringList>
 #include <cstdint>
-
-class THostDatabase;
 
 using TCreditoExport = void (*)(void*, std::uintptr_t);
 
@@ -18,11 +18,11 @@ using TCreditoExport = void (*)(void*, std::uintptr_t);
 void RunCreditList(TCreditoExport open, bool interactive);
 
 // The receipts of a title settled by title, one line per credit.
-QStringList RecebimentosDoTitulo(THostDatabase& db, int titulo);
+QStringList RecebimentosDoTitulo(const TarveloHostConnection& host, int titulo);
 
 // What a credit was identified by: its titles, cheques and returns, one
 // "what  gross  net" line each.
-QStringList BaixasDoCredito(THostDatabase& db, int credito);
+QStringList BaixasDoCredito(const TarveloHostConnection& host, int credito);
 
 // The credits entered by hand, one "key  date  document  value  state" line each.
-QStringList CreditosManuais(THostDatabase& db);
+QStringList CreditosManuais(const TarveloHostConnection& host);

@@ -1,7 +1,7 @@
 #include "hostsim/ImpressaoCheque.h"
 
 #include "hostsim/DemoData.h"
-#include "hostsim/HostDatabase.h"
+#include "hostsim/HostStatements.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumberFormat.h"
 
@@ -95,13 +95,15 @@ void RunChequeForm(TChequeExport open, bool interactive) {
     open(nullptr, 1);
 }
 
-QStringList ChequesNumerados(THostDatabase& db) {
+QStringList ChequesNumerados(const TarveloHostConnection& connection) {
+    const THostStatements host(connection);
+    THostQuery cheques(host, "SELECT DOCUMENTO, NOMINAL, VALOR FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE CODIGO_ESPECIE_MOVIMENTO = 'CHE'"
+                             " ORDER BY CAST(DOCUMENTO AS INTEGER), SEQUENCIAL_MOVIMENTO_BANCARIO");
     QStringList linhas;
-    db.Query("SELECT DOCUMENTO, NOMINAL, VALOR FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE CODIGO_ESPECIE_MOVIMENTO = 'CHE' "
-             "ORDER BY CAST(DOCUMENTO AS INTEGER), SEQUENCIAL_MOVIMENTO_BANCARIO",
-             [&](const QStringList& row) {
-                 linhas << QStringLiteral("%1  %2 %3").arg(row[0], -6).arg(row[1], -32).arg(
-                     FormatFloat(QStringLiteral("#,##0.00"), row[2].toDouble()), 10);
-             });
+    for (cheques.Open(); !cheques.Eof(); cheques.Next())
+        linhas << QStringLiteral("%1  %2 %3")
+                      .arg(cheques.FieldByName("DOCUMENTO").AsString(), -6)
+                      .arg(cheques.FieldByName("NOMINAL").AsString(), -32)
+                      .arg(FormatFloat(QStringLiteral("#,##0.00"), cheques.FieldByName("VALOR").AsFloat()), 10);
     return linhas;
 }

@@ -5,11 +5,11 @@
 // their faces, backs and copies printed and the issued-cheque list shown,
 // then the printed cheques listed again and their receipts shown.
 
+#include "platform/db/TarveloHostConnection.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-
-class THostDatabase;
 
 using TChequeExport = void (*)(void*, std::uintptr_t);
 
@@ -17,4 +17,4 @@ using TChequeExport = void (*)(void*, std::uintptr_t);
 void RunChequeForm(TChequeExport open, bool interactive);
 
 // The numbers the printing gave, one "number  payee" line per cheque.
-QStringList ChequesNumerados(THostDatabase& db);
+QStringList ChequesNumerados(const TarveloHostConnection& host);

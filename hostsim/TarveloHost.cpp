@@ -9,6 +9,8 @@
 #include "hostsim/DemoReturns.h"
 #include "hostsim/EnvioPagamento.h"
 #include "hostsim/HostDatabase.h"
+#include "hostsim/HostServer.h"
+#include "hostsim/HostStatements.h"
 #include "hostsim/IdentificacaoCredito.h"
 #include "hostsim/ImpressaoCheque.h"
 #include "hostsim/Impressos.h"
@@ -22,8 +24,10 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <cstdio>
 #include <dlfcn.h>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,10 +47,14 @@ struct TRemittanceJob {
     const char* layout;  // null: the export named on the command line
 };
 
-const char UsageText[] = "usage: tarvelo-host demo DIR [--gui] [--plugin PATH]\n"
+const char UsageText[] = "usage: tarvelo-host demo DIR [--server CONNINFO] [--gui] [--plugin PATH]\n"
                          "       tarvelo-host return DIR EXPORT FILE [--gui] [--plugin PATH]\n"
                          "       tarvelo-host remittance DIR EXPORT BATCH [--gui] [--plugin PATH]\n"
-                         "       tarvelo-host reset DIR BATCH\n";
+                         "       tarvelo-host reset DIR BATCH\n"
+                         "The demo's database is made in DIR, or with --server on the PostgreSQL server\n"
+                         "(with orafce) that the libpq connection string CONNINFO names, as a database\n"
+                         "of its own that DIR/demo-server.txt names for the later commands. It stays\n"
+                         "on the server till a demo is made again in DIR; drop it with dropdb NAME.\n";
 
 int Usage() {
     std::fprintf(stderr, "%s", UsageText);
@@ -119,39 +127,140 @@ private:
     TLibExit libExit_ = nullptr;
 };
 
-// The demo's database and bank files are made anew; nothing else in the folder is touched.
+// The file of a demo folder whose database is on a server: the server's
+// connection string, then the database's name, a line each.
+const char ServerFile[] = "demo-server.txt";
+
+struct TDemoServer {
+    QString server, database;
+};
+
+// The server database the folder's demo was made on; none when it was made on SQLite.
+std::optional<TDemoServer> ServerOf(const QDir& dir) {
+    QFile file(dir.filePath(QLatin1String(ServerFile)));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    if (lines.size() < 2 || lines[1].trimmed().isEmpty())
+        throw EInOutError(QStringLiteral("%1 names no server database: make the demo again").arg(file.fileName()));
+    return TDemoServer{lines[0].trimmed(), lines[1].trimmed()};
+}
+
+void RememberServer(const QDir& dir, const TDemoServer& server) {
+    QFile file(dir.filePath(QLatin1String(ServerFile)));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
+        file.write((server.server + u'\n' + server.database + u'\n').toUtf8()) < 0)
+        throw EInOutError(QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
+}
+
+// The demo's database and bank files are made anew, its database on a
+// server dropped; nothing else in the folder is touched.
 void RemoveOldDemo(QDir dir) {
-    for (const QString& file : dir.entryList({"*.db", "*.prn", "*.pdf", "Dup.txt", "Cheque.txt"}, QDir::Files)) dir.remove(file);
+    if (const std::optional<TDemoServer> old = ServerOf(dir)) {
+        try {
+            THostServerDatabase::Drop(old->server, old->database);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tarvelo-host: the old demo's database %s stays on its server: %s\n", qPrintable(old->database),
+                         qPrintable(ExceptionMessage(e)));
+        }
+    }
+    for (const QString& file : dir.entryList({"*.db", "*.prn", "*.pdf", "Dup.txt", "Cheque.txt", ServerFile}, QDir::Files)) dir.remove(file);
     for (const char* bankFiles : {"remessa", "retorno"}) QDir(dir.filePath(QString::fromLatin1(bankFiles))).removeRecursively();
 }
 
-void WriteSessionRows(THostDatabase& db) {
-    db.Exec("INSERT INTO TORVA.TORVA_SESSION VALUES ('*BDE*DEFAULT COMPANY', 1, '1'), ('*BDE*LANGUAGE', 2, '1')");
+// The demo's database, on SQLite in its folder or on the server the folder names.
+struct TDemoDatabase {
+    std::unique_ptr<THostDatabase> lite;
+    std::unique_ptr<THostServerDatabase> server;
+    QString where;  // as the demo's output names it
+    TarveloHostConnection Connection() const { return server ? server->Connection() : lite->Connection(); }
+};
+
+QString OnServer(const QDir& dir, const TDemoServer& made) {
+    return QStringLiteral("%1 on the server, as %2 names it").arg(made.database, dir.filePath(QLatin1String(ServerFile)));
 }
 
-int SessionRows(THostDatabase& db) {
-    int rows = -1;
-    db.Query("SELECT COUNT(*) FROM TORVA.TORVA_SESSION", [&](const QStringList& row) { rows = row[0].toInt(); });
-    return rows;
+// On the server, SYSDATE reads the clock of this machine, as on SQLite:
+// the clock as the command starts.
+void SetServerClock(THostServerDatabase& server) {
+    server.Exec(QStringLiteral("SET host.relogio = '%1'").arg(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now())));
+}
+
+// The demo made anew in the folder, or on the server: built on SQLite in
+// memory, then copied there under a name of its own, which the folder
+// keeps before the copy, so that a failed one is dropped too by the next.
+TDemoDatabase MakeDemo(const QDir& dir, const QString& server) {
+    TDemoDatabase db;
+    if (server.isEmpty()) {
+        db.lite = THostDatabase::Create(dir.path());
+        FillDemoData(*db.lite, dir.path());
+        db.where = dir.path();
+        return db;
+    }
+    const TDemoServer made{server, QStringLiteral("tarvelo_demo_") + QUuid::createUuid().toString(QUuid::Id128)};
+    RememberServer(dir, made);
+    const std::unique_ptr<THostDatabase> lite = THostDatabase::Create();
+    FillDemoData(*lite, dir.path());
+    db.server = THostServerDatabase::CopyOf(*lite, made.server, made.database);
+    SetServerClock(*db.server);
+    db.where = OnServer(dir, made);
+    return db;
+}
+
+// The database of a demo made before; none, with why, when the folder holds none.
+std::optional<TDemoDatabase> OpenDemo(const QDir& dir) {
+    TDemoDatabase db;
+    if (const std::optional<TDemoServer> made = ServerOf(dir)) {
+        if (!THostServerDatabase::Exists(made->server, made->database)) {
+            std::fprintf(stderr, "tarvelo-host: the server has no database %s, which %s names: make the demo again with tarvelo-host demo %s --server CONNINFO\n",
+                         qPrintable(made->database), qPrintable(dir.filePath(QLatin1String(ServerFile))), qPrintable(dir.path()));
+            return std::nullopt;
+        }
+        db.server = THostServerDatabase::Open(made->server, made->database);
+        SetServerClock(*db.server);
+        db.where = OnServer(dir, *made);
+    } else if (THostDatabase::ExistsIn(dir.path())) {
+        db.lite = THostDatabase::Create(dir.path());
+        db.where = dir.path();
+    } else {
+        std::fprintf(stderr, "tarvelo-host: %s holds no demo database: make one with tarvelo-host demo %s\n",
+                     qPrintable(dir.path()), qPrintable(dir.path()));
+        return std::nullopt;
+    }
+    return db;
+}
+
+void WriteSessionRows(const TarveloHostConnection& connection) {
+    THostStatements host(connection);
+    host.Exec("INSERT INTO TORVA.TORVA_SESSION VALUES ('*BDE*DEFAULT COMPANY', 1, '1')");
+    host.Exec("INSERT INTO TORVA.TORVA_SESSION VALUES ('*BDE*LANGUAGE', 2, '1')");
+}
+
+qint64 SessionRows(const TarveloHostConnection& connection) {
+    const THostStatements host(connection);
+    THostQuery rows(host, "SELECT COUNT(*) LINHAS FROM TORVA.TORVA_SESSION");
+    rows.Open();
+    return rows.FieldByName("LINHAS").AsInteger();
 }
 
 // The batch's state and file name; none when there is no such batch.
-QStringList BatchRow(THostDatabase& db, double batch) {
-    QStringList found;
-    db.Query(QStringLiteral("SELECT SITUACAO, NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = %1").arg(batch),
-             [&](const QStringList& row) { found = row; });
-    return found;
+QStringList BatchRow(const TarveloHostConnection& connection, double batch) {
+    const THostStatements host(connection);
+    THostQuery row(host, "SELECT SITUACAO, NOME_ARQUIVO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = :lote");
+    row.ParamByName("lote").SetAsFloat(batch);
+    row.Open();
+    if (row.Eof()) return {};
+    return {row.FieldByName("SITUACAO").AsString(), row.FieldByName("NOME_ARQUIVO").AsString()};
 }
 
 // Why a batch that is not approved is not sent, and what to do.
-QString BatchRefusal(THostDatabase& db, double batch) {
+QString BatchRefusal(const TarveloHostConnection& db, double batch) {
     const QStringList row = BatchRow(db, batch);
     if (row.isEmpty()) return QStringLiteral("no batch %1 in this demo database: name one of TORVA_FIN.PAGAMENTO_ELETRONICO").arg(batch);
     if (row[0] == u"E") return QStringLiteral("batch %1 was sent as %2: only an approved batch is sent").arg(batch).arg(row[1]);
     return QStringLiteral("batch %1 is not approved (state %2): approve it first").arg(batch).arg(row[0]);
 }
 
-QString BatchState(THostDatabase& db, double batch) {
+QString BatchState(const TarveloHostConnection& db, double batch) {
     const QStringList row = BatchRow(db, batch);
     return row.value(0) == u"E" ? QStringLiteral("sent as ") + row[1] : QStringLiteral("not sent");
 }
@@ -164,7 +273,7 @@ enum class TRunEnd { Returned, Cancelled, Failed };
 // frees the forms; whatever the host's queries or the export raise ends
 // that job only. Failed when the export is missing, the batch is not
 // approved or anything but the silent abort was raised.
-TRunEnd RunRemittance(const TPlugin& plugin, THostDatabase& db, const TRemittanceJob& job) {
+TRunEnd RunRemittance(const TPlugin& plugin, const TarveloHostConnection& db, const TRemittanceJob& job) {
     const auto generate = plugin.Required<TRemessaExport>(job.exportName);
     if (!generate) return TRunEnd::Failed;
     if (job.layout) std::printf("remittance %s, batch %g (%s):\n", job.layout, job.batch, job.exportName);
@@ -237,7 +346,7 @@ bool RunReturn(const TPlugin& plugin, const TSentRemittance& sent) {
     return true;
 }
 
-bool RunReturns(const TPlugin& plugin, THostDatabase& db) {
+bool RunReturns(const TPlugin& plugin, const TarveloHostConnection& db) {
     const QList<TSentRemittance> sent = SentRemittances(db);
     if (sent.isEmpty()) std::printf("return: there is no remittance to answer\n");
     bool ok = true;
@@ -245,14 +354,26 @@ bool RunReturns(const TPlugin& plugin, THostDatabase& db) {
     return ok;
 }
 
+// A modal form's export run; what it raises ends that job only, and is
+// said while the plug-in that raised it is still loaded.
+bool RunModal(const char* exportName, const std::function<void()>& run) {
+    try {
+        run();
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvelo-host: %s failed: %s\n", exportName, qPrintable(ExceptionMessage(e)));
+        return false;
+    }
+}
+
 // The cheque form, modal, on the demo's Bradesco cheques; the faces, backs
 // and copies go to the printer the deployment setting names: a file here.
 // The copy file, the issued-cheque list and the receipts stay in the folder.
-bool RunCheques(const TPlugin& plugin, THostDatabase& db, const QString& printer, bool gui) {
+bool RunCheques(const TPlugin& plugin, const TarveloHostConnection& db, const QString& printer, bool gui) {
     const auto open = plugin.Required<TChequeExport>("ex_impressao_cheque_morvent");
     if (!open) return false;
     std::printf("cheques of Bradesco account 3 (ex_impressao_cheque_morvent, modal):\n");
-    RunChequeForm(open, gui);
+    if (!RunModal("ex_impressao_cheque_morvent", [&] { RunChequeForm(open, gui); })) return false;
     std::printf("  printed to %s\n", qPrintable(printer));
     for (const QString& line : ChequesNumerados(db)) std::printf("  cheque %s\n", qPrintable(line));
     bool left = true;
@@ -282,15 +403,16 @@ const TBoletoJob BoletoJobs[] = {
     {"ex_imprime_boletos_nota_saida_real", "boleto-real.prn", 5005, 4001},
 };
 
-QStringList TitulosImpressos(THostDatabase& db, const QString& condicao, const QString& colunas) {
+QStringList TitulosImpressos(const TarveloHostConnection& connection, const QString& condicao, const QString& colunas) {
+    const THostStatements host(connection);
+    THostQuery impressos(host, "SELECT NUMERO_TITULO || ' ' || " + colunas + " TITULO FROM TORVA_FIN.TITULO_RECEBER WHERE " + condicao +
+                                   " ORDER BY SEQUENCIAL_TITULO_RECEBER");
     QStringList titulos;
-    db.Query("SELECT NUMERO_TITULO || ' ' || " + colunas + " FROM TORVA_FIN.TITULO_RECEBER WHERE " + condicao +
-                 " ORDER BY SEQUENCIAL_TITULO_RECEBER",
-             [&](const QStringList& row) { titulos << row[0]; });
+    for (impressos.Open(); !impressos.Eof(); impressos.Next()) titulos << impressos.FieldByName("TITULO").AsString();
     return titulos;
 }
 
-bool RunBoletos(const TPlugin& plugin, THostDatabase& db, const QDir& dir) {
+bool RunBoletos(const TPlugin& plugin, const TarveloHostConnection& db, const QDir& dir) {
     bool ok = true;
     for (const TBoletoJob& job : BoletoJobs) {
         const auto print = plugin.Required<TBoletoExport>(job.exportName);
@@ -336,7 +458,7 @@ bool RunDuplicata(const TPlugin& plugin, const char* exportName, THostNotaFatura
 // The Gandrovick duplicatas of invoices 5001 and 5002 go to a print file
 // and then to their printer; the Trasolene ones of three titles, one of a
 // rural property's sale, to the invoice form's printer.
-bool RunDuplicatas(const TPlugin& plugin, THostDatabase& db, const QDir& dir) {
+bool RunDuplicatas(const TPlugin& plugin, const TarveloHostConnection& db, const QDir& dir) {
     const QString printer = qEnvironmentVariable("TARVELO_PRINTER");
     const QString gandrovick = dir.absoluteFilePath(QStringLiteral("duplicata-gandrovick.prn"));
     const QString trasolene = dir.absoluteFilePath(QStringLiteral("duplicata-trasolene.prn"));
@@ -360,11 +482,11 @@ bool RunDuplicatas(const TPlugin& plugin, THostDatabase& db, const QDir& dir) {
 
 // The credit list, modal: a credit entered by hand on the Bradesco account, a title settled by two credits,
 // a credit identified by a title, a cheque and a return.
-bool RunCredits(const TPlugin& plugin, THostDatabase& db, bool gui) {
+bool RunCredits(const TPlugin& plugin, const TarveloHostConnection& db, bool gui) {
     const auto open = plugin.Required<TCreditoExport>("Ex_F_Identificacao_Credito");
     if (!open) return false;
     std::printf("credits of Bradesco account 3 (Ex_F_Identificacao_Credito, modal):\n");
-    RunCreditList(open, gui);
+    if (!RunModal("Ex_F_Identificacao_Credito", [&] { RunCreditList(open, gui); })) return false;
     const QStringList manuais = CreditosManuais(db);
     if (manuais.isEmpty()) std::printf("  no credit was entered by hand\n");
     for (const QString& line : manuais) std::printf("  credit %s\n", qPrintable(line));
@@ -377,7 +499,7 @@ bool RunCredits(const TPlugin& plugin, THostDatabase& db, bool gui) {
     return gui || (!manuais.isEmpty() && recebimentos.size() == 2 && baixas.size() == 4);
 }
 
-bool RunDemo(const TPlugin& plugin, THostDatabase& db, const QDir& dir, const QString& printer, bool gui) {
+bool RunDemo(const TPlugin& plugin, const TarveloHostConnection& db, const QDir& dir, const QString& printer, bool gui) {
     bool ok = true;
     for (const TBank& bank : Banks)
         for (const TDemoJob& job : bank.jobs)
@@ -408,7 +530,7 @@ std::optional<double> BatchNumber(const QString& batchText) {
 }
 
 // A batch of the database through a named remittance export.
-bool RunRemittanceCommand(const TPlugin& plugin, THostDatabase& db, const QString& exportName, const QString& batchText) {
+bool RunRemittanceCommand(const TPlugin& plugin, const TarveloHostConnection& db, const QString& exportName, const QString& batchText) {
     const std::optional<double> number = BatchNumber(batchText);
     if (!number) return false;
     const double batch = *number;
@@ -428,7 +550,7 @@ bool RunRemittanceCommand(const TPlugin& plugin, THostDatabase& db, const QStrin
 // A sent batch back to approved, for a tester sending it again. Its file
 // stays, and keeps its name in the batch, so that the next file of its day
 // is numbered past it; a file a stopped run left is still taken over.
-bool RunResetCommand(THostDatabase& db, const QString& batchText) {
+bool RunResetCommand(const TarveloHostConnection& db, const QString& batchText) {
     const std::optional<double> batch = BatchNumber(batchText);
     if (!batch) return false;
     const QStringList row = BatchRow(db, *batch);
@@ -438,7 +560,10 @@ bool RunResetCommand(THostDatabase& db, const QString& batchText) {
         std::fprintf(stderr, "tarvelo-host: %s\n", qPrintable(why));
         return false;
     }
-    db.Exec(QStringLiteral("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = %1 AND SITUACAO = 'E'").arg(*batch));
+    const THostStatements host(db);
+    THostQuery reset(host, "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = :lote AND SITUACAO = 'E'");
+    reset.ParamByName("lote").SetAsFloat(*batch);
+    reset.ExecSQL();
     std::printf("batch %g is approved again; the file it was sent as, %s, stays\n", *batch, qPrintable(row[1]));
     return true;
 }
@@ -457,7 +582,7 @@ bool KnownCommand(const QStringList& args) {
 
 // The command on its folder: the database opened (and made, for the demo),
 // the plug-in loaded and bound to it, the jobs run; the exit status.
-int RunCommand(const QStringList& args, bool gui, const QString& pluginPath) {
+int RunCommand(const QStringList& args, bool gui, const QString& pluginPath, const QString& server) {
     const QString command = args[0];
     const bool demo = command == u"demo";
     const QDir dir(QDir(args[1]).absolutePath());
@@ -469,28 +594,24 @@ int RunCommand(const QStringList& args, bool gui, const QString& pluginPath) {
         }
         RemoveOldDemo(dir);
         qputenv("TARVELO_PRINTER", QFile::encodeName(printer));
-    } else if (!THostDatabase::ExistsIn(dir.path())) {
-        std::fprintf(stderr, "tarvelo-host: %s holds no demo database: make one with tarvelo-host demo %s\n",
-                     qPrintable(dir.path()), qPrintable(dir.path()));
-        return 1;
     }
     // Print files such as "Dup.txt", and the previews as PDF, go to the demo folder.
     qputenv("TARVELO_PRINT_FOLDER", QFile::encodeName(dir.path()));
     qputenv("TARVELO_REPORT_FOLDER", QFile::encodeName(dir.path()));
-    auto db = THostDatabase::Create(dir.path());
-    if (command == u"reset") return RunResetCommand(*db, args[2]) ? 0 : 1;
-    if (demo) FillDemoData(*db, dir.path());
-    else SetDemoBankFolders(*db, dir.path(), false);
-    WriteSessionRows(*db);
-    std::printf("demo database: %s\n", qPrintable(dir.path()));
+    std::optional<TDemoDatabase> db = demo ? MakeDemo(dir, server) : OpenDemo(dir);
+    if (!db) return 1;
+    TarveloHostConnection connection = db->Connection();
+    if (command == u"reset") return RunResetCommand(connection, args[2]) ? 0 : 1;
+    if (!demo) SetDemoBankFolders(connection, dir.path(), false);
+    WriteSessionRows(connection);
+    std::printf("demo database: %s\n", qPrintable(db->where));
 
     const auto plugin = TPlugin::Load(pluginPath);
     if (!plugin) return 1;
-    TarveloHostConnection connection = db->Connection();
     std::printf("session parameters written: DEFAULT COMPANY=1, LANGUAGE=1\n");
     plugin->DBSync(connection);
-    std::printf("plug-in bound to the host's connection (driver %s); session rows left: %d\n", connection.driver,
-                SessionRows(*db));
+    std::printf("plug-in bound to the host's connection (driver %s); session rows left: %lld\n", connection.driver,
+                SessionRows(connection));
 
     bool ok = true;
     {
@@ -498,9 +619,9 @@ int RunCommand(const QStringList& args, bool gui, const QString& pluginPath) {
         hostDatabase.AdoptHandle(&connection);
         if (demo) {
             std::printf("remittance files go to %s\n", qPrintable(DemoRemittanceFolder(dir.path())));
-            ok = RunDemo(*plugin, *db, dir, printer, gui);
+            ok = RunDemo(*plugin, connection, dir, printer, gui);
         } else if (command == u"return") ok = RunReturnCommand(*plugin, args[2], args[3]);
-        else ok = RunRemittanceCommand(*plugin, *db, args[2], args[3]);
+        else ok = RunRemittanceCommand(*plugin, connection, args[2], args[3]);
     }
     return ok ? 0 : 1;
 }
@@ -534,6 +655,7 @@ int main(int argc, char** argv) {
     QStringList args;
     bool gui = false;
     QString pluginPath = QStringLiteral(TARVELO_PLUGIN_PATH);
+    QString server;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == u"--help" || arg == u"-h") {
@@ -543,10 +665,14 @@ int main(int argc, char** argv) {
         if (arg == u"--gui") gui = true;
         else if (arg == u"--plugin" && i + 1 < argc) pluginPath = QString::fromLocal8Bit(argv[++i]);
         else if (arg == u"--plugin") return Usage();
+        else if (arg == u"--server" && i + 1 < argc && !QString::fromLocal8Bit(argv[i + 1]).trimmed().isEmpty()) server = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == u"--server") return Usage();
         else args << arg;
     }
     if (!KnownCommand(args)) return Usage();
     const bool demo = args[0] == u"demo";
+    // The later commands find the server in the folder.
+    if (!server.isEmpty() && !demo) return Usage();
     if ((args[0] == u"return" || args[0] == u"remittance") && !ExportOfCommand(args[0], args[2])) return 2;
     if (!gui) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -565,7 +691,7 @@ int main(int argc, char** argv) {
     // What the host's own statements raise (a database another process holds
     // past the wait, say) ends the command as any other failure does.
     try {
-        return RunCommand(args, gui, pluginPath);
+        return RunCommand(args, gui, pluginPath, server);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tarvelo-host: %s\n", qPrintable(ExceptionMessage(e)));
         return 1;

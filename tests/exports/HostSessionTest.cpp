@@ -77,7 +77,7 @@ TEST(HostSession, EveryExportLeavesTheHandleAsItFoundItAndTheHandleCloses) {
          }},
         {"return",
          [&](void* p) {
-             const QList<TSentRemittance> sent = SentRemittances(*host);
+             const QList<TSentRemittance> sent = SentRemittances(host->Connection());
              ASSERT_EQ(sent.size(), 1);
              const TBankAnswer answer = BankAnswersOf(sent[0]).back();
              AnswerRemittance(sent[0], answer);

@@ -306,6 +306,10 @@ TEST_F(TarveloHostTest, EveryWrongInputIsRefusedWithWhatWasWrongAndWhatToDo) {
          {"cannot load " + dir + "/nenhum.so"}},
         {{"return", dir, "ex_processar_retorno_cnab240", arquivo, "--plugin"}, 2, {"usage: tarvelo-host demo DIR"}},
         {{"return", dir, "ex_processar_retorno_cnab240"}, 2, {"usage: tarvelo-host demo DIR"}},
+        // the later commands find the server in the folder
+        {{"reset", dir, "3", "--server", "host=/nenhum"}, 2, {"usage: tarvelo-host demo DIR"}},
+        {{"demo", pasta->filePath("sem-servidor"), "--server"}, 2, {"usage: tarvelo-host demo DIR"}},
+        {{"demo", pasta->filePath("sem-servidor"), "--server", "host=/nenhum"}, 1, {"tarvelo-host: Servidor PostgreSQL inacessível: "}},
     };
     for (const TCaso& caso : casos) {
         const TSaida saida = Executa(caso.argumentos);

@@ -181,11 +181,11 @@ TEST_F(RetornoBancoTest, AGeneratedRemittanceComesBackWithARowForEveryTitleItemI
 // The host's side of the demo: the sent remittance found, answered and
 // read back through the plug-in, the verdicts listed.
 TEST_F(RetornoBancoTest, TheHostReadsTheAnswerBackThroughThePlugIn) {
-    EXPECT_TRUE(SentRemittances(*host).isEmpty());
+    EXPECT_TRUE(SentRemittances(host->Connection()).isEmpty());
     const QString folder = DemoRemittanceFolder(pasta.path());
     ASSERT_TRUE(QFile::copy(Remessa(), folder + "PG151200.REM"));
     host->Exec("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E', NOME_ARQUIVO = 'PG151200' WHERE SEQUENCIAL_PAGAMENTO = 11");
-    const QList<TSentRemittance> sent = SentRemittances(*host);
+    const QList<TSentRemittance> sent = SentRemittances(host->Connection());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].batch, 11);
     EXPECT_EQ(sent[0].remittance, QDir(folder).filePath("PG151200.REM"));

@@ -1033,14 +1033,22 @@ TTranslation SetRole(const Tokens& t, size_t first) {
 }
 
 // A private temporary table lives as long as the connection's session and
-// is seen by it alone, as a temporary table of SQLite's connection is.
-bool PrivateTemporaryTable(const QString& sql, TTranslation& translation) {
+// is seen by it alone, as a temporary table of SQLite's connection is. On
+// PostgreSQL its numbers are numeric, and its dates keep their time, as
+// the tables' DATE columns do.
+bool PrivateTemporaryTable(const QString& sql, TSqlEngine engine, TTranslation& translation) {
     static const QRegularExpression create(
         QStringLiteral(R"(^\s*CREATE\s+PRIVATE\s+TEMPORARY\s+TABLE\s+(.*\S)\s+ON\s+COMMIT\s+PRESERVE\s+DEFINITION\s*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = create.match(sql);
     if (!match.hasMatch()) return false;
-    translation.statements.push_back({TTranslatedStatement::Kind::Sql, QStringLiteral("CREATE TEMP TABLE ") + match.captured(1)});
+    QString definition = match.captured(1);
+    if (engine == TSqlEngine::PostgreSql) {
+        static const QRegularExpression number(QStringLiteral(R"(\bNUMBER\b)"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression date(QStringLiteral(R"(\bDATE\b)"), QRegularExpression::CaseInsensitiveOption);
+        definition.replace(number, QStringLiteral("numeric")).replace(date, QStringLiteral("timestamp(0)"));
+    }
+    translation.statements.push_back({TTranslatedStatement::Kind::Sql, QStringLiteral("CREATE TEMP TABLE ") + definition});
     return true;
 }
 
@@ -1066,7 +1074,7 @@ TTranslation TranslateOracle(const QString& sql, const TDialectCatalog& catalog)
     }
     TTranslation translation;
     TTranslatedStatement transaction;
-    if (PrivateTemporaryTable(sql, translation)) return translation;
+    if (PrivateTemporaryTable(sql, catalog.engine, translation)) return translation;
     if (TransactionStatement(tokens, transaction)) translation.statements.push_back(transaction);
     else {
         TTranslatedStatement statement;

@@ -110,8 +110,9 @@ Oid TypeOfValue(const QVariant& value, bool nullAsText) {
     if (value.metaType() == QMetaType::fromType<TDbDateTime>()) return TimestampOid;
     switch (value.typeId()) {
     case QMetaType::QByteArray: return ByteaOid;
+    // a real is an Oracle NUMBER, as the packages' functions take it
     case QMetaType::Double:
-    case QMetaType::Float: return Float8Oid;
+    case QMetaType::Float: return NumericOid;
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -435,7 +436,8 @@ private:
             TResult prepared = Held(PQprepare(conn_, name.constData(), part.sql.constData(), count, types.data()));
             if (Succeeded(prepared.get())) break;
             const QByteArray state = SqlState(prepared.get());
-            const bool untyped = state == "42P18" || state == "42725" || state == "42883" || state == "42804";
+            // 42P08: a parameter met in places of different types, a date alone and in TRUNC, say
+            const bool untyped = state == "42P18" || state == "42P08" || state == "42725" || state == "42883" || state == "42804";
             if (!untyped || attempt == 2) Fail(prepared.get());
             if (guarded) Run("ROLLBACK TO SAVEPOINT tarvelo_statement");
             for (int k = 0; k < count; ++k)

@@ -40,8 +40,10 @@ public:
     // A kept statement of that text, or none (an empty name).
     TPgPrepared Take(const QByteArray& sql);
     void Give(const QByteArray& sql, TPgPrepared prepared);
-    // A name no statement of the connection has.
-    QByteArray NewName() { return "tarvelo_" + QByteArray::number(++named_); }
+    // A name no statement of the connection has: the host's own queries
+    // and the plug-in's each keep a cache on the one connection, so the
+    // cache's address is in it.
+    QByteArray NewName() { return "tarvelo_" + QByteArray::number(quintptr(this), 16) + '_' + QByteArray::number(++named_); }
     // Deallocates a statement that is not to be kept.
     void Deallocate(const TPgPrepared& prepared);
     size_t Size() const { return size_t(idle_.size()); }
