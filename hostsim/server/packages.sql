@@ -74,7 +74,7 @@ CREATE FUNCTION host.titulo_aberto(titulo numeric, dia timestamp) RETURNS numeri
       FROM torva_fin.titulo_receber t WHERE t.sequencial_titulo_receber = titulo
 $$;
 CREATE FUNCTION host.dias_atraso(titulo numeric, dia timestamp) RETURNS numeric LANGUAGE sql STABLE AS $$
-    SELECT GREATEST(0, date_trunc('day', dia)::date - date_trunc('day', COALESCE(t.data_vencimento_original, t.data_vencimento))::date)::numeric
+    SELECT GREATEST(0, date_trunc('day', dia) - date_trunc('day', COALESCE(t.data_vencimento_original, t.data_vencimento)))
       FROM torva_fin.titulo_receber t WHERE t.sequencial_titulo_receber = titulo
 $$;
 CREATE FUNCTION torva_fin."pkg_titulo_receber$valor_aberto"(titulo numeric, dia timestamp) RETURNS numeric LANGUAGE sql STABLE AS $$

@@ -111,7 +111,7 @@ Oid TypeOfValue(const QVariant& value, bool nullAsText) {
     switch (value.typeId()) {
     case QMetaType::QByteArray: return ByteaOid;
     case QMetaType::Double:
-    case QMetaType::Float: return Float8Oid;
+    case QMetaType::Float: return NumericOid;  // Oracle's NUMBER: a function of numbers takes numeric, as a float8 column does
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -435,7 +435,8 @@ private:
             TResult prepared = Held(PQprepare(conn_, name.constData(), part.sql.constData(), count, types.data()));
             if (Succeeded(prepared.get())) break;
             const QByteArray state = SqlState(prepared.get());
-            const bool untyped = state == "42P18" || state == "42725" || state == "42883" || state == "42804";
+            // untyped, ambiguous (a function's or a parameter's two types), no function, a type mismatch
+            const bool untyped = state == "42P18" || state == "42725" || state == "42P08" || state == "42883" || state == "42804";
             if (!untyped || attempt == 2) Fail(prepared.get());
             if (guarded) Run("ROLLBACK TO SAVEPOINT tarvelo_statement");
             for (int k = 0; k < count; ++k)
