@@ -24,6 +24,8 @@ struct TCreditoServidor {
     void (CreditoServidorTest::*passos)();
 };
 
+void PrintTo(const TCreditoServidor& caso, std::ostream* os) { *os << caso.caso; }
+
 class CreditoServidorTest : public CreditoFormTest, public ::testing::WithParamInterface<TCreditoServidor> {
 protected:
     void SetUp() override {

@@ -36,6 +36,8 @@ struct TRemessaServidor {
     qsizetype largura;  // of every line; 0: of the layout's records, 600 and 100
 };
 
+void PrintTo(const TRemessaServidor& caso, std::ostream* os) { *os << caso.caso; }
+
 class RemessaServidorTest : public RemessaTest, public ::testing::WithParamInterface<TRemessaServidor> {
 protected:
     RemessaServidorTest() : RemessaTest(GetParam().gerador, GetParam().lote) {}

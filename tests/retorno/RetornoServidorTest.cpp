@@ -26,6 +26,8 @@ struct TRetornoServidor {
     const char* tipoRetorno = " ";
 };
 
+void PrintTo(const TRetornoServidor& caso, std::ostream* os) { *os << caso.caso; }
+
 class RetornoServidorTest : public ProcessarRetornoTest, public ::testing::WithParamInterface<TRetornoServidor> {
 protected:
     RetornoServidorTest() {

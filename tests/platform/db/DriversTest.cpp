@@ -76,6 +76,9 @@ TEST_P(DriversTest, OracleAnswersOnEachDriver) {
         {"SELECT LPAD('7', 3, '0') || RPAD('ab', 4, '*') || LPAD('abcdef', 3) FROM DUAL", "007ab**abc"},
         {"SELECT TO_CHAR(TRUNC(DIA), 'DD/MM/YYYY HH24:MI') FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3", "17/12/2026 00:00"},
         {"SELECT TO_CHAR(DIA + 1, 'DD/MM/YYYY HH24:MI') FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3", "18/12/2026 10:30"},
+        {"SELECT TRUNC(DIA) - TRUNC(DIA - 3) FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3", "3"},  // a date less a date is days
+        {"SELECT DIA - TRUNC(DIA) FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3", "0,4375"},
+        {"SELECT TO_DATE('17/12/2026', 'DD/MM/YYYY') - TO_DATE('14/12/2026 12:00', 'DD/MM/YYYY HH24:MI') FROM DUAL", "2,5"},
         {"SELECT 'a' || NULL || 'b' FROM DUAL", "ab"},
         {"SELECT COUNT(*) FROM DUAL WHERE NULL || NULL IS NULL", "1"},  // and an empty result is null again
         {"SELECT COUNT(*) FROM TORVA_FIN.ORDEM_DIALETO A, TORVA_FIN.ORDEM_DIALETO B WHERE B.N (+) = A.N + 10", "3"},
@@ -129,6 +132,14 @@ TEST_P(DriversTest, TypedParametersAndValues) {
     EXPECT_EQ(q->Fields(1).AsString(), "sete ç");
     EXPECT_DOUBLE_EQ(q->Fields(2).AsDateTime(), Dia + 1);
     EXPECT_DOUBLE_EQ(q->Fields(3).AsFloat(), 3.5);
+    // A date alone in the select list and in a call, the same parameter; a real where a function takes a number.
+    auto datas = Query("SELECT :dia DIA, TRUNC(:dia) - TRUNC(DIA) DIAS, ROUND(:real, 1) REAL FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3");
+    datas->ParamByName("dia").SetAsDateTime(Dia + 2.5);
+    datas->ParamByName("real").SetAsFloat(2.25);
+    datas->Open();
+    EXPECT_DOUBLE_EQ(datas->Fields(0).AsDateTime(), Dia + 2.5);
+    EXPECT_EQ(datas->Fields(1).AsString(), "2");
+    EXPECT_EQ(datas->Fields(2).AsString(), "2,3");
     auto nulo = Query("SELECT COUNT(*) FROM TORVA_FIN.ORDEM_DIALETO WHERE NOME = :nome OR :nome IS NULL");
     nulo->ParamByName("nome").SetAsString(QString());  // the empty text is null
     nulo->Open();
