@@ -10,6 +10,7 @@
 #include "hostsim/HostServer.h"
 #include "identificacao_credito/U_Identificacao_Credito_Por_Titulo.h"
 #include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
+#include "support/LinhasGravadas.h"
 
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -51,29 +52,11 @@ protected:
         form->Show();
     }
 
-    // Every row of the tables the saves write, read through the library:
-    // numbers and dates as numbers, so that each engine's reads compare.
-    QStringList Escritas() {
-        static const char* const tabelas[] = {
-            "CREDITO_INDEFINIDO",      "CREDITO_IDENTIFICADO",           "RECEBIMENTO_TITULO",
-            "MOVIMENTO_BANCARIO",      "MOVIMENTO_CHEQUE_PRE",           "CREDITO_IDENTIFICADO_CHEQUE",
-            "CREDITO_IDENTIFICADO_DEVOLUCAO", "TITULO_RECEBER",          "TEMP_MOEDA_LIQUIDACAO",
-        };
-        QStringList linhas;
-        for (const char* tabela : tabelas) {
-            auto q = Query({QStringLiteral("SELECT * FROM TORVA_FIN.%1 ORDER BY 1").arg(QLatin1String(tabela))});
-            q->Open();
-            for (; !q->Eof(); q->Next()) {
-                QStringList valores{QLatin1String(tabela)};
-                for (int c = 0; c < q->FieldCount(); ++c) {
-                    TField& f = q->Fields(c);
-                    const bool texto = f.DataType() == TFieldType::ftString || f.DataType() == TFieldType::ftBlob;
-                    valores << (f.IsNull() ? QStringLiteral("-") : texto ? f.AsString() : QString::number(f.AsFloat(), 'g', 15));
-                }
-                linhas << valores.join(u'|');
-            }
-        }
-        return linhas;
+    // Every row of the tables the saves write.
+    static QStringList Escritas() {
+        return LinhasGravadas({"TORVA_FIN.CREDITO_INDEFINIDO", "TORVA_FIN.CREDITO_IDENTIFICADO", "TORVA_FIN.RECEBIMENTO_TITULO",
+                               "TORVA_FIN.MOVIMENTO_BANCARIO", "TORVA_FIN.MOVIMENTO_CHEQUE_PRE", "TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE",
+                               "TORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO", "TORVA_FIN.TITULO_RECEBER", "TORVA_FIN.TEMP_MOEDA_LIQUIDACAO"});
     }
 
 public:

@@ -1032,15 +1032,26 @@ TTranslation SetRole(const Tokens& t, size_t first) {
     return translation;
 }
 
+// A table's columns with Oracle's types as PostgreSQL's: SQLite takes any
+// type's name, PostgreSQL knows neither NUMBER nor a DATE with its time.
+QString ColumnsForEngine(const QString& columns, TSqlEngine engine) {
+    if (engine == TSqlEngine::Sqlite) return columns;
+    static const QHash<QString, QString> types{{"NUMBER", "NUMERIC"}, {"VARCHAR2", "VARCHAR"}, {"DATE", "TIMESTAMP(0)"}};
+    QString out;
+    for (const Token& t : Tokenize(columns)) out += t.kind == TokKind::Word ? types.value(t.text, t.text) : t.text;
+    return out;
+}
+
 // A private temporary table lives as long as the connection's session and
 // is seen by it alone, as a temporary table of SQLite's connection is.
-bool PrivateTemporaryTable(const QString& sql, TTranslation& translation) {
+bool PrivateTemporaryTable(const QString& sql, TSqlEngine engine, TTranslation& translation) {
     static const QRegularExpression create(
         QStringLiteral(R"(^\s*CREATE\s+PRIVATE\s+TEMPORARY\s+TABLE\s+(.*\S)\s+ON\s+COMMIT\s+PRESERVE\s+DEFINITION\s*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = create.match(sql);
     if (!match.hasMatch()) return false;
-    translation.statements.push_back({TTranslatedStatement::Kind::Sql, QStringLiteral("CREATE TEMP TABLE ") + match.captured(1)});
+    translation.statements.push_back(
+        {TTranslatedStatement::Kind::Sql, QStringLiteral("CREATE TEMP TABLE ") + ColumnsForEngine(match.captured(1), engine)});
     return true;
 }
 
@@ -1066,7 +1077,7 @@ TTranslation TranslateOracle(const QString& sql, const TDialectCatalog& catalog)
     }
     TTranslation translation;
     TTranslatedStatement transaction;
-    if (PrivateTemporaryTable(sql, translation)) return translation;
+    if (PrivateTemporaryTable(sql, catalog.engine, translation)) return translation;
     if (TransactionStatement(tokens, transaction)) translation.statements.push_back(transaction);
     else {
         TTranslatedStatement statement;

@@ -146,6 +146,18 @@ TEST_P(DriversTest, TypedParametersAndValues) {
     EXPECT_EQ(nulo->Fields(0).AsInteger(), 4);
 }
 
+// A private temporary table of Oracle's types keeps a date's time and a number's cents.
+TEST_P(DriversTest, APrivateTemporaryTableTakesOraclesTypes) {
+    Query("CREATE PRIVATE TEMPORARY TABLE ORA$PTT_DIALETO (N NUMBER NOT NULL, VALOR NUMBER(12,2), NOME VARCHAR2(10), DIA date) "
+          "ON COMMIT PRESERVE DEFINITION")
+        ->ExecSQL();
+    Query("INSERT INTO ORA$PTT_DIALETO SELECT N, N / 4, NOME, DIA FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3")->ExecSQL();
+    auto q = Query("SELECT VALOR, NOME || '|' || TO_CHAR(DIA, 'DD/MM/YYYY HH24:MI') FROM ORA$PTT_DIALETO");
+    q->Open();
+    EXPECT_DOUBLE_EQ(q->Fields(0).AsFloat(), 0.75);
+    EXPECT_EQ(q->Fields(1).AsString(), "tres|17/12/2026 10:30");
+}
+
 // A block runs whole or not at all; a statement that fails inside a
 // transaction undoes only itself, and the transaction goes on, as on Oracle.
 TEST_P(DriversTest, BlocksAndTransactions) {
