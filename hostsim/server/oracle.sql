@@ -30,3 +30,9 @@ CREATE FUNCTION host.dias_entre(a oracle.date, b oracle.date) RETURNS numeric LA
     SELECT host.dias_entre(a::timestamp, b::timestamp)
 $$;
 CREATE OPERATOR host.- (LEFTARG = oracle.date, RIGHTARG = oracle.date, FUNCTION = host.dias_entre);
+
+-- A text in || as it is, as orafce's TO_CHAR gives a number without the
+-- zeros of its scale: the dialect takes every operand of || through
+-- TO_CHAR. A CHAR keeps its blanks, as Oracle's does.
+CREATE FUNCTION host.to_char(texto text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT texto $$;
+CREATE FUNCTION host.to_char(texto bpchar) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.concat(texto) $$;

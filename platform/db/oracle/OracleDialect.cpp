@@ -527,6 +527,15 @@ private:
         }
     }
 
+    // An operand of || as Oracle's text of it: a number without the zeros
+    // of its scale (TO_CHAR, orafce's for numbers, the host's for texts).
+    static Nodes AsText(const Nodes& operand) {
+        const std::vector<const Node*> significant = SignificantOf(operand);
+        if (significant.size() == 1 && (significant[0]->Is("NULL") || (!significant[0]->group && significant[0]->token.kind == TokKind::String)))
+            return operand;
+        return {WordNode(QStringLiteral("TO_CHAR")), Node{Punct("("), operand, true}};
+    }
+
     // Oracle's "a || b" treats NULL as the empty text, and an empty result
     // is NULL; SQLite's and PostgreSQL's give NULL. Each chain becomes one
     // call. || binds like + and -, after * and /.
@@ -560,6 +569,8 @@ private:
                        nodes[end + 1].IsPunct("||"))
                     ++end;
             }
+            if (engine == TSqlEngine::PostgreSql)
+                for (Nodes& operand : operands) operand = AsText(operand);
             Node call{Punct("("), JoinParts(operands, Comma), true};
             if (engine == TSqlEngine::PostgreSql)
                 call = {Punct("("), {WordNode(QStringLiteral("CONCAT")), call, Comma, WordNode(QStringLiteral("''"))}, true};
