@@ -86,7 +86,8 @@ TEST_P(CreditoRotinasDriverTest, TitleAndChequeFiguresAtADate) {
                      "TORVA_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO(502, TRUNC(SYSDATE)) FROM DUAL"),
               "0|180");
     EXPECT_EQ(Scalar("SELECT TORVA_FIN.DESCRICAO_TITULO_RECEBER(1003) FROM DUAL"), QString::fromUtf8("Padaria Pão Dourado ME"));
-    EXPECT_EQ(Scalar("SELECT TORVA_FIN.CONVERSAO_MOEDAS(2, 1, TRUNC(SYSDATE), 'R') || '|' || TORVA_FIN.CONVERSAO_MOEDAS(1, 1, TRUNC(SYSDATE), 'R') FROM DUAL"),
+    EXPECT_EQ(Scalar("SELECT TORVA_FIN.CONVERSAO_MOEDAS(2, 1, TRUNC(SYSDATE), 'R') || '|' || "
+                     "TORVA_FIN.CONVERSAO_MOEDAS(1, 1, TRUNC(SYSDATE), 'R') FROM DUAL"),
               "5.4321|1");
 }
 

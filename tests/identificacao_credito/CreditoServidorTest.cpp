@@ -72,7 +72,8 @@ public:
             f.edPesquisa->SetText("1001");
             f.b_baixar->Click();
             QItemSelectionModel& escolha = *f.DBGrid1->View()->selectionModel();
-            for (int linha : {0, 1}) escolha.select(f.DBGrid1->View()->model()->index(linha, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            for (int linha : {0, 1})
+                escolha.select(f.DBGrid1->View()->model()->index(linha, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
             f.btnAdiciona->Click();
             QAbstractItemModel& valores = *f.DBGrid2->View()->model();
             const int coluna = f.DBGrid2->ColumnCount() - 1;

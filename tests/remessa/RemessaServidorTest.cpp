@@ -51,7 +51,8 @@ protected:
             Extensao = QStringLiteral(".TXT");
             FimGerado = QStringLiteral(" gerado!");
         }
-        esperado = GetParam().golden ? Bytes(QStringLiteral(TARVELO_FIXTURES "/remessa/") + QLatin1String(GetParam().golden)) : NoSqlite();
+        const QString golden = QStringLiteral(TARVELO_FIXTURES "/remessa/") + QLatin1String(GetParam().golden);
+        esperado = GetParam().golden ? Bytes(golden) : NoSqlite();
         connection = server->Connection();
         database.AdoptHandle(&connection);
     }

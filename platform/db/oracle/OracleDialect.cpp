@@ -531,8 +531,9 @@ private:
     // of its scale (TO_CHAR, orafce's for numbers, the host's for texts).
     static Nodes AsText(const Nodes& operand) {
         const std::vector<const Node*> significant = SignificantOf(operand);
-        if (significant.size() == 1 && (significant[0]->Is("NULL") || (!significant[0]->group && significant[0]->token.kind == TokKind::String)))
-            return operand;
+        const bool literal = significant.size() == 1 && !significant[0]->group &&
+                             (significant[0]->Is("NULL") || significant[0]->token.kind == TokKind::String);
+        if (literal) return operand;
         return {WordNode(QStringLiteral("TO_CHAR")), Node{Punct("("), operand, true}};
     }
 
