@@ -33,6 +33,10 @@ CREATE OPERATOR host.- (LEFTARG = oracle.date, RIGHTARG = oracle.date, FUNCTION 
 
 -- A text in || as it is, as orafce's TO_CHAR gives a number without the
 -- zeros of its scale: the dialect takes every operand of || through
--- TO_CHAR. A CHAR keeps its blanks, as Oracle's does.
+-- TO_CHAR. A CHAR keeps its blanks, as Oracle's does; a fraction has no
+-- zero before its point, as Oracle writes it.
+CREATE FUNCTION host.to_char(numero numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+    SELECT regexp_replace(oracle.to_char(numero), '^(-?)0\.', '\1.')
+$$;
 CREATE FUNCTION host.to_char(texto text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT texto $$;
 CREATE FUNCTION host.to_char(texto bpchar) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.concat(texto) $$;

@@ -80,8 +80,9 @@ TEST_P(DriversTest, OracleAnswersOnEachDriver) {
         {"SELECT DIA - TRUNC(DIA) FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3", "0,4375"},
         {"SELECT TO_DATE('17/12/2026', 'DD/MM/YYYY') - TO_DATE('14/12/2026 12:00', 'DD/MM/YYYY HH24:MI') FROM DUAL", "2,5"},
         {"SELECT 'a' || NULL || 'b' FROM DUAL", "ab"},
-        {"SELECT 'x' || 180.00 || '|' || 5.43210 || '|' || N || '|' || NOME FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3",
-         "x180|5.4321|3|tres"},  // a number's text without the zeros of its scale
+        {"SELECT 'x' || 180.00 || '|' || 5.43210 || '|' || N || '|' || NOME || '|' || N / 4 || '|' || -0.5 "
+         "FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3",
+         "x180|5.4321|3|tres|.75|-.5"},  // a number's text without the zeros of its scale
         {"SELECT COUNT(*) FROM DUAL WHERE NULL || NULL IS NULL", "1"},  // and an empty result is null again
         {"SELECT COUNT(*) FROM TORVA_FIN.ORDEM_DIALETO A, TORVA_FIN.ORDEM_DIALETO B WHERE B.N (+) = A.N + 10", "3"},
         {"SELECT TORVA_FIN.SEQ_DIALETO.NEXTVAL FROM DUAL", "101"},
