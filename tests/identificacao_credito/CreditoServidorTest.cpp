@@ -14,6 +14,7 @@
 
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -112,6 +113,20 @@ public:
         });
     }
 
+    // Company 2, picked in the list's box: its title settled with its parameters and accounts.
+    void SegundaEmpresa() {
+        form->DBLookupComboBox1->setFocus();
+        QTest::keyClick(form->DBLookupComboBox1, Qt::Key_Down);
+        Abre(true, false, false, "77777");
+        Altera(21, [&] {
+            TF_Identificacao_Credito_Titulo& titulo = *F_Identificacao_Credito_Titulo;
+            Detalhe().ComboBox1->SetItemIndex(1);
+            Detalhe().edPesquisa->SetText("DP-1201");
+            WhileShown(titulo, [&] { Detalhe().b_baixardetalhe->Click(); return 0; }, [&] { titulo.B_Grava->click(); });
+            Sai();
+        });
+    }
+
     // Cheque 502 settled at once against credit 1.
     void BaixarCheque() {
         Abre(true, true, false);
@@ -200,6 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                          &CreditoServidorTest::Baixar},
         TCreditoServidor{"baixar_detalhes", "", &CreditoServidorTest::BaixarDetalhes},
         TCreditoServidor{"baixar_cheque", "", &CreditoServidorTest::BaixarCheque},
+        TCreditoServidor{"segunda_empresa", "", &CreditoServidorTest::SegundaEmpresa},
         TCreditoServidor{"novo_credito", "", &CreditoServidorTest::NovoCredito},
         TCreditoServidor{"devolucao", "", &CreditoServidorTest::Devolucao},
         TCreditoServidor{"devolucao_inteira",
