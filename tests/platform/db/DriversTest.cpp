@@ -135,14 +135,18 @@ TEST_P(DriversTest, TypedParametersAndValues) {
     EXPECT_EQ(q->Fields(1).AsString(), "sete ç");
     EXPECT_DOUBLE_EQ(q->Fields(2).AsDateTime(), Dia + 1);
     EXPECT_DOUBLE_EQ(q->Fields(3).AsFloat(), 3.5);
-    // A date alone in the select list and in a call, the same parameter; a real where a function takes a number.
-    auto datas = Query("SELECT :dia DIA, TRUNC(:dia) - TRUNC(DIA) DIAS, ROUND(:real, 1) REAL FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3");
+    // The same date alone in the select list and against a date, so typed by its value, and a real beside it
+    // where a function takes a number.
+    auto datas = Query("SELECT :dia DIA, MOD(:real, 1) REAL FROM TORVA_FIN.ORDEM_DIALETO WHERE DIA < :dia");
     datas->ParamByName("dia").SetAsDateTime(Dia + 2.5);
     datas->ParamByName("real").SetAsFloat(2.25);
     datas->Open();
     EXPECT_DOUBLE_EQ(datas->Fields(0).AsDateTime(), Dia + 2.5);
-    EXPECT_EQ(datas->Fields(1).AsString(), "2");
-    EXPECT_EQ(datas->Fields(2).AsString(), "2,3");
+    EXPECT_EQ(datas->Fields(1).AsString(), "0,25");
+    auto dias = Query("SELECT TRUNC(:dia) - TRUNC(DIA) FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3");
+    dias->ParamByName("dia").SetAsDateTime(Dia + 2.5);
+    dias->Open();
+    EXPECT_EQ(dias->Fields(0).AsString(), "2");
     auto nulo = Query("SELECT COUNT(*) FROM TORVA_FIN.ORDEM_DIALETO WHERE NOME = :nome OR :nome IS NULL");
     nulo->ParamByName("nome").SetAsString(QString());  // the empty text is null
     nulo->Open();
