@@ -45,6 +45,12 @@ void AsAdmin(const QString& server, const std::function<void(PGconn*)>& work) {
     PQfinish(admin);
 }
 
+QString Script(const QString& resource) {
+    QFile script(resource);
+    if (!script.open(QIODevice::ReadOnly)) throw EDatabaseError(QStringLiteral("Script não encontrado: %1").arg(resource));
+    return QString::fromUtf8(script.readAll());
+}
+
 QString WithDatabase(const QString& server, const QString& database) {
     return server + QStringLiteral(" dbname=%1 options='%2'").arg(database, QLatin1String(SessionOptions));
 }
@@ -65,6 +71,7 @@ std::unique_ptr<THostServerDatabase> THostServerDatabase::Create(const QString& 
     QString schemas;
     for (const QString& schema : OracleSchemas()) schemas += QStringLiteral("CREATE SCHEMA %1;").arg(schema);
     db->Exec(QStringLiteral("CREATE EXTENSION orafce;") + schemas);
+    db->Exec(Script(QStringLiteral(":/hostsim/server/oracle.sql")));
     return db;
 }
 
@@ -249,9 +256,7 @@ std::unique_ptr<THostServerDatabase> THostServerDatabase::CopyOf(THostDatabase& 
         db->Exec(QStringLiteral("CREATE SEQUENCE %1 INCREMENT BY %2 MINVALUE 0 START WITH %3").arg(row[0], row[2]).arg(next));
     });
     db->Exec(views.join(u'\n') + indexes.join(u'\n'));
-    QFile packages(QStringLiteral(":/hostsim/server/packages.sql"));
-    if (!packages.open(QIODevice::ReadOnly)) throw EDatabaseError(QStringLiteral("Script não encontrado: %1").arg(packages.fileName()));
-    db->Exec(QString::fromUtf8(packages.readAll()));
+    db->Exec(Script(QStringLiteral(":/hostsim/server/packages.sql")));
     db->Exec(QStringLiteral("COMMIT"));
     return db;
 }

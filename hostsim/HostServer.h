@@ -15,11 +15,12 @@ class THostDatabase;
 
 class THostServerDatabase {
 public:
-    // `server` is a libpq connection string of the server (its maintenance
-    // database). Without a name the database is the process's own, dropped
-    // with this object; one made under a name outlives it, till Drop.
-    // Raises EDatabaseError when the server cannot be reached or lacks
-    // orafce.
+    // An empty database with orafce, the product's schemas and Oracle's
+    // date arithmetic (server/oracle.sql). `server` is a libpq connection
+    // string of the server (its maintenance database). Without a name the
+    // database is the process's own, dropped with this object; one made
+    // under a name outlives it, till Drop. Raises EDatabaseError when the
+    // server cannot be reached or lacks orafce.
     static std::unique_ptr<THostServerDatabase> Create(const QString& server, const QString& name = {});
     // The host's database made on the server from one on SQLite: the same
     // tables, views, indexes, sequences and rows, its dates as timestamps,

@@ -3,34 +3,11 @@
 -- registers on its connection (hostsim/HostDatabase.cpp). A session's
 -- package state lives in the session's settings (host.*).
 
-CREATE SCHEMA host;
-
 -- The server's clock: the stand-in's own when the session set one
 -- (host.relogio, 'YYYY-MM-DD HH24:MI:SS'), the machine's otherwise.
 CREATE FUNCTION host.sysdate() RETURNS timestamp(0) LANGUAGE sql STABLE AS $$
     SELECT COALESCE(NULLIF(current_setting('host.relogio', true), '')::timestamp(0), localtimestamp(0))
 $$;
-
--- Oracle's date arithmetic on the server's timestamps: a date less a date
--- is their distance in days, a date and a number of days a date.
-CREATE FUNCTION host.dias_entre(a timestamp, b timestamp) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
-    SELECT EXTRACT(EPOCH FROM a OPERATOR(pg_catalog.-) b) / 86400
-$$;
-CREATE OPERATOR host.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = host.dias_entre);
--- one a type of number, so that none is a worse match than orafce's for oracle.date
-DO $$
-DECLARE
-    tipo text;
-BEGIN
-    FOREACH tipo IN ARRAY ARRAY['smallint', 'integer', 'bigint', 'numeric', 'double precision'] LOOP
-        EXECUTE format('CREATE FUNCTION host.mais_dias(a timestamp, dias %s) RETURNS timestamp LANGUAGE sql IMMUTABLE
-                        AS $f$ SELECT a OPERATOR(pg_catalog.+) dias * interval ''1 day'' $f$', tipo);
-        EXECUTE format('CREATE FUNCTION host.menos_dias(a timestamp, dias %s) RETURNS timestamp LANGUAGE sql IMMUTABLE
-                        AS $f$ SELECT a OPERATOR(pg_catalog.-) dias * interval ''1 day'' $f$', tipo);
-        EXECUTE format('CREATE OPERATOR host.+ (LEFTARG = timestamp, RIGHTARG = %s, FUNCTION = host.mais_dias)', tipo);
-        EXECUTE format('CREATE OPERATOR host.- (LEFTARG = timestamp, RIGHTARG = %s, FUNCTION = host.menos_dias)', tipo);
-    END LOOP;
-END $$;
 
 CREATE FUNCTION host.numero(nome text, padrao numeric) RETURNS numeric LANGUAGE sql STABLE AS $$
     SELECT COALESCE(NULLIF(current_setting(nome, true), '')::numeric, padrao)
@@ -74,9 +51,7 @@ CREATE FUNCTION host.titulo_aberto(titulo numeric, dia timestamp) RETURNS numeri
       FROM torva_fin.titulo_receber t WHERE t.sequencial_titulo_receber = titulo
 $$;
 CREATE FUNCTION host.dias_atraso(titulo numeric, dia timestamp) RETURNS numeric LANGUAGE sql STABLE AS $$
-    -- PostgreSQL's own dates: orafce's date, first on the path, subtracts through the path's timestamp operator
-    SELECT GREATEST(0, date_trunc('day', dia)::pg_catalog.date
-                       OPERATOR(pg_catalog.-) date_trunc('day', COALESCE(t.data_vencimento_original, t.data_vencimento))::pg_catalog.date)::numeric
+    SELECT GREATEST(0, date_trunc('day', dia) - date_trunc('day', COALESCE(t.data_vencimento_original, t.data_vencimento)))
       FROM torva_fin.titulo_receber t WHERE t.sequencial_titulo_receber = titulo
 $$;
 CREATE FUNCTION torva_fin."pkg_titulo_receber$valor_aberto"(titulo numeric, dia timestamp) RETURNS numeric LANGUAGE sql STABLE AS $$

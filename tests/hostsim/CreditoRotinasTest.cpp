@@ -1,10 +1,13 @@
 // The host's credit routines on the demo's receivables, as the credit
-// identification calls them.
+// identification calls them: on SQLite, and on the server the demo's
+// database is copied to when there is one (TARVELO_TEST_SERVER).
 
 #include "hostsim/DemoData.h"
+#include "hostsim/HostServer.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "support/HostDb.h"
+#include "support/LinhasGravadas.h"
 
 #include <QTemporaryDir>
 
@@ -14,11 +17,8 @@ class CreditoRotinasTest : public HostDbTest {
 protected:
     CreditoRotinasTest() { FillDemoData(*host, folder.path()); }
 
-    QString Linha(const QString& sql) {
-        QString linha = "-";
-        host->Query(sql, [&](const QStringList& row) { linha = row.join(u'|'); });
-        return linha;
-    }
+    // The first row through the library, "-" without one.
+    static QString Linha(const QString& sql) { return LinhasDe(sql).value(0, QStringLiteral("-")); }
 
     void Executa(const QStringList& linhas, const QVariantList& valores = {}) {
         auto q = Query(linhas);
@@ -29,7 +29,29 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(CreditoRotinasTest, ACreditEnteredByHandGetsTheMovementTheSessionHandedOver) {
+class CreditoRotinasDriverTest : public CreditoRotinasTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        if (QLatin1String(GetParam()) == u"sqlite3") return;
+        if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";
+        server = THostServerDatabase::CopyOf(*host, TestServer());
+        server->SetClock(QStringLiteral("2026-12-16 10:30:00"));
+        connection = server->Connection();
+        database.AdoptHandle(&connection);
+    }
+    // The library lets go of the session before the host closes it.
+    ~CreditoRotinasDriverTest() override {
+        if (server) database.DetachHandle();
+    }
+
+    std::unique_ptr<THostServerDatabase> server;
+    TarveloHostConnection connection{};
+};
+
+INSTANTIATE_TEST_SUITE_P(, CreditoRotinasDriverTest, ::testing::Values("sqlite3", "postgresql"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_P(CreditoRotinasDriverTest, ACreditEnteredByHandGetsTheMovementTheSessionHandedOver) {
     Executa({"BEGIN TORVA_FIN.PKG_CREDITO_INDEFINIDO.CLEAR_MOVIMENTO_BANCARIO; END;"});
     EXPECT_THROW(Executa({"INSERT INTO TORVA_FIN.CREDITO_INDEFINIDO (ID_CREDITO_INDEFINIDO, VALOR, ORIGEM, TIPO) VALUES (200, 5, 'M', 'I')"}),
                  EDatabaseError);
@@ -46,7 +68,7 @@ TEST_F(CreditoRotinasTest, ACreditEnteredByHandGetsTheMovementTheSessionHandedOv
     EXPECT_EQ(Linha("SELECT VALOR FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 101"), "80");
 }
 
-TEST_F(CreditoRotinasTest, TitleAndChequeFiguresAtADate) {
+TEST_P(CreditoRotinasDriverTest, TitleAndChequeFiguresAtADate) {
     // Title 1002: 820,40 due on 16/12/2026, 2% fine, 0,033% a day.
     const std::pair<const char*, const char*> cases[] = {
         {"VALOR_ABERTO(1002, :d)", "820,4"}, {"VALOR_MULTA(1002, :d)", "16,41"},
@@ -58,17 +80,18 @@ TEST_F(CreditoRotinasTest, TitleAndChequeFiguresAtADate) {
         q->Open();
         EXPECT_EQ(q->Fields(0).AsString(), expected) << call;
     }
-    EXPECT_EQ(Scalar("SELECT TORVA_FIN.PKG_TITULO_RECEBER.VALOR_MULTA(1002, 46372) FROM DUAL"), "0");
-    EXPECT_EQ(Scalar("SELECT TORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(1005, 46372) FROM DUAL"), "0");
-    EXPECT_EQ(Scalar("SELECT TORVA_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(501, 46372) || '|' || "
-                     "TORVA_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO(502, 46372) FROM DUAL"),
+    EXPECT_EQ(Scalar("SELECT TORVA_FIN.PKG_TITULO_RECEBER.VALOR_MULTA(1002, TRUNC(SYSDATE)) FROM DUAL"), "0");
+    EXPECT_EQ(Scalar("SELECT TORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(1005, TRUNC(SYSDATE)) FROM DUAL"), "0");
+    EXPECT_EQ(Scalar("SELECT TORVA_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(501, TRUNC(SYSDATE)) || '|' || "
+                     "TORVA_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO(502, TRUNC(SYSDATE)) FROM DUAL"),
               "0|180");
     EXPECT_EQ(Scalar("SELECT TORVA_FIN.DESCRICAO_TITULO_RECEBER(1003) FROM DUAL"), QString::fromUtf8("Padaria Pão Dourado ME"));
-    EXPECT_EQ(Scalar("SELECT TORVA_FIN.CONVERSAO_MOEDAS(2, 1, 46372, 'R') || '|' || TORVA_FIN.CONVERSAO_MOEDAS(1, 1, 46372, 'R') FROM DUAL"),
+    EXPECT_EQ(Scalar("SELECT TORVA_FIN.CONVERSAO_MOEDAS(2, 1, TRUNC(SYSDATE), 'R') || '|' || "
+                     "TORVA_FIN.CONVERSAO_MOEDAS(1, 1, TRUNC(SYSDATE), 'R') FROM DUAL"),
               "5.4321|1");
 }
 
-TEST_F(CreditoRotinasTest, IdentificationUndoWithdrawalAndLedgerGroups) {
+TEST_P(CreditoRotinasDriverTest, IdentificationUndoWithdrawalAndLedgerGroups) {
     Executa({"begin", " TORVA_FIN.pkg_credito_identificado.EXCLUI_IDENTIFICACAO(:id_recebimento_titulo,:id_credito_identificado); ",
              "end;  "},
             {1.0, 1.0});

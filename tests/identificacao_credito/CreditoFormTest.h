@@ -23,7 +23,7 @@ protected:
         form->Show();
     }
     ~CreditoFormTest() override {
-        form->Free();
+        if (form) form->Free();
         SetClock({});
     }
 

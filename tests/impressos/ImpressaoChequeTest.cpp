@@ -1,8 +1,10 @@
 #include "impressos/U_Impressao_Cheque_Morvent.h"
 
 #include "frame/forms/C_PesquisaGlobal.h"
+#include "hostsim/HostServer.h"
 #include "platform/core/Exceptions.h"
 #include "support/HostDb.h"
+#include "support/LinhasGravadas.h"
 #include "support/ScriptedUi.h"
 
 #include <QDir>
@@ -488,5 +490,109 @@ TEST_F(ImpressaoChequeTest, EachFormHasItsOwnWorkTableAndDeletesTouchOnlyIt) {
     outro.reset();
     EXPECT_THROW(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)), EDatabaseError);  // dropped with its form
 }
+
+// ---------------------------------------------------------------- on the server
+
+// The cheque numbering on the database server: the account's cheques
+// copied to PostgreSQL, a clerk's print run on SQLite, then on the server
+// through a form bound to its session, numbers the same cheques, prints the
+// same faces and says the same. Skipped without a server (TARVELO_TEST_SERVER).
+class ChequeServidorTest;
+
+struct TChequeServidor {
+    const char* caso;
+    void (ChequeServidorTest::*passos)();
+};
+
+void PrintTo(const TChequeServidor& caso, std::ostream* os) { *os << caso.caso; }
+
+class ChequeServidorTest : public ImpressaoChequeTest, public ::testing::WithParamInterface<TChequeServidor> {
+protected:
+    void SetUp() override {
+        if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";
+        server = THostServerDatabase::CopyOf(*host, TestServer());
+        server->SetClock(QStringLiteral("2026-12-16 10:30:00"));
+    }
+    // The forms go before the library lets go of the server's session.
+    ~ChequeServidorTest() override {
+        if (!server) return;
+        form.reset();
+        database.DetachHandle();
+    }
+
+    // What the run left: the movements, each printed page, the messages.
+    QStringList Resultado() {
+        QStringList resultado = LinhasGravadas({"TORVA_FIN.MOVIMENTO_BANCARIO"});
+        for (const TTrabalhoTexto& trabalho : impressora->Trabalhos)
+            for (int p = 0; p < int(trabalho.paginas.size()); ++p) resultado << trabalho.Grade(p);
+        return resultado << ui.Script().Messages().mid(mensagensDeOutraCorrida);
+    }
+
+public:
+    // A print run of the account's three cheques, one payee changed first.
+    void NumeraTodos() {
+        EscolheConta(*form);
+        form->TB_Work_Cheque.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {11});
+        form->TB_Work_Cheque.Edit();
+        form->TB_Work_Cheque.FieldByName("NOMINAL").SetAsString(QStringLiteral("José C. Silva"));
+        form->TB_Work_Cheque.Post();
+        form->GravaWorkCheque();
+        ui.Script().Answer(mrYes);
+        ui.Script().AnswerText(QStringLiteral("print"));
+        ui.Script().Answer(mrNo);
+        SemCopiaNemRelacao();
+        form->B_PrintClick(nullptr);
+    }
+    void NumeraFaixa() { ImprimeFaixa(50, 51); }
+    // The first cheque numbered; a form of the list before it, and one
+    // giving its number again, are refused.
+    void RecusaONumerado() {
+        EscolheConta(*form);
+        TFormPtr<TF_Impressao_Cheque_Morvent> antigo(CreateForm<TF_Impressao_Cheque_Morvent>());
+        antigo->RDprint1.Saida = impressora;
+        EscolheConta(*antigo);
+        form->QuorvelSpinEdit4->SetValue(1001);
+        ui.Script().Answer(mrYes);
+        ui.Script().AnswerText(QStringLiteral("print"));
+        ui.Script().Answer(mrNo);
+        SemCopiaNemRelacao();
+        form->B_PrintClick(nullptr);
+        ui.Script().Answer(mrYes);
+        EXPECT_THROW(antigo->B_PrintClick(nullptr), EAbort);
+        TFormPtr<TF_Impressao_Cheque_Morvent> novo(CreateForm<TF_Impressao_Cheque_Morvent>());
+        EscolheConta(*novo);
+        novo->QuorvelSpinEdit3->SetValue(1001);
+        ui.Script().Answer(mrYes);
+        EXPECT_THROW(novo->B_PrintClick(nullptr), EAbort);
+    }
+
+protected:
+    std::unique_ptr<THostServerDatabase> server;
+    TarveloHostConnection connection{};
+    qsizetype mensagensDeOutraCorrida = 0;
+};
+
+TEST_P(ChequeServidorTest, TheRunNumbersAndPrintsAsOnSqlite) {
+    const QStringList antes = LinhasGravadas({"TORVA_FIN.MOVIMENTO_BANCARIO"});
+    (this->*GetParam().passos)();
+    const QStringList noSqlite = Resultado();
+    ASSERT_NE(LinhasGravadas({"TORVA_FIN.MOVIMENTO_BANCARIO"}), antes) << "the run numbered nothing on SQLite";
+    form.reset();
+    impressora->Trabalhos.clear();
+    mensagensDeOutraCorrida = ui.Script().Messages().size();
+    connection = server->Connection();
+    database.AdoptHandle(&connection);
+    form.reset(CreateForm<TF_Impressao_Cheque_Morvent>());
+    form->RDprint1.Saida = impressora;
+    EXPECT_EQ(LinhasGravadas({"TORVA_FIN.MOVIMENTO_BANCARIO"}), antes);
+    (this->*GetParam().passos)();
+    EXPECT_EQ(Resultado(), noSqlite);
+}
+
+INSTANTIATE_TEST_SUITE_P(postgresql, ChequeServidorTest,
+                         ::testing::Values(TChequeServidor{"numera_todos", &ChequeServidorTest::NumeraTodos},
+                                           TChequeServidor{"numera_faixa", &ChequeServidorTest::NumeraFaixa},
+                                           TChequeServidor{"recusa_o_numerado", &ChequeServidorTest::RecusaONumerado}),
+                         [](const auto& info) { return std::string(info.param.caso); });
 
 }  // namespace

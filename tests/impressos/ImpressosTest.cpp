@@ -2,6 +2,7 @@
 // laid out by hand from the layouts: "line column fonts text" per text.
 
 #include "hostsim/DemoData.h"
+#include "hostsim/HostServer.h"
 #include "hostsim/Impressos.h"
 #include "impressos/U_Impressao_Boleto_Peskoran.h"
 #include "impressos/U_Impressao_Duplicata_Gandrovick.h"
@@ -14,6 +15,7 @@
 #include "platform/core/TextFile.h"
 #include "support/EntradasPlantadas.h"
 #include "support/HostDb.h"
+#include "support/LinhasGravadas.h"
 #include "support/ScriptedUi.h"
 
 #include <QDir>
@@ -480,5 +482,88 @@ TEST(FormataDocumento, GroupsTheDigitsAfterLeftFillingThem) {
         EXPECT_EQ(texto, resultado) << c.texto;
     }
 }
+
+// ---------------------------------------------------------------- on the server
+
+// The boletos on the database server: the invoices copied to PostgreSQL,
+// each case's prints run on SQLite, then on the server with the library on
+// its session, number and mark the same titles, lay out the same pages and
+// refuse with the same messages. Skipped without a server
+// (TARVELO_TEST_SERVER).
+struct TBoletoServidor {
+    const char* caso;
+    const char* dados;  // on SQLite before the copy
+    void (*procedimento)(TDataSet*, TRDprint*);
+    std::vector<std::pair<double, double>> impressoes;  // the invoice and its first boleto number, in turn
+};
+
+void PrintTo(const TBoletoServidor& caso, std::ostream* os) { *os << caso.caso; }
+
+class BoletoServidorTest : public ImpressosTest, public ::testing::WithParamInterface<TBoletoServidor> {
+protected:
+    void SetUp() override {
+        if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";
+        host->Exec(QString::fromUtf8(GetParam().dados));
+        server = THostServerDatabase::CopyOf(*host, TestServer());
+        server->SetClock(QStringLiteral("2026-12-16 10:30:00"));
+    }
+    // The library lets go of the session before the host closes it.
+    ~BoletoServidorTest() override {
+        if (server) database.DetachHandle();
+    }
+
+    // A print refused leaves its message and nothing printed.
+    void Imprime() {
+        for (const auto& [nota, primeiro] : GetParam().impressoes) {
+            if (ui.Script().PendingAnswers() == 0) ui.Script().AnswerText("print");
+            THostBoletos boletos(nota, primeiro, impressora);
+            try {
+                GetParam().procedimento(&boletos.Q_Boleto, &boletos.RDprint);
+            } catch (const EAbort&) {
+            }
+        }
+    }
+    // The titles, each page laid out, the messages since `desde`.
+    QStringList Resultado(qsizetype desde = 0) {
+        QStringList resultado = LinhasGravadas({"TORVA_FIN.TITULO_RECEBER"});
+        for (const TTrabalhoTexto& trabalho : impressora->Trabalhos)
+            for (const TPaginaTexto& pagina : trabalho.paginas) resultado << Textos(pagina);
+        return resultado << ui.Script().Messages().mid(desde);
+    }
+
+    std::unique_ptr<THostServerDatabase> server;
+    TarveloHostConnection connection{};
+};
+
+TEST_P(BoletoServidorTest, TheTitlesAreNumberedAndMarkedAsOnSqlite) {
+    const QStringList antes = LinhasGravadas({"TORVA_FIN.TITULO_RECEBER"});
+    Imprime();
+    const QStringList noSqlite = Resultado();
+    ASSERT_NE(LinhasGravadas({"TORVA_FIN.TITULO_RECEBER"}), antes) << "no title was marked on SQLite";
+    impressora->Trabalhos.clear();
+    const qsizetype mensagens = ui.Script().Messages().size();
+    connection = server->Connection();
+    database.AdoptHandle(&connection);
+    EXPECT_EQ(LinhasGravadas({"TORVA_FIN.TITULO_RECEBER"}), antes);
+    Imprime();
+    EXPECT_EQ(Resultado(mensagens), noSqlite);
+}
+
+const char* const Cooperativa = "UPDATE TORVA.CONFIG_TORVA SET CODIGO_COOPERATIVA = 7";
+
+INSTANTIATE_TEST_SUITE_P(
+    postgresql, BoletoServidorTest,
+    ::testing::Values(
+        TBoletoServidor{"peskoran", Cooperativa, ImpressaoBoletoPeskoran, {{5001, 1000}}},
+        TBoletoServidor{"banco_do_brasil", Cooperativa, ImprimeBoletosNotaSaidaBancoDoBrasil, {{5001, 1000}}},
+        TBoletoServidor{"bradesco", Cooperativa, ImprimeBoletosNotaSaidaBradesco, {{5001, 1000}}},
+        TBoletoServidor{"credinosp", Cooperativa, ImprimeBoletosNotaSaidaCredinosp, {{5001, 1000}}},
+        TBoletoServidor{"real", Cooperativa, ImprimeBoletosNotaSaidaReal, {{5001, 1000}}},
+        // printed again, then a number another title of the bank holds, then a title numbered already
+        TBoletoServidor{"um_numero_por_titulo",
+                        "UPDATE TORVA_FIN.TITULO_RECEBER SET CODIGO_BANCO = 1",
+                        ImprimeBoletosNotaSaidaBancoDoBrasil,
+                        {{5001, 1000}, {5001, 1000}, {5002, 1002}, {5001, 2000}}}),
+    [](const auto& info) { return std::string(info.param.caso); });
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Every remittance of the demo on the database server: the demo's
 // database made on PostgreSQL with the same rows, the library bound to the
 // server's session, and each batch written byte for byte as its golden
-// file on SQLite says, nothing left prepared on the session once it is
-// written. Skipped without a server (TARVELO_TEST_SERVER).
+// file on SQLite says (Sicoob's, which has none, as it is written on
+// SQLite), nothing left prepared on the session once it is written. Skipped without a server (TARVELO_TEST_SERVER).
 
 #include "hostsim/HostServer.h"
 #include "platform/db/Database.h"
@@ -32,9 +32,11 @@ struct TRemessaServidor {
     const char* caso;
     void (*gerador)(TF_Enviar_Pagamento_Banco*&, TF_Enviar_Pagamento_Banco_Senha*&);
     double lote;
-    const char* golden;
-    qsizetype largura;
+    const char* golden;  // none: the file the batch gets on SQLite
+    qsizetype largura;  // of every line; 0: of the layout's records, 600 and 100
 };
+
+void PrintTo(const TRemessaServidor& caso, std::ostream* os) { *os << caso.caso; }
 
 class RemessaServidorTest : public RemessaTest, public ::testing::WithParamInterface<TRemessaServidor> {
 protected:
@@ -44,19 +46,32 @@ protected:
         if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";
         server = THostServerDatabase::CopyOf(*host, TestServer());
         server->SetClock(QStringLiteral("2026-12-15 10:30:00"));
-        connection = server->Connection();
-        database.AdoptHandle(&connection);
         Largura = GetParam().largura;
         if (QByteArray(GetParam().golden).endsWith(".txt")) {
             Extensao = QStringLiteral(".TXT");
             FimGerado = QStringLiteral(" gerado!");
         }
+        const QString golden = QStringLiteral(TARVELO_FIXTURES "/remessa/") + QLatin1String(GetParam().golden);
+        esperado = GetParam().golden ? Bytes(golden) : NoSqlite();
+        connection = server->Connection();
+        database.AdoptHandle(&connection);
     }
 
     // The library lets go of the session before the host closes it.
     ~RemessaServidorTest() override { database.DetachHandle(); }
 
+    // The batch written on SQLite, after the copy; its file and message go.
+    QByteArray NoSqlite() {
+        Gera();
+        const QByteArray bytes = Bytes(Arquivo());
+        QFile::remove(Arquivo());
+        mensagensNoSqlite = ui.Script().Messages().size();
+        return bytes;
+    }
+
     std::unique_ptr<THostServerDatabase> server;
+    QByteArray esperado;
+    qsizetype mensagensNoSqlite = 0;
     TarveloHostConnection connection{};
 };
 
@@ -69,11 +84,16 @@ TEST_P(RemessaServidorTest, TheBatchIsWrittenAsOnSqliteAndMarkedSent) {
     EXPECT_STREQ(PQgetvalue(preparadas, 0, 0), "0") << "statements left prepared on the host's session";
     PQclear(preparadas);
     // line by line first, so that a fault names its line
-    const QStringList esperadas = LinhasDe(Bytes(QStringLiteral(TARVELO_FIXTURES "/remessa/") + QLatin1String(GetParam().golden)));
+    const QStringList esperadas = LinhasDe(esperado);
     const QStringList linhas = Linhas();
+    ASSERT_FALSE(esperadas.isEmpty());
     ASSERT_EQ(linhas.size(), esperadas.size());
-    for (qsizetype n = 0; n < linhas.size(); ++n) EXPECT_EQ(linhas[n], esperadas[n]) << "line " << n + 1;
-    ConfereEnviado(QString::fromLatin1(GetParam().golden));
+    for (qsizetype n = 0; n < linhas.size(); ++n) {
+        EXPECT_EQ(linhas[n], esperadas[n]) << "line " << n + 1;
+        if (Largura) EXPECT_EQ(linhas[n].size(), Largura) << "line " << n + 1;
+    }
+    EXPECT_EQ(Bytes(Arquivo()), esperado);
+    EXPECT_EQ(ui.Script().Messages().mid(mensagensNoSqlite), QStringList{"Arquivo " + Arquivo() + FimGerado});
     EXPECT_EQ(Situacao(), "E|PG151200");
 }
 
@@ -88,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TRemessaServidor{"hsbc_cnab240", GeraPagamentoEletronicoHSBC, 7, "hsbc_cnab240_pagamento7.rem", 240},
                       TRemessaServidor{"unibanco", GeraPagamentoEletronicoUnibanco, 8, "unibanco_pagamento8.rem", 320},
                       TRemessaServidor{"safra", GeraPagamentoEletronicoSafra, 9, "safra_pagamento9.rem", 400},
+                      TRemessaServidor{"citibank", GeraPagamentoEletronicoCitiBank, 10, "citibank_pagamento10.rem", 0},
+                      TRemessaServidor{"cnab240_sicoob", GeraPagamentoEletronicoCNAB240, 11, nullptr, 240},
                       TRemessaServidor{"cnab240", GeraPagamentoEletronicoCNAB240, 12, "cnab240_pagamento12.rem", 240}),
     TNomeDoCaso());
 

@@ -527,6 +527,16 @@ private:
         }
     }
 
+    // An operand of || as Oracle's text of it: a number without the zeros
+    // of its scale (TO_CHAR, orafce's for numbers, the host's for texts).
+    static Nodes AsText(const Nodes& operand) {
+        const std::vector<const Node*> significant = SignificantOf(operand);
+        const bool literal = significant.size() == 1 && !significant[0]->group &&
+                             (significant[0]->Is("NULL") || significant[0]->token.kind == TokKind::String);
+        if (literal) return operand;
+        return {WordNode(QStringLiteral("TO_CHAR")), Node{Punct("("), operand, true}};
+    }
+
     // Oracle's "a || b" treats NULL as the empty text, and an empty result
     // is NULL; SQLite's and PostgreSQL's give NULL. Each chain becomes one
     // call. || binds like + and -, after * and /.
@@ -560,6 +570,8 @@ private:
                        nodes[end + 1].IsPunct("||"))
                     ++end;
             }
+            if (engine == TSqlEngine::PostgreSql)
+                for (Nodes& operand : operands) operand = AsText(operand);
             Node call{Punct("("), JoinParts(operands, Comma), true};
             if (engine == TSqlEngine::PostgreSql)
                 call = {Punct("("), {WordNode(QStringLiteral("CONCAT")), call, Comma, WordNode(QStringLiteral("''"))}, true};
@@ -1032,23 +1044,26 @@ TTranslation SetRole(const Tokens& t, size_t first) {
     return translation;
 }
 
+// A table's columns with Oracle's types as PostgreSQL's: SQLite takes any
+// type's name, PostgreSQL knows neither NUMBER nor a DATE with its time.
+QString ColumnsForEngine(const QString& columns, TSqlEngine engine) {
+    if (engine == TSqlEngine::Sqlite) return columns;
+    static const QHash<QString, QString> types{{"NUMBER", "NUMERIC"}, {"VARCHAR2", "VARCHAR"}, {"DATE", "TIMESTAMP(0)"}};
+    QString out;
+    for (const Token& t : Tokenize(columns)) out += t.kind == TokKind::Word ? types.value(t.text, t.text) : t.text;
+    return out;
+}
+
 // A private temporary table lives as long as the connection's session and
-// is seen by it alone, as a temporary table of SQLite's connection is. On
-// PostgreSQL its numbers are numeric, and its dates keep their time, as
-// the tables' DATE columns do.
+// is seen by it alone, as a temporary table of SQLite's connection is.
 bool PrivateTemporaryTable(const QString& sql, TSqlEngine engine, TTranslation& translation) {
     static const QRegularExpression create(
         QStringLiteral(R"(^\s*CREATE\s+PRIVATE\s+TEMPORARY\s+TABLE\s+(.*\S)\s+ON\s+COMMIT\s+PRESERVE\s+DEFINITION\s*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = create.match(sql);
     if (!match.hasMatch()) return false;
-    QString definition = match.captured(1);
-    if (engine == TSqlEngine::PostgreSql) {
-        static const QRegularExpression number(QStringLiteral(R"(\bNUMBER\b)"), QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression date(QStringLiteral(R"(\bDATE\b)"), QRegularExpression::CaseInsensitiveOption);
-        definition.replace(number, QStringLiteral("numeric")).replace(date, QStringLiteral("timestamp(0)"));
-    }
-    translation.statements.push_back({TTranslatedStatement::Kind::Sql, QStringLiteral("CREATE TEMP TABLE ") + definition});
+    translation.statements.push_back(
+        {TTranslatedStatement::Kind::Sql, QStringLiteral("CREATE TEMP TABLE ") + ColumnsForEngine(match.captured(1), engine)});
     return true;
 }
 

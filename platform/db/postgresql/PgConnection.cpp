@@ -110,9 +110,8 @@ Oid TypeOfValue(const QVariant& value, bool nullAsText) {
     if (value.metaType() == QMetaType::fromType<TDbDateTime>()) return TimestampOid;
     switch (value.typeId()) {
     case QMetaType::QByteArray: return ByteaOid;
-    // a real is an Oracle NUMBER, as the packages' functions take it
     case QMetaType::Double:
-    case QMetaType::Float: return NumericOid;
+    case QMetaType::Float: return NumericOid;  // Oracle's NUMBER: a function of numbers takes numeric, as a float8 column does
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -436,8 +435,8 @@ private:
             TResult prepared = Held(PQprepare(conn_, name.constData(), part.sql.constData(), count, types.data()));
             if (Succeeded(prepared.get())) break;
             const QByteArray state = SqlState(prepared.get());
-            // 42P08: a parameter met in places of different types, a date alone and in TRUNC, say
-            const bool untyped = state == "42P18" || state == "42P08" || state == "42725" || state == "42883" || state == "42804";
+            // untyped, ambiguous (a function's or a parameter's two types), no function, a type mismatch
+            const bool untyped = state == "42P18" || state == "42725" || state == "42P08" || state == "42883" || state == "42804";
             if (!untyped || attempt == 2) Fail(prepared.get());
             if (guarded) Run("ROLLBACK TO SAVEPOINT tarvelo_statement");
             for (int k = 0; k < count; ++k)

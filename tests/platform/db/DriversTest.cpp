@@ -76,7 +76,13 @@ TEST_P(DriversTest, OracleAnswersOnEachDriver) {
         {"SELECT LPAD('7', 3, '0') || RPAD('ab', 4, '*') || LPAD('abcdef', 3) FROM DUAL", "007ab**abc"},
         {"SELECT TO_CHAR(TRUNC(DIA), 'DD/MM/YYYY HH24:MI') FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3", "17/12/2026 00:00"},
         {"SELECT TO_CHAR(DIA + 1, 'DD/MM/YYYY HH24:MI') FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3", "18/12/2026 10:30"},
+        {"SELECT TRUNC(DIA) - TRUNC(DIA - 3) FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3", "3"},  // a date less a date is days
+        {"SELECT DIA - TRUNC(DIA) FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3", "0,4375"},
+        {"SELECT TO_DATE('17/12/2026', 'DD/MM/YYYY') - TO_DATE('14/12/2026 12:00', 'DD/MM/YYYY HH24:MI') FROM DUAL", "2,5"},
         {"SELECT 'a' || NULL || 'b' FROM DUAL", "ab"},
+        {"SELECT 'x' || 180.00 || '|' || 5.43210 || '|' || N || '|' || NOME || '|' || N / 4 || '|' || -0.5 "
+         "FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3",
+         "x180|5.4321|3|tres|.75|-.5"},  // a number's text without the zeros of its scale
         {"SELECT COUNT(*) FROM DUAL WHERE NULL || NULL IS NULL", "1"},  // and an empty result is null again
         {"SELECT COUNT(*) FROM TORVA_FIN.ORDEM_DIALETO A, TORVA_FIN.ORDEM_DIALETO B WHERE B.N (+) = A.N + 10", "3"},
         {"SELECT TORVA_FIN.SEQ_DIALETO.NEXTVAL FROM DUAL", "101"},
@@ -129,10 +135,34 @@ TEST_P(DriversTest, TypedParametersAndValues) {
     EXPECT_EQ(q->Fields(1).AsString(), "sete ç");
     EXPECT_DOUBLE_EQ(q->Fields(2).AsDateTime(), Dia + 1);
     EXPECT_DOUBLE_EQ(q->Fields(3).AsFloat(), 3.5);
+    // The same date alone in the select list and against a date, so typed by its value, and a real beside it
+    // where a function takes a number.
+    auto datas = Query("SELECT :dia DIA, MOD(:real, 1) REAL FROM TORVA_FIN.ORDEM_DIALETO WHERE DIA < :dia");
+    datas->ParamByName("dia").SetAsDateTime(Dia + 2.5);
+    datas->ParamByName("real").SetAsFloat(2.25);
+    datas->Open();
+    EXPECT_DOUBLE_EQ(datas->Fields(0).AsDateTime(), Dia + 2.5);
+    EXPECT_EQ(datas->Fields(1).AsString(), "0,25");
+    auto dias = Query("SELECT TRUNC(:dia) - TRUNC(DIA) FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3");
+    dias->ParamByName("dia").SetAsDateTime(Dia + 2.5);
+    dias->Open();
+    EXPECT_EQ(dias->Fields(0).AsString(), "2");
     auto nulo = Query("SELECT COUNT(*) FROM TORVA_FIN.ORDEM_DIALETO WHERE NOME = :nome OR :nome IS NULL");
     nulo->ParamByName("nome").SetAsString(QString());  // the empty text is null
     nulo->Open();
     EXPECT_EQ(nulo->Fields(0).AsInteger(), 4);
+}
+
+// A private temporary table of Oracle's types keeps a date's time and a number's cents.
+TEST_P(DriversTest, APrivateTemporaryTableTakesOraclesTypes) {
+    Query("CREATE PRIVATE TEMPORARY TABLE ORA$PTT_DIALETO (N NUMBER NOT NULL, VALOR NUMBER(12,2), NOME VARCHAR2(10), DIA date) "
+          "ON COMMIT PRESERVE DEFINITION")
+        ->ExecSQL();
+    Query("INSERT INTO ORA$PTT_DIALETO SELECT N, N / 4, NOME, DIA FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3")->ExecSQL();
+    auto q = Query("SELECT VALOR, NOME || '|' || TO_CHAR(DIA, 'DD/MM/YYYY HH24:MI') FROM ORA$PTT_DIALETO");
+    q->Open();
+    EXPECT_DOUBLE_EQ(q->Fields(0).AsFloat(), 0.75);
+    EXPECT_EQ(q->Fields(1).AsString(), "tres|17/12/2026 10:30");
 }
 
 // A block runs whole or not at all; a statement that fails inside a
