@@ -104,6 +104,20 @@ protected:
         EscolheConta(*form);
         form->QuorvelSpinEdit3->SetValue(inicial);
         form->QuorvelSpinEdit4->SetValue(final);
+        Imprime();
+    }
+    // A print run of the account's three cheques, one payee changed first.
+    void ImprimeOsTresComNominal() {
+        EscolheConta(*form);
+        form->TB_Work_Cheque.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {11});
+        form->TB_Work_Cheque.Edit();
+        form->TB_Work_Cheque.FieldByName("NOMINAL").SetAsString(QStringLiteral("José C. Silva"));  // as the edit dialog posts it
+        form->TB_Work_Cheque.Post();
+        form->GravaWorkCheque();
+        Imprime();
+    }
+    // The form's print run, printed and accepted, with no copy or list.
+    void Imprime() {
         ui.Script().Answer(mrYes);
         ui.Script().AnswerText(QStringLiteral("print"));
         ui.Script().Answer(mrNo);
@@ -203,17 +217,7 @@ TEST_F(ImpressaoChequeTest, SearchesPickBankAgencyAndAccountAndRunTheirExitSteps
 }
 
 TEST_F(ImpressaoChequeTest, APrintRunNumbersThePrintedFacesAndHidesThem) {
-    EscolheConta(*form);
-    form->TB_Work_Cheque.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {11});
-    form->TB_Work_Cheque.Edit();
-    form->TB_Work_Cheque.FieldByName("NOMINAL").SetAsString(QStringLiteral("José C. Silva"));  // as the edit dialog posts it
-    form->TB_Work_Cheque.Post();
-    form->GravaWorkCheque();
-    ui.Script().Answer(mrYes);
-    ui.Script().AnswerText(QStringLiteral("print"));
-    ui.Script().Answer(mrNo);
-    SemCopiaNemRelacao();
-    form->B_PrintClick(nullptr);
+    ImprimeOsTresComNominal();
 
     EXPECT_EQ(Documentos(), QStringLiteral("1001:Aço Forte Distribuidora Ltda|1003:José C. Silva|1002:Construção Ltda"));
     EXPECT_TRUE(form->TB_Work_Cheque.IsEmpty());
@@ -529,20 +533,7 @@ protected:
     }
 
 public:
-    // A print run of the account's three cheques, one payee changed first.
-    void NumeraTodos() {
-        EscolheConta(*form);
-        form->TB_Work_Cheque.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {11});
-        form->TB_Work_Cheque.Edit();
-        form->TB_Work_Cheque.FieldByName("NOMINAL").SetAsString(QStringLiteral("José C. Silva"));
-        form->TB_Work_Cheque.Post();
-        form->GravaWorkCheque();
-        ui.Script().Answer(mrYes);
-        ui.Script().AnswerText(QStringLiteral("print"));
-        ui.Script().Answer(mrNo);
-        SemCopiaNemRelacao();
-        form->B_PrintClick(nullptr);
-    }
+    void NumeraTodos() { ImprimeOsTresComNominal(); }
     void NumeraFaixa() { ImprimeFaixa(50, 51); }
     // The first cheque numbered; a form of the list before it, and one
     // giving its number again, are refused.
@@ -552,11 +543,7 @@ public:
         antigo->RDprint1.Saida = impressora;
         EscolheConta(*antigo);
         form->QuorvelSpinEdit4->SetValue(1001);
-        ui.Script().Answer(mrYes);
-        ui.Script().AnswerText(QStringLiteral("print"));
-        ui.Script().Answer(mrNo);
-        SemCopiaNemRelacao();
-        form->B_PrintClick(nullptr);
+        Imprime();
         ui.Script().Answer(mrYes);
         EXPECT_THROW(antigo->B_PrintClick(nullptr), EAbort);
         TFormPtr<TF_Impressao_Cheque_Morvent> novo(CreateForm<TF_Impressao_Cheque_Morvent>());
