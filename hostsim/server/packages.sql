@@ -73,8 +73,10 @@ CREATE FUNCTION host.titulo_aberto(titulo numeric, dia timestamp) RETURNS numeri
                                   AND date_trunc('day', r.data) <= date_trunc('day', dia)), 0)
       FROM torva_fin.titulo_receber t WHERE t.sequencial_titulo_receber = titulo
 $$;
+-- PostgreSQL's own dates: the session finds orafce's date first, whose difference is the host's operator's.
 CREATE FUNCTION host.dias_atraso(titulo numeric, dia timestamp) RETURNS numeric LANGUAGE sql STABLE AS $$
-    SELECT GREATEST(0, date_trunc('day', dia)::date - date_trunc('day', COALESCE(t.data_vencimento_original, t.data_vencimento))::date)::numeric
+    SELECT GREATEST(0, date_trunc('day', dia)::pg_catalog.date
+                       - date_trunc('day', COALESCE(t.data_vencimento_original, t.data_vencimento))::pg_catalog.date)::numeric
       FROM torva_fin.titulo_receber t WHERE t.sequencial_titulo_receber = titulo
 $$;
 CREATE FUNCTION torva_fin."pkg_titulo_receber$valor_aberto"(titulo numeric, dia timestamp) RETURNS numeric LANGUAGE sql STABLE AS $$

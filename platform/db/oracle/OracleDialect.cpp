@@ -1033,14 +1033,18 @@ TTranslation SetRole(const Tokens& t, size_t first) {
 }
 
 // A private temporary table lives as long as the connection's session and
-// is seen by it alone, as a temporary table of SQLite's connection is.
-bool PrivateTemporaryTable(const QString& sql, TTranslation& translation) {
+// is seen by it alone, as a temporary table of SQLite's connection is. Its
+// NUMBER columns are PostgreSQL's NUMERIC, which orafce does not name.
+bool PrivateTemporaryTable(const QString& sql, TSqlEngine engine, TTranslation& translation) {
     static const QRegularExpression create(
         QStringLiteral(R"(^\s*CREATE\s+PRIVATE\s+TEMPORARY\s+TABLE\s+(.*\S)\s+ON\s+COMMIT\s+PRESERVE\s+DEFINITION\s*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = create.match(sql);
     if (!match.hasMatch()) return false;
-    translation.statements.push_back({TTranslatedStatement::Kind::Sql, QStringLiteral("CREATE TEMP TABLE ") + match.captured(1)});
+    QString definition;
+    for (const Token& t : Tokenize(match.captured(1)))
+        definition += engine == TSqlEngine::PostgreSql && t.Is("NUMBER") ? QStringLiteral("NUMERIC") : t.text;
+    translation.statements.push_back({TTranslatedStatement::Kind::Sql, QStringLiteral("CREATE TEMP TABLE ") + definition});
     return true;
 }
 
@@ -1066,7 +1070,7 @@ TTranslation TranslateOracle(const QString& sql, const TDialectCatalog& catalog)
     }
     TTranslation translation;
     TTranslatedStatement transaction;
-    if (PrivateTemporaryTable(sql, translation)) return translation;
+    if (PrivateTemporaryTable(sql, catalog.engine, translation)) return translation;
     if (TransactionStatement(tokens, transaction)) translation.statements.push_back(transaction);
     else {
         TTranslatedStatement statement;

@@ -423,8 +423,8 @@ private:
     }
 
     // The server infers the parameters' types from the statement; where it
-    // cannot (a parameter alone in a select list, an overloaded function),
-    // the values of this run give them.
+    // cannot (a parameter alone in a select list, an overloaded function,
+    // one whose uses infer different types), the values of this run give them.
     void PrepareOnServer(Part& part, bool guarded) {
         const auto cache = cache_.lock();
         if (!cache) Fail(nullptr);
@@ -435,7 +435,7 @@ private:
             TResult prepared = Held(PQprepare(conn_, name.constData(), part.sql.constData(), count, types.data()));
             if (Succeeded(prepared.get())) break;
             const QByteArray state = SqlState(prepared.get());
-            const bool untyped = state == "42P18" || state == "42725" || state == "42883" || state == "42804";
+            const bool untyped = state == "42P18" || state == "42P08" || state == "42725" || state == "42883" || state == "42804";
             if (!untyped || attempt == 2) Fail(prepared.get());
             if (guarded) Run("ROLLBACK TO SAVEPOINT tarvelo_statement");
             for (int k = 0; k < count; ++k)

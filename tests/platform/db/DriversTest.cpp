@@ -129,10 +129,30 @@ TEST_P(DriversTest, TypedParametersAndValues) {
     EXPECT_EQ(q->Fields(1).AsString(), "sete ç");
     EXPECT_DOUBLE_EQ(q->Fields(2).AsDateTime(), Dia + 1);
     EXPECT_DOUBLE_EQ(q->Fields(3).AsFloat(), 3.5);
+    // alone in the select list and compared with a date: the value gives the one type of both
+    auto base = Query("SELECT :dia BASE FROM TORVA_FIN.ORDEM_DIALETO WHERE DIA = :dia");
+    base->ParamByName("dia").SetAsDateTime(Dia + 1);
+    base->Open();
+    ASSERT_EQ(base->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(base->Fields(0).AsDateTime(), Dia + 1);
     auto nulo = Query("SELECT COUNT(*) FROM TORVA_FIN.ORDEM_DIALETO WHERE NOME = :nome OR :nome IS NULL");
     nulo->ParamByName("nome").SetAsString(QString());  // the empty text is null
     nulo->Open();
     EXPECT_EQ(nulo->Fields(0).AsInteger(), 4);
+}
+
+// A private temporary table takes Oracle's column types on each engine.
+TEST_P(DriversTest, APrivateTemporaryTableTakesOraclesTypes) {
+    Query("CREATE PRIVATE TEMPORARY TABLE ORA$PTT_DIALETO (N NUMBER NOT NULL, VALOR NUMBER(12,2), NOME VARCHAR2(10), DIA DATE)"
+          " ON COMMIT PRESERVE DEFINITION")->ExecSQL();
+    Query("INSERT INTO ORA$PTT_DIALETO SELECT N, N * 1.25, NOME, DIA FROM TORVA_FIN.ORDEM_DIALETO")->ExecSQL();
+    auto q = Query("SELECT N, VALOR, NOME FROM ORA$PTT_DIALETO ORDER BY N");
+    QStringList linhas;
+    for (q->Open(); !q->Eof(); q->Next())
+        linhas << QStringLiteral("%1:%2:%3").arg(q->Fields(0).AsInteger()).arg(q->Fields(1).AsFloat()).arg(q->Fields(2).AsString());
+    EXPECT_EQ(linhas, (QStringList{"1:1.25:um", "2:2.5:dois", "3:3.75:tres"}));
+    q->Close();
+    Query("DROP TABLE ORA$PTT_DIALETO")->ExecSQL();
 }
 
 // A block runs whole or not at all; a statement that fails inside a
