@@ -336,6 +336,7 @@ CREATE TRIGGER tarvelo_espera AFTER UPDATE OF documento ON torva_fin.movimento_b
         for (const QString& entrada : Entradas()) QFile::remove(DemoRemittanceFolder(dir.path()) + entrada);
         server->Exec("UPDATE torva_fin.pagamento_eletronico SET situacao = 'A', nome_arquivo = NULL, arquivo_em_envio = NULL,"
                      " data_arquivo_em_envio = NULL WHERE sequencial_pagamento IN (" + lotes + ");"
+                     "DELETE FROM torva_fin.log_remessa_pagfor WHERE sequencial_pagamento IN (" + lotes + ");"
                      "UPDATE torva_fin.titulo_pagar SET data_baixa = NULL WHERE sequencial_titulo_pagar IN"
                      " (SELECT sequencial_titulo_pagar FROM torva_fin.item_pagamento_eletronico"
                      "   WHERE sequencial_pagamento IN (" + lotes + "))");
@@ -352,7 +353,7 @@ CREATE TRIGGER tarvelo_espera AFTER UPDATE OF documento ON torva_fin.movimento_b
     // A clerk settles a title with credit 1 (2.320,40) in the identification
     // by title, opened from the credit list on credit 4, for the title's net.
     TTrabalho Baixa(const QString& titulo, const QString& liquido) {
-        return [titulo, liquido] {
+        return [this, titulo, liquido] {
             SetClock([] { return EncodeDate(2026, 12, 16) + 0.5; });
             TF_Identificacao_Credito* lista = CreateForm<TF_Identificacao_Credito>();
             lista->Show();
@@ -374,10 +375,23 @@ CREATE TRIGGER tarvelo_espera AFTER UPDATE OF documento ON torva_fin.movimento_b
                                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
                     f.btnAdiciona->Click();
                     QAbstractItemModel& m = *f.DBGrid2->View()->model();
-                    if (!m.setData(m.index(0, f.DBGrid2->ColumnCount() - 1), liquido, Qt::EditRole)) Abort();  // the clerk was told
+                    if (!m.setData(m.index(0, f.DBGrid2->ColumnCount() - 1), liquido, Qt::EditRole)) {
+                        if (ui.Script().Messages().isEmpty())
+                            throw std::runtime_error(QStringLiteral("the amount was refused untold: %1 credits attached, %2 pending")
+                                                         .arg(f.qryCredito.RecordCount())
+                                                         .arg(f.qryCreditoIndefinido.RecordCount())
+                                                         .toStdString());
+                        Abort();  // the clerk was told why
+                    }
                     f.SpeedButton3Click(nullptr);
                 } catch (...) {
                     erro = std::current_exception();
+                    if (ui.Script().Messages().isEmpty())  // what the form held when it gave up untold
+                        registrados << QStringLiteral("title %1, net %2, %3 credits attached, %4 pending")
+                                           .arg(f.titulo_selecionado)
+                                           .arg(f.lblValorLiquido->Caption())
+                                           .arg(f.qryCredito.Active() ? f.qryCredito.RecordCount() : -1)
+                                           .arg(f.qryCreditoIndefinido.Active() ? f.qryCreditoIndefinido.RecordCount() : -1);
                 }
             });
             if (erro) std::rethrow_exception(erro);
