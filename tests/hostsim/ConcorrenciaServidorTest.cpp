@@ -12,6 +12,7 @@
 // rounds; by hand, TARVELO_ROUNDS=200 runs as many and prints the
 // figures. Skipped without a server (TARVELO_TEST_SERVER).
 
+#include "frame/U_RotinasBD.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
 #include "identificacao_credito/U_Identificacao_Credito_Por_Titulo.h"
 #include "impressos/U_Impressao_Cheque_Morvent.h"
@@ -564,6 +565,26 @@ TEST_F(ConcorrenciaServidorTest, postgresqlTheSameChequesNumberedByTwoClerksGetE
                EXPECT_EQ((um.codigo == 0) + (outro.codigo == 0), 1) << qPrintable(rodada) << '\n'
                                                                     << qPrintable(um.relato) << '\n' << qPrintable(outro.relato);
            }});
+}
+
+// The lists two clerks attach their credits in are each session's own: one
+// clerk's key 1 neither hides credits from the other's list nor goes when
+// the other empties its key.
+TEST_F(ConcorrenciaServidorTest, postgresqlEachSessionKeepsItsOwnValueLists) {
+    GravaClausulaIn(1, 1.0);
+    PGconn* outra = server->NewSession();
+    const auto lista = [&](PGconn* sessao) {
+        PGresult* r = PQexec(sessao, "SELECT string_agg(numero::text, ',' ORDER BY numero) FROM torva.clausula_in WHERE chave = 1");
+        const QString numeros = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        return numeros;
+    };
+    PQclear(PQexec(outra, "INSERT INTO torva.clausula_in (chave, numero) VALUES (1, 4)"));
+    EXPECT_EQ(lista(server->Handle()), "1");
+    EXPECT_EQ(lista(outra), "4");
+    ApagaClausulaIn(1);
+    EXPECT_EQ(lista(server->Handle()), "");
+    EXPECT_EQ(lista(outra), "4");
 }
 
 }  // namespace
