@@ -4,8 +4,9 @@
 // batches of the same titles, spends one credit on two titles whose sum
 // exceeds it, or numbers the account's cheques. Each pair runs driven from
 // inside, one station held at its worst point (its mark or insert made,
-// not committed) while the other runs whole, each way round; then by
-// random gaps, the second started a random delay after the first. No
+// not committed) while the other runs whole or waits on its locks, each
+// way round; then by random gaps, the second started a random delay after
+// the first. No
 // batch is sent twice, no title goes in two files, no problem batch is
 // sent, no credit is spent beyond its value, no cheque number is given
 // twice, nobody crashes, and whoever loses says why. The suite runs a few
@@ -253,18 +254,21 @@ CREATE TRIGGER tarvelo_espera AFTER UPDATE OF documento ON torva_fin.movimento_b
         return invertido ? std::pair{fimSegunda, fimPrimeira} : std::pair{fimPrimeira, fimSegunda};
     }
 
-    // The pair held each way round, then TARVELO_ROUNDS rounds by random gaps.
+    // TARVELO_ROUNDS rounds driven, each station held by turns in every
+    // second pair of rounds (four at least, so that each of a pair's two
+    // cases is held each way round), then as many by random gaps.
     void Corre(const TPar& par) {
         TFiguras conduzidas, aleatorias;
-        for (int rodada = 0; rodada < 2; ++rodada) {
+        for (int rodada = 0; rodada < std::max(4, Rodadas()); ++rodada) {
             par.prepara(rodada);
             const auto [um, outro] = par.trabalhos(rodada);
-            const bool primeiroSegurado = rodada == 0;
+            const bool primeiroSegurado = rodada / 2 % 2 == 0;
             const auto [fimUm, fimOutro] = primeiroSegurado ? Conduzido(um, outro, conduzidas) : [&] {
                 const auto [b, a] = Conduzido(outro, um, conduzidas);
                 return std::pair{a, b};
             }();
-            Conta(par, rodada, fimUm, fimOutro, conduzidas, QStringLiteral("driven, station %1 held").arg(primeiroSegurado ? 1 : 2));
+            Conta(par, rodada, fimUm, fimOutro, conduzidas,
+                  QStringLiteral("driven round %1, station %2 held").arg(rodada).arg(primeiroSegurado ? 1 : 2));
         }
         for (int rodada = 0; rodada < Rodadas(); ++rodada) {
             par.prepara(rodada);
