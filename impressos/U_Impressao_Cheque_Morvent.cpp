@@ -667,11 +667,14 @@ void TF_Impressao_Cheque_Morvent::ConfereNumeracao() {
 // table get their numbers together, so neither has a number the other lacks.
 // A movement is numbered only while it has none, and with a number no
 // other cheque of the account holds: what another print run gave since the
-// check before printing leaves every cheque of this run unnumbered.
+// check before printing leaves every cheque of this run unnumbered. The
+// account's row is locked first: another run numbering the account's
+// cheques waits until this one ends, then reads the numbers it gave.
 void TF_Impressao_Cheque_Morvent::NumeraCheques(const QList<TChequeImpresso>& cheques) {
     TDatabase& db = Q_Update_Movimento.Database();
     db.StartTransaction();
     try {
+        TravaLinha(QStringLiteral("TORVA_FIN.CONTA_CORRENTE"), QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), seq_conta);
         for (const TChequeImpresso& c : cheques) {
             if (NumeroUsado(seq_conta, c.documento)) RecusaNumeracao(NumeroDeOutro(c.documento));
             Q_Update_Movimento.ParamByName("sequencial").SetAsFloat(c.movimento);

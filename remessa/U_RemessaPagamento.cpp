@@ -665,7 +665,15 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
                 return TMarca::Tomado;
             }
             // Never over another entry: a file or link that came meanwhile stays as it is.
-            if (!RenameNew(escrito.caminho, arquivo.caminho))
+            bool novo = false;
+            try {
+                novo = RenameNew(escrito.caminho, arquivo.caminho);
+            } catch (const EInOutError&) {
+                if (!escrito.Tomado()) throw;
+                if (propria) db.Rollback();  // taken between the look above and the rename
+                return TMarca::Tomado;
+            }
+            if (!novo)
                 throw EInOutError("Não foi possível gravar o arquivo " + arquivo.caminho +
                                   ": verifique se outro arquivo com este nome foi criado e gere a remessa novamente.");
             escrito.caminho.clear();
@@ -828,7 +836,13 @@ bool EscreveEVerifica(const TGeradorRemessa& g, TGeracaoRemessa& geracao, const 
             ErroArquivoRemessa = 1;
             RelataECancela(geracao.Envio);
         }
-        ValidaArquivoRemessa(senha, geracao.Envio);
+        try {
+            ValidaArquivoRemessa(senha, geracao.Envio);
+        } catch (const EInOutError&) {
+            // Taken between the look above and the reading back: the run that took it tells the batch's fate.
+            if (escrito.Tomado()) RecusaTomado(geracao.Envio);
+            throw;
+        }
         Passa(TEtapaRemessa::Verificado);
     } catch (...) {
         // The error in hand is the one to tell; closing what it left only tidies.

@@ -174,3 +174,15 @@ BEGIN
 END $$;
 CREATE TRIGGER credito_indefinido_valor AFTER UPDATE OF valor ON torva_fin.credito_indefinido
     FOR EACH ROW WHEN (NEW.origem = 'M') EXECUTE FUNCTION host.credito_indefinido_valor();
+
+-- The value lists of TORVA.CLAUSULA_IN are each session's own, as in the
+-- product's global temporary table: two clerks attaching credits never see
+-- each other's lists. A session is its process and the moment it began,
+-- which no later session shares.
+CREATE FUNCTION host.sessao() RETURNS text LANGUAGE sql STABLE AS $$
+    SELECT pg_backend_pid() || '@' || backend_start FROM pg_stat_activity WHERE pid = pg_backend_pid()
+$$;
+ALTER TABLE torva.clausula_in RENAME TO clausula_in_sessoes;
+ALTER TABLE torva.clausula_in_sessoes ADD COLUMN sessao text NOT NULL DEFAULT host.sessao();
+CREATE VIEW torva.clausula_in AS
+    SELECT chave, numero, data, caracter FROM torva.clausula_in_sessoes WHERE sessao = host.sessao();

@@ -17,14 +17,13 @@
 #include "remessa/U_GeraPagamentoEletronicoSafra.h"
 #include "remessa/U_GeraPagamentoEletronicoSantander.h"
 #include "remessa/U_GeraPagamentoEletronicoUnibanco.h"
+#include "support/EstacaoServidor.h"
 #include "support/RemessaTest.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 #include <libpq-fe.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -117,20 +116,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// One process, one workstation, one signal through a pipe.
-struct TSinal {
-    int fds[2] = {-1, -1};
-    TSinal() { EXPECT_EQ(::pipe(fds), 0); }
-    ~TSinal() {
-        for (const int fd : fds) ::close(fd);
-    }
-    void Da() const { EXPECT_EQ(::write(fds[1], "x", 1), 1); }
-    void Espera() const {
-        char c = 0;
-        EXPECT_EQ(::read(fds[0], &c, 1), 1);
-    }
-};
-
 // Two workstations, two processes with a session each on the server, mark
 // two batches of the same titles at the worst moment: the other one's mark
 // comes while this one has marked and not committed. Under read committed
@@ -158,33 +143,14 @@ protected:
 
     // The other station's run of a batch, in a child process on a session of its own: 0 marked, 1 cancelled, 2 an error.
     pid_t Inicia(double lote, std::function<void(TEtapaRemessa)> etapa) {
-        std::fflush(nullptr);
-        const pid_t filho = ::fork();
-        if (filho != 0) return filho;
-        SetEtapaRemessa(std::move(etapa));
-        database.DetachHandle();
-        const TarveloHostConnection propria{"postgresql", server->NewSession()};
-        database.AdoptHandle(&propria);
-        int fim = 2;
-        try {
+        return NaOutraEstacao(database, *server, [&] {
+            SetEtapaRemessa(std::move(etapa));
             THostEnvioPagamento outro(QStringLiteral("A"));
-            if (outro.Posiciona(lote)) {
-                TF_Enviar_Pagamento_Banco* envio = &outro.Envio;
-                TF_Enviar_Pagamento_Banco_Senha* senha = &outro.Senha;
-                GeraPagamentoEletronicoBradescoCNAB240(envio, senha);
-            }
-            fim = 0;
-        } catch (const EAbort&) {
-            fim = 1;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s\n", e.what());
-        }
-        std::_Exit(fim);
-    }
-    static int Fim(pid_t filho) {
-        int estado = 0;
-        ::waitpid(filho, &estado, 0);
-        return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+            if (!outro.Posiciona(lote)) return;
+            TF_Enviar_Pagamento_Banco* envio = &outro.Envio;
+            TF_Enviar_Pagamento_Banco_Senha* senha = &outro.Senha;
+            GeraPagamentoEletronicoBradescoCNAB240(envio, senha);
+        });
     }
 
     ~DuasEstacoesServidorTest() override { database.DetachHandle(); }

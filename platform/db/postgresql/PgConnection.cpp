@@ -423,8 +423,8 @@ private:
     }
 
     // The server infers the parameters' types from the statement; where it
-    // cannot (a parameter alone in a select list, an overloaded function),
-    // the values of this run give them.
+    // cannot (a parameter alone in a select list, an overloaded function,
+    // one whose uses infer different types), the values of this run give them.
     void PrepareOnServer(Part& part, bool guarded) {
         const auto cache = cache_.lock();
         if (!cache) Fail(nullptr);
