@@ -28,6 +28,8 @@ TSaida NoRelogio(const QStringList& argumentos) {
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert("QT_HASH_SEED", "0");
     ambiente.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");  // Qt's timers run on
+    // faketime's library comes before a sanitized build's runtime
+    ambiente.insert("ASAN_OPTIONS", ambiente.value("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
     host.setProcessEnvironment(ambiente);
     host.start("faketime", QStringList{"-f", "2026-12-15 10:30:00", QStringLiteral(TARVELO_HOST_PATH)} + argumentos);
     if (!host.waitForFinished(240000)) return {};
