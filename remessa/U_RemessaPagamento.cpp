@@ -71,9 +71,13 @@ struct TEstadoPagamento {
     TDateTime diaEmEnvio;    // and the day
 };
 
+// Read under the batch's row lock: a run at its mark holds it, so what is
+// read is what that run commits, and the file it has named is never taken
+// for one a killed run left.
 TEstadoPagamento EstadoDoPagamento(const TGeradorRemessa& g, double sequencial) {
     auto estado = NovaQuery({"SELECT " + Comentario(g) + " SITUACAO, NOME_ARQUIVO, ARQUIVO_EM_ENVIO, DATA_ARQUIVO_EM_ENVIO",
-                             "  FROM TORVA_FIN.PAGAMENTO_ELETRONICO", " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
+                             "  FROM TORVA_FIN.PAGAMENTO_ELETRONICO", " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento",
+                             "   FOR UPDATE"});
     estado->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
     estado->Open();
     return {estado->FieldByName("SITUACAO").AsString(), estado->FieldByName("NOME_ARQUIVO").AsString(),

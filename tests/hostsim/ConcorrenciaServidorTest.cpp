@@ -466,6 +466,29 @@ TEST_F(ConcorrenciaServidorTest, postgresqlTwoStationsSendingOneBatchSendItOnce)
            }});
 }
 
+// A run started while the other run of its batch is at its mark, its file
+// named, waits for that mark and is told the batch went, even when the
+// named file is not the one it would write: it is no killed run's file.
+TEST_F(ConcorrenciaServidorTest, postgresqlARunStartedDuringTheOthersMarkWaitsForItAndIsToldTheBatchWent) {
+    Aprova(QStringLiteral("3"));
+    Valor(QStringLiteral("SELECT pg_advisory_lock(77)"));
+    TEstacao marcando = Inicia(Remessa(GeraPagamentoEletronicoBradescoCNAB240, 3, 1), true);
+    ASSERT_TRUE(Ate([&] { return Esperando("=") > 0; })) << "the first run never reached its mark";
+    const QStringList arquivos = Entradas();
+    ASSERT_EQ(arquivos.size(), 1);
+    QFile nomeado(DemoRemittanceFolder(dir.path()) + arquivos[0]);
+    ASSERT_TRUE(nomeado.open(QIODevice::Append));
+    nomeado.write("\r\n");
+    nomeado.close();
+    TEstacao outra = Inicia(Remessa(GeraPagamentoEletronicoBradescoCNAB240, 3, 2), false);
+    EXPECT_TRUE(Ate([&] { return Esperando("<>") > 0 || outra.Terminou(); }));
+    Valor(QStringLiteral("SELECT pg_advisory_unlock(77)"));
+    EXPECT_EQ(marcando.Fim().codigo, 0);
+    const TFimEstacao fim = outra.Fim();
+    EXPECT_EQ(Motivo(fim.relato), "sent by the other station") << qPrintable(fim.relato);
+    EXPECT_EQ(Situacao(3), "E|" + QFileInfo(arquivos[0]).completeBaseName());
+}
+
 // Batches of two banks, the one with a settled title by turns: that one is
 // refused, and the other is sent, never refused for it.
 TEST_F(ConcorrenciaServidorTest, postgresqlTwoStationsSendingDifferentBatchesEachDecideOnTheirOwnProblems) {
