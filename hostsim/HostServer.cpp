@@ -217,10 +217,11 @@ std::unique_ptr<THostServerDatabase> THostServerDatabase::CopyOf(THostDatabase& 
                 continue;
             }
             if (object[0] == u"index") {
-                static const QRegularExpression index(QStringLiteral(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?\w+\.(\w+)\s+ON\s+(\w+)\s*(\(.*\))\s*$)"),
+                static const QRegularExpression index(QStringLiteral(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?(?:\w+\.)?(\w+)\s+ON\s+(\w+)\s*(\(.*\))\s*$)"),
                                                       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
                 const QRegularExpressionMatch m = index.match(object[2]);
-                if (m.hasMatch()) indexes << QStringLiteral("CREATE %1INDEX %2 ON %3.%4 %5;").arg(m.captured(1), m.captured(2), schema, m.captured(3), m.captured(4));
+                if (!m.hasMatch()) throw EDatabaseError(QStringLiteral("Índice que o servidor não recebe: %1").arg(object[2]));
+                indexes << QStringLiteral("CREATE %1INDEX %2 ON %3.%4 %5;").arg(m.captured(1), m.captured(2), schema, m.captured(3), m.captured(4));
                 continue;
             }
             if (object[0] != u"table") continue;

@@ -109,6 +109,31 @@ TEST_P(CreditoRotinasDriverTest, IdentificationUndoWithdrawalAndLedgerGroups) {
 
 // A routine of the host is atomic, called in a block or in a select: the
 // receipt's delete refused, the link deleted before it is back.
+// The schema keeps what two workstations could give at one moment once:
+// a cheque's number on its account, unnumbered ones aside, and a boleto's
+// number at its company's bank.
+TEST_P(CreditoRotinasDriverTest, ACheckNumberAndABoletoNumberAreKeptOnce) {
+    const QStringList cheques = LinhasDe("SELECT SEQUENCIAL_MOVIMENTO_BANCARIO, DOCUMENTO FROM TORVA_FIN.MOVIMENTO_BANCARIO"
+                                         " WHERE CODIGO_ESPECIE_MOVIMENTO = 'CHE' AND DOCUMENTO <> '-' AND SEQUENCIAL_CONTA_CORRENTE = 3"
+                                         " ORDER BY 1");
+    ASSERT_GE(cheques.size(), 2);
+    const QStringList primeiro = cheques[0].split(u'|'), segundo = cheques[1].split(u'|');
+    EXPECT_THROW(Executa({"UPDATE TORVA_FIN.MOVIMENTO_BANCARIO SET DOCUMENTO = :documento WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = :m"},
+                         {primeiro[1], segundo[0].toDouble()}),
+                 EDatabaseError);
+    const QString sem = QStringLiteral("SELECT COUNT(*) FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE DOCUMENTO = '-'");
+    const int semNumero = Linha(sem).toInt();
+    Executa({"UPDATE TORVA_FIN.MOVIMENTO_BANCARIO SET DOCUMENTO = '-' WHERE SEQUENCIAL_MOVIMENTO_BANCARIO IN (:um, :outro)"},
+            {primeiro[0].toDouble(), segundo[0].toDouble()});
+    EXPECT_EQ(Linha(sem).toInt(), semNumero + 2);
+    const QStringList titulos = LinhasDe("SELECT SEQUENCIAL_TITULO_RECEBER FROM TORVA_FIN.TITULO_RECEBER ORDER BY 1");
+    ASSERT_GE(titulos.size(), 2);
+    const QStringList boleto{"UPDATE TORVA_FIN.TITULO_RECEBER SET CODIGO_EMPRESA = 1, CODIGO_BANCO = 237, NUMERO_TITULO_BANCO = 'X-1'",
+                             " WHERE SEQUENCIAL_TITULO_RECEBER = :titulo"};
+    Executa(boleto, {titulos[0].toDouble()});
+    EXPECT_THROW(Executa(boleto, {titulos[1].toDouble()}), EDatabaseError);
+}
+
 TEST_F(CreditoRotinasTest, ARoutineThatFailsLeavesNoneOfItsStatements) {
     host->Exec("CREATE TRIGGER TORVA_FIN.RECEBIMENTO_PRESO BEFORE DELETE ON RECEBIMENTO_TITULO "
                "BEGIN SELECT RAISE(ABORT, 'ORA-02292: integrity constraint violated - child record found'); END");
