@@ -79,9 +79,9 @@ protected:
     // The field check refused a value longer than its field, naming its
     // line (from 1), its columns and its field: the run is cancelled with
     // no file left and the batch as it was.
-    void ConfereValorLongo(int linha) {
+    void ConfereValorLongo(int linha, const char* campo = "") {
         const QStringList log = Log();
-        const QString inicio = QStringLiteral("|Linha %1, ").arg(linha);
+        const QString inicio = QStringLiteral("|Linha %1, %2").arg(linha).arg(QString::fromUtf8(campo));
         EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString& row) {
             return row.contains(inicio) && row.contains(QStringLiteral(" caracteres e o campo, "));
         })) << log.join(u'\n').toStdString();
@@ -202,6 +202,7 @@ struct TValorLongo {
     const char* caso;
     const char* sql;
     int linha;
+    const char* campo = "";  // its columns and field as the log names them, "colunas 1-5, campo X: "
 };
 
 template <typename TBanco>
@@ -210,6 +211,6 @@ protected:
     void Confere() {
         this->host->Exec(QString::fromUtf8(GetParam().sql));
         EXPECT_THROW(this->Gera(), EAbort);
-        this->ConfereValorLongo(GetParam().linha);
+        this->ConfereValorLongo(GetParam().linha, GetParam().campo);
     }
 };
