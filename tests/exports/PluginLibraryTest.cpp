@@ -39,7 +39,12 @@ TEST(PluginLibrary, ItsBankExportsAreThoseOfTheTableOfBanks) {
         doQuadro.insert(banco.remittanceExport);
         if (banco.reader) doQuadro.insert(banco.reader->exportName);
     }
-    EXPECT_EQ(exportadas, doQuadro);
+    for (const std::string& nome : exportadas)
+        EXPECT_TRUE(doQuadro.contains(nome)) << "the plug-in exports " << nome
+                                             << ", which no row of the table of banks names: give its bank a row in hostsim/Banks.h";
+    for (const std::string& nome : doQuadro)
+        EXPECT_TRUE(exportadas.contains(nome)) << "hostsim/Banks.h names " << nome
+                                               << ", which the plug-in does not export: define it in exports/Exports.cpp";
 }
 
 // The compiler checks every export the plug-in defines against the

@@ -372,6 +372,27 @@ TEST_P(PagamentoSemItensTest, EndsWithOneClearMessage) {
 INSTANTIATE_TEST_SUITE_P(Exportacoes, PagamentoSemItensTest, ::testing::ValuesIn(Exportacoes),
                          [](const auto& info) { return info.param.nome; });
 
+// Each batch the demo sends is written as it stands, nothing logged; a new
+// bank's batch refused here misses a step of the demo's data.
+class LoteDoDemoTest : public ::testing::WithParamInterface<TExportacao>, public RemessaTest {
+protected:
+    LoteDoDemoTest() : RemessaTest(GetParam().exporta, GetParam().pagamento) {}
+};
+
+TEST_P(LoteDoDemoTest, IsWrittenWithNothingLogged) {
+    try {
+        Gera();
+    } catch (const EAbort&) {
+    }
+    const QString log = Log().join(u'\n');
+    EXPECT_EQ(log.toStdString(), "") << (log.contains(QStringLiteral("_FAVORECIDO"))
+                                      ? "the batch's items name no payee: add its bank's code to the list of codes that fills "
+                                        "payees in hostsim/demo/pagamentos.sql"
+                                      : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Exportacoes, LoteDoDemoTest, ::testing::ValuesIn(Aceitas()), [](const auto& info) { return info.param.nome; });
+
 // Two users have the dispatch form open on one approved batch: the first
 // sends it; the second form still shows it approved, and its send is
 // refused with the file the batch went in.
