@@ -321,6 +321,15 @@ INSTANTIATE_TEST_SUITE_P(Valores, ValorRecusadoTest, ::testing::ValuesIn(Casos),
     return DoLote(info.param.pagamento).nome + "_" + info.param.caso;
 });
 
+// A bank of the table of banks whose batches have no refused value above is
+// checked by no row.
+TEST(ValorRecusado, EveryBankOfTheTableHasItsOwnRows) {
+    for (const TBank& banco : Banks)
+        EXPECT_TRUE(std::any_of(std::begin(Casos), std::end(Casos), [&banco](const TValorRecusado& caso) {
+            return std::any_of(banco.jobs.begin(), banco.jobs.end(), [&caso](const TDemoJob& job) { return job.batch == caso.pagamento; });
+        })) << banco.remittanceExport << "'s batches have no refused value: add its own to Casos in tests/remessa/ConferenciaCamposTest.cpp";
+}
+
 // A title's due date that the layout zero-fills when it is missing, or
 // does not write, does not keep the batch from the bank.
 struct TVencimentoOpcional {

@@ -46,7 +46,7 @@ protected:
     using TMudaEnvio = std::function<void(TF_Enviar_Pagamento_Banco&)>;
     void Gera(TGerador gerador, double lote, const TMudaEnvio& muda = {}) {
         THostEnvioPagamento host(QStringLiteral("A"));
-        ASSERT_TRUE(host.Posiciona(lote));
+        ASSERT_TRUE(host.Posiciona(lote)) << "the host finds no approved batch " << lote << " (hostsim/demo/pagamentos.sql)";
         if (muda) muda(host.Envio);
         TF_Enviar_Pagamento_Banco* envio = &host.Envio;
         TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
@@ -95,7 +95,7 @@ protected:
     void ConfereEnviado(const QString& golden, double lote) {
         EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Arquivo() + FimGerado});
         const QByteArray esperado = Bytes(QStringLiteral(TARVELO_FIXTURES "/remessa/") + golden);
-        ASSERT_FALSE(esperado.isEmpty());
+        ASSERT_FALSE(esperado.isEmpty()) << "no golden file tests/fixtures/remessa/" << golden.toStdString();
         EXPECT_EQ(Bytes(Arquivo()), esperado);
         const QStringList linhas = Linhas();
         for (qsizetype n = 0; n < linhas.size(); ++n) EXPECT_EQ(linhas[n].size(), Largura) << "line " << n + 1;
