@@ -39,7 +39,12 @@ TEST(PluginLibrary, ItsBankExportsAreThoseOfTheTableOfBanks) {
         doQuadro.insert(banco.remittanceExport);
         if (banco.reader) doQuadro.insert(banco.reader->exportName);
     }
-    EXPECT_EQ(exportadas, doQuadro);
+    for (const std::string& nome : exportadas)
+        EXPECT_TRUE(doQuadro.contains(nome)) << "the plug-in exports " << nome
+                                             << ", which no row of the table of banks names: give its bank a row in hostsim/Banks.h";
+    for (const std::string& nome : doQuadro)
+        EXPECT_TRUE(exportadas.contains(nome)) << "hostsim/Banks.h names " << nome
+                                               << ", which the plug-in does not export: define it in exports/Exports.cpp";
 }
 
 // The compiler checks every export the plug-in defines against the
@@ -48,13 +53,40 @@ TEST(PluginLibrary, DefinesEveryExportItsHeaderDeclares) {
     QFile cabecalho(QStringLiteral(TARVELO_EXPORTS_HEADER));
     ASSERT_TRUE(cabecalho.open(QIODevice::ReadOnly));
     const std::set<std::string> definidos = SimbolosDefinidos(TARVELO_PLUGIN_PATH);
-    int declarados = 0;
+    std::set<std::string> declarados;
     const QRegularExpression declaracao(QStringLiteral("^void (\\w+)\\("), QRegularExpression::MultilineOption);
-    for (auto it = declaracao.globalMatch(QString::fromUtf8(cabecalho.readAll())); it.hasNext(); ++declarados) {
-        const std::string nome = it.next().captured(1).toStdString();
-        EXPECT_TRUE(definidos.contains(nome)) << nome;
+    for (auto it = declaracao.globalMatch(QString::fromUtf8(cabecalho.readAll())); it.hasNext();)
+        declarados.insert(it.next().captured(1).toStdString());
+    for (const std::string& nome : declarados)
+        EXPECT_TRUE(definidos.contains(nome)) << "exports/exports.h declares " << nome << ", which the plug-in does not define";
+    for (const std::string& nome : definidos)
+        EXPECT_TRUE(declarados.contains(nome)) << "the plug-in exports " << nome
+                                               << ", which exports/exports.h does not declare: declare it there";
+    EXPECT_FALSE(declarados.empty());
+}
+
+// The host developers' page lists the banks of each family of exports.
+TEST(PluginLibrary, TheHostsPageNamesEveryBankExportOfTheTableOfBanks) {
+    QFile pagina(QStringLiteral(TARVELO_HOST_PAGE));
+    ASSERT_TRUE(pagina.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(pagina.readAll());
+    const auto listados = [&texto](const std::string& familia) {
+        const QRegularExpression linha(QStringLiteral("^\\| `%1<bank>` \\(([^)]*)\\)").arg(QString::fromStdString(familia)),
+                                       QRegularExpression::MultilineOption);
+        std::set<std::string> exportacoes;
+        for (const QString& banco : linha.match(texto).captured(1).split(QStringLiteral(", ")))
+            exportacoes.insert(familia + banco.toStdString());
+        return exportacoes;
+    };
+    std::set<std::string> listadas = listados("ex_gera_pagamento_eletronico_");
+    listadas.merge(listados("ex_processar_retorno_"));
+    const auto confere = [&listadas](const char* nome) {
+        EXPECT_TRUE(listadas.contains(nome)) << "HOST.md's table of exports leaves out " << nome << ": add its bank there";
+    };
+    for (const TBank& banco : Banks) {
+        confere(banco.remittanceExport);
+        if (banco.reader) confere(banco.reader->exportName);
     }
-    EXPECT_EQ(declarados, int(definidos.size()));
 }
 
 TEST(PluginLibrary, LoadsWithItsExportsByName) {

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "WHERE SEQUENCIAL_CONTA_CORRENTE = 3", 1},
         TValorLongo{"numero_pagamento", "UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET NUMERO_PAGAMENTO = 1234567 "
                                         "WHERE SEQUENCIAL_PAGAMENTO = 3", 1},
-        TValorLongo{"complemento_cep", "UPDATE TORVA_FIS.EMPRESA SET CEP = '04571-0100'", 2},
+        TValorLongo{"complemento_cep", "UPDATE TORVA_FIS.EMPRESA SET CEP = '04571-0100'", 2, "colunas 218-220, campo COMPLEMENTO_CEP: "},
         TValorLongo{"qrcode", "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET PIX_QRCODE = 'QRPIX0001ENERGIAPAULISTA-000001' "
                               "WHERE ID_TITULO_PAGAR_MODALIDADE = 307", 24},
         TValorLongo{"chave_pix", "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CHAVE_PIX = 'cobranca.pix@energiapaulista.com' "

@@ -321,6 +321,15 @@ INSTANTIATE_TEST_SUITE_P(Valores, ValorRecusadoTest, ::testing::ValuesIn(Casos),
     return DoLote(info.param.pagamento).nome + "_" + info.param.caso;
 });
 
+// A bank of the table of banks whose batches have no refused value above is
+// checked by no row.
+TEST(ValorRecusado, EveryBankOfTheTableHasItsOwnRows) {
+    for (const TBank& banco : Banks)
+        EXPECT_TRUE(std::any_of(std::begin(Casos), std::end(Casos), [&banco](const TValorRecusado& caso) {
+            return std::any_of(banco.jobs.begin(), banco.jobs.end(), [&caso](const TDemoJob& job) { return job.batch == caso.pagamento; });
+        })) << banco.remittanceExport << "'s batches have no refused value: add its own to Casos in tests/remessa/ConferenciaCamposTest.cpp";
+}
+
 // A title's due date that the layout zero-fills when it is missing, or
 // does not write, does not keep the batch from the bank.
 struct TVencimentoOpcional {
@@ -371,6 +380,27 @@ TEST_P(PagamentoSemItensTest, EndsWithOneClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Exportacoes, PagamentoSemItensTest, ::testing::ValuesIn(Exportacoes),
                          [](const auto& info) { return info.param.nome; });
+
+// Each batch the demo sends is written as it stands, nothing logged; a new
+// bank's batch refused here misses a step of the demo's data.
+class LoteDoDemoTest : public ::testing::WithParamInterface<TExportacao>, public RemessaTest {
+protected:
+    LoteDoDemoTest() : RemessaTest(GetParam().exporta, GetParam().pagamento) {}
+};
+
+TEST_P(LoteDoDemoTest, IsWrittenWithNothingLogged) {
+    try {
+        Gera();
+    } catch (const EAbort&) {
+    }
+    const QString log = Log().join(u'\n');
+    EXPECT_EQ(log.toStdString(), "") << (log.contains(QStringLiteral("_FAVORECIDO"))
+                                      ? "the batch's items name no payee: add its bank's code to the list of codes that fills "
+                                        "payees in hostsim/demo/pagamentos.sql"
+                                      : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Exportacoes, LoteDoDemoTest, ::testing::ValuesIn(Aceitas()), [](const auto& info) { return info.param.nome; });
 
 // Two users have the dispatch form open on one approved batch: the first
 // sends it; the second form still shows it approved, and its send is

@@ -38,7 +38,18 @@ TEST(Leiautes, EveryBanksRecordsCoverTheirColumnsInEveryChoiceWithTheirDifferenc
         largurasPorUnidade[unidade].insert(registro->Largura());
         combinacoes += registro->Combinacoes().size();
     }
-    EXPECT_EQ(largurasPorUnidade, esperadas);
+    for (const auto& [unidade, larguras] : largurasPorUnidade) {
+        const auto linha = esperadas.find(unidade);
+        if (linha == esperadas.end())
+            ADD_FAILURE() << "remessa/" << unidade << " declares records, and no row of the table of banks names it: "
+                          << "give its bank a row in hostsim/Banks.h";
+        else
+            EXPECT_EQ(larguras, linha->second) << "the widths of " << unidade << "'s records, and those of its row in hostsim/Banks.h";
+    }
+    for (const auto& [unidade, larguras] : esperadas)
+        EXPECT_TRUE(largurasPorUnidade.contains(unidade))
+            << "hostsim/Banks.h names remessa/" << unidade << ", which declares no record: build it into tarvelo_core in "
+            << "remessa/CMakeLists.txt, or name in the row the unit that declares the bank's records";
     // Choices are declared, not only single tables.
     EXPECT_GT(combinacoes, TRegistro::Declarados().size());
 }

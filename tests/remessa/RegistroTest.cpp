@@ -200,6 +200,8 @@ TEST_F(ConferenciaRemessa, ChecksTheDigitsABankChecks) {
         {DigitosCodigoBarras, "34193166600001234561091234567812345678901230", ""},
         {DigitosCodigoBarras, "34198166600001234561091234567812345678901230",
          "o dígito verificador do código de barras \"34198166600001234561091234567812345678901230\" deveria ser 3"},
+        // A bank's remainder of 1 gives 1, as 0 and 10 do.
+        {DigitosCodigoBarras, "34191166600001234561091234567812345678901232", ""},
         // A utility bill's modulo is told by its third digit: 6 ten, 8 eleven.
         {DigitosCodigoBarras, "83610000000312470048100831247000000000012345", ""},
         {DigitosCodigoBarras, "83620000000312470048100831247000000000012345",

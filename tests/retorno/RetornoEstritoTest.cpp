@@ -96,6 +96,8 @@ TEST_F(ProcessarRetornoTest, EachDecisionOfAStrictReading) {
         {"a title settled already", [](QStringList&) {}, "1|101|D|5001|00|LIQUIDADO", ProcessarRetornoCNAB240,
          "CNAB240_SEGMENTOS.RET", 1, true, liquidado},
         {"a detail outside its lote", [](QStringList& l) { l.removeAt(Lote1); }, "!a linha 2 é um detalhe fora de um lote"},
+        {"a lote without its trailer", [](QStringList& l) { l.removeAt(TrailerLote1); },
+         "!a linha 13 abre um lote antes do trailer do lote anterior"},
         {"a detail repeated", [](QStringList& l) { l.insert(A101, l[A101]); },
          "!o trailer de lote da linha 14 conta \"000012\" registros nas colunas 18 a 23, e são 13",
          ProcessarRetornoCNAB240, "CNAB240_SEGMENTOS.RET", 1, false},

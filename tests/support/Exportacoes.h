@@ -25,7 +25,8 @@ std::vector<TExportacao> ExportacoesDosBancos() {
     std::vector<TExportacao> exportacoes;
     for (const TBank& banco : Banks) {
         const auto exporta = reinterpret_cast<TExporta>(dlsym(RTLD_DEFAULT, banco.remittanceExport));
-        if (!exporta) throw std::logic_error(std::string("the export table has no ") + banco.remittanceExport);
+        if (!exporta) throw std::logic_error(std::string("the export table has no ") + banco.remittanceExport +
+                                                   ", which hostsim/Banks.h names: define it in exports/Exports.cpp");
         const std::string nome = std::string(banco.remittanceExport).substr(std::strlen("ex_gera_pagamento_eletronico_"));
         for (const TDemoJob& job : banco.jobs)
             exportacoes.push_back({nome + "_" + std::to_string(int(job.batch)),
@@ -42,7 +43,8 @@ const std::vector<TExportacao> Exportacoes = ExportacoesDosBancos();
 const TExportacao& DoLote(int pagamento) {
     for (const TExportacao& exportacao : Exportacoes)
         if (exportacao.pagamento == pagamento) return exportacao;
-    throw std::logic_error("no bank of the table sends the demo batch " + std::to_string(pagamento));
+    throw std::logic_error("no bank of the table sends the demo batch " + std::to_string(pagamento) +
+                           ": name it among its bank's jobs in hostsim/Banks.h");
 }
 
 // The batches the run sends as the demo has them.

@@ -46,7 +46,7 @@ protected:
     using TMudaEnvio = std::function<void(TF_Enviar_Pagamento_Banco&)>;
     void Gera(TGerador gerador, double lote, const TMudaEnvio& muda = {}) {
         THostEnvioPagamento host(QStringLiteral("A"));
-        ASSERT_TRUE(host.Posiciona(lote));
+        ASSERT_TRUE(host.Posiciona(lote)) << "the host finds no approved batch " << lote << " (hostsim/demo/pagamentos.sql)";
         if (muda) muda(host.Envio);
         TF_Enviar_Pagamento_Banco* envio = &host.Envio;
         TF_Enviar_Pagamento_Banco_Senha* senha = &host.Senha;
@@ -79,9 +79,9 @@ protected:
     // The field check refused a value longer than its field, naming its
     // line (from 1), its columns and its field: the run is cancelled with
     // no file left and the batch as it was.
-    void ConfereValorLongo(int linha) {
+    void ConfereValorLongo(int linha, const char* campo = "") {
         const QStringList log = Log();
-        const QString inicio = QStringLiteral("|Linha %1, ").arg(linha);
+        const QString inicio = QStringLiteral("|Linha %1, %2").arg(linha).arg(QString::fromUtf8(campo));
         EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString& row) {
             return row.contains(inicio) && row.contains(QStringLiteral(" caracteres e o campo, "));
         })) << log.join(u'\n').toStdString();
@@ -95,7 +95,7 @@ protected:
     void ConfereEnviado(const QString& golden, double lote) {
         EXPECT_EQ(ui.Script().Messages(), QStringList{"Arquivo " + Arquivo() + FimGerado});
         const QByteArray esperado = Bytes(QStringLiteral(TARVELO_FIXTURES "/remessa/") + golden);
-        ASSERT_FALSE(esperado.isEmpty());
+        ASSERT_FALSE(esperado.isEmpty()) << "no golden file tests/fixtures/remessa/" << golden.toStdString();
         EXPECT_EQ(Bytes(Arquivo()), esperado);
         const QStringList linhas = Linhas();
         for (qsizetype n = 0; n < linhas.size(); ++n) EXPECT_EQ(linhas[n].size(), Largura) << "line " << n + 1;
@@ -202,6 +202,7 @@ struct TValorLongo {
     const char* caso;
     const char* sql;
     int linha;
+    const char* campo = "";  // its columns and field as the log names them, "colunas 1-5, campo X: "
 };
 
 template <typename TBanco>
@@ -210,6 +211,6 @@ protected:
     void Confere() {
         this->host->Exec(QString::fromUtf8(GetParam().sql));
         EXPECT_THROW(this->Gera(), EAbort);
-        this->ConfereValorLongo(GetParam().linha);
+        this->ConfereValorLongo(GetParam().linha, GetParam().campo);
     }
 };
