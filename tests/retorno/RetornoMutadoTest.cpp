@@ -871,6 +871,14 @@ TEST_F(RetornoMutadoTest, AFileChangedWhileReadIsRefusedOrReadAsChecked) {
                 << c.nome << ": " << e.what();
         }
     }
+    // A change the reading has yet to reach is read as the file then is:
+    // every answer is of the bytes checked, none of those before.
+    const QString caminho = Caminho("MUDADO.RET");
+    PoeBytes(caminho, limpo);
+    PoeBytes(Caminho("OUTRO_VALOR.RET"), outroValor);
+    const QStringList mudadas = respostas(caminho, [&] { PoeBytes(caminho, outroValor); }, 0);
+    EXPECT_NE(mudadas, lidas);
+    EXPECT_EQ(mudadas, respostas(Caminho("OUTRO_VALOR.RET"), [] {}, -1));
 }
 
 }  // namespace
