@@ -18,8 +18,8 @@
 // knows, each complement after a detail it belongs to, the trailers' counts
 // those of the lines, nothing after the file trailer but what a transfer
 // leaves (blank lines, a final 0x1A). A record that fails them refuses the
-// file before any field's error, wherever the two lie; so does a file that
-// changed while it was read. A run that raises leaves no row and the
+// file before any field's error, wherever the two lie; so does a file whose
+// size or lines already read changed while it was read. A run that raises leaves no row and the
 // settle button off: nothing of a refused file can be settled.
 
 #include "host/U_Processar_Retorno.h"
@@ -271,7 +271,7 @@ struct TLeitorRetorno {
     // own layouts give no verdict at all without one.
     bool RejeicaoSemPagamento = true;
     bool GravaAgendamento = true;  // AGENDAMENTO is written with the verdict
-    // Once the file is read, the frame leaves the form's TipoRetorno and
+    // Once the file is read, the adapter leaves the form's TipoRetorno and
     // Label8 by these rules, then enables b_processa by PodeProcessar.
     TTipoDaLeitura TipoRetorno = TipoDoCabecalho;
     TTituloDaLeitura Titulo = nullptr;  // none: Label8 stays as it is
@@ -322,11 +322,12 @@ using TRespostas = std::function<void(const TRespostaRetorno& Resposta)>;
 // line of another width or one past 64 KiB, a byte that is not printable
 // ASCII, a record the layout does not know, of another bank than the
 // header's or after the file trailer, a complement out of its place, a
-// trailer whose counts are not those of the file, a file that changes
-// while it is read, and anything but a regular file raise EInOutError; a
-// conversion error, or whatever else ends an answer (the caller's
-// Resposta too), ends the answers, and is raised once the rest of the file
-// is checked. Whatever it raises, the answers already yielded are void.
+// trailer whose counts are not those of the file, a file whose size or
+// lines already read change while it is read, and anything but a regular
+// file raise EInOutError; a conversion error, or whatever else ends an
+// answer (the caller's Resposta too), ends the answers, and is raised once
+// the rest of the file is checked. Whatever it raises, the answers already
+// yielded are void.
 TLeitura LeRetorno(const TLeitorRetorno& Leitor, const QString& Caminho, const TRespostas& Resposta);
 
 // The engine run on the file the form names. Whatever ends a run empties
