@@ -1,7 +1,8 @@
 // A CNAB 240 payment return read into the host's return form, against a
 // host database holding every item sent, in a batch sent from an account
 // of the file's bank: details per second, the file pass with a lookup of
-// items never sent (so no row) beside it, and its floor: a program written
+// items never sent (so no row, read by the engine alone, with no form)
+// beside it, and its floor: a program written
 // by hand on raw SQLite that reads the file's bytes, checks every line's
 // width and characters, that each record is one the layout knows, of the
 // header's bank, each detail inside its lote, and the trailers' counts,
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -142,23 +144,25 @@ std::string RowsOf(TQuery& retorno) {
 void Read(benchmark::State& state, bool withNumbers) {
     const int details = int(state.range(0));
     const QString& path = Shared().File(details, withNumbers);
-    THostProcessarRetorno retorno;
-    retorno.Escolhe(path);
-    TF_Processar_Retorno* form = &retorno.Form;
+    // The file pass has no row to write: the engine reads it with no form.
+    std::optional<THostProcessarRetorno> retorno;
+    if (withNumbers) retorno.emplace().Escolhe(path);
+    TF_Processar_Retorno* form = withNumbers ? &retorno->Form : nullptr;
     std::vector<double> memory;
     const auto read = [&] {
         if (details == Largest) MillionBefore = ResidentMb(), ResetPeak();
         {
             const TStatementScope call;  // as the export's: what the reading prepared goes as it returns
-            ProcessarRetornoCNAB240(form);
+            if (withNumbers) ProcessarRetornoCNAB240(form);
+            else LeRetorno(LeitorCNAB240(), path, [](const TRespostaRetorno&) {});
         }
         if (details == Largest) MillionPeak = PeakResidentMb();
         memory.push_back(ResidentMb());
     };
     if (details != Largest) read();  // the warm-up, as the floor's
     for (auto _ : state) read();
-    if (withNumbers && retorno.Form.Q_Retorno->RecordCount() != details) state.SkipWithError("not every item was found");
-    if (withNumbers && details != Largest) RunRows[details] = RowsOf(*retorno.Form.Q_Retorno);
+    if (withNumbers && retorno->Form.Q_Retorno->RecordCount() != details) state.SkipWithError("not every item was found");
+    if (withNumbers && details != Largest) RunRows[details] = RowsOf(*retorno->Form.Q_Retorno);
     Memory[std::string(withNumbers ? "BM_Return/" : "BM_FilePass/") + std::to_string(details)] = memory;
     state.counters["details/s"] = benchmark::Counter(double(details), benchmark::Counter::kIsIterationInvariantRate);
 }

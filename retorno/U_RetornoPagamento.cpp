@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <unordered_map>
 
@@ -68,7 +69,7 @@ QLatin1StringView CampoDe(const QByteArray& linha, TColunas c) {
     return c.De > 0 ? QLatin1StringView(linha).mid(c.De - 1, c.Ate - c.De + 1) : QLatin1StringView();
 }
 
-// The records between the header and the trailer, as the first reading
+// The records between the header and the trailer, as the reading
 // sees them: each a lote header, a lote trailer or a detail the layout
 // knows, details inside their lote, and counts that agree.
 class TRegistros {
@@ -204,8 +205,8 @@ const char* NaoImprimivel(const char* inicio, const char* fim) {
     return std::find_if(p, fim, [](char c) { return uchar(c) < 0x20 || uchar(c) > 0x7E; });
 }
 
-// What a reading took of the file: its size at the reading's end, and its
-// lines with a sum of their bytes.
+// What a reading took of the file: its size, and its lines with a sum of
+// their bytes.
 struct TLido {
     qint64 tamanho = 0;
     int linhas = 0;
@@ -213,13 +214,14 @@ struct TLido {
     bool operator==(const TLido&) const = default;
 };
 
-// The return file, open from the first reading to the end of the second,
-// so that a file put in its place between them is never read; each
-// reading sums the lines it takes, and the second must take what the first
-// checked.
+// The return file, open for the whole reading, so that a file put in its
+// place meanwhile is never read; the reading sums the lines it takes.
 class TArquivoAberto {
 public:
-    explicit TArquivoAberto(const QString& caminho) : caminho_(caminho) { arquivo_.Reset(caminho, LinhaMaxima); }
+    explicit TArquivoAberto(const QString& caminho) : caminho_(caminho) {
+        arquivo_.Reset(caminho, LinhaMaxima);
+        tamanho_ = arquivo_.Size();
+    }
     const QString& Caminho() const { return caminho_; }
     bool Eof() const { return arquivo_.Eof(); }
     int Numero() const { return arquivo_.LinesRead(); }
@@ -233,36 +235,28 @@ public:
     bool UmCrAMais() const {
         return arquivo_.LastLineEnd() == QLatin1StringView("\r\n") && fimAnterior_ == QLatin1StringView("\r");
     }
-    // The first reading ends: the second begins at the file's start.
-    void Volta() {
-        primeira_ = Lido();
+    // The reading ends, at the file's end or at a line that ended it: the
+    // file has still the size it had when opened and, from its start, the
+    // very lines the reading took. Bytes a transfer writes meanwhile, in
+    // place or at the end, may lie past what the system had given the
+    // reading, and only their sum tells them.
+    void ConfereInalterado() {
+        const TLido lido{tamanho_, Numero(), soma_};
         soma_ = 0;
         arquivo_.Rewind();
-    }
-    // The second reading ends, at the file's end or at a line that ended
-    // it: the rest is summed too, and what it took is what the first did.
-    void ConfereMesmasLinhas() {
-        while (!Eof()) Linha();
-        if (Lido() != primeira_)
+        while (!Eof() && Numero() < lido.linhas) Linha();
+        if (TLido{arquivo_.Size(), Numero(), soma_} != lido)
             throw EInOutError(QStringLiteral("Arquivo %1: o arquivo mudou durante a leitura: leia-o de novo quando o banco terminar de "
                                              "enviá-lo.")
                                   .arg(caminho_));
     }
 
 private:
-    TLido Lido() const { return {arquivo_.Size(), Numero(), soma_}; }
-
     const QString caminho_;
     TTextFile arquivo_;
+    qint64 tamanho_ = 0;
     size_t soma_ = 0;
-    TLido primeira_;
     QLatin1StringView fimAnterior_;
-};
-
-// What the first reading of a file gives the second.
-struct TArquivoConferido {
-    QString cabecalho, banco;
-    int trailer = 0;  // the line of the file trailer
 };
 
 // What makes a line of another width than the layout's, named by what a
@@ -299,47 +293,6 @@ void ConfereBanco(const TArquivoRetorno& a, const QString& caminho, const QByteA
 // last byte.
 bool SobraDaTransferencia(const QByteArray& linha, bool ultima) {
     return std::all_of(linha.begin(), linha.end(), [](char c) { return c == ' '; }) || (ultima && linha == "\x1A");
-}
-
-// Reads the whole file, so its last details are never lost and nothing
-// is written for a file that is no return of the reader's layout and bank.
-TArquivoConferido ConfereArquivo(const TLeitorRetorno& leitor, TArquivoAberto& arquivo) {
-    const TArquivoRetorno& a = leitor.Arquivo;
-    const QString& caminho = arquivo.Caminho();
-    // Every byte is a character of the code page: only the header, the
-    // trailer and the records' kinds need their text.
-    TArquivoConferido conferido;
-    QString trailer;
-    TRegistros registros(leitor, caminho);
-    while (!arquivo.Eof()) {
-        const QByteArray& linha = arquivo.Linha();
-        const int numero = arquivo.Numero();
-        if (conferido.trailer > 0) {
-            if (!SobraDaTransferencia(linha, arquivo.Eof()))
-                Recusa(a, caminho, QStringLiteral("a linha %1 vem depois do trailer do arquivo").arg(numero));
-            continue;
-        }
-        ConfereLinha(a, caminho, linha, numero, arquivo.UmCrAMais());
-        if (numero == 1) {
-            conferido.cabecalho = FromWindows1252(linha);
-            conferido.banco = ConfereCabecalho(a, caminho, conferido.cabecalho);
-            continue;
-        }
-        if (a.BancoEmCadaRegistro) ConfereBanco(a, caminho, linha, numero, conferido.banco);
-        if (CampoDe(linha, a.TipoRegistro) == a.TipoTrailer) {
-            conferido.trailer = numero;
-            trailer = FromWindows1252(linha);
-        } else
-            registros.Le(linha, numero);
-    }
-    if (arquivo.Numero() == 0) Recusa(a, caminho, QStringLiteral("o arquivo está vazio"));
-    if (conferido.trailer == 0)
-        Recusa(a, caminho, QStringLiteral("a última linha (%1) não é o trailer do arquivo (registro \"%2\" %3)")
-                               .arg(arquivo.Numero())
-                               .arg(a.TipoTrailer, DescreveColunas(a.TipoRegistro)));
-    registros.Fim(trailer, conferido.trailer);
-    arquivo.Volta();
-    return conferido;
 }
 
 [[noreturn]] void CampoInvalido(const TLinhaRetorno& o, const char* campo, TColunas c, QStringView texto, const QString& esperado) {
@@ -419,27 +372,21 @@ const TSegmentoRetorno* SegmentoTratado(const TLeitorRetorno& leitor, const QStr
     return s && leitor.Ignora && leitor.Ignora(linha) ? nullptr : s;
 }
 
-// What a lote header says of the details after it, until the next one.
-struct TLote {
-    QString formaLancamento{}, servico{};
-    bool transferencias = false;
-};
-
-TLote LeLote(const TLeitorRetorno& leitor, const TLinhaRetorno& o) {
-    TLote lote{LeDigitos(o, "FORMA_PAGAMENTO", leitor.Arquivo.FormaLancamento).toString()};
-    if (leitor.Arquivo.ServicoLote.De > 0) lote.servico = LeDigitos(o, "TIPO_DOCUMENTO", leitor.Arquivo.ServicoLote).toString();
-    lote.transferencias = !leitor.ServicoTransferencia.isEmpty() && lote.servico == leitor.ServicoTransferencia;
+TLoteRetorno LeLote(const TLeitorRetorno& leitor, const TLinhaRetorno& o) {
+    TLoteRetorno lote{LeDigitos(o, "FORMA_PAGAMENTO", leitor.Arquivo.FormaLancamento).toString()};
+    if (leitor.Arquivo.ServicoLote.De > 0) lote.Servico = LeDigitos(o, "TIPO_DOCUMENTO", leitor.Arquivo.ServicoLote).toString();
+    lote.Transferencias = !leitor.ServicoTransferencia.isEmpty() && lote.Servico == leitor.ServicoTransferencia;
     return lote;
 }
 
-TReferencia LeReferencia(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const TLinhaRetorno& linha, const TLote& lote) {
+TReferencia LeReferencia(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const TLinhaRetorno& linha, const TLoteRetorno& lote) {
     if (leitor.ReferenciaDaLinha) return leitor.ReferenciaDaLinha(linha);
-    const TColunas colunas = lote.transferencias && s.SeuNumeroTransferencia.De > 0 ? s.SeuNumeroTransferencia : s.SeuNumero;
+    const TColunas colunas = lote.Transferencias && s.SeuNumeroTransferencia.De > 0 ? s.SeuNumeroTransferencia : s.SeuNumero;
     // A transfer lote's details carry their number alone.
-    const TNumeroItem n = LeNumeroItem(linha, "SEU_NUMERO", colunas, lote.transferencias ? QString() : leitor.LetrasDoTipo);
+    const TNumeroItem n = LeNumeroItem(linha, "SEU_NUMERO", colunas, lote.Transferencias ? QString() : leitor.LetrasDoTipo);
     const double numero = StrToFloat(n.Numero);
     TReferencia r{numero, leitor.NumeroSemZeros ? n.SemZeros() : n.Numero};
-    if (lote.transferencias || n.Letra == u'T') r.Tipo = TTipoItem::Transferencia;
+    if (lote.Transferencias || n.Letra == u'T') r.Tipo = TTipoItem::Transferencia;
     else if (n.Letra.isNull()) r.Tipo = TTipoItem::Numero;
     return r;
 }
@@ -455,6 +402,7 @@ QString ItemDaModalidade(TQuery& localizaPagamento, double idTituloPagarModalida
 // What the reading knows of the file's bank: its number and its table of
 // occurrence codes.
 struct TBancoDoArquivo {
+    QString texto;  // as the header writes it
     double numero = 0;
     QSet<QString> codigos;
 };
@@ -470,13 +418,9 @@ QSet<QString> CodigosDoBanco(double banco) {
     return codigos;
 }
 
-std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, TReferencia& referencia, TF_Processar_Retorno& form,
-                                         double banco) {
-    if (referencia.Tipo == TTipoItem::Rastreamento) {
-        auto item = LocalizaModalidadeRastreamento(leitor.Comentario, referencia.Rastreamento, banco);
-        if (item) referencia.NumeroPagamento = ItemDaModalidade(*form.Q_LocalizaPagamento, item->IdTituloPagarModalidade);
-        return item;
-    }
+std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, const TReferencia& referencia, double banco) {
+    if (referencia.Tipo == TTipoItem::Rastreamento)
+        return LocalizaModalidadeRastreamento(leitor.Comentario, referencia.Rastreamento, banco);
     if (!referencia.Sequencial) return std::nullopt;
     const double numero = *referencia.Sequencial;
     switch (referencia.Tipo) {
@@ -601,23 +545,11 @@ void GravaFavorecido(TQuery& retorno, const TLinhaRetorno& o, const TSegmentoRet
     Grava(retorno, Coluna.CAMPO_TOTAL, Resumo(guardado, temConta ? s.Resumo : TResumo::Fornecedor, resumo));
 }
 
-void GravaVeredito(const TLeitorRetorno& leitor, TQuery& retorno, const TLinhaRetorno& o, const TSegmentoRetorno& s, TVeredito veredito) {
-    if (veredito == TVeredito::Nenhum) return;
-    const bool aceito = veredito != TVeredito::Rejeitado;
-    Grava(retorno, Coluna.SITUACAO, aceito ? u"OK" : u"REJEITADO");
-    TField& pagamento = Coluna.DATA_PAGAMENTO.In(retorno);
-    if (aceito) pagamento.SetAsDateTime(LeData(o, "DATA_PAGAMENTO", s.Pagamento, s.Datas));
-    else pagamento.Clear();
-    if (leitor.GravaAgendamento) Coluna.AGENDAMENTO.In(retorno).SetAsInteger(veredito == TVeredito::Agendado ? 1 : 0);
-}
-
+// A detail as the engine reads it, for its verdict.
 struct TDetalhe {
     const TLinhaRetorno& origem;
     const TSegmentoRetorno& segmento;
-    const TReferencia& referencia;
     const TItemEnviado& item;
-    int id;
-    const TLote& lote;
     const QStringList& ocorrencias;
     int tipoRetorno;
     const TBancoDoArquivo& banco;
@@ -643,57 +575,76 @@ TVeredito Veredito(const TLeitorRetorno& leitor, const TDetalhe& d) {
     return semData || naoProcessa ? TVeredito::Nenhum : veredito;
 }
 
-QStringView TipoDoItem(const TDetalhe& d) {
-    const TReferencia& referencia = d.referencia;
-    if (d.item.Ambiguo) return u"X";
+// An accepted item has its payment date; a rejected one none.
+std::optional<TDateTime> DataDoVeredito(const TDetalhe& d, TVeredito veredito) {
+    if (veredito == TVeredito::Nenhum || veredito == TVeredito::Rejeitado) return std::nullopt;
+    return LeData(d.origem, "DATA_PAGAMENTO", d.segmento.Pagamento, d.segmento.Datas);
+}
+
+void GravaVeredito(const TLeitorRetorno& leitor, TQuery& retorno, const TRespostaRetorno& r) {
+    if (r.Veredito == TVeredito::Nenhum) return;
+    const bool aceito = r.Veredito != TVeredito::Rejeitado;
+    Grava(retorno, Coluna.SITUACAO, aceito ? u"OK" : u"REJEITADO");
+    TField& pagamento = Coluna.DATA_PAGAMENTO.In(retorno);
+    if (r.Pagamento) pagamento.SetAsDateTime(*r.Pagamento);
+    else pagamento.Clear();
+    if (leitor.GravaAgendamento) Coluna.AGENDAMENTO.In(retorno).SetAsInteger(r.Veredito == TVeredito::Agendado ? 1 : 0);
+}
+
+QStringView TipoDoItem(const TRespostaRetorno& r) {
+    const TReferencia& referencia = r.Referencia;
+    if (r.Item.Ambiguo) return u"X";
     if (!referencia.Marca.isEmpty()) return referencia.Marca;
     return referencia.Tipo == TTipoItem::Transferencia ? u"T" : u"D";
 }
 
-TVeredito PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDetalhe& d) {
-    const TSegmentoRetorno& s = d.segmento;
-    const TLinhaRetorno& o = d.origem;
-    Coluna.ID.In(retorno).SetAsInteger(d.id);
+// The answer's row; numeroPagamento as the host shows the item.
+void PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TRespostaRetorno& r, const QString& numeroPagamento) {
+    const TSegmentoRetorno& s = r.Segmento;
+    const TLinhaRetorno& o = r.Linha;
+    Coluna.ID.In(retorno).SetAsInteger(r.Id);
     GravaFavorecido(retorno, o, s);
     Grava(retorno, Coluna.CGC, Aparado(o.Texto, s.Cgc));
-    Grava(retorno, Coluna.NUMERO_PAGAMENTO, d.referencia.NumeroPagamento);
-    Grava(retorno, Coluna.TIPO, TipoDoItem(d));
+    Grava(retorno, Coluna.NUMERO_PAGAMENTO, numeroPagamento);
+    Grava(retorno, Coluna.TIPO, TipoDoItem(r));
     const double pago = LeValor(o, "VALOR_PAGAMENTO", s.ValorPagamento);
     Coluna.VALOR_DOCUMENTO.In(retorno).SetAsFloat(LeValor(o, "VALOR_DOCUMENTO", s.ValorDocumento));
     Coluna.VALOR_PAGAMENTO.In(retorno).SetAsFloat(pago);
     Grava(retorno, Coluna.TIPO_DOCUMENTO,
           s.TipoDocumento.De > 0                ? LeDigitos(o, "TIPO_DOCUMENTO", s.TipoDocumento, TFalta::Vazia)
-          : leitor.Arquivo.ServicoLote.De > 0 ? QStringView(d.lote.servico)
+          : leitor.Arquivo.ServicoLote.De > 0 ? QStringView(r.Lote.Servico)
                                               : QStringView(u"00"));
     Grava(retorno, Coluna.FORMA_PAGAMENTO,
           s.FormaPagamento.De > 0 ? LeDigitos(o, "FORMA_PAGAMENTO", s.FormaPagamento, TFalta::Vazia)
-                                  : QStringView(d.lote.formaLancamento));
-    for (int i = 0; i < d.ocorrencias.size(); ++i) Grava(retorno, Coluna.IR[size_t(i)], d.ocorrencias[i]);
+                                  : QStringView(r.Lote.FormaLancamento));
+    for (int i = 0; i < r.Ocorrencias.size(); ++i) Grava(retorno, Coluna.IR[size_t(i)], r.Ocorrencias[i]);
     if (s.NumeroTitulo.De > 0) Grava(retorno, Coluna.NUMERO_TITULO, Aparado(o.Texto, s.NumeroTitulo));
-    else if (!d.item.Ambiguo) Coluna.NUMERO_TITULO.In(retorno).SetAsFloat(d.item.SequencialTituloPagar);
-    if (!d.item.Ambiguo) Coluna.ID_TITULO_PAGAR_MODALIDADE.In(retorno).SetAsFloat(d.item.IdTituloPagarModalidade);
+    else if (!r.Item.Ambiguo) Coluna.NUMERO_TITULO.In(retorno).SetAsFloat(r.Item.SequencialTituloPagar);
+    if (!r.Item.Ambiguo) Coluna.ID_TITULO_PAGAR_MODALIDADE.In(retorno).SetAsFloat(r.Item.IdTituloPagarModalidade);
     if (s.Situacao.De > 0) Coluna.PROCESSAR.In(retorno).SetAsInteger(Processa(s, o) ? 1 : 0);
 
     if (const auto vencimento = DataExata(Vista(o.Texto, s.Vencimento), s.Datas))
         Coluna.DATA_VENCIMENTO.In(retorno).SetAsDateTime(*vencimento);
     if (leitor.CodigoBanco.De > 0) Grava(retorno, Coluna.CODIGO_BANCO, LeDigitos(o, "CODIGO_BANCO", leitor.CodigoBanco));
     if (leitor.Completa) leitor.Completa(retorno, o.Texto, s);
-    const TVeredito veredito = Veredito(leitor, d);
-    GravaVeredito(leitor, retorno, o, s, veredito);
+    GravaVeredito(leitor, retorno, r);
     // The host settles neither item; the user asks the bank which one it paid.
-    if (d.item.Ambiguo) Grava(retorno, Coluna.SITUACAO, u"AMBÍGUO");
+    if (r.Item.Ambiguo) Grava(retorno, Coluna.SITUACAO, u"AMBÍGUO");
     // The title was settled already, by another road: the clerk sees it,
     // and the host settles nothing twice.
-    else if (d.item.Liquidado) Grava(retorno, Coluna.SITUACAO, u"LIQUIDADO");
-    return veredito;
+    else if (r.Item.Liquidado) Grava(retorno, Coluna.SITUACAO, u"LIQUIDADO");
 }
 
-TVeredito AcrescentaLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TDetalhe& detalhe) {
+void AcrescentaLinha(const TLeitorRetorno& leitor, TF_Processar_Retorno& form, const TRespostaRetorno& r) {
+    // The host's query gives a tracked title's item number.
+    const QString numero = r.Referencia.Tipo == TTipoItem::Rastreamento
+                               ? ItemDaModalidade(*form.Q_LocalizaPagamento, r.Item.IdTituloPagarModalidade)
+                               : r.Referencia.NumeroPagamento;
+    TQuery& retorno = *form.Q_Retorno;
     retorno.Append();
     try {
-        const TVeredito veredito = PreencheLinha(leitor, retorno, detalhe);
+        PreencheLinha(leitor, retorno, r, numero);
         retorno.Post();
-        return veredito;
     } catch (...) {
         retorno.Cancel();
         throw;
@@ -848,90 +799,150 @@ QString TituloAgendamento(const TLeitura&) { return QStringLiteral("Confirmaçã
 
 namespace {
 
-// The rows of the details the first reading checked, posted as the second reads them.
-void LeDetalhes(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form, TArquivoAberto& arquivo, const TArquivoConferido& conferido,
-                const TBancoDoArquivo& banco, TLeitura& leitura) {
-    TQuery& retorno = *Form.Q_Retorno;
-    TLote lote;
-    QString linha;  // its place kept from line to line: saves 0.8% of bench_return n:1000's reading instructions (callgrind: 38 of 4,870 M)
-    QStringList ocorrencias;
-    for (int tratados = 0; !arquivo.Eof();) {
-        const QByteArray& bytes = arquivo.Linha();
-        // The trailer and what the transfer left after it hold no detail.
-        if (arquivo.Numero() >= conferido.trailer) continue;
-        FromWindows1252(bytes, linha);
-        const TLinhaRetorno origem{arquivo.Caminho(), arquivo.Numero(), linha};
-        if (!Leitor.Arquivo.TipoLote.isEmpty() && Aparado(linha, Leitor.Arquivo.TipoRegistro) == Leitor.Arquivo.TipoLote) {
-            lote = LeLote(Leitor, origem);
-            continue;
+// One reading of a file: each line checked as a record of the layout, and
+// each detail the reader handles answered as it comes. What ends the
+// answers waits for the rest of the file, whose records refuse it first.
+class TLeituraDoArquivo {
+public:
+    TLeituraDoArquivo(const TLeitorRetorno& leitor, TArquivoAberto& arquivo, const TRespostas& resposta)
+        : leitor_(leitor), a_(leitor.Arquivo), arquivo_(arquivo), resposta_(resposta), registros_(leitor, arquivo.Caminho()) {}
+
+    TLeitura Le() {
+        while (!arquivo_.Eof()) {
+            const QByteArray& bytes = arquivo_.Linha();
+            Linha(bytes, arquivo_.Numero());
         }
-        const TSegmentoRetorno* segmento = SegmentoTratado(Leitor, linha);
-        if (!segmento) continue;
-        const bool semItem = Leitor.SemItem && Leitor.SemItem(linha);
-        if (semItem) ocorrencias.fill(QString(), 5);
-        else LeOcorrencias(Leitor, *segmento, origem, ocorrencias);
-        const bool pago = ocorrencias.contains(u"00");
-        leitura.ComPagamento = leitura.ComPagamento || pago;
-        leitura.ComDetalhe = true;
-        leitura.UltimoComPagamento = pago;
-        if (semItem) {
-            ++tratados;
-            continue;
+        const QString& caminho = arquivo_.Caminho();
+        if (arquivo_.Numero() == 0) Recusa(a_, caminho, QStringLiteral("o arquivo está vazio"));
+        if (trailer_ == 0)
+            Recusa(a_, caminho, QStringLiteral("a última linha (%1) não é o trailer do arquivo (registro \"%2\" %3)")
+                                    .arg(arquivo_.Numero())
+                                    .arg(a_.TipoTrailer, DescreveColunas(a_.TipoRegistro)));
+        registros_.Fim(textoTrailer_, trailer_);
+        arquivo_.ConfereInalterado();
+        if (falha_) std::rethrow_exception(falha_);
+        return leitura_;
+    }
+
+private:
+    void Linha(const QByteArray& bytes, int numero) {
+        const QString& caminho = arquivo_.Caminho();
+        if (trailer_ > 0) {
+            if (!SobraDaTransferencia(bytes, arquivo_.Eof()))
+                Recusa(a_, caminho, QStringLiteral("a linha %1 vem depois do trailer do arquivo").arg(numero));
+            return;
         }
-        TReferencia referencia = LeReferencia(Leitor, *segmento, origem, lote);
-        const auto item = LocalizaItem(Leitor, referencia, Form, banco.numero);
+        ConfereLinha(a_, caminho, bytes, numero, arquivo_.UmCrAMais());
+        if (numero == 1) {
+            // Every byte is a character of the code page: only the header,
+            // the trailer and the details read need their text.
+            const QString cabecalho = FromWindows1252(bytes);
+            banco_.texto = ConfereCabecalho(a_, caminho, cabecalho);
+            Responde([&] { Abre(cabecalho); });
+            return;
+        }
+        if (a_.BancoEmCadaRegistro) ConfereBanco(a_, caminho, bytes, numero, banco_.texto);
+        if (CampoDe(bytes, a_.TipoRegistro) == a_.TipoTrailer) {
+            trailer_ = numero;
+            textoTrailer_ = FromWindows1252(bytes);
+            return;
+        }
+        registros_.Le(bytes, numero);
+        Responde([&] { Detalhe(bytes, numero); });
+    }
+
+    // What the header says for the answers, and the bank's codes.
+    void Abre(const QString& cabecalho) {
+        if (leitor_.TipoRetornoNoCabecalho.De > 0)
+            leitura_.TipoNoCabecalho =
+                LeDigitos({arquivo_.Caminho(), 1, cabecalho}, "TipoRetorno", leitor_.TipoRetornoNoCabecalho).toInt();
+        banco_.numero = StrToFloat(banco_.texto);
+        if (leitor_.CodigosDoBanco) banco_.codigos = CodigosDoBanco(banco_.numero);
+    }
+
+    // Until an answer fails; the first failure is kept for the file's end.
+    template <class TPasso>
+    void Responde(const TPasso& passo) {
+        if (falha_) return;
+        try {
+            passo();
+        } catch (...) {
+            falha_ = std::current_exception();
+        }
+    }
+
+    void Detalhe(const QByteArray& bytes, int numero) {
+        FromWindows1252(bytes, linha_);
+        const TLinhaRetorno origem{arquivo_.Caminho(), numero, linha_};
+        if (!a_.TipoLote.isEmpty() && Aparado(linha_, a_.TipoRegistro) == a_.TipoLote) {
+            lote_ = LeLote(leitor_, origem);
+            return;
+        }
+        const TSegmentoRetorno* segmento = SegmentoTratado(leitor_, linha_);
+        if (!segmento) return;
+        const bool semItem = leitor_.SemItem && leitor_.SemItem(linha_);
+        if (semItem) ocorrencias_.fill(QString(), 5);
+        else LeOcorrencias(leitor_, *segmento, origem, ocorrencias_);
+        const bool pago = ocorrencias_.contains(u"00");
+        leitura_.ComPagamento = leitura_.ComPagamento || pago;
+        leitura_.ComDetalhe = true;
+        leitura_.UltimoComPagamento = pago;
+        const int id = ++tratados_;
+        if (semItem) return;
+        const TReferencia referencia = LeReferencia(leitor_, *segmento, origem, lote_);
+        const auto item = LocalizaItem(leitor_, referencia, banco_.numero);
         // A payment of a title settled already leaves nothing to process.
-        if (pago && !(item && item->Liquidado)) leitura.PagamentoAProcessar = true;
-        if (item) {
-            const TVeredito veredito = AcrescentaLinha(Leitor, retorno,
-                                                       {origem, *segmento, referencia, *item, tratados + 1, lote, ocorrencias,
-                                                        leitura.TipoNoCabecalho.value_or(0), banco});
-            if (veredito == TVeredito::Rejeitado) leitura.Rejeitado = true;
-        }
-        ++tratados;
+        if (pago && !(item && item->Liquidado)) leitura_.PagamentoAProcessar = true;
+        if (!item) return;
+        const TDetalhe detalhe{origem, *segmento, *item, ocorrencias_, leitura_.TipoNoCabecalho.value_or(0), banco_};
+        const TVeredito veredito = Veredito(leitor_, detalhe);
+        if (veredito == TVeredito::Rejeitado) leitura_.Rejeitado = true;
+        resposta_({origem, *segmento, referencia, *item, id, lote_, ocorrencias_, veredito, DataDoVeredito(detalhe, veredito)});
     }
-}
 
-// Both readings of the file, the rows posted as the second goes.
-TLeitura LeArquivo(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
-    TArquivoAberto arquivo(Form.Edit2->Text());
-    const TArquivoConferido conferido = ConfereArquivo(Leitor, arquivo);
-    Form.repaint();
-    TLeitura leitura;
-    if (Leitor.TipoRetornoNoCabecalho.De > 0)
-        leitura.TipoNoCabecalho =
-            LeDigitos({arquivo.Caminho(), 1, conferido.cabecalho}, "TipoRetorno", Leitor.TipoRetornoNoCabecalho).toInt();
-    TBancoDoArquivo banco{StrToFloat(conferido.banco), {}};
-    if (Leitor.CodigosDoBanco) banco.codigos = CodigosDoBanco(banco.numero);
-    if (Leitor.AposContagem) Leitor.AposContagem(Form);
-
-    try {
-        LeDetalhes(Leitor, Form, arquivo, conferido, banco, leitura);
-    } catch (...) {
-        // A line that ends the reading may be one the first reading never saw.
-        arquivo.ConfereMesmasLinhas();
-        throw;
-    }
-    arquivo.ConfereMesmasLinhas();
-    Form.Q_Retorno->First();
-    return leitura;
-}
+    const TLeitorRetorno& leitor_;
+    const TArquivoRetorno& a_;
+    TArquivoAberto& arquivo_;
+    const TRespostas& resposta_;
+    TRegistros registros_;
+    TLeitura leitura_;
+    TBancoDoArquivo banco_;
+    int trailer_ = 0;  // the line of the file trailer
+    QString textoTrailer_;
+    TLoteRetorno lote_;
+    QString linha_;  // its place kept from line to line: saves 0.8% of bench_return n:1000's reading instructions (callgrind: 38 of 4,870 M)
+    QStringList ocorrencias_;
+    int tratados_ = 0;
+    std::exception_ptr falha_;
+};
 
 }  // namespace
 
-void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
+TLeitura LeRetorno(const TLeitorRetorno& Leitor, const QString& Caminho, const TRespostas& Resposta) {
     const THourglass ampulheta;
+    TArquivoAberto arquivo(Caminho);
+    try {
+        return TLeituraDoArquivo(Leitor, arquivo, Resposta).Le();
+    } catch (...) {
+        // What refused the file may be what a transfer wrote while it was read.
+        arquivo.ConfereInalterado();
+        throw;
+    }
+}
+
+void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form) {
     TQuery& retorno = *Form.Q_Retorno;
     Esvazia(retorno);
     TLeitura leitura;
     try {
-        leitura = LeArquivo(Leitor, Form);
+        leitura = LeRetorno(Leitor, Form.Edit2->Text(), [&](const TRespostaRetorno& r) { AcrescentaLinha(Leitor, Form, r); });
     } catch (...) {
         // Nothing of a file refused part-way is left to settle.
         Form.b_processa->setEnabled(false);
         Esvazia(retorno);
         throw;
     }
+    retorno.First();
     // The form says what the reading was only once nothing refused it.
     if (const std::optional<int> tipo = Leitor.TipoRetorno(leitura)) Form.TipoRetorno = *tipo;
     leitura.TipoRetorno = Form.TipoRetorno;

@@ -1,26 +1,29 @@
 #pragma once
-// The run every payment return reader makes: empty the host's result,
-// check that the file is a return of the reader's bank, read it line by
-// line, look up the item sent for each detail the reader handles and
-// append its row with the bank's codes and the verdict. A reader hands the
-// run what is its own: its file's frame, its segments, its reading of the
-// seu número, its accepting codes and how it leaves the form.
+// The run every payment return reader makes, an engine and the host's
+// adapter. The engine reads the file once, line by line: it checks that the
+// file is a return of the reader's bank, looks up the item sent for each
+// detail the reader handles and yields the answer with its verdict; it
+// knows no form. The adapter empties the host's result, appends a row for
+// each answer with the bank's codes and leaves the form by the reader's
+// rules. A reader hands the run what is its own: its file's frame, its
+// segments, its reading of the seu número, its accepting codes and how it
+// leaves the form.
 //
 // Fields are read exactly: an amount or a number is ASCII digits over its
 // whole width, a date eight digits of a real day, a reference its kind
 // letter where the layout writes one, digits and blanks, a code digits and
 // capital letters. A field that is none of these ends the run with an
-// EConvertError naming the file, the line, the field and its text. The
-// records are checked before any row: every byte printable, every line one
-// the layout knows, each complement after a detail it belongs to, the
-// trailers' counts those of the lines, nothing after the file trailer but
-// what a transfer leaves (blank lines, a final 0x1A). The rows are read
-// from the very bytes checked: the file stays open between the readings,
-// and the second must take the lines and size the first did. A run that
-// raises leaves no row and the settle button off: nothing of a refused
-// file can be settled.
+// EConvertError naming the file, the line, the field and its text. Every
+// record is checked too: every byte printable, every line one the layout
+// knows, each complement after a detail it belongs to, the trailers' counts
+// those of the lines, nothing after the file trailer but what a transfer
+// leaves (blank lines, a final 0x1A). A record that fails them refuses the
+// file before any field's error, wherever the two lie; so does a file whose
+// size or lines already read changed while it was read. A run that raises leaves no row and the
+// settle button off: nothing of a refused file can be settled.
 
 #include "host/U_Processar_Retorno.h"
+#include "platform/core/DateTime.h"
 
 #include <QChar>
 #include <QString>
@@ -268,8 +271,7 @@ struct TLeitorRetorno {
     // own layouts give no verdict at all without one.
     bool RejeicaoSemPagamento = true;
     bool GravaAgendamento = true;  // AGENDAMENTO is written with the verdict
-    std::function<void(TF_Processar_Retorno&)> AposContagem;  // once the file is checked
-    // Once the file is read, the frame leaves the form's TipoRetorno and
+    // Once the file is read, the adapter leaves the form's TipoRetorno and
     // Label8 by these rules, then enables b_processa by PodeProcessar.
     TTipoDaLeitura TipoRetorno = TipoDoCabecalho;
     TTituloDaLeitura Titulo = nullptr;  // none: Label8 stays as it is
@@ -294,16 +296,43 @@ std::optional<TItemEnviado> LocalizaItemTransferencia(const QString& Comentario,
 // the bank and is not yet settled.
 std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Comentario, const QString& Codigo, double Banco);
 
-// A file that is no return of the reader's layout and bank, a line of
-// another width or one past 64 KiB, a byte that is not printable ASCII, a
-// record the layout does not know, of another bank than the header's or
-// after the file trailer, a complement out of its place, a trailer whose
-// counts are not those of the file, and anything but a regular file raise
-// EInOutError before any row; a file that changes between the readings
-// raises it at the end. A conversion error in a
-// detail ends the run. Whatever ends a run empties Q_Retorno again and
-// disables b_processa, and leaves TipoRetorno (which the Itaú and
-// Santander exports set to 1 first) and Label8 as they were; a
-// run that ends well sets them by the reader's rules, and b_processa by
+// What a lote header says of the details after it, until the next one.
+struct TLoteRetorno {
+    QString FormaLancamento{}, Servico{};
+    bool Transferencias = false;
+};
+
+// An answer of the file: a detail the reader handles whose item was sent,
+// as the engine read it, kept only while it is yielded.
+struct TRespostaRetorno {
+    const TLinhaRetorno& Linha;
+    const TSegmentoRetorno& Segmento;
+    const TReferencia& Referencia;
+    const TItemEnviado& Item;
+    int Id;  // its place among the details handled, from 1
+    const TLoteRetorno& Lote;
+    const QStringList& Ocorrencias;  // IR1 to IR5 as read
+    TVeredito Veredito;
+    std::optional<TDateTime> Pagamento;  // of an accepted item
+};
+using TRespostas = std::function<void(const TRespostaRetorno& Resposta)>;
+
+// Reads the return file at Caminho once and yields its answers in order
+// as it goes. A file that is no return of the reader's layout and bank, a
+// line of another width or one past 64 KiB, a byte that is not printable
+// ASCII, a record the layout does not know, of another bank than the
+// header's or after the file trailer, a complement out of its place, a
+// trailer whose counts are not those of the file, a file whose size or
+// lines already read change while it is read, and anything but a regular
+// file raise EInOutError; a conversion error, or whatever else ends an
+// answer (the caller's Resposta too), ends the answers, and is raised once
+// the rest of the file is checked. Whatever it raises, the answers already
+// yielded are void.
+TLeitura LeRetorno(const TLeitorRetorno& Leitor, const QString& Caminho, const TRespostas& Resposta);
+
+// The engine run on the file the form names. Whatever ends a run empties
+// Q_Retorno again and disables b_processa, and leaves TipoRetorno (which
+// the Itaú and Santander exports set to 1 first) and Label8 as they were;
+// a run that ends well sets them by the reader's rules, and b_processa by
 // its PodeProcessar.
 void ExecutaRetorno(const TLeitorRetorno& Leitor, TF_Processar_Retorno& Form);

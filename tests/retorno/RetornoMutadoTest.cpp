@@ -598,7 +598,7 @@ TEST_F(RetornoMutadoTest, EveryRowIsTheStrictReadingOfItsLineOrTheCallIsRefused)
     EXPECT_GT(iguais, leituras / 10);
 }
 
-// A clerk reads a good return, then a file refused in its second reading
+// A clerk reads a good return, then a file refused after its rows began
 // (an amount of its last row's detail with a letter for a digit) on the
 // same form: nothing of either is left to settle.
 TEST_F(RetornoMutadoTest, AFileRefusedPartWayLeavesNoRowAndTheSettleButtonOff) {
@@ -807,18 +807,29 @@ TEST_F(RetornoMutadoTest, TheEndingsATransferDamagesAreNamedInTheRefusal) {
     }
 }
 
-// The file changes between the two readings, as when a transfer program
-// still writes it: a reading is refused and leaves nothing, or shows the
-// very bytes the first reading checked.
-TEST_F(RetornoMutadoTest, AFileChangedBetweenTheReadingsIsRefusedOrReadAsChecked) {
+// The file changes while the engine reads it, as when a transfer program
+// still writes it: the reading is refused, or answers the very bytes it
+// checked.
+TEST_F(RetornoMutadoTest, AFileChangedWhileReadIsRefusedOrReadAsChecked) {
     const TLeitorDemo& brasil = Leitores[1];
-    // Its lotes five times, so that a change past the first block read is one the second reading has yet to see.
+    // Its lotes five times, so that the file is read block by block and the change lies past the first.
     QStringList linhas = Valido(brasil, TResposta::Pagamento);
     const QStringList lotes = linhas.mid(1, linhas.size() - 2);
     for (int i = 0; i < 4; ++i) linhas = linhas.mid(0, linhas.size() - 1) + lotes + linhas.mid(linhas.size() - 1);
     Reconta(linhas, brasil.leitor().Arquivo);
     ASSERT_FALSE(Le(brasil, Grava("GRANDE.RET", linhas)));
-    const QStringList lidas = Lidas();
+    // Each answer's place, verdict and line; the file changes as the answer
+    // numbered muda comes, past the bytes changed.
+    const auto respostas = [](const QString& caminho, const std::function<void()>& muda, qsizetype quando) {
+        QStringList vistas;
+        LeRetorno(LeitorBrasil(), caminho, [&](const TRespostaRetorno& r) {
+            if (vistas.size() == quando) muda();
+            vistas << QStringLiteral("%1 %2 %3").arg(r.Id).arg(int(r.Veredito)).arg(r.Linha.Texto);
+        });
+        return vistas;
+    };
+    const QStringList lidas = respostas(Caminho("GRANDE.RET"), [] {}, -1);
+    ASSERT_FALSE(lidas.isEmpty());
     const QByteArray limpo = Bytes(Caminho("GRANDE.RET"));
     ASSERT_GT(limpo.size(), 64 * 1024);
     // The first digit of the amount of the last A, its line's CR LF counted.
@@ -851,20 +862,23 @@ TEST_F(RetornoMutadoTest, AFileChangedBetweenTheReadingsIsRefusedOrReadAsChecked
     for (const auto& c : casos) {
         const QString caminho = Caminho("MUDADO.RET");
         PoeBytes(caminho, limpo);
-        TLeitorRetorno leitor = LeitorBrasil();
-        leitor.AposContagem = [&](TF_Processar_Retorno&) { c.muda(caminho); };
-        retorno.Escolhe(caminho);
         try {
-            ExecutaRetorno(leitor, retorno.Form);
+            EXPECT_EQ(respostas(caminho, [&] { c.muda(caminho); }, lidas.size() - 1), lidas) << c.nome;
             EXPECT_FALSE(c.recusada) << c.nome << ": read";
-            EXPECT_EQ(Lidas(), lidas) << c.nome;
         } catch (const EInOutError& e) {
             EXPECT_TRUE(c.recusada) << c.nome << ": " << e.what();
             EXPECT_TRUE(e.Message().contains(QStringLiteral("o arquivo mudou durante a leitura: leia-o de novo quando o banco terminar de enviá-lo")))
                 << c.nome << ": " << e.what();
-            EXPECT_TRUE(NadaAProcessar()) << c.nome;
         }
     }
+    // A change the reading has yet to reach is read as the file then is:
+    // every answer is of the bytes checked, none of those before.
+    const QString caminho = Caminho("MUDADO.RET");
+    PoeBytes(caminho, limpo);
+    PoeBytes(Caminho("OUTRO_VALOR.RET"), outroValor);
+    const QStringList mudadas = respostas(caminho, [&] { PoeBytes(caminho, outroValor); }, 0);
+    EXPECT_NE(mudadas, lidas);
+    EXPECT_EQ(mudadas, respostas(Caminho("OUTRO_VALOR.RET"), [] {}, -1));
 }
 
 }  // namespace

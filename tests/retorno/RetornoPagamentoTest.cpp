@@ -41,16 +41,16 @@ TEST_F(RetornoPagamentoTest, AReaderWithItsBanksWarningShowsItForARemittanceAndA
     EXPECT_EQ(ui.Script().Dialogs().size(), 1u);
 }
 
-// The hourglass shows while the file is read and goes whatever way the reading ends.
+// The hourglass shows while the engine reads the file and goes whatever way the reading ends.
 TEST_F(RetornoPagamentoTest, TheWaitCursorLastsTheReadingAndGoesAfterIt) {
-    TLeitorRetorno leitor = LeitorCNAB240();
-    bool ocupado = false;
-    leitor.AposContagem = [&](TF_Processar_Retorno&) { ocupado = ui.Script().Busy(); };
-    Le(Fixture("CNAB240_SEGMENTOS.RET"), leitor);
-    EXPECT_TRUE(ocupado);
+    int respostas = 0, ocupadas = 0;
+    const TRespostas conta = [&](const TRespostaRetorno&) { ++respostas, ocupadas += ui.Script().Busy(); };
+    LeRetorno(LeitorCNAB240(), Fixture("CNAB240_SEGMENTOS.RET"), conta);
+    EXPECT_GT(respostas, 0);
+    EXPECT_EQ(ocupadas, respostas);
     EXPECT_FALSE(ui.Script().Busy());
 
-    EXPECT_THROW(Le(Editado([](QStringList& l) { Troca(l[0], 1, 3, "0X1"); }), leitor), EInOutError);
+    EXPECT_THROW(LeRetorno(LeitorCNAB240(), Editado([](QStringList& l) { Troca(l[0], 1, 3, "0X1"); }), conta), EInOutError);
     EXPECT_FALSE(ui.Script().Busy());
 }
 
