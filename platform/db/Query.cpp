@@ -17,13 +17,21 @@ TQuery::TQuery(const QString& databaseName) : TQuery() { DatabaseName = database
 
 TQuery::~TQuery() {
     Close();
-    UnPrepare();
+    LetGo();
 }
 
 void TQuery::SqlChanged() {
     if (Active()) Close();
-    UnPrepare();
+    LetGo();
     parsedCurrent_ = false;
+}
+
+void TQuery::LetGo() {
+    if (!prepared_ || !prepared_->Rewind()) return UnPrepare();
+    TDatabase* database = preparedOn_;
+    database->ForgetPrepared(this);
+    preparedOn_ = nullptr;
+    database->KeepIdle(parsed_.text, std::move(prepared_));
 }
 
 void TQuery::UnPrepare() {
@@ -133,7 +141,8 @@ TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
     if (prepared_ && (preparedOn_ != &database || !prepared_->Rewind())) UnPrepare();
     // Kept: saves 4% of bench_return n:100000 (418 → 400 ms against one taken from the idle ones a run, interleaved)
     if (!prepared_) {
-        prepared_ = database.Connection().Prepare(parsed_.text);
+        prepared_ = database.TakeIdle(parsed_.text);
+        if (!prepared_) prepared_ = database.Connection().Prepare(parsed_.text);
         preparedOn_ = &database;
         database.KeepPrepared(this);
     }
