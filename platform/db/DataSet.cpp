@@ -1001,17 +1001,6 @@ void TDataSet::EndEditing() {
 }
 
 void TDataSet::StoreCell(int field, TCell cell) {
-    // Editing or inserting, as nearly every store is, with nobody to tell, as a row's many fields go in
-    // at once: stored with no call, the checks, the calculated fields and the telling kept out of its way.
-    // Saves 0.8% of bench_return n:1000's reading instructions (callgrind: 38 of 4,870 M).
-    if ((state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) || current_ < 0 || current_ != editRow_ ||
-        (controlsDisabled_ == 0 && !observers_.empty()))
-        return StoreAndTell(field, cell);
-    editCells_[size_t(field)] = cell;
-    modified_ = true;
-}
-
-void TDataSet::StoreAndTell(int field, TCell cell) {
     if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) {
         RequireActive();
         RequireEditing();

@@ -356,7 +356,6 @@ private:
     // The current row's value before its changes; false when it has none.
     bool OldCell(int field, TCell& cell) const;
     void StoreCell(int field, TCell cell);
-    [[gnu::noinline]] void StoreAndTell(int field, TCell cell);
     const char* StoreBytes(QByteArrayView bytes);
     TCell TextCell(QStringView text);
     // The row's values unpacked, to be changed until EndEditing.

@@ -110,8 +110,25 @@ void TDatabase::KeepPrepared(TQuery* query) { prepared_.push_back(query); }
 
 void TDatabase::ForgetPrepared(TQuery* query) { std::erase(prepared_, query); }
 
+void TDatabase::KeepIdle(const QString& text, std::unique_ptr<TDbStatement> statement) {
+    constexpr size_t Capacity = 16;
+    if (idle_.size() >= Capacity) idle_.erase(idle_.begin());
+    idle_.push_back({text, std::move(statement)});
+}
+
+std::unique_ptr<TDbStatement> TDatabase::TakeIdle(const QString& text) {
+    for (auto it = idle_.end(); it != idle_.begin();) {
+        if (--it; it->text != text) continue;
+        std::unique_ptr<TDbStatement> statement = std::move(it->statement);
+        idle_.erase(it);
+        return statement;
+    }
+    return nullptr;
+}
+
 void TDatabase::UnPrepareAll() {
     while (!prepared_.empty()) prepared_.back()->UnPrepare();
+    idle_.clear();
 }
 
 void TDatabase::FinalizeStatements() {

@@ -69,6 +69,12 @@ public:
     // made to let go of it before the connection goes.
     void KeepPrepared(TQuery* query);
     void ForgetPrepared(TQuery* query);
+    // The statements of queries gone, rewound, by their text: a lookup made
+    // again and again with a new query of the same text takes its
+    // predecessor's statement, its layout and its translation with it.
+    void KeepIdle(const QString& text, std::unique_ptr<TDbStatement> statement);
+    // Null when none of that text is kept.
+    std::unique_ptr<TDbStatement> TakeIdle(const QString& text);
     // Finalises every statement prepared on the connection, the queries'
     // kept ones and the idle ones alike; a query prepares its own again as
     // it next runs.
@@ -84,6 +90,11 @@ private:
     TarveloHostConnection hostHandle_{};
     std::vector<TDataSet*> dataSets_;
     std::vector<TQuery*> prepared_;
+    struct TIdle {
+        QString text;
+        std::unique_ptr<TDbStatement> statement;
+    };
+    std::vector<TIdle> idle_;
 };
 
 // While one lives, what the databases prepare stays prepared; as the

@@ -17,13 +17,21 @@ TQuery::TQuery(const QString& databaseName) : TQuery() { DatabaseName = database
 
 TQuery::~TQuery() {
     Close();
-    UnPrepare();
+    LetGo();
 }
 
 void TQuery::SqlChanged() {
     if (Active()) Close();
-    UnPrepare();
+    LetGo();
     parsedCurrent_ = false;
+}
+
+void TQuery::LetGo() {
+    if (!prepared_ || !prepared_->Rewind()) return UnPrepare();
+    TDatabase* database = preparedOn_;
+    database->ForgetPrepared(this);
+    preparedOn_ = nullptr;
+    database->KeepIdle(parsed_.text, std::move(prepared_));
 }
 
 void TQuery::UnPrepare() {
@@ -90,7 +98,7 @@ QVariant BindValue(const TParam& param) {
     if (v.isNull()) return {};
     switch (param.DataType) {
     case TFieldType::ftInteger: return param.AsInteger();
-    case TFieldType::ftFloat: return v.typeId() == QMetaType::Double ? v : QVariant(param.AsFloat());  // held as it binds
+    case TFieldType::ftFloat: return param.AsFloat();
     case TFieldType::ftDate:
     case TFieldType::ftDateTime: return QVariant::fromValue(TDbDateTime{param.AsFloat()});
     case TFieldType::ftBoolean: return v.toBool() ? 1 : 0;
@@ -133,7 +141,9 @@ TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
     if (prepared_ && (preparedOn_ != &database || !prepared_->Rewind())) UnPrepare();
     // Kept: saves 4% of bench_return n:100000 (418 → 400 ms against one taken from the idle ones a run, interleaved)
     if (!prepared_) {
-        prepared_ = database.Connection().Prepare(parsed_.text);
+        // The statement the last query of this text left: saves 187 M of bench_lookup n:10000's 3,076 M at b509599
+        prepared_ = database.TakeIdle(parsed_.text);
+        if (!prepared_) prepared_ = database.Connection().Prepare(parsed_.text);
         preparedOn_ = &database;
         database.KeepPrepared(this);
     }

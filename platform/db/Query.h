@@ -53,6 +53,8 @@ protected:
 
 private:
     void SqlChanged();
+    // Hands a statement that rewinds to its database for the next query of its text.
+    void LetGo();
     TDbStatement& PrepareAndBind(TDatabase& database);
     void Rewind();
 

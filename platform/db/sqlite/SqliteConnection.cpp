@@ -178,19 +178,16 @@ private:
     }
 
     static int BindOne(sqlite3_stmt* stmt, int position, const QVariant& value) {
-        // A number, as a lookup's key mostly is, is never null: bound as it is held, without a conversion.
-        // With BindValue handing it over as held, saves 0.7% of bench_lookup n:10000's instructions (callgrind: 32 of 4,551 M a round).
-        const int type = value.typeId();
-        if (type == QMetaType::Double) return sqlite3_bind_double(stmt, position, *static_cast<const double*>(value.constData()));
-        if (type == QMetaType::LongLong) return sqlite3_bind_int64(stmt, position, *static_cast<const qlonglong*>(value.constData()));
         if (value.isNull()) return sqlite3_bind_null(stmt, position);
         if (value.metaType() == QMetaType::fromType<TDbDateTime>())
             return sqlite3_bind_double(stmt, position, value.value<TDbDateTime>().value);  // dates are TDateTime numbers here
-        switch (type) {
+        switch (value.typeId()) {
         case QMetaType::Int:
         case QMetaType::UInt:
+        case QMetaType::LongLong:
         case QMetaType::ULongLong:
         case QMetaType::Bool: return sqlite3_bind_int64(stmt, position, value.toLongLong());
+        case QMetaType::Double:
         case QMetaType::Float: return sqlite3_bind_double(stmt, position, value.toDouble());
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();

@@ -14,6 +14,13 @@ class DatabaseTest : public HostDbTest {
 protected:
     TSqliteConnection& Connection() { return dynamic_cast<TSqliteConnection&>(database.Connection()); }
 
+    // Every statement prepared on the host's handle, in use, kept or idle.
+    int StatementsOnHandle() {
+        int count = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(host->Handle(), nullptr); s; s = sqlite3_next_stmt(host->Handle(), s)) ++count;
+        return count;
+    }
+
     QString HostScalar(const QString& sql) {
         QString value;
         host->Query(sql, [&](const QStringList& row) { value = row[0]; });
@@ -110,11 +117,30 @@ TEST_F(DatabaseTest, AStatementThatFailedIsNeverKept) {
         q->ExecSQL();
     };
     insert(1);
-    const size_t kept = Connection().CachedStatements();
+    const int kept = StatementsOnHandle();
     EXPECT_THROW(insert(1), EDatabaseError);
-    EXPECT_EQ(Connection().CachedStatements(), kept - 1);
+    EXPECT_EQ(StatementsOnHandle(), kept - 1);
     insert(2);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TORVA.UNICO"), "2");
+}
+
+// A query gone leaves its statement to the next query of its text, bound
+// anew, until the outermost scope ends.
+TEST_F(DatabaseTest, AQueryGoneLeavesItsStatementToTheNextOfItsText) {
+    const auto lookup = [&](int n) {
+        auto q = Query({"SELECT :n + 1 FROM DUAL"});
+        q->ParamByName("n").SetAsInteger(n);
+        q->Open();
+        return q->Fields(0).AsInteger();
+    };
+    {
+        const TStatementScope call;
+        EXPECT_EQ(lookup(1), 2);
+        const int kept = StatementsOnHandle();
+        EXPECT_EQ(lookup(41), 42);
+        EXPECT_EQ(StatementsOnHandle(), kept);
+    }
+    EXPECT_EQ(sqlite3_next_stmt(host->Handle(), nullptr), nullptr);
 }
 
 // The columns are kept with the statement; a schema change prepares it again.
