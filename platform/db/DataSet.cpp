@@ -134,7 +134,7 @@ T* TDataSet::TBlocks<T>::Take(size_t count) {
 // in 8, a text or blob as its bytes, a null in none. A value of 30 bytes
 // or more has a length of 31 in its tag and its own length in four bytes
 // before it. The head is the number of values, the tags following it.
-// Packed for memory: bench_return n:999000 peaks at 245 MB, bench_remessa_bradesco_cnab240 at 305 bytes an item.
+// Packed for memory: bench_return n:999000 peaks at 250 MB, bench_remessa_bradesco_cnab240 at 305 bytes an item.
 //
 // A fetched row refers to what rows fetched before it hold, as the items
 // of a batch repeat their company, their supplier and their bank: a text

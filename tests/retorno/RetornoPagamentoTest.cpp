@@ -54,7 +54,7 @@ TEST_F(RetornoPagamentoTest, TheWaitCursorLastsTheReadingAndGoesAfterIt) {
     EXPECT_FALSE(ui.Script().Busy());
 }
 
-// Each comment makes its own lookups: past the few the frame keeps, the
+// Each comment makes its own lookups: past the few the return keeps, the
 // kept ones go, and the readings after find their items all the same.
 TEST_F(RetornoPagamentoTest, ReadersOfManyCommentsFindTheSameItems) {
     const auto linhas = [this] { return Linhas({"ID", "NUMERO_TITULO", "ID_TITULO_PAGAR_MODALIDADE", "SITUACAO"}); };
