@@ -116,14 +116,8 @@ class ConcorrenciaServidorTest : public RemessaTest {
 protected:
     // Batch 19 is a copy of batch 3, the same titles on the same account.
     ConcorrenciaServidorTest() : RemessaTest(GeraPagamentoEletronicoBradescoCNAB240, 3) {
-        host->Exec("INSERT INTO TORVA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, NUMERO_PAGAMENTO, CODIGO_EMPRESA,"
-                   " SEQUENCIAL_CONTA_CORRENTE, DATA, USUARIO, DATA_PAGAMENTO, VALOR_TOTAL, TIPO, SITUACAO, REMESSA_PIX)"
-                   " SELECT 19, 19, CODIGO_EMPRESA, SEQUENCIAL_CONTA_CORRENTE, DATA, USUARIO, DATA_PAGAMENTO, VALOR_TOTAL,"
-                   " TIPO, SITUACAO, REMESSA_PIX FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 3;"
-                   "INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
-                   " (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE)"
-                   " SELECT SEQUENCIAL_ITEM_PAGAMENTO + 100000, 19, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE"
-                   " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 3");
+        CopiaLote(3, 19);
+        CopiaItens(3, 19, 100000);
         SetEtapaRemessa({});
     }
     // The held station waits in tarvelo_espera for the parent's advisory

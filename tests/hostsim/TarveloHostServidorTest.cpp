@@ -4,11 +4,11 @@
 // folder. Skipped without a server (TARVELO_TEST_SERVER) or faketime.
 
 #include "hostsim/HostServer.h"
+#include "support/ProcessoHost.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,25 +16,16 @@
 
 namespace {
 
-struct TSaida {
-    int codigo = -1;
-    QString out, err;
-};
-
 // tarvelo-host on the clock frozen at the demo's day, Qt's hashes seeded
 // alike so that the PDFs' fonts go out in the same order each run.
 TSaida NoRelogio(const QStringList& argumentos) {
-    QProcess host;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert("QT_HASH_SEED", "0");
     ambiente.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");  // Qt's timers run on
     // faketime's library comes before a sanitized build's runtime
     ambiente.insert("ASAN_OPTIONS", ambiente.value("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
-    host.setProcessEnvironment(ambiente);
-    host.start("faketime", QStringList{"-f", "2026-12-15 10:30:00", QStringLiteral(TARVELO_HOST_PATH)} + argumentos);
-    if (!host.waitForFinished(240000)) return {};
-    if (host.exitStatus() == QProcess::CrashExit) return {-2, {}, {}};
-    return {host.exitCode(), QString::fromLocal8Bit(host.readAllStandardOutput()), QString::fromLocal8Bit(host.readAllStandardError())};
+    return ExecutaHost(QStringLiteral("faketime"), QStringList{"-f", "2026-12-15 10:30:00", QStringLiteral(TARVELO_HOST_PATH)} + argumentos,
+                       240000, ambiente);
 }
 
 // What the demo printed with its folder named DIR, the lines that name the

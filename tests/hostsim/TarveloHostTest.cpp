@@ -5,6 +5,7 @@
 #include "hostsim/HostDatabase.h"
 #include "retorno/U_RetornoPagamento.h"
 #include "support/EscPBytes.h"
+#include "support/ProcessoHost.h"
 #include "support/TextLines.h"
 
 #include <QDate>
@@ -18,18 +19,7 @@
 
 namespace {
 
-struct TSaida {
-    int codigo = -1;
-    QString out, err;
-};
-
-TSaida Executa(const QStringList& argumentos) {
-    QProcess host;
-    host.start(QStringLiteral(TARVELO_HOST_PATH), argumentos);
-    if (!host.waitForFinished(60000)) return {};  // a dialog waiting for a user
-    if (host.exitStatus() == QProcess::CrashExit) return {-2, {}, {}};
-    return {host.exitCode(), QString::fromLocal8Bit(host.readAllStandardOutput()), QString::fromLocal8Bit(host.readAllStandardError())};
-}
+TSaida Executa(const QStringList& argumentos) { return ExecutaHost(QStringLiteral(TARVELO_HOST_PATH), argumentos, 60000); }
 
 // The demo's payment day, after the day it runs: "OK dd/mm/yyyy".
 QString PagoNoDia() { return QStringLiteral("OK ") + DateToStr(DemoDate(2026, 12, 16)); }

@@ -478,22 +478,14 @@ TEST_F(CreditoDetalheAbasTest, AReturnIsCheckedThenWrittenAsADebitMovementWithIt
     Altera(1, [&] {
         Detalhe().PageControl1->SetActivePage(Detalhe().TabSheet4);
         TQuery& q = Detalhe().Q_DevolucaoCredito;
-        const auto nova = [&] {
-            q.Insert();
-            const std::pair<const char*, QVariant> valores[] = {{"CODIGO_HISTORICO", 13}, {"CODIGO_ESPECIE_MOVIMENTO", "DVC"},
-                                                                {"CODIGO_EMPENHO", 1},    {"DOCUMENTO", "DEV-9"},
-                                                                {"DATA", 46372.0},        {"VALOR", 120.0},
-                                                                {"NOMINAL", "PADARIA PAO DOURADO"}};
-            for (const auto& [campo, valor] : valores) q.FieldByName(campo).SetValue(valor);
-        };
         for (const Caso& c : casos) {
-            nova();
+            NovaDevolucao();
             q.FieldByName(c.campo).SetValue(c.valor);
             EXPECT_THROW(q.Post(), EAbort) << c.campo;
             EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8(c.mensagem)) << c.campo;
             q.Cancel();
         }
-        nova();
+        NovaDevolucao();
         EXPECT_EQ(q.FieldByName("ID_CREDITO_IDENTIFICADO_DEV").AsString(), "110");
         EXPECT_EQ(q.FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").AsString(), "110");
         EXPECT_EQ(q.FieldByName("NUMERO_CONTA").AsString() + "|" + q.FieldByName("SEQUENCIAL_CONTA_CORRENTE").AsString(), "98765|3");

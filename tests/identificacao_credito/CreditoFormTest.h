@@ -95,6 +95,17 @@ protected:
     }
     void b_executa() { form->b_executa->Click(); }
     TF_Identificacao_Credito_Detalhe& Detalhe() { return *F_Identificacao_Credito_Detalhe; }
+    // A refund of 120,00 to the bakery put into the detail's refunds, as a clerk fills it in.
+    TQuery& NovaDevolucao() {
+        TQuery& q = Detalhe().Q_DevolucaoCredito;
+        q.Insert();
+        const std::pair<const char*, QVariant> valores[] = {{"CODIGO_HISTORICO", 13}, {"CODIGO_ESPECIE_MOVIMENTO", "DVC"},
+                                                            {"CODIGO_EMPENHO", 1},    {"DOCUMENTO", "DEV-9"},
+                                                            {"DATA", 46372.0},        {"VALOR", 120.0},
+                                                            {"NOMINAL", "PADARIA PAO DOURADO"}};
+        for (const auto& [campo, valor] : valores) q.FieldByName(campo).SetValue(valor);
+        return q;
+    }
     QString Credito(int id, const QString& colunas) {
         return NoBanco(QStringLiteral("SELECT %1 FROM TORVA_FIN.CREDITO_INDEFINIDO WHERE ID_CREDITO_INDEFINIDO = %2").arg(colunas).arg(id));
     }

@@ -154,13 +154,7 @@ public:
         Abre(true, true, false);
         Altera(1, [&] {
             Detalhe().PageControl1->SetActivePage(Detalhe().TabSheet4);
-            TQuery& q = Detalhe().Q_DevolucaoCredito;
-            q.Insert();
-            const std::pair<const char*, QVariant> valores[] = {{"CODIGO_HISTORICO", 13}, {"CODIGO_ESPECIE_MOVIMENTO", "DVC"},
-                                                                {"CODIGO_EMPENHO", 1},    {"DOCUMENTO", "DEV-9"},
-                                                                {"DATA", 46372.0},        {"VALOR", 120.0},
-                                                                {"NOMINAL", "PADARIA PAO DOURADO"}};
-            for (const auto& [campo, valor] : valores) q.FieldByName(campo).SetValue(valor);
+            TQuery& q = NovaDevolucao();
             auto* salva = CreateForm<TF_DetailGrid2>();
             salva->MainTable = &q;
             salva->Grava();

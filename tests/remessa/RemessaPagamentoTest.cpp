@@ -790,11 +790,8 @@ TEST_F(RemessaInterrompidaTest, ADayLaterTheUserSaysWhetherTheFileWentToTheBank)
 class DuasEstacoesTest : public RemessaEmArquivoTest {
 protected:
     DuasEstacoesTest() {
-        host->Exec("INSERT INTO TORVA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, NUMERO_PAGAMENTO, CODIGO_EMPRESA,"
-                   " SEQUENCIAL_CONTA_CORRENTE, DATA, USUARIO, DATA_PAGAMENTO, VALOR_TOTAL, TIPO, SITUACAO, REMESSA_PIX)"
-                   " SELECT 19, 19, CODIGO_EMPRESA, SEQUENCIAL_CONTA_CORRENTE, DATA, USUARIO, DATA_PAGAMENTO, VALOR_TOTAL,"
-                   " TIPO, SITUACAO, REMESSA_PIX FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 9;"
-                   "INSERT INTO TORVA_FIN.LOG_REMESSA_PAGFOR VALUES (501, 10, 'Problema do pagamento 5', 5)");
+        CopiaLote(9, 19);
+        host->Exec("INSERT INTO TORVA_FIN.LOG_REMESSA_PAGFOR VALUES (501, 10, 'Problema do pagamento 5', 5)");
     }
     // How the other batch's run ended: 0 marked, 1 cancelled, 2 an error.
     int OutraEstacao(double lote) { return Fim(Inicia(lote)); }
@@ -942,10 +939,7 @@ struct TSinal {
 // batch's row locked, its titles' rows locked in their keys' order, the
 // looks again, then the guarded update.
 TEST_F(DuasEstacoesTest, TwoMarksOfTheSameTitlesLockInOneOrderAndOneFileGoes) {
-    host->Exec("INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
-               " (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE)"
-               " SELECT SEQUENCIAL_ITEM_PAGAMENTO + 1000, 19, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE"
-               " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 9");
+    CopiaItens(9, 19, 1000);
     const TSinal pronto, vai;
     pid_t outra = -1;
     QElapsedTimer espera;

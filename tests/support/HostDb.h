@@ -27,6 +27,26 @@ protected:
     }
     ~HostDbTest() override { SetClock({}); }
 
+    // Batch `para` a copy of batch `de`: its company, account, dates and state.
+    void CopiaLote(int de, int para) {
+        host->Exec(QStringLiteral("INSERT INTO TORVA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, NUMERO_PAGAMENTO, CODIGO_EMPRESA,"
+                                  " SEQUENCIAL_CONTA_CORRENTE, DATA, USUARIO, DATA_PAGAMENTO, VALOR_TOTAL, TIPO, SITUACAO, REMESSA_PIX)"
+                                  " SELECT %2, %2, CODIGO_EMPRESA, SEQUENCIAL_CONTA_CORRENTE, DATA, USUARIO, DATA_PAGAMENTO, VALOR_TOTAL,"
+                                  " TIPO, SITUACAO, REMESSA_PIX FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = %1")
+                       .arg(de)
+                       .arg(para));
+    }
+    // Batch `para` also pays batch `de`'s titles, its items keyed `deslocamento` on.
+    void CopiaItens(int de, int para, int deslocamento) {
+        host->Exec(QStringLiteral("INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
+                                  " (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE)"
+                                  " SELECT SEQUENCIAL_ITEM_PAGAMENTO + %3, %2, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE"
+                                  " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = %1")
+                       .arg(de)
+                       .arg(para)
+                       .arg(deslocamento));
+    }
+
     // A query on "Data_Base" with the statement's lines.
     std::unique_ptr<TQuery> Query(const QStringList& lines) {
         auto q = std::make_unique<TQuery>(QStringLiteral("Data_Base"));
