@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 // The layouts the bank stand-in answers.
@@ -105,6 +107,11 @@ QStringList ReturnExports() {
     for (const TBank& row : Banks)
         if (row.reader) exports << QLatin1String(row.reader->exportName);
     return exports;
+}
+
+bool StandInAnswers(const QString& layout) {
+    return std::any_of(std::begin(AnsweredLayouts), std::end(AnsweredLayouts),
+                       [&](const auto& answered) { return layout == QLatin1String(answered.layout); });
 }
 
 void AnswerRemittance(const TSentRemittance& sent, const TBankAnswer& answer) {

@@ -47,6 +47,9 @@ struct TBankAnswer {
 };
 QList<TBankAnswer> BankAnswersOf(const TSentRemittance& sent);
 
+// Whether the bank stand-in answers a remittance in the layout (LEIAUTE_PAGFOR).
+bool StandInAnswers(const QString& layout);
+
 // The bank writes the answer to the remittance in the remittance's layout.
 // Raises EInOutError when it cannot read the remittance or write the answer.
 void AnswerRemittance(const TSentRemittance& sent, const TBankAnswer& answer);
