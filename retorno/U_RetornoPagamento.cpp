@@ -36,6 +36,14 @@ bool SoDigitos(QStringView texto) {
 // The field is that one letter.
 bool EhLetra(QAnyStringView campo, QChar letra) { return campo.size() == 1 && campo.front() == letra; }
 
+// The text in the place the string had, where a copy would allocate one for each line.
+template <class TVista>
+void Copia(QString& destino, TVista origem) {
+    destino.resize(origem.size());
+    QChar* const d = destino.data();
+    for (qsizetype i = 0; i < origem.size(); ++i) d[i] = origem[i];
+}
+
 [[noreturn]] void Recusa(const TArquivoRetorno& a, const QString& caminho, const QString& problema) {
     const QString banco = a.BancoDoLeitor.isEmpty() ? QString() : QStringLiteral(" do banco ") + a.BancoDoLeitor;
     throw EInOutError(QStringLiteral("O arquivo %1 não é um retorno %2%3: %4. Escolha o arquivo de retorno que o banco enviou.")
@@ -98,7 +106,7 @@ public:
         const bool detalhe = a_.TipoDetalhe.isEmpty() || tipo == a_.TipoDetalhe;
         if (const TComplemento* c = detalhe ? ComplementoDe(linha, segmento) : nullptr) Complementa(*c, numero);
         else if ((detalhe && a_.Segmento.De > 0 && a_.SegmentosPassados.contains(segmento)) || SegmentoDe(leitor_, campo)) {
-            principal_ = segmento;
+            Copia(principal_, segmento);
             complementos_ = 0;
         } else
             Recusa(a_, caminho_, QStringLiteral("a linha %1 não é um registro que o leiaute conheça (\"%2\" %3%4)")
@@ -301,6 +309,20 @@ bool SobraDaTransferencia(const QByteArray& linha, bool ultima) {
                             .arg(o.Caminho, QString::number(o.Numero), QLatin1String(campo), DescreveColunas(c), texto, esperado));
 }
 
+bool DigitoOuMaiuscula(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'); }
+
+// A code as LeCodigo reads it, where the line has it.
+QStringView CodigoDe(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, int Minimo) {
+    const QStringView texto = Vista(Linha.Texto, Colunas);
+    const qsizetype largura = Colunas.Ate - Colunas.De + 1;
+    const qsizetype fim = std::find_if_not(texto.begin(), texto.end(), DigitoOuMaiuscula) - texto.begin();
+    const bool brancos = std::all_of(texto.begin() + fim, texto.end(), [](QChar c) { return c == u' '; });
+    const qsizetype minimo = Minimo > 0 ? Minimo : largura;
+    if (texto.size() != largura || !brancos || (fim > 0 && fim < minimo))
+        CampoInvalido(Linha, NomeCampo, Colunas, texto, QStringLiteral("um código de dígitos e letras maiúsculas"));
+    return texto.left(fim);
+}
+
 enum class TFalta { Recusada, Vazia };
 
 // A number: ASCII digits over the field's whole width, no sign, blank or
@@ -449,7 +471,7 @@ void LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, cons
     const char* const nomes[] = {"IR1", "IR2", "IR3", "IR4", "IR5"};
     ocorrencias.resize(qsizetype(colunas.size()));
     for (size_t i = 0; i < colunas.size(); ++i)
-        ocorrencias[qsizetype(i)] = colunas[i].De > 0 ? LeCodigo(linha, nomes[i], colunas[i]) : QString();
+        Copia(ocorrencias[qsizetype(i)], colunas[i].De > 0 ? CodigoDe(linha, nomes[i], colunas[i], 0) : QStringView());
 }
 
 // The host's columns of the verdicts, each found once for each set of
@@ -683,18 +705,28 @@ const TConsultaItem ItemTransferencia{QStringLiteral("i.id_item_pagamento_transf
 // One query for each statement and comment, kept prepared from detail to
 // detail and from one reading to the next. The comments are the readers',
 // a handful: past a few more, the kept queries are dropped and made anew.
+// A kept query with its parameters, found by name once.
+struct TConsultaPreparada {
+    std::unique_ptr<TQuery> query;
+    TParam* sequencial = nullptr;
+    TParam* banco = nullptr;
+};
+
 std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString& comentario, double sequencial, double banco) {
-    static std::map<std::pair<const TConsultaItem*, QString>, std::unique_ptr<TQuery>> consultas;
+    static std::map<std::pair<const TConsultaItem*, QString>, TConsultaPreparada> consultas;
     constexpr size_t MaximoDeConsultas = 16;
     const std::pair<const TConsultaItem*, QString> chave{&c, comentario};
     if (consultas.size() >= MaximoDeConsultas && !consultas.contains(chave)) consultas.clear();
-    std::unique_ptr<TQuery>& consulta = consultas[chave];
-    if (!consulta)
-        consulta = NovaQuery({"select " + comentario + " rownum, " + c.colunas, QStringLiteral("  from ") + c.tabela,
-                              QStringLiteral(" where ") + c.chave + " = :sequencial", EnviadoAoBanco});
-    TQuery& item = *consulta;
-    item.ParamByName(QStringLiteral("sequencial")).SetAsFloat(sequencial);
-    item.ParamByName(QStringLiteral("banco")).SetAsFloat(banco);
+    TConsultaPreparada& consulta = consultas[chave];
+    if (!consulta.query) {
+        consulta.query = NovaQuery({"select " + comentario + " rownum, " + c.colunas, QStringLiteral("  from ") + c.tabela,
+                                    QStringLiteral(" where ") + c.chave + " = :sequencial", EnviadoAoBanco});
+        consulta.sequencial = &consulta.query->ParamByName(QStringLiteral("sequencial"));
+        consulta.banco = &consulta.query->ParamByName(QStringLiteral("banco"));
+    }
+    TQuery& item = *consulta.query;
+    consulta.sequencial->SetAsFloat(sequencial);
+    consulta.banco->SetAsFloat(banco);
     // saves 8% of bench_return n:100000 (464 → 427 ms, interleaved) against an Open that fills a dataset
     std::array<double, 4> linha{};  // ROWNUM, then the columns
     if (!item.FirstRowNumbers(std::span(linha).first(c.deTitulo ? 4 : 2))) return std::nullopt;
@@ -712,8 +744,6 @@ std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString
     CampoInvalido(o, campo, c, Vista(o.Texto, c), QStringLiteral("o número de um item (%1, então brancos)").arg(esperado));
 }
 
-bool DigitoOuMaiuscula(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'); }
-
 }  // namespace
 
 void RecusaCampo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, const QString& Esperado) {
@@ -726,14 +756,7 @@ QString TNumeroItem::SemZeros() const {
 }
 
 QString LeCodigo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, int Minimo) {
-    const QStringView texto = Vista(Linha.Texto, Colunas);
-    const qsizetype largura = Colunas.Ate - Colunas.De + 1;
-    const qsizetype fim = std::find_if_not(texto.begin(), texto.end(), DigitoOuMaiuscula) - texto.begin();
-    const bool brancos = std::all_of(texto.begin() + fim, texto.end(), [](QChar c) { return c == u' '; });
-    const qsizetype minimo = Minimo > 0 ? Minimo : largura;
-    if (texto.size() != largura || !brancos || (fim > 0 && fim < minimo))
-        CampoInvalido(Linha, NomeCampo, Colunas, texto, QStringLiteral("um código de dígitos e letras maiúsculas"));
-    return texto.left(fim).toString();
+    return CodigoDe(Linha, NomeCampo, Colunas, Minimo).toString();
 }
 
 TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, QStringView Letras, bool PodeFaltar) {
