@@ -36,14 +36,6 @@ bool SoDigitos(QStringView texto) {
 // The field is that one letter.
 bool EhLetra(QAnyStringView campo, QChar letra) { return campo.size() == 1 && campo.front() == letra; }
 
-// The text in the place the string had, where a copy would allocate one for each line.
-template <class TVista>
-void Copia(QString& destino, TVista origem) {
-    destino.resize(origem.size());
-    QChar* const d = destino.data();
-    for (qsizetype i = 0; i < origem.size(); ++i) d[i] = origem[i];
-}
-
 [[noreturn]] void Recusa(const TArquivoRetorno& a, const QString& caminho, const QString& problema) {
     const QString banco = a.BancoDoLeitor.isEmpty() ? QString() : QStringLiteral(" do banco ") + a.BancoDoLeitor;
     throw EInOutError(QStringLiteral("O arquivo %1 não é um retorno %2%3: %4. Escolha o arquivo de retorno que o banco enviou.")
@@ -106,7 +98,7 @@ public:
         const bool detalhe = a_.TipoDetalhe.isEmpty() || tipo == a_.TipoDetalhe;
         if (const TComplemento* c = detalhe ? ComplementoDe(linha, segmento) : nullptr) Complementa(*c, numero);
         else if ((detalhe && a_.Segmento.De > 0 && a_.SegmentosPassados.contains(segmento)) || SegmentoDe(leitor_, campo)) {
-            Copia(principal_, segmento);
+            principal_ = segmento;
             complementos_ = 0;
         } else
             Recusa(a_, caminho_, QStringLiteral("a linha %1 não é um registro que o leiaute conheça (\"%2\" %3%4)")
@@ -309,20 +301,6 @@ bool SobraDaTransferencia(const QByteArray& linha, bool ultima) {
                             .arg(o.Caminho, QString::number(o.Numero), QLatin1String(campo), DescreveColunas(c), texto, esperado));
 }
 
-bool DigitoOuMaiuscula(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'); }
-
-// A code as LeCodigo reads it, where the line has it.
-QStringView CodigoDe(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, int Minimo) {
-    const QStringView texto = Vista(Linha.Texto, Colunas);
-    const qsizetype largura = Colunas.Ate - Colunas.De + 1;
-    const qsizetype fim = std::find_if_not(texto.begin(), texto.end(), DigitoOuMaiuscula) - texto.begin();
-    const bool brancos = std::all_of(texto.begin() + fim, texto.end(), [](QChar c) { return c == u' '; });
-    const qsizetype minimo = Minimo > 0 ? Minimo : largura;
-    if (texto.size() != largura || !brancos || (fim > 0 && fim < minimo))
-        CampoInvalido(Linha, NomeCampo, Colunas, texto, QStringLiteral("um código de dígitos e letras maiúsculas"));
-    return texto.left(fim);
-}
-
 enum class TFalta { Recusada, Vazia };
 
 // A number: ASCII digits over the field's whole width, no sign, blank or
@@ -471,7 +449,7 @@ void LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, cons
     const char* const nomes[] = {"IR1", "IR2", "IR3", "IR4", "IR5"};
     ocorrencias.resize(qsizetype(colunas.size()));
     for (size_t i = 0; i < colunas.size(); ++i)
-        Copia(ocorrencias[qsizetype(i)], colunas[i].De > 0 ? CodigoDe(linha, nomes[i], colunas[i], 0) : QStringView());
+        ocorrencias[qsizetype(i)] = colunas[i].De > 0 ? LeCodigo(linha, nomes[i], colunas[i]) : QString();
 }
 
 // The host's columns of the verdicts, each found once for each set of
@@ -630,7 +608,9 @@ void PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TRespost
     Grava(retorno, Coluna.NUMERO_PAGAMENTO, numeroPagamento);
     Grava(retorno, Coluna.TIPO, TipoDoItem(r));
     const double pago = LeValor(o, "VALOR_PAGAMENTO", s.ValorPagamento);
-    Coluna.VALOR_DOCUMENTO.In(retorno).SetAsFloat(LeValor(o, "VALOR_DOCUMENTO", s.ValorDocumento));
+    // The amount once where the layout has one for both: saves 57 M of bench_return n:100000's 7,229 M at 71f7d06
+    const double documento = s.ValorDocumento == s.ValorPagamento ? pago : LeValor(o, "VALOR_DOCUMENTO", s.ValorDocumento);
+    Coluna.VALOR_DOCUMENTO.In(retorno).SetAsFloat(documento);
     Coluna.VALOR_PAGAMENTO.In(retorno).SetAsFloat(pago);
     Grava(retorno, Coluna.TIPO_DOCUMENTO,
           s.TipoDocumento.De > 0                ? LeDigitos(o, "TIPO_DOCUMENTO", s.TipoDocumento, TFalta::Vazia)
@@ -702,16 +682,16 @@ const TConsultaItem ItemPagamento{"i.sequencial_titulo_pagar, i.id_titulo_pagar_
 const TConsultaItem ItemTransferencia{QStringLiteral("i.id_item_pagamento_transf"), "torva_fin.item_pagamento_transferencia i",
                                       "i.id_item_pagamento_transf", false};
 
-// One query for each statement and comment, kept prepared from detail to
-// detail and from one reading to the next. The comments are the readers',
-// a handful: past a few more, the kept queries are dropped and made anew.
-// A kept query with its parameters, found by name once.
+// A kept query with its parameters.
 struct TConsultaPreparada {
     std::unique_ptr<TQuery> query;
     TParam* sequencial = nullptr;
     TParam* banco = nullptr;
 };
 
+// One query for each statement and comment, kept prepared from detail to
+// detail and from one reading to the next. The comments are the readers',
+// a handful: past a few more, the kept queries are dropped and made anew.
 std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString& comentario, double sequencial, double banco) {
     static std::map<std::pair<const TConsultaItem*, QString>, TConsultaPreparada> consultas;
     constexpr size_t MaximoDeConsultas = 16;
@@ -719,6 +699,7 @@ std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString
     if (consultas.size() >= MaximoDeConsultas && !consultas.contains(chave)) consultas.clear();
     TConsultaPreparada& consulta = consultas[chave];
     if (!consulta.query) {
+        // Its parameters found by name once, not at each detail: saves 56 M of bench_return n:100000's 7,229 M at 71f7d06
         consulta.query = NovaQuery({"select " + comentario + " rownum, " + c.colunas, QStringLiteral("  from ") + c.tabela,
                                     QStringLiteral(" where ") + c.chave + " = :sequencial", EnviadoAoBanco});
         consulta.sequencial = &consulta.query->ParamByName(QStringLiteral("sequencial"));
@@ -744,6 +725,8 @@ std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString
     CampoInvalido(o, campo, c, Vista(o.Texto, c), QStringLiteral("o número de um item (%1, então brancos)").arg(esperado));
 }
 
+bool DigitoOuMaiuscula(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'); }
+
 }  // namespace
 
 void RecusaCampo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, const QString& Esperado) {
@@ -756,7 +739,14 @@ QString TNumeroItem::SemZeros() const {
 }
 
 QString LeCodigo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, int Minimo) {
-    return CodigoDe(Linha, NomeCampo, Colunas, Minimo).toString();
+    const QStringView texto = Vista(Linha.Texto, Colunas);
+    const qsizetype largura = Colunas.Ate - Colunas.De + 1;
+    const qsizetype fim = std::find_if_not(texto.begin(), texto.end(), DigitoOuMaiuscula) - texto.begin();
+    const bool brancos = std::all_of(texto.begin() + fim, texto.end(), [](QChar c) { return c == u' '; });
+    const qsizetype minimo = Minimo > 0 ? Minimo : largura;
+    if (texto.size() != largura || !brancos || (fim > 0 && fim < minimo))
+        CampoInvalido(Linha, NomeCampo, Colunas, texto, QStringLiteral("um código de dígitos e letras maiúsculas"));
+    return texto.left(fim).toString();
 }
 
 TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, QStringView Letras, bool PodeFaltar) {
