@@ -69,6 +69,13 @@ QLatin1StringView CampoDe(const QByteArray& linha, TColunas c) {
     return c.De > 0 ? QLatin1StringView(linha).mid(c.De - 1, c.Ate - c.De + 1) : QLatin1StringView();
 }
 
+// What a record between the header and the trailer is to the answers:
+// a lote header, or a detail of a segment the reader handles.
+struct TRegistro {
+    bool lote = false;
+    const TSegmentoRetorno* segmento = nullptr;
+};
+
 // The records between the header and the trailer, as the reading
 // sees them: each a lote header, a lote trailer or a detail the layout
 // knows, details inside their lote, and counts that agree.
@@ -76,29 +83,30 @@ class TRegistros {
 public:
     TRegistros(const TLeitorRetorno& leitor, const QString& caminho) : leitor_(leitor), a_(leitor.Arquivo), caminho_(caminho) {}
 
-    void Le(const QByteArray& linha, int numero) {
+    TRegistro Le(const QByteArray& linha, int numero) {
         const auto campo = [&linha](TColunas c) { return CampoDe(linha, c); };
         const QLatin1StringView tipo = campo(a_.TipoRegistro);
         if (!a_.TipoLote.isEmpty() && tipo == a_.TipoLote) {
             if (lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 abre um lote antes do trailer do lote anterior").arg(numero));
             lote_ = 1;
-            principal_.clear();
-            return;
+            principal_ = QChar();
+            return {.lote = true};
         }
         if (!a_.TipoTrailerLote.isEmpty() && tipo == a_.TipoTrailerLote) {
             if (!lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 é um trailer de lote fora de um lote").arg(numero));
             Confere(QString(campo(a_.RegistrosNoLote)), ++lote_, QStringLiteral("o trailer de lote da linha %1").arg(numero),
                     a_.RegistrosNoLote);
             lote_ = 0;
-            principal_.clear();
+            principal_ = QChar();
             ++lotes_;
-            return;
+            return {};
         }
         const QLatin1StringView segmento = campo(a_.Segmento);
         const bool detalhe = a_.TipoDetalhe.isEmpty() || tipo == a_.TipoDetalhe;
+        const TSegmentoRetorno* const tratado = SegmentoDe(leitor_, campo);
         if (const TComplemento* c = detalhe ? ComplementoDe(linha, segmento) : nullptr) Complementa(*c, numero);
-        else if ((detalhe && a_.Segmento.De > 0 && a_.SegmentosPassados.contains(segmento)) || SegmentoDe(leitor_, campo)) {
-            principal_ = segmento;
+        else if ((detalhe && a_.Segmento.De > 0 && a_.SegmentosPassados.contains(segmento)) || tratado) {
+            principal_ = segmento.size() == 1 ? QChar(segmento.front()) : QChar();
             complementos_ = 0;
         } else
             Recusa(a_, caminho_, QStringLiteral("a linha %1 não é um registro que o leiaute conheça (\"%2\" %3%4)")
@@ -110,6 +118,7 @@ public:
         if (!a_.TipoLote.isEmpty() && !lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 é um detalhe fora de um lote").arg(numero));
         if (lote_) ++lote_;
         ++detalhes_;
+        return {.segmento = tratado};
     }
 
     // The file trailer, the file's line linhas.
@@ -132,7 +141,7 @@ private:
     // A complement of the detail before it, once.
     void Complementa(const TComplemento& c, int numero) {
         const unsigned bit = 1u << (&c - a_.Complementos.data());
-        if (principal_.isEmpty() || !c.De.contains(principal_) || (complementos_ & bit)) {
+        if (principal_.isNull() || !c.De.contains(principal_) || (complementos_ & bit)) {
             QStringList segmentos;
             for (const QChar s : c.De) segmentos << QString(s);
             Recusa(a_, caminho_, QStringLiteral("a linha %1 é um segmento %2 (\"%3\" %4), que vem uma vez depois de um segmento %5")
@@ -154,7 +163,7 @@ private:
     const QString& caminho_;
     int lote_ = 0;  // records of the open lote; 0: none open
     int lotes_ = 0, detalhes_ = 0;
-    QString principal_;         // the segment of the detail the complements after it complete
+    QChar principal_;           // the segment of the detail the complements after it complete
     unsigned complementos_ = 0;  // those it has, a bit for each of the layout's
 };
 
@@ -365,11 +374,6 @@ void Esvazia(TQuery& retorno) {
     retorno.Close();
     retorno.Open();
     if (!retorno.IsEmpty()) retorno.Delete();
-}
-
-const TSegmentoRetorno* SegmentoTratado(const TLeitorRetorno& leitor, const QString& linha) {
-    const TSegmentoRetorno* s = SegmentoDe(leitor, [&linha](TColunas c) { return Vista(linha, c); });
-    return s && leitor.Ignora && leitor.Ignora(linha) ? nullptr : s;
 }
 
 TLoteRetorno LeLote(const TLeitorRetorno& leitor, const TLinhaRetorno& o) {
@@ -860,8 +864,8 @@ private:
             textoTrailer_ = FromWindows1252(bytes);
             return;
         }
-        registros_.Le(bytes, numero);
-        Responde([&] { Detalhe(bytes, numero); });
+        const TRegistro registro = registros_.Le(bytes, numero);
+        Responde([&] { Detalhe(bytes, numero, registro); });
     }
 
     // What the header says for the answers, and the bank's codes.
@@ -884,15 +888,16 @@ private:
         }
     }
 
-    void Detalhe(const QByteArray& bytes, int numero) {
+    void Detalhe(const QByteArray& bytes, int numero, TRegistro registro) {
+        if (!registro.lote && !registro.segmento) return;
         FromWindows1252(bytes, linha_);
         const TLinhaRetorno origem{arquivo_.Caminho(), numero, linha_};
-        if (!a_.TipoLote.isEmpty() && Aparado(linha_, a_.TipoRegistro) == a_.TipoLote) {
+        if (registro.lote) {
             lote_ = LeLote(leitor_, origem);
             return;
         }
-        const TSegmentoRetorno* segmento = SegmentoTratado(leitor_, linha_);
-        if (!segmento) return;
+        if (leitor_.Ignora && leitor_.Ignora(linha_)) return;
+        const TSegmentoRetorno* const segmento = registro.segmento;
         const bool semItem = leitor_.SemItem && leitor_.SemItem(linha_);
         if (semItem) ocorrencias_.fill(QString(), 5);
         else LeOcorrencias(leitor_, *segmento, origem, ocorrencias_);
