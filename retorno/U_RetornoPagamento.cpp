@@ -200,7 +200,7 @@ QString ConfereCabecalho(const TArquivoRetorno& a, const QString& caminho, const
 // The first byte that is not printable ASCII, or fim. Eight bytes at a
 // time: a word without one is passed at once where a byte-by-byte test
 // takes two compares a byte; the word that has one is searched for it.
-// saves 3% of bench_return BM_FilePass n:100000 (183 → 177 ms, interleaved)
+// Eight bytes a step: saves 137 M of bench_return n:100000's 7,085 M at 85d0d5b
 const char* NaoImprimivel(const char* inicio, const char* fim) {
     constexpr quint64 Uns = 0x0101010101010101ULL, Altos = 0x8080808080808080ULL;
     const char* p = inicio;
@@ -352,8 +352,7 @@ std::optional<TDateTime> DataExata(QStringView texto, TFormatoData formato) {
     const auto& f = DoFormato(formato);
     if (texto.size() != f.largura || !SoDigitos(texto)) return std::nullopt;
     const int digitosAno = f.largura - 4;
-    // Read and checked as given, without Qt's conversion or reading the year back from a date: saves 3.4% of
-    // bench_return n:1000's reading instructions (callgrind: DataExata 245 → 76 of 4,870 M).
+    // Read and checked as given, without Qt's conversion or a date built first: saves 335 M of bench_return n:100000's 7,085 M at 85d0d5b
     const auto numero = [&](int de, int digitos) { return int(DigitsValue(texto.mid(de, digitos))); };
     int ano = numero(f.ano, digitosAno);
     if (digitosAno == 2) ano = AnoDeDoisDigitos(ano, formato);
@@ -442,8 +441,7 @@ std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, const TRe
     }
 }
 
-// Into the list the detail before left: its place is kept from detail to detail.
-// Saves 3.2% of bench_return n:1000's reading instructions (callgrind: 158 of 4,870 M).
+// Into the list the detail before left, kept from detail to detail: saves 330 M of bench_return n:100000's 7,085 M at 85d0d5b
 void LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const TLinhaRetorno& linha, QStringList& ocorrencias) {
     if (leitor.LeOcorrencias) {
         ocorrencias = leitor.LeOcorrencias(linha);
@@ -482,9 +480,7 @@ void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) { coluna
 // What a column keeps of a text written into it, as it reads back: the
 // digits of a number without their leading zeros, a text cut to the
 // column's size; a column of any other kind is read back into `lido`.
-// With the summary put together on the stack, saves 5% of bench_return
-// n:1000's reading instructions against reading each column back and
-// joining QStrings (callgrind: 243 of 4,870 M).
+// Not each column read back, and the summary on the stack: saves 762 M of bench_return n:100000's 7,085 M at 85d0d5b
 QStringView Guardado(TQuery& retorno, const TFieldRef& coluna, QStringView texto, QString& lido) {
     const TField& campo = coluna.In(retorno);
     switch (campo.DataType()) {
@@ -612,7 +608,7 @@ void PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TRespost
     Grava(retorno, Coluna.NUMERO_PAGAMENTO, numeroPagamento);
     Grava(retorno, Coluna.TIPO, TipoDoItem(r));
     const double pago = LeValor(o, "VALOR_PAGAMENTO", s.ValorPagamento);
-    // The amount once where the layout has one for both: saves 57 M of bench_return n:100000's 7,229 M at 71f7d06
+    // The amount once where the layout has one for both: saves 57 M of bench_return n:100000's 7,085 M at 85d0d5b
     const double documento = s.ValorDocumento == s.ValorPagamento ? pago : LeValor(o, "VALOR_DOCUMENTO", s.ValorDocumento);
     Coluna.VALOR_DOCUMENTO.In(retorno).SetAsFloat(documento);
     Coluna.VALOR_PAGAMENTO.In(retorno).SetAsFloat(pago);
@@ -703,7 +699,7 @@ std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString
     if (consultas.size() >= MaximoDeConsultas && !consultas.contains(chave)) consultas.clear();
     TConsultaPreparada& consulta = consultas[chave];
     if (!consulta.query) {
-        // Its parameters found by name once, not at each detail: saves 56 M of bench_return n:100000's 7,229 M at 71f7d06
+        // Its parameters found by name once, not at each detail: saves 67 M of bench_return n:100000's 7,085 M at 85d0d5b
         consulta.query = NovaQuery({"select " + comentario + " rownum, " + c.colunas, QStringLiteral("  from ") + c.tabela,
                                     QStringLiteral(" where ") + c.chave + " = :sequencial", EnviadoAoBanco});
         consulta.sequencial = &consulta.query->ParamByName(QStringLiteral("sequencial"));
@@ -712,7 +708,7 @@ std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString
     TQuery& item = *consulta.query;
     consulta.sequencial->SetAsFloat(sequencial);
     consulta.banco->SetAsFloat(banco);
-    // saves 8% of bench_return n:100000 (464 → 427 ms, interleaved) against an Open that fills a dataset
+    // The first row's numbers, not an Open that fills a dataset: saves 431 M of bench_return n:100000's 7,085 M at 85d0d5b
     std::array<double, 4> linha{};  // ROWNUM, then the columns
     if (!item.FirstRowNumbers(std::span(linha).first(c.deTitulo ? 4 : 2))) return std::nullopt;
     if (!c.deTitulo) return TItemEnviado{linha[1]};
@@ -928,7 +924,8 @@ private:
     int trailer_ = 0;  // the line of the file trailer
     QString textoTrailer_;
     TLoteRetorno lote_;
-    QString linha_;  // its place kept from line to line: saves 0.8% of bench_return n:1000's reading instructions (callgrind: 38 of 4,870 M)
+    // Its place kept from line to line: saves 67 M of bench_return n:100000's 7,085 M at 85d0d5b
+    QString linha_;
     QStringList ocorrencias_;
     int tratados_ = 0;
     std::exception_ptr falha_;
