@@ -3,7 +3,8 @@
 // of the file's bank: details per second, the file pass with a lookup of
 // items never sent (so no row, read by the engine alone, with no form)
 // beside it, and its floor: a program written
-// by hand on raw SQLite that reads the file's bytes, checks every line's
+// by hand on raw SQLite that reads the file's bytes (and reads them again
+// to sum its lines against the first reading's, as the run does), checks every line's
 // width and characters, that each record is one the layout knows, of the
 // header's bank, each detail inside its lote, and the trailers' counts,
 // reads each segment A detail's fields strictly (its reference, codes and
@@ -175,9 +176,9 @@ struct Row {
     int id;
     std::string situacao, fornecedor, agencia, digitoAgencia, digitoConta, resumo, numeroPagamento, tipo, numeroTitulo;
     qint64 banco, conta, codigoBanco;
-    double valorDocumento, valorPagamento, vencimento, pagamento, idModalidade, titulo;
+    double valorDocumento, valorPagamento, vencimento, pagamento, idModalidade, titulo, tipoDocumento, formaPagamento;
+    std::optional<double> agendamento;  // with the verdict
     std::array<std::string, 5> ocorrencias;
-    std::string tipoDocumento, formaPagamento;
 };
 
 std::string_view Field(const char* line, int from, int to) { return {line + from - 1, size_t(to - from + 1)}; }
@@ -252,12 +253,18 @@ void BM_Floor(benchmark::State& state) {
     size_t kept = 0;
     QByteArray text;
     int faults = 0;
-    const auto read = [&] {
-        kept = 0;
+    // The file's bytes, and the sum of its lines' bytes, as the run takes them.
+    const auto bytes = [&] {
         file.open(QIODevice::ReadOnly);
         text.resize(file.size());
         file.read(text.data(), text.size());
         file.close();
+    };
+    const auto lineSum = [](const char* line, size_t sum) { return qHash(QByteArrayView(line, 240), sum); };
+    const auto read = [&] {
+        kept = 0;
+        bytes();
+        size_t sum = 0;
         std::string forma;
         int treated = 0;
         qint64 lines = 0, inLote = 0, lotes = 0, banco = 0;
@@ -287,6 +294,7 @@ void BM_Floor(benchmark::State& state) {
             if (kind == '5') faults += !open, open = false;
             ++lines;
             ++inLote;
+            sum = lineSum(line, sum);
             if (std::memcmp(line, cabecalho, 3) != 0) ++faults;  // every record of the header's bank
             if (kind == '0') {  // the file's bank, whose sent items the details answer, and its codes
                 bool none = false;
@@ -339,8 +347,11 @@ void BM_Floor(benchmark::State& state) {
             r.tipo = "D";
             if (!Digits(Field(line, 163, 177), cents, none) || none) ++faults;
             r.valorDocumento = r.valorPagamento = double(cents) / 100;
-            r.tipoDocumento = "00";
-            r.formaPagamento = forma;
+            // Numbers in the form's columns, as the run keeps them.
+            r.tipoDocumento = 0;
+            qint64 formaPagamento = 0;
+            if (!Digits(forma, formaPagamento, none)) ++faults;
+            r.formaPagamento = double(formaPagamento);
             // Each code two digits or capitals, or blanks, as the run reads it.
             const auto codeChar = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); };
             for (int i = 0; i < 5; ++i) {
@@ -357,6 +368,7 @@ void BM_Floor(benchmark::State& state) {
             const bool undated = paidOn.empty() || paidOn == "00000000";
             r.situacao.clear();  // no verdict, no payment date
             r.pagamento = 0;
+            r.agendamento.reset();
             // A code the bank's table lacks may mean anything: no verdict.
             const bool unknown = std::any_of(r.ocorrencias.begin(), r.ocorrencias.end(), [&](const std::string& code) {
                 return !code.empty() && std::find(known.begin(), known.end(), code) == known.end();
@@ -365,8 +377,15 @@ void BM_Floor(benchmark::State& state) {
             if (settled) r.situacao = "LIQUIDADO";
             if (settled || unknown || first.empty() || (undated && (first == "00" || first == "BD"))) continue;
             r.situacao = first == "00" || first == "BD" ? "OK" : "REJEITADO";
+            r.agendamento = first == "BD" ? 1 : 0;
             if (r.situacao == "OK" && !Date(Field(line, 155, 162), r.pagamento)) ++faults;
         }
+        // Read again and summed, as the run refuses a file changed in place while it was read.
+        const qsizetype size = text.size();
+        bytes();
+        size_t again = 0;
+        for (qsizetype at = 0; at + 240 <= text.size(); at += 242) again = lineSum(text.constData() + at, again);
+        if (text.size() != size || again != sum) ++faults;
         benchmark::DoNotOptimize(rows.data());
     };
     read();  // the warm-up, which makes the rows the readings after it reuse

@@ -38,6 +38,7 @@
 // the segment does not have.
 struct TColunas {
     int De = 0, Ate = 0;
+    bool operator==(const TColunas&) const = default;
 };
 
 // The field with its blanks removed; a line shorter than the field gives

@@ -280,7 +280,7 @@ QString FloatToStr(double value) {
 }
 
 double StrToFloat(QStringView text) {
-    // Plain digits, as a bank file's numbers mostly are, without strtod: saves 6-11% of bench_return n:100000 (408 → 361 ms)
+    // Plain digits, as a bank file's numbers mostly are, without strtod: saves 706 M of bench_return n:100000's 7,085 M at 85d0d5b
     if (const double plain = PlainDigits(text); plain >= 0) return plain;
     const std::string number = CNumber(text);
     if (number.empty()) NotAFloat(text);

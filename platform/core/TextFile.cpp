@@ -44,7 +44,7 @@ void SyncFolder(const QString& path) {
 // The first CR or LF, or end. memchr scans many bytes a step where a test
 // of each byte for either goes one by one; a window keeps a file with one
 // kind of line end from scanning its whole block for the other at each line.
-// Saves 5.7% of bench_return n:1000's reading instructions (callgrind: 277 of 4,870 M).
+// A window at a time, not a test of each byte: saves 494 M of bench_return n:100000's 7,085 M at 85d0d5b
 const char* LineEnd(const char* begin, const char* end) {
     constexpr qsizetype Window = 256;
     for (const char* at = begin; at < end;) {

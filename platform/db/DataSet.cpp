@@ -528,7 +528,7 @@ void TField::SetAsInteger(qint64 v) {
 void TField::SetAsFloat(double v) {
     switch (def_.dataType) {
     case TFieldType::ftString: {
-        // A whole number, as an id mostly is, goes in from the stack: saves 1.6% of bench_return n:1000's reading instructions (callgrind: 79 of 4,870 M).
+        // A whole number, as an id mostly is, goes in from the stack: saves 56 M of bench_return n:100000's 7,085 M at 85d0d5b
         TWholeDigits digits;
         const QStringView whole = WholeToStr(v, digits);
         return whole.isEmpty() ? SetAsString(FloatToStr(v)) : SetAsString(whole);
@@ -1026,8 +1026,7 @@ TDataSet::TCell TDataSet::TextCell(QStringView text) {
     if (text.isEmpty()) return cell;
     cell.kind = TColumnKind::Text;
     cell.size = quint32(text.size());
-    // ASCII is its own UTF-8: written straight into the buffer as it is checked, in one pass.
-    // saves 4% of bench_return n:100000 against toUtf8 (616 → 590 ms median, interleaved)
+    // ASCII is its own UTF-8, written into the buffer as it is checked, not through toUtf8: saves 627 M of bench_return n:100000's 7,085 M at 85d0d5b
     char* const p = texts_.Take(size_t(text.size()));
     char* out = p;
     for (const QChar* c = text.begin(); c != text.end() && c->unicode() < 0x80; ++c) *out++ = char(c->unicode());

@@ -139,7 +139,7 @@ TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
     if (Blank(parsed_.text)) throw EDatabaseError(QStringLiteral("%1: comando SQL vazio").arg(Name));
     // Rewound here, not as the last run ended: a statement run to its end holds nothing meanwhile.
     if (prepared_ && (preparedOn_ != &database || !prepared_->Rewind())) UnPrepare();
-    // Kept: saves 4% of bench_return n:100000 (418 → 400 ms against one taken from the idle ones a run, interleaved)
+    // Kept from run to run, not taken from the idle ones a run; on the return's reading at 85d0d5b that costs 29 M more.
     if (!prepared_) {
         // The statement the last query of this text left: saves 187 M of bench_lookup n:10000's 3,076 M at b509599
         prepared_ = database.TakeIdle(parsed_.text);
@@ -182,7 +182,8 @@ bool TQuery::FirstRowNumbers(std::span<double> numbers) {
     const int count = int(numbers.size());
     if (statement.ColumnCount() < count)
         throw EDatabaseError(QStringLiteral("%1: o comando retorna %2 colunas, não %3").arg(Name).arg(statement.ColumnCount()).arg(count));
-    QVarLengthArray<TDbValue, 8> row(count);  // on the stack: saves 0.6% of bench_return n:1000's reading instructions (callgrind: 30 of 4,870 M)
+    // On the stack, not the heap: saves 29 M of bench_return n:100000's 7,085 M at 85d0d5b
+    QVarLengthArray<TDbValue, 8> row(count);
     statement.ReadRow(row.data(), count);
     std::transform(row.begin(), row.end(), numbers.begin(), FloatOfCell);
     return true;
