@@ -1120,6 +1120,63 @@ std::string PrimeiraDiferenca(const QByteArray& piso, const QByteArray& run) {
     return {};
 }
 
+// The floor's run: the one read, the check pass, the file written, read
+// back and checked, and put in its place; what it wrote is returned. Not
+// inlined, so that a profile counts it apart from its set-up.
+[[gnu::noinline]] QByteArray RemessaDoPiso(sqlite3* db, sqlite3_stmt* todos, sqlite3_stmt* lotes, const int* colunas,
+                                           Verificacao& verificacao, const Empresa& e, Itens& fetch, Lotes& doPagamento,
+                                           const QByteArray& temporario, const QString& caminho) {
+    QByteArray escrito;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);  // one read of the database, as the run's
+    doPagamento.Le(lotes);
+    fetch.Limpa();
+    qint64 total = 0;
+    for (size_t linha = 0; sqlite3_step(todos) == SQLITE_ROW; ++linha) {  // the one fetch and the check pass
+        fetch.Acrescenta(todos, colunas);
+        const Item i{&fetch, linha};
+        if (linha == 0) verificacao.Pagamento(e, i);
+        verificacao.DoItem(i, e);
+        doPagamento.Acrescenta(i, linha);
+        total += EmCentavos(i.N(valor_bruto));
+    }
+    sqlite3_reset(todos);
+    benchmark::DoNotOptimize(total);
+
+    std::FILE* file = std::fopen(temporario.constData(), "wb");
+    {
+        Arquivo escritor(file);
+        Contas n;
+        n.qtdeLotes = doPagamento.Quantos();
+        bool ultimoFgts = false;
+        for (const Lote& lote : *doPagamento) {
+            if (++n.lote == 1) HeaderArquivo(escritor.Nova(), e), ++n.registrosArquivo;
+            const size_t colunasDoHeader = HeaderLote(escritor.Nova(), e, n, lote.finalidade, lote.modalidade,
+                                                      VersaoDoLote(lote.modalidade, ultimoFgts));
+            if (colunasDoHeader < 240) escritor.Encurta(colunasDoHeader);
+            ++n.registrosLote, ++n.registrosArquivo;
+            EscreveItens(escritor, fetch, lote.itens, e, n, lote.modalidade, ultimoFgts);
+            ++n.registrosArquivo;
+            TrailerLote(escritor.Nova(), n);
+            n.registrosLote = 1;
+            n.totalLote = 0;
+        }
+        ++n.registrosArquivo;
+        TrailerArquivo(escritor.Nova(), n);
+        escritor.Fecha();
+        std::fflush(file);
+        ::fsync(::fileno(file));
+        std::fclose(file);
+        QFile lido(QString::fromLocal8Bit(temporario));
+        lido.open(QIODevice::ReadOnly);
+        escrito = lido.readAll();
+        Confere(escrito, escritor.Linhas());
+    }
+    QFile::remove(caminho);
+    QFile::rename(QString::fromLocal8Bit(temporario), caminho);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return escrito;
+}
+
 void BM_PisoRemessa(benchmark::State& state) {
     Fixture& f = Shared();
     const int itens = int(state.range(0));
@@ -1154,55 +1211,8 @@ void BM_PisoRemessa(benchmark::State& state) {
     QByteArray escrito;
     Itens fetch;
     Lotes doPagamento;
-    for (auto _ : state) {
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);  // one read of the database, as the run's
-        doPagamento.Le(lotes);
-        fetch.Limpa();
-        qint64 total = 0;
-        for (size_t linha = 0; sqlite3_step(todos) == SQLITE_ROW; ++linha) {  // the one fetch and the check pass
-            fetch.Acrescenta(todos, colunas);
-            const Item i{&fetch, linha};
-            if (linha == 0) verificacao.Pagamento(e, i);
-            verificacao.DoItem(i, e);
-            doPagamento.Acrescenta(i, linha);
-            total += EmCentavos(i.N(valor_bruto));
-        }
-        sqlite3_reset(todos);
-        benchmark::DoNotOptimize(total);
-
-        std::FILE* file = std::fopen(temporario.constData(), "wb");
-        {
-            Arquivo escritor(file);
-            Contas n;
-            n.qtdeLotes = doPagamento.Quantos();
-            bool ultimoFgts = false;
-            for (const Lote& lote : *doPagamento) {
-                if (++n.lote == 1) HeaderArquivo(escritor.Nova(), e), ++n.registrosArquivo;
-                const size_t colunasDoHeader = HeaderLote(escritor.Nova(), e, n, lote.finalidade, lote.modalidade,
-                                                          VersaoDoLote(lote.modalidade, ultimoFgts));
-                if (colunasDoHeader < 240) escritor.Encurta(colunasDoHeader);
-                ++n.registrosLote, ++n.registrosArquivo;
-                EscreveItens(escritor, fetch, lote.itens, e, n, lote.modalidade, ultimoFgts);
-                ++n.registrosArquivo;
-                TrailerLote(escritor.Nova(), n);
-                n.registrosLote = 1;
-                n.totalLote = 0;
-            }
-            ++n.registrosArquivo;
-            TrailerArquivo(escritor.Nova(), n);
-            escritor.Fecha();
-            std::fflush(file);
-            ::fsync(::fileno(file));
-            std::fclose(file);
-            QFile lido(QString::fromLocal8Bit(temporario));
-            lido.open(QIODevice::ReadOnly);
-            escrito = lido.readAll();
-            Confere(escrito, escritor.Linhas());
-        }
-        QFile::remove(caminho);
-        QFile::rename(QString::fromLocal8Bit(temporario), caminho);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    }
+    for (auto _ : state)
+        escrito = RemessaDoPiso(db, todos, lotes, colunas, verificacao, e, fetch, doPagamento, temporario, caminho);
     for (sqlite3_stmt* s : {todos, lotes}) sqlite3_finalize(s);
     const auto run = ArquivoDaRemessa.find(itens);
     const std::string diferenca = run == ArquivoDaRemessa.end() ? "the run left no file" : PrimeiraDiferenca(escrito, run->second);
