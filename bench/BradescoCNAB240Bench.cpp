@@ -12,9 +12,10 @@
 // bar code and its digit, the additions and deductions, each tax's own form,
 // the lote's version, the kinds of person as 1 and 2), each number checked to
 // be digits and each date a year a bank reads, as the run checks each field
-// it builds; the file flushed, read back and checked. It leaves out the
-// closing updates, a few statements a run: the host's tables carry triggers
-// in the dialect, which raw SQLite cannot run. The bench fails, naming the
+// it builds; the file flushed, read back and checked; the reads of the
+// run's mark, its titles locked and those settled or sent since the check
+// pass. It leaves out the closing updates, a few statements a run: the
+// host's tables carry triggers in the dialect, which raw SQLite cannot run. The bench fails, naming the
 // first line, when the floor's file is not the run's. The items are the
 // demo's Bradesco titles (one of every kind the layout writes) repeated in
 // turn. A batch of 530,000 items, near the most a file numbers, is run once
@@ -918,11 +919,31 @@ public:
                                    " AND p.sequencial_pagamento = i.sequencial_pagamento"
                                    " AND p.sequencial_pagamento <> ?2 AND p.situacao = 'E'")),
           validaDocumentos_(PreparaPiso(db, "SELECT validar_cnpj_cpf FROM TORVA.CONFIG_TORVA")),
-          pessoa_(PreparaPiso(db, "SELECT tipo_pessoa FROM TORVA_MAT.FORNECEDOR WHERE codigo_fornecedor = ?1")) {
+          pessoa_(PreparaPiso(db, "SELECT tipo_pessoa FROM TORVA_MAT.FORNECEDOR WHERE codigo_fornecedor = ?1")),
+          titulos_(PreparaPiso(db, "SELECT T.SEQUENCIAL_TITULO_PAGAR FROM TORVA_FIN.TITULO_PAGAR T"
+                                   " WHERE T.SEQUENCIAL_TITULO_PAGAR IN (SELECT SEQUENCIAL_TITULO_PAGAR"
+                                   " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = ?1)"
+                                   " ORDER BY T.SEQUENCIAL_TITULO_PAGAR")),
+          liquidados_(PreparaPiso(db, "SELECT t.sequencial_titulo_pagar, t.codigo_fornecedor FROM TORVA_FIN.TITULO_PAGAR t"
+                                      " WHERE t.sequencial_titulo_pagar IN (SELECT sequencial_titulo_pagar"
+                                      " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE sequencial_pagamento = ?1)"
+                                      " AND t.data_baixa IS NOT NULL ORDER BY t.sequencial_titulo_pagar")),
+          enviados_(PreparaPiso(db, "SELECT p.sequencial_pagamento, p.nome_arquivo, i.sequencial_titulo_pagar, t.codigo_fornecedor"
+                                    " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO i, TORVA_FIN.PAGAMENTO_ELETRONICO p,"
+                                    " TORVA_FIN.TITULO_PAGAR t"
+                                    " WHERE i.sequencial_titulo_pagar IN (SELECT sequencial_titulo_pagar"
+                                    " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE sequencial_pagamento = ?1)"
+                                    " AND t.sequencial_titulo_pagar = i.sequencial_titulo_pagar"
+                                    " AND (i.retorno <> 'O' OR i.retorno IS NULL)"
+                                    " AND p.sequencial_pagamento = i.sequencial_pagamento"
+                                    " AND p.sequencial_pagamento <> ?1 AND p.situacao = 'E'"
+                                    " ORDER BY i.sequencial_titulo_pagar, p.sequencial_pagamento")) {
         sqlite3_bind_double(enviado_, 2, pagamento);
+        for (sqlite3_stmt* s : {titulos_, liquidados_, enviados_}) sqlite3_bind_double(s, 1, pagamento);
     }
     ~Verificacao() {
-        for (sqlite3_stmt* s : {liquidado_, enviado_, validaDocumentos_, pessoa_}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {liquidado_, enviado_, validaDocumentos_, pessoa_, titulos_, liquidados_, enviados_})
+            sqlite3_finalize(s);
     }
 
     // What the bank would refuse the whole file for: the company's documents and a day gone by.
@@ -972,6 +993,20 @@ public:
         if (modalidade == "18" && i.N(valor_receita_bruta_acumulada) == 0) ++Problemas;
     }
 
+    // The run's reads at its mark: the batch's titles in their keys' order,
+    // as it locks them, then those settled or sent in another batch since
+    // the check pass.
+    void NaMarca() {
+        double titulos = 0;
+        while (sqlite3_step(titulos_) == SQLITE_ROW) titulos += sqlite3_column_double(titulos_, 0);
+        sqlite3_reset(titulos_);
+        benchmark::DoNotOptimize(titulos);
+        for (sqlite3_stmt* s : {liquidados_, enviados_}) {
+            while (sqlite3_step(s) == SQLITE_ROW) ++Problemas;
+            sqlite3_reset(s);
+        }
+    }
+
     bool validaDocumentos = false;
 
 private:
@@ -988,7 +1023,7 @@ private:
         return !t.empty() && t.find_first_not_of("0123456789") == t.npos;
     }
 
-    sqlite3_stmt *liquidado_, *enviado_, *validaDocumentos_, *pessoa_;
+    sqlite3_stmt *liquidado_, *enviado_, *validaDocumentos_, *pessoa_, *titulos_, *liquidados_, *enviados_;
 };
 
 // The file's lines into the buffer, flushed when it fills.
@@ -1171,6 +1206,7 @@ std::string PrimeiraDiferenca(const QByteArray& piso, const QByteArray& run) {
         escrito = lido.readAll();
         Confere(escrito, escritor.Linhas());
     }
+    verificacao.NaMarca();
     QFile::remove(caminho);
     QFile::rename(QString::fromLocal8Bit(temporario), caminho);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
