@@ -88,6 +88,21 @@ bool Controle(QChar ch) { return ch < u' ' || (ch >= u'\x7f' && ch <= u'\x9f'); 
 // Banks read text without accents or cedilla.
 bool Imprimivel(QChar ch) { return ch >= u' ' && ch <= u'~'; }
 
+// Whether every character is printable, four at a time in a word: below
+// 0x80, and 0x20 or more, and not 0x7f.
+bool TodosImprimiveis(QStringView texto) {
+    constexpr quint64 Alto = 0xFF80FF80FF80FF80, Bit7 = 0x0080008000800080;
+    const char16_t* c = texto.utf16();
+    const char16_t* const fim = c + texto.size();
+    for (; fim - c >= 4; c += 4) {
+        quint64 quatro;
+        std::memcpy(&quatro, c, sizeof quatro);
+        if ((quatro & Alto) != 0 || ((quatro + 0x0060006000600060) & Bit7) != Bit7 || ((quatro + 0x0001000100010001) & Bit7) != 0)
+            return false;
+    }
+    return std::all_of(c, fim, [](char16_t ch) { return Imprimivel(ch); });
+}
+
 int Digito(QChar ch) { return ch.unicode() - u'0'; }
 
 // A utility bill's third digit names its modulo: 6 and 7 ten, 8 and 9 eleven.
@@ -261,8 +276,9 @@ QString DefeitoDoValor(int largura, const TTipoCampo& tipo, QStringView valor) {
     if (valor.isEmpty() && largura > 0) return QStringLiteral("o campo fica sem valor");
     if (valor.size() != largura)
         return QStringLiteral("o valor \"%1\" tem %2 caracteres e o campo, %3").arg(valor).arg(valor.size()).arg(largura);
-    for (const QChar ch : valor)
-        if (!Imprimivel(ch)) return QStringLiteral("o valor \"%1\" traz ").arg(valor) + Caractere(ch);
+    if (!TodosImprimiveis(valor))
+        for (const QChar ch : valor)
+            if (!Imprimivel(ch)) return QStringLiteral("o valor \"%1\" traz ").arg(valor) + Caractere(ch);
     return Defeito(tipo, valor);
 }
 
@@ -295,7 +311,7 @@ void FalhasDaLinha(qint64 n, const QString& linha, QStringList& falhas) {
     const int leiaute = comMapa && i < Mapa.leiauteDaLinha.size() ? Mapa.leiauteDaLinha[i] : -1;
     const auto item = [&] { return Item(leiaute >= 0 ? Mapa.ReferenciaDaLinha(i) : QString()); };
     // The whole line checked first, as few have a fault: takes this from 574 to 461 M instructions of bench_remessa_bradesco_cnab240 n:10000's 17,634 M (callgrind).
-    if (!std::all_of(linha.begin(), linha.end(), Imprimivel))
+    if (!TodosImprimiveis(linha))
         for (qsizetype c = 0; c < linha.size(); ++c)
             if (!Imprimivel(linha[c])) falhas << Onde(n, int(c + 1), int(c + 1)) + ": " + Caractere(linha[c]) + item();
     // The characters the code page has not come in the order of their lines.
