@@ -1,26 +1,27 @@
 // The Bradesco CNAB 240 remittance of a batch of 10,000 and 100,000 items,
 // end to end on a hostsim database: check pass, writing, file check and
 // closing updates. Beside it its floor, a program written by hand on raw
-// SQLite that writes the run's file byte for byte but for the time its header
-// gives: the run's queries in SQLite's own SQL and functions, each prepared
-// once; the check pass with the run's lookups (a title settled already, a
-// title sent in another batch, the supplier's kind of person when the
-// configuration has documents checked) and its checks, on the batch's items
-// fetched once and kept packed in memory, as a dataset keeps them; each lote
-// walks its own rows of that fetch, in its order, as the run does, and their
-// records are computed field by field as the layout writes them (the bill's
-// bar code and its digit, the additions and deductions, each tax's own form,
-// the lote's version, the kinds of person as 1 and 2), each number checked to
-// be digits and each date a year a bank reads, as the run checks each field
-// it builds; the file flushed, read back and checked; the reads of the
-// run's mark, its titles locked and those settled or sent since the check
-// pass. It leaves out the closing updates, a few statements a run: the
-// host's tables carry triggers in the dialect, which raw SQLite cannot run. The bench fails, naming the
-// first line, when the floor's file is not the run's. The items are the
-// demo's Bradesco titles (one of every kind the layout writes) repeated in
-// turn. A batch of 530,000 items, near the most a file numbers, is run once
-// for the resident memory at its peak, and a batch of a million items once
-// for the time its refusal takes.
+// SQLite that writes the run's file byte for byte but for the time its
+// header gives: the run's queries in SQLite's own SQL and functions, each
+// prepared once; the check pass with the run's lookups (a title settled
+// already, a title sent in another batch, the supplier's kind of person
+// when the configuration, read for each title, has documents checked) and
+// its checks, on the batch's items fetched once and kept packed in memory,
+// as a dataset keeps them; each lote walks its own rows of that fetch, in
+// its order, as the run does, and their records are computed field by field
+// as the layout writes them (the bill's bar code and its digit, the
+// additions and deductions, each tax's own form, the lote's version, the
+// kinds of person as 1 and 2), each number checked to be digits and each
+// date a year a bank reads, as the run checks each field it builds; the
+// file flushed, read back and checked; the reads of the run's mark, its
+// titles locked and those settled or sent since the check pass. It leaves
+// out the closing updates, a few statements a run: the host's tables carry
+// triggers in the dialect, which raw SQLite cannot run. The bench fails,
+// naming the first line, when the floor's file is not the run's. The items
+// are the demo's Bradesco titles (one of every kind the layout writes)
+// repeated in turn. A batch of 530,000 items, near the most a file numbers,
+// is run once for the resident memory at its peak, and a batch of a million
+// items once for the time its refusal takes.
 
 #include "bench/QtBenchmark.h"
 #include "bench/Rounds.h"
@@ -952,8 +953,6 @@ public:
         for (const std::string_view documento : {std::string_view(e.cnpj), primeiro.T(cgc_empresa)})
             if (documento.find_first_of("123456789") == documento.npos || !DocumentoValido(documento, fisica)) ++Problemas;
         if (e.dataPagamento < e.hoje) ++Problemas;
-        validaDocumentos = sqlite3_step(validaDocumentos_) == SQLITE_ROW && Texto(validaDocumentos_, 0) == "1";
-        sqlite3_reset(validaDocumentos_);
     }
 
     void DoItem(const Item& i, const Empresa& e) {
@@ -963,7 +962,7 @@ public:
             Conta(liquidado_, i.N(sequencial_titulo_pagar));
             Conta(enviado_, i.N(sequencial_titulo_pagar));
         }
-        if (titulo && validaDocumentos) {  // the supplier's document, as its kind of person reads it
+        if (titulo && ValidaDocumentos()) {  // the supplier's document, as its kind of person reads it
             sqlite3_bind_double(pessoa_, 1, i.N(codigo_fornecedor));
             const bool fisica = sqlite3_step(pessoa_) == SQLITE_ROW && Texto(pessoa_, 0) == "F";
             sqlite3_reset(pessoa_);
@@ -1007,9 +1006,13 @@ public:
         }
     }
 
-    bool validaDocumentos = false;
-
 private:
+    // The setting, read for each title as the run reads it.
+    bool ValidaDocumentos() {
+        const bool valida = sqlite3_step(validaDocumentos_) == SQLITE_ROW && Texto(validaDocumentos_, 0) == "1";
+        sqlite3_reset(validaDocumentos_);
+        return valida;
+    }
     void Conta(sqlite3_stmt* s, double titulo) {
         sqlite3_bind_double(s, 1, titulo);
         while (sqlite3_step(s) == SQLITE_ROW) ++Problemas;

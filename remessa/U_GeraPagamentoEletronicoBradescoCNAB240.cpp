@@ -150,7 +150,6 @@ void GeraPagamentoEletronicoBradescoCNAB240(TF_Enviar_Pagamento_Banco*& Envio, T
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7863");
     gerador.VerificaItem = VerificaItem;
-    gerador.CpfCnpjPorTitulo = false;
     gerador.Transferencias = {"01", "03", "05", "41", "43", "44"};
     UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
