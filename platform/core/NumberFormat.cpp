@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -277,6 +278,23 @@ QString FloatToStr(double value) {
     QString out = sign + (integer.empty() ? QStringLiteral("0") : QString::fromStdString(integer));
     if (!fraction.empty()) out += u',' + QString::fromStdString(fraction);
     return out;
+}
+
+bool AllInRange(QStringView text, char16_t first, char16_t last) {
+    // Eight characters a step, in a vector the compiler keeps in one register:
+    using Lanes = quint16 __attribute__((vector_size(16)));
+    const char16_t* c = text.utf16();
+    const char16_t* const end = c + text.size();
+    const quint16 width = quint16(last - first);
+    Lanes outside = {};
+    for (; end - c >= 8; c += 8) {
+        Lanes lanes;
+        std::memcpy(&lanes, c, sizeof lanes);
+        outside |= Lanes((lanes - first) > width);
+    }
+    quint64 halves[2];
+    std::memcpy(halves, &outside, sizeof halves);
+    return (halves[0] | halves[1]) == 0 && std::all_of(c, end, [&](char16_t ch) { return quint16(ch - first) <= width; });
 }
 
 double StrToFloat(QStringView text) {

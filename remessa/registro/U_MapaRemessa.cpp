@@ -62,10 +62,16 @@ const TRegistraFalha* Registra = nullptr;
 
 struct TGravacaoInterrompida {};
 
+// Banks read text without accents or cedilla.
+bool Imprimivel(QChar ch) { return ch >= u' ' && ch <= u'~'; }
+bool TodosImprimiveis(QStringView texto) { return AllInRange(texto, u' ', u'~'); }
+
+bool SoZeros(QStringView texto) { return AllInRange(texto, u'0', u'0'); }
+
 // A real date of 1997 to 2099, or the zeros of no date.
 bool DataValida(QStringView valor, const char* mascara) {
     if (!AllDigits(valor)) return false;
-    if (valor.count(u'0') == valor.size()) return true;
+    if (SoZeros(valor)) return true;
     // The mask read as it stands and the digits without Qt's conversion: saves 1.5% of
     // bench_remessa_bradesco_cnab240 n:10000's instructions (callgrind: 262 of 17,634 M).
     const std::string_view m(mascara);
@@ -85,23 +91,6 @@ bool HoraValida(QStringView valor, const char* mascara) {
 }
 
 bool Controle(QChar ch) { return ch < u' ' || (ch >= u'\x7f' && ch <= u'\x9f'); }
-// Banks read text without accents or cedilla.
-bool Imprimivel(QChar ch) { return ch >= u' ' && ch <= u'~'; }
-
-// Whether every character is printable, four at a time in a word: below
-// 0x80, and 0x20 or more, and not 0x7f.
-bool TodosImprimiveis(QStringView texto) {
-    constexpr quint64 Alto = 0xFF80FF80FF80FF80, Bit7 = 0x0080008000800080;
-    const char16_t* c = texto.utf16();
-    const char16_t* const fim = c + texto.size();
-    for (; fim - c >= 4; c += 4) {
-        quint64 quatro;
-        std::memcpy(&quatro, c, sizeof quatro);
-        if ((quatro & Alto) != 0 || ((quatro + 0x0060006000600060) & Bit7) != Bit7 || ((quatro + 0x0001000100010001) & Bit7) != 0)
-            return false;
-    }
-    return std::all_of(c, fim, [](char16_t ch) { return Imprimivel(ch); });
-}
 
 int Digito(QChar ch) { return ch.unicode() - u'0'; }
 
@@ -115,7 +104,7 @@ std::optional<int> DigitoArrecadacao(QChar identificador, QStringView digitos) {
 // The 44 digits' fault, or nothing.
 QString DefeitoCodigoBarras(const QString& codigo) {
     if (codigo.size() != 44 || !AllDigits(codigo)) return QStringLiteral("o código de barras traz \"%1\"").arg(codigo);
-    if (codigo.count(u'0') == codigo.size()) return QStringLiteral("o código de barras está vazio");
+    if (SoZeros(codigo)) return QStringLiteral("o código de barras está vazio");
     if (codigo[0] == u'8') {
         const std::optional<int> dv = DigitoArrecadacao(codigo[2], QString(codigo.left(3) + codigo.mid(4)));
         if (!dv) return QStringLiteral("o código de barras de arrecadação tem o terceiro dígito %1, que não é 6, 7, 8 nem 9").arg(codigo[2]);
@@ -140,7 +129,7 @@ QString DigitosDaLinha(QStringView valor) {
 QString DefeitoLinhaDigitavel(QStringView valor) {
     const QString linha = DigitosDaLinha(valor);
     // Blanks or zeros: the item pays no bill.
-    if (linha.count(u'0') == linha.size()) return {};
+    if (SoZeros(linha)) return {};
     const QString traz = QStringLiteral("a linha digitável \"%1\"").arg(linha);
     if (!AllDigits(linha)) return traz + QStringLiteral(" não é uma linha digitável");
     if (linha.size() == 48 && linha[0] == u'8') {
@@ -184,7 +173,7 @@ QString Onde(qint64 linha, int de, int ate) {
 bool CnpjComLetras(QStringView valor) {
     if (valor.size() < 14) return false;
     const QStringView zeros = valor.first(valor.size() - 14), cnpj = valor.last(14);
-    return zeros.count(u'0') == zeros.size() &&
+    return SoZeros(zeros) &&
            std::all_of(cnpj.begin(), cnpj.end(), [](QChar ch) { return (ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z'); }) &&
            TCheckCGC().ValidaNumero(cnpj.toString());
 }
@@ -197,7 +186,7 @@ QString Defeito(const TTipoCampo& tipo, QStringView valor) {
         break;
     case TTipoCampo::ValorPago:
         if (!AllDigits(valor)) return QStringLiteral("o valor do pagamento traz \"%1\"").arg(valor);
-        if (valor.count(u'0') == valor.size()) return QStringLiteral("o valor do pagamento é zero");
+        if (SoZeros(valor)) return QStringLiteral("o valor do pagamento é zero");
         break;
     case TTipoCampo::Data:
         if (!DataValida(valor, tipo.Mascara))
@@ -211,7 +200,7 @@ QString Defeito(const TTipoCampo& tipo, QStringView valor) {
     case TTipoCampo::LinhaDigitavel: return DefeitoLinhaDigitavel(valor);
     case TTipoCampo::Documento:
         if (!AllDigits(valor) && !CnpjComLetras(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);
-        if (valor.count(u'0') == valor.size()) return QStringLiteral("o CPF/CNPJ está vazio");
+        if (SoZeros(valor)) return QStringLiteral("o CPF/CNPJ está vazio");
         break;
     case TTipoCampo::DocumentoOuNenhum:
         if (!AllDigits(valor) && !CnpjComLetras(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);

@@ -421,7 +421,7 @@ TValorCampo DocumentoDoTipo(const QString& documento, bool fisica) {
     const std::optional<QString> caracteres = DocumentoSemPontuacao(documento);
     TValorCampo escrito = caracteres.value_or(documento);
     // A document of zeros is the field's to tell.
-    if (caracteres && caracteres->count(u'0') == caracteres->size()) return escrito;
+    if (caracteres && AllInRange(*caracteres, u'0', u'0')) return escrito;
     const int largura = fisica ? 11 : 14;
     QString numero = caracteres.value_or(QString());
     qsizetype zeros = 0;
