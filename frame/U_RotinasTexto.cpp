@@ -124,7 +124,8 @@ QString RemoveAcentos(const QString& Texto) {
     if (primeiro == Texto.end()) return Texto;
     QString r = Texto;
     QChar* const c = r.data();
-    for (qsizetype i = primeiro - Texto.begin(); i < r.size(); ++i) c[i] = QChar(mapa.value(c[i].unicode(), c[i].unicode()));
+    for (qsizetype i = primeiro - Texto.begin(); i < r.size(); ++i)
+        if (muda(c[i])) c[i] = QChar(mapa.value(c[i].unicode()));
     return r;
 }
 
