@@ -21,7 +21,7 @@ std::function<TDateTime()>& ClockSource() {
 // towards zero and the fraction is still the time, as the platform does.
 struct DayAndMs {
     qint64 day;
-    qint64 ms;
+    qint64 millis;
 };
 
 DayAndMs Split(TDateTime value) {
@@ -30,8 +30,8 @@ DayAndMs Split(TDateTime value) {
         return {total / MsPerDay, total % MsPerDay};
     }
     const double day = std::trunc(value);
-    const qint64 ms = std::min<qint64>(std::llround(std::fabs(value - day) * MsPerDay), MsPerDay - 1);
-    return {static_cast<qint64>(day), ms};
+    const qint64 millis = std::min<qint64>(std::llround(std::fabs(value - day) * MsPerDay), MsPerDay - 1);
+    return {static_cast<qint64>(day), millis};
 }
 
 // The digits, zeros on the left up to the width, a sign before them. Written
@@ -140,15 +140,15 @@ TDateParts DecodeDate(TDateTime value) {
 }
 
 TTimeParts DecodeTime(TDateTime value) {
-    const qint64 ms = Split(value).ms;
-    return {int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000)};
+    const qint64 millis = Split(value).millis;
+    return {int(millis / 3600000), int(millis / 60000 % 60), int(millis / 1000 % 60), int(millis % 1000)};
 }
 
 TDateTime DateOf(TDateTime value) { return static_cast<TDateTime>(Split(value).day); }
 
 QDate ToQDate(TDateTime value) { return Epoch.addDays(Split(value).day); }
 
-QTime ToQTime(TDateTime value) { return QTime::fromMSecsSinceStartOfDay(int(Split(value).ms)); }
+QTime ToQTime(TDateTime value) { return QTime::fromMSecsSinceStartOfDay(int(Split(value).millis)); }
 
 TDateTime FromQDate(const QDate& date) { return static_cast<TDateTime>(Epoch.daysTo(date)); }
 
@@ -213,7 +213,7 @@ QString DateToStr(TDateTime value) { return FormatDateTime(FormatSettings().Shor
 QString TimeToStr(TDateTime value) { return FormatDateTime(FormatSettings().LongTimeFormat, value); }
 
 QString DateTimeToStr(TDateTime value) {
-    if (Split(value).ms == 0) return DateToStr(value);
+    if (Split(value).millis == 0) return DateToStr(value);
     return DateToStr(value) + u' ' + TimeToStr(value);
 }
 
