@@ -13,15 +13,16 @@
 // additions and deductions, each tax's own form, the lote's version, the
 // kinds of person as 1 and 2), each number checked to be digits and each
 // date a year a bank reads, as the run checks each field it builds; the
-// file flushed, read back and checked; the reads of the run's mark, its
-// titles locked and those settled or sent since the check pass. It leaves
-// out the closing updates, a few statements a run: the host's tables carry
-// triggers in the dialect, which raw SQLite cannot run. The bench fails,
-// naming the first line, when the floor's file is not the run's. The items
-// are the demo's Bradesco titles (one of every kind the layout writes)
-// repeated in turn. A batch of 530,000 items, near the most a file numbers,
-// is run once for the resident memory at its peak, and a batch of a million
-// items once for the time its refusal takes.
+// file flushed, read back and checked, each field of digits and each date
+// again; the reads of the run's mark, its titles locked and those settled
+// or sent since the check pass. It leaves out the closing updates, a few
+// statements a run: the host's tables carry triggers in the dialect, which
+// raw SQLite cannot run. The bench fails, naming the first line, when the
+// floor's file is not the run's. The items are the demo's Bradesco titles
+// (one of every kind the layout writes) repeated in turn. A batch of
+// 530,000 items, near the most a file numbers, is run once for the resident
+// memory at its peak, and a batch of a million items once for the time its
+// refusal takes.
 
 #include "bench/QtBenchmark.h"
 #include "bench/Rounds.h"
@@ -414,26 +415,38 @@ enum class Caixa {
 // The floor's faults; any fails the bench.
 int Problemas = 0;
 
+// A field the file check reads back: digits, or a date as ddmmyyyy.
+struct Conferido {
+    int pos, len;
+    bool data;
+    auto operator<=>(const Conferido&) const = default;
+};
+
 // A line of the file: each field written at its columns, a number's
-// checked as it is written, as the run checks each field it builds.
+// checked as it is written, as the run checks each field it builds, and
+// noted for the file check.
 class Linha {
 public:
-    explicit Linha(char* p) : p_(p) {}
+    explicit Linha(char* p, std::vector<Conferido>* conferidos = nullptr) : p_(p), conferidos_(conferidos) {}
 
     void Fixo(int pos, std::string_view texto) { std::memcpy(p_ + pos - 1, texto.data(), texto.size()); }
     // A text on the right, zeros before it, its first characters when it is longer.
     void Zeros(int pos, int len, std::string_view texto) {
-        const size_t n = std::min(texto.size(), size_t(len));
-        std::memset(p_ + pos - 1, '0', size_t(len) - n);
-        std::memcpy(p_ + pos - 1 + len - n, texto.data(), n);
-        if (!std::all_of(p_ + pos - 1, p_ + pos - 1 + len, [](char c) { return c >= '0' && c <= '9'; })) ++Problemas;
+        EscreveZeros(pos, len, texto);
+        Anota({pos, len, false});
     }
     void Numero(int pos, int len, qint64 valor) {
-        char texto[24];
-        Zeros(pos, len, std::string_view(texto, size_t(std::to_chars(texto, texto + sizeof texto, valor).ptr - texto)));
+        EscreveNumero(pos, len, valor);
+        Anota({pos, len, false});
     }
     // The columns taken out, those after them moved to their place.
-    void Remove(int pos, int len) { std::memmove(p_ + pos - 1, p_ + pos - 1 + len, size_t(240 - (pos - 1 + len))); }
+    void Remove(int pos, int len) {
+        std::memmove(p_ + pos - 1, p_ + pos - 1 + len, size_t(240 - (pos - 1 + len)));
+        if (!conferidos_) return;
+        std::erase_if(*conferidos_, [&](const Conferido& c) { return c.pos >= pos && c.pos < pos + len; });
+        for (Conferido& c : *conferidos_)
+            if (c.pos >= pos + len) c.pos -= len;
+    }
     void Centavos(int pos, int len, double valor) { Numero(pos, len, EmCentavos(valor)); }
     // The text's digits, the first that fit, with zeros before them.
     void Digitos(int pos, int len, std::string_view texto) {
@@ -473,12 +486,26 @@ public:
         const qint64 mp = (5 * doy + 2) / 153;
         const qint64 mes = mp < 10 ? mp + 3 : mp - 9, ano = yoe + era * 400 + (mes <= 2);
         if (ano < 1997 || ano > 2099) ++Problemas;  // the years a bank reads
-        Numero(pos, 2, doy - (153 * mp + 2) / 5 + 1);
-        Numero(pos + 2, 2, mes);
-        Numero(pos + 4, 4, ano);
+        EscreveNumero(pos, 2, doy - (153 * mp + 2) / 5 + 1);
+        EscreveNumero(pos + 2, 2, mes);
+        EscreveNumero(pos + 4, 4, ano);
+        Anota({pos, 8, true});
     }
 
 private:
+    void EscreveZeros(int pos, int len, std::string_view texto) {
+        const size_t n = std::min(texto.size(), size_t(len));
+        std::memset(p_ + pos - 1, '0', size_t(len) - n);
+        std::memcpy(p_ + pos - 1 + len - n, texto.data(), n);
+        if (!std::all_of(p_ + pos - 1, p_ + pos - 1 + len, [](char c) { return c >= '0' && c <= '9'; })) ++Problemas;
+    }
+    void EscreveNumero(int pos, int len, qint64 valor) {
+        char texto[24];
+        EscreveZeros(pos, len, std::string_view(texto, size_t(std::to_chars(texto, texto + sizeof texto, valor).ptr - texto)));
+    }
+    void Anota(const Conferido& campo) {
+        if (conferidos_) conferidos_->push_back(campo);
+    }
     static char Maiuscula(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
     static char Outro(char32_t c) {
         switch (c) {
@@ -493,6 +520,7 @@ private:
         }
     }
     char* p_;
+    std::vector<Conferido>* conferidos_;
 };
 
 // The counts the records carry, kept as the run keeps them.
@@ -1029,13 +1057,16 @@ private:
     sqlite3_stmt *liquidado_, *enviado_, *validaDocumentos_, *pessoa_, *titulos_, *liquidados_, *enviados_;
 };
 
-// The file's lines into the buffer, flushed when it fills.
+// The file's lines into the buffer, flushed when it fills, and the fields
+// each line has for the file check, kept once for the lines of one layout,
+// as the run maps its file.
 class Arquivo {
 public:
     explicit Arquivo(std::FILE* file) : file_(file) {}
     ~Arquivo() { Fecha(); }
     // A blank line of 240 columns and CR LF.
     Linha Nova() {
+        Guarda();
         if (usado_ + Largura > buffer_.size()) Fecha();
         char* linha = buffer_.data() + usado_;
         usado_ += Largura;
@@ -1043,7 +1074,7 @@ public:
         linha[240] = '\r';
         linha[241] = '\n';
         ++linhas_;
-        return Linha(linha);
+        return Linha(linha, &conferidos_);
     }
     // The last line shorter by the columns it did not write.
     void Encurta(size_t colunas) {
@@ -1053,17 +1084,36 @@ public:
         usado_ -= 240 - colunas;
     }
     void Fecha() {
+        Guarda();
         std::fwrite(buffer_.data(), 1, usado_, file_);
         usado_ = 0;
     }
     qint64 Linhas() const { return linhas_; }
+    // The fields of a line from 0; none past the last.
+    const std::vector<Conferido>& Conferidos(qint64 linha) const {
+        static const std::vector<Conferido> nenhum;
+        return linha < qint64(leiauteDaLinha_.size()) ? *leiautes_[leiauteDaLinha_[size_t(linha)]] : nenhum;
+    }
 
 private:
+    // The fields of the line last written, once.
+    void Guarda() {
+        if (qint64(leiauteDaLinha_.size()) == linhas_) return;
+        const auto [at, novo] = indices_.try_emplace(conferidos_, uint32_t(leiautes_.size()));
+        if (novo) leiautes_.push_back(&at->first);
+        leiauteDaLinha_.push_back(at->second);
+        conferidos_.clear();
+    }
+
     static constexpr size_t Largura = 242;
     std::FILE* file_;
     std::vector<char> buffer_ = std::vector<char>(64 * 1024);
     size_t usado_ = 0;
     qint64 linhas_ = 0;
+    std::vector<Conferido> conferidos_;
+    std::map<std::vector<Conferido>, uint32_t> indices_;
+    std::vector<const std::vector<Conferido>*> leiautes_;
+    std::vector<uint32_t> leiauteDaLinha_;
 };
 
 // The items of a lote, each with its records, as the run counts them: an
@@ -1130,16 +1180,39 @@ private:
     std::string qtde_;
 };
 
-// The file as it is on the disk: every line of 240 printable bytes and CR LF.
-void Confere(const QByteArray& texto, qint64 linhas) {
+bool SoDigitos(const char* c, int len) { return std::all_of(c, c + len, [](char d) { return d >= '0' && d <= '9'; }); }
+
+// A day of 1997 to 2099 as ddmmyyyy, or the zeros of none.
+bool DiaValido(const char* c) {
+    if (!SoDigitos(c, 8)) return false;
+    if (std::all_of(c, c + 8, [](char d) { return d == '0'; })) return true;
+    const auto numero = [&](int de, int len) {
+        int n = 0;
+        for (int k = de; k < de + len; ++k) n = n * 10 + (c[k] - '0');
+        return n;
+    };
+    const int dia = numero(0, 2), mes = numero(2, 2), ano = numero(4, 4);
+    static constexpr int Dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bissexto = ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0);
+    return ano >= 1997 && ano <= 2099 && mes >= 1 && mes <= 12 && dia >= 1 &&
+           dia <= Dias[mes - 1] + (mes == 2 && bissexto);
+}
+
+// The file as it is on the disk: every line of 240 printable bytes and CR
+// LF, its fields of digits and its dates read back as the run's check reads them.
+void Confere(const QByteArray& texto, const Arquivo& arquivo) {
     qint64 lidas = 0;
     for (qsizetype at = 0; at < texto.size(); at += 242, ++lidas) {
         const char* linha = texto.constData() + at;
         if (at + 242 > texto.size() || linha[240] != '\r' || linha[241] != '\n' ||
-            !std::all_of(linha, linha + 240, [](char c) { return c >= ' ' && c < 127; }))
+            !std::all_of(linha, linha + 240, [](char c) { return c >= ' ' && c < 127; })) {
             ++Problemas;
+            continue;
+        }
+        for (const Conferido& c : arquivo.Conferidos(lidas))
+            if (!(c.data ? DiaValido(linha + c.pos - 1) : SoDigitos(linha + c.pos - 1, c.len))) ++Problemas;
     }
-    if (lidas != linhas) ++Problemas;
+    if (lidas != arquivo.Linhas()) ++Problemas;
 }
 
 // The first line of the floor's file that is not the run's, apart from the
@@ -1207,7 +1280,7 @@ std::string PrimeiraDiferenca(const QByteArray& piso, const QByteArray& run) {
         QFile lido(QString::fromLocal8Bit(temporario));
         lido.open(QIODevice::ReadOnly);
         escrito = lido.readAll();
-        Confere(escrito, escritor.Linhas());
+        Confere(escrito, escritor);
     }
     verificacao.NaMarca();
     QFile::remove(caminho);
