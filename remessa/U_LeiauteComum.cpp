@@ -43,7 +43,7 @@ bool AlgumVazio(TQuery& a, std::initializer_list<const TFieldRef*> colunas) {
 
 }  // namespace
 
-bool Em(const QString& modalidade, std::span<const char* const> modalidades) {
+bool Em(const QString& modalidade, const TModalidades& modalidades) {
     for (const char* m : modalidades)
         if (modalidade == QLatin1String(m)) return true;
     return false;

@@ -7,7 +7,6 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
-#include <span>
 #include <vector>
 
 class TGeracaoRemessa;
@@ -17,12 +16,7 @@ class TQuery;
 
 using TModalidades = std::vector<const char*>;
 
-bool Em(const QString& modalidade, std::span<const char* const> modalidades);
-// The modalities written out in the call.
-template <size_t N>
-bool Em(const QString& modalidade, const char* const (&modalidades)[N]) {
-    return Em(modalidade, std::span<const char* const>(modalidades));
-}
+bool Em(const QString& modalidade, const TModalidades& modalidades);
 QString Modalidade(const TContextoRegistro& c);      // the item's
 QString ModalidadeLote(const TContextoRegistro& c);  // the lote's
 std::function<bool(const TContextoRegistro&)> ModalidadeEm(TModalidades modalidades);

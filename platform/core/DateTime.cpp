@@ -34,10 +34,8 @@ DayAndMs Split(TDateTime value) {
     return {static_cast<qint64>(day), millis};
 }
 
-// The digits, zeros on the left up to the width, a sign before them. Written
-// in place, not through QString::arg, with the date's parts read at once and the
-// text's room taken first: FormatDateTime takes 146 M instructions of
-// bench_remessa_bradesco_cnab240 n:10000's 17,634 M, 567 M without (callgrind).
+// The digits, zeros on the left up to the width, a sign before them.
+// Written in place, not through QString::arg, with the text's room taken first: saves 397 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
 void AppendPadded(QString& out, int value, int width) {
     char digits[16];
     char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
