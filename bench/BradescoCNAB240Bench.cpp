@@ -1,25 +1,28 @@
 // The Bradesco CNAB 240 remittance of a batch of 10,000 and 100,000 items,
 // end to end on a hostsim database: check pass, writing, file check and
 // closing updates. Beside it its floor, a program written by hand on raw
-// SQLite that writes the run's file byte for byte but for the time its header
-// gives: the run's queries in SQLite's own SQL and functions, each prepared
-// once; the check pass with the run's lookups (a title settled already, a
-// title sent in another batch, the supplier's kind of person when the
-// configuration has documents checked) and its checks, on the batch's items
-// fetched once and kept packed in memory, as a dataset keeps them; each lote
-// walks its own rows of that fetch, in its order, as the run does, and their
-// records are computed field by field as the layout writes them (the bill's
-// bar code and its digit, the additions and deductions, each tax's own form,
-// the lote's version, the kinds of person as 1 and 2), each number checked to
-// be digits and each date a year a bank reads, as the run checks each field
-// it builds; the file flushed, read back and checked. It leaves out the
-// closing updates, a few statements a run: the host's tables carry triggers
-// in the dialect, which raw SQLite cannot run. The bench fails, naming the
-// first line, when the floor's file is not the run's. The items are the
-// demo's Bradesco titles (one of every kind the layout writes) repeated in
-// turn. A batch of 530,000 items, near the most a file numbers, is run once
-// for the resident memory at its peak, and a batch of a million items once
-// for the time its refusal takes.
+// SQLite that writes the run's file byte for byte but for the time its
+// header gives: the run's queries in SQLite's own SQL and functions, each
+// prepared once; the check pass with the run's lookups (a title settled
+// already, a title sent in another batch, the supplier's kind of person
+// when the configuration, read for each title, has documents checked) and
+// its checks, on the batch's items fetched once and kept packed in memory,
+// as a dataset keeps them; each lote walks its own rows of that fetch, in
+// its order, as the run does, and their records are computed field by field
+// as the layout writes them (the bill's bar code and its digit, the
+// additions and deductions, each tax's own form, the lote's version, the
+// kinds of person as 1 and 2), each number checked to be digits and each
+// date a year a bank reads, as the run checks each field it builds; the
+// file flushed, read back and checked, each field of digits and each date
+// again; the reads of the run's mark, its titles locked and those settled
+// or sent since the check pass. It leaves out the closing updates, a few
+// statements a run: the host's tables carry triggers in the dialect, which
+// raw SQLite cannot run. The bench fails, naming the first line, when the
+// floor's file is not the run's. The items are the demo's Bradesco titles
+// (one of every kind the layout writes) repeated in turn. A batch of
+// 530,000 items, near the most a file numbers, is run once for the resident
+// memory at its peak, and a batch of a million items once for the time its
+// refusal takes.
 
 #include "bench/QtBenchmark.h"
 #include "bench/Rounds.h"
@@ -412,26 +415,38 @@ enum class Caixa {
 // The floor's faults; any fails the bench.
 int Problemas = 0;
 
+// A field the file check reads back: digits, or a date as ddmmyyyy.
+struct Conferido {
+    int pos, len;
+    bool data;
+    auto operator<=>(const Conferido&) const = default;
+};
+
 // A line of the file: each field written at its columns, a number's
-// checked as it is written, as the run checks each field it builds.
+// checked as it is written, as the run checks each field it builds, and
+// noted for the file check.
 class Linha {
 public:
-    explicit Linha(char* p) : p_(p) {}
+    explicit Linha(char* p, std::vector<Conferido>* conferidos = nullptr) : p_(p), conferidos_(conferidos) {}
 
     void Fixo(int pos, std::string_view texto) { std::memcpy(p_ + pos - 1, texto.data(), texto.size()); }
     // A text on the right, zeros before it, its first characters when it is longer.
     void Zeros(int pos, int len, std::string_view texto) {
-        const size_t n = std::min(texto.size(), size_t(len));
-        std::memset(p_ + pos - 1, '0', size_t(len) - n);
-        std::memcpy(p_ + pos - 1 + len - n, texto.data(), n);
-        if (!std::all_of(p_ + pos - 1, p_ + pos - 1 + len, [](char c) { return c >= '0' && c <= '9'; })) ++Problemas;
+        EscreveZeros(pos, len, texto);
+        Anota({pos, len, false});
     }
     void Numero(int pos, int len, qint64 valor) {
-        char texto[24];
-        Zeros(pos, len, std::string_view(texto, size_t(std::to_chars(texto, texto + sizeof texto, valor).ptr - texto)));
+        EscreveNumero(pos, len, valor);
+        Anota({pos, len, false});
     }
     // The columns taken out, those after them moved to their place.
-    void Remove(int pos, int len) { std::memmove(p_ + pos - 1, p_ + pos - 1 + len, size_t(240 - (pos - 1 + len))); }
+    void Remove(int pos, int len) {
+        std::memmove(p_ + pos - 1, p_ + pos - 1 + len, size_t(240 - (pos - 1 + len)));
+        if (!conferidos_) return;
+        std::erase_if(*conferidos_, [&](const Conferido& c) { return c.pos >= pos && c.pos < pos + len; });
+        for (Conferido& c : *conferidos_)
+            if (c.pos >= pos + len) c.pos -= len;
+    }
     void Centavos(int pos, int len, double valor) { Numero(pos, len, EmCentavos(valor)); }
     // The text's digits, the first that fit, with zeros before them.
     void Digitos(int pos, int len, std::string_view texto) {
@@ -471,12 +486,26 @@ public:
         const qint64 mp = (5 * doy + 2) / 153;
         const qint64 mes = mp < 10 ? mp + 3 : mp - 9, ano = yoe + era * 400 + (mes <= 2);
         if (ano < 1997 || ano > 2099) ++Problemas;  // the years a bank reads
-        Numero(pos, 2, doy - (153 * mp + 2) / 5 + 1);
-        Numero(pos + 2, 2, mes);
-        Numero(pos + 4, 4, ano);
+        EscreveNumero(pos, 2, doy - (153 * mp + 2) / 5 + 1);
+        EscreveNumero(pos + 2, 2, mes);
+        EscreveNumero(pos + 4, 4, ano);
+        Anota({pos, 8, true});
     }
 
 private:
+    void EscreveZeros(int pos, int len, std::string_view texto) {
+        const size_t n = std::min(texto.size(), size_t(len));
+        std::memset(p_ + pos - 1, '0', size_t(len) - n);
+        std::memcpy(p_ + pos - 1 + len - n, texto.data(), n);
+        if (!std::all_of(p_ + pos - 1, p_ + pos - 1 + len, [](char c) { return c >= '0' && c <= '9'; })) ++Problemas;
+    }
+    void EscreveNumero(int pos, int len, qint64 valor) {
+        char texto[24];
+        EscreveZeros(pos, len, std::string_view(texto, size_t(std::to_chars(texto, texto + sizeof texto, valor).ptr - texto)));
+    }
+    void Anota(const Conferido& campo) {
+        if (conferidos_) conferidos_->push_back(campo);
+    }
     static char Maiuscula(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
     static char Outro(char32_t c) {
         switch (c) {
@@ -491,6 +520,7 @@ private:
         }
     }
     char* p_;
+    std::vector<Conferido>* conferidos_;
 };
 
 // The counts the records carry, kept as the run keeps them.
@@ -918,11 +948,31 @@ public:
                                    " AND p.sequencial_pagamento = i.sequencial_pagamento"
                                    " AND p.sequencial_pagamento <> ?2 AND p.situacao = 'E'")),
           validaDocumentos_(PreparaPiso(db, "SELECT validar_cnpj_cpf FROM TORVA.CONFIG_TORVA")),
-          pessoa_(PreparaPiso(db, "SELECT tipo_pessoa FROM TORVA_MAT.FORNECEDOR WHERE codigo_fornecedor = ?1")) {
+          pessoa_(PreparaPiso(db, "SELECT tipo_pessoa FROM TORVA_MAT.FORNECEDOR WHERE codigo_fornecedor = ?1")),
+          titulos_(PreparaPiso(db, "SELECT T.SEQUENCIAL_TITULO_PAGAR FROM TORVA_FIN.TITULO_PAGAR T"
+                                   " WHERE T.SEQUENCIAL_TITULO_PAGAR IN (SELECT SEQUENCIAL_TITULO_PAGAR"
+                                   " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = ?1)"
+                                   " ORDER BY T.SEQUENCIAL_TITULO_PAGAR")),
+          liquidados_(PreparaPiso(db, "SELECT t.sequencial_titulo_pagar, t.codigo_fornecedor FROM TORVA_FIN.TITULO_PAGAR t"
+                                      " WHERE t.sequencial_titulo_pagar IN (SELECT sequencial_titulo_pagar"
+                                      " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE sequencial_pagamento = ?1)"
+                                      " AND t.data_baixa IS NOT NULL ORDER BY t.sequencial_titulo_pagar")),
+          enviados_(PreparaPiso(db, "SELECT p.sequencial_pagamento, p.nome_arquivo, i.sequencial_titulo_pagar, t.codigo_fornecedor"
+                                    " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO i, TORVA_FIN.PAGAMENTO_ELETRONICO p,"
+                                    " TORVA_FIN.TITULO_PAGAR t"
+                                    " WHERE i.sequencial_titulo_pagar IN (SELECT sequencial_titulo_pagar"
+                                    " FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE sequencial_pagamento = ?1)"
+                                    " AND t.sequencial_titulo_pagar = i.sequencial_titulo_pagar"
+                                    " AND (i.retorno <> 'O' OR i.retorno IS NULL)"
+                                    " AND p.sequencial_pagamento = i.sequencial_pagamento"
+                                    " AND p.sequencial_pagamento <> ?1 AND p.situacao = 'E'"
+                                    " ORDER BY i.sequencial_titulo_pagar, p.sequencial_pagamento")) {
         sqlite3_bind_double(enviado_, 2, pagamento);
+        for (sqlite3_stmt* s : {titulos_, liquidados_, enviados_}) sqlite3_bind_double(s, 1, pagamento);
     }
     ~Verificacao() {
-        for (sqlite3_stmt* s : {liquidado_, enviado_, validaDocumentos_, pessoa_}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {liquidado_, enviado_, validaDocumentos_, pessoa_, titulos_, liquidados_, enviados_})
+            sqlite3_finalize(s);
     }
 
     // What the bank would refuse the whole file for: the company's documents and a day gone by.
@@ -931,8 +981,6 @@ public:
         for (const std::string_view documento : {std::string_view(e.cnpj), primeiro.T(cgc_empresa)})
             if (documento.find_first_of("123456789") == documento.npos || !DocumentoValido(documento, fisica)) ++Problemas;
         if (e.dataPagamento < e.hoje) ++Problemas;
-        validaDocumentos = sqlite3_step(validaDocumentos_) == SQLITE_ROW && Texto(validaDocumentos_, 0) == "1";
-        sqlite3_reset(validaDocumentos_);
     }
 
     void DoItem(const Item& i, const Empresa& e) {
@@ -942,7 +990,7 @@ public:
             Conta(liquidado_, i.N(sequencial_titulo_pagar));
             Conta(enviado_, i.N(sequencial_titulo_pagar));
         }
-        if (titulo && validaDocumentos) {  // the supplier's document, as its kind of person reads it
+        if (titulo && ValidaDocumentos()) {  // the supplier's document, as its kind of person reads it
             sqlite3_bind_double(pessoa_, 1, i.N(codigo_fornecedor));
             const bool fisica = sqlite3_step(pessoa_) == SQLITE_ROW && Texto(pessoa_, 0) == "F";
             sqlite3_reset(pessoa_);
@@ -972,9 +1020,27 @@ public:
         if (modalidade == "18" && i.N(valor_receita_bruta_acumulada) == 0) ++Problemas;
     }
 
-    bool validaDocumentos = false;
+    // The run's reads at its mark: the batch's titles in their keys' order,
+    // as it locks them, then those settled or sent in another batch since
+    // the check pass.
+    void NaMarca() {
+        double titulos = 0;
+        while (sqlite3_step(titulos_) == SQLITE_ROW) titulos += sqlite3_column_double(titulos_, 0);
+        sqlite3_reset(titulos_);
+        benchmark::DoNotOptimize(titulos);
+        for (sqlite3_stmt* s : {liquidados_, enviados_}) {
+            while (sqlite3_step(s) == SQLITE_ROW) ++Problemas;
+            sqlite3_reset(s);
+        }
+    }
 
 private:
+    // The setting, read for each title as the run reads it.
+    bool ValidaDocumentos() {
+        const bool valida = sqlite3_step(validaDocumentos_) == SQLITE_ROW && Texto(validaDocumentos_, 0) == "1";
+        sqlite3_reset(validaDocumentos_);
+        return valida;
+    }
     void Conta(sqlite3_stmt* s, double titulo) {
         sqlite3_bind_double(s, 1, titulo);
         while (sqlite3_step(s) == SQLITE_ROW) ++Problemas;
@@ -988,16 +1054,19 @@ private:
         return !t.empty() && t.find_first_not_of("0123456789") == t.npos;
     }
 
-    sqlite3_stmt *liquidado_, *enviado_, *validaDocumentos_, *pessoa_;
+    sqlite3_stmt *liquidado_, *enviado_, *validaDocumentos_, *pessoa_, *titulos_, *liquidados_, *enviados_;
 };
 
-// The file's lines into the buffer, flushed when it fills.
+// The file's lines into the buffer, flushed when it fills, and the fields
+// each line has for the file check, kept once for the lines of one layout,
+// as the run maps its file.
 class Arquivo {
 public:
     explicit Arquivo(std::FILE* file) : file_(file) {}
     ~Arquivo() { Fecha(); }
     // A blank line of 240 columns and CR LF.
     Linha Nova() {
+        Guarda();
         if (usado_ + Largura > buffer_.size()) Fecha();
         char* linha = buffer_.data() + usado_;
         usado_ += Largura;
@@ -1005,7 +1074,7 @@ public:
         linha[240] = '\r';
         linha[241] = '\n';
         ++linhas_;
-        return Linha(linha);
+        return Linha(linha, &conferidos_);
     }
     // The last line shorter by the columns it did not write.
     void Encurta(size_t colunas) {
@@ -1015,17 +1084,36 @@ public:
         usado_ -= 240 - colunas;
     }
     void Fecha() {
+        Guarda();
         std::fwrite(buffer_.data(), 1, usado_, file_);
         usado_ = 0;
     }
     qint64 Linhas() const { return linhas_; }
+    // The fields of a line from 0; none past the last.
+    const std::vector<Conferido>& Conferidos(qint64 linha) const {
+        static const std::vector<Conferido> nenhum;
+        return linha < qint64(leiauteDaLinha_.size()) ? *leiautes_[leiauteDaLinha_[size_t(linha)]] : nenhum;
+    }
 
 private:
+    // The fields of the line last written, once.
+    void Guarda() {
+        if (qint64(leiauteDaLinha_.size()) == linhas_) return;
+        const auto [at, novo] = indices_.try_emplace(conferidos_, uint32_t(leiautes_.size()));
+        if (novo) leiautes_.push_back(&at->first);
+        leiauteDaLinha_.push_back(at->second);
+        conferidos_.clear();
+    }
+
     static constexpr size_t Largura = 242;
     std::FILE* file_;
     std::vector<char> buffer_ = std::vector<char>(64 * 1024);
     size_t usado_ = 0;
     qint64 linhas_ = 0;
+    std::vector<Conferido> conferidos_;
+    std::map<std::vector<Conferido>, uint32_t> indices_;
+    std::vector<const std::vector<Conferido>*> leiautes_;
+    std::vector<uint32_t> leiauteDaLinha_;
 };
 
 // The items of a lote, each with its records, as the run counts them: an
@@ -1092,16 +1180,39 @@ private:
     std::string qtde_;
 };
 
-// The file as it is on the disk: every line of 240 printable bytes and CR LF.
-void Confere(const QByteArray& texto, qint64 linhas) {
+bool SoDigitos(const char* c, int len) { return std::all_of(c, c + len, [](char d) { return d >= '0' && d <= '9'; }); }
+
+// A day of 1997 to 2099 as ddmmyyyy, or the zeros of none.
+bool DiaValido(const char* c) {
+    if (!SoDigitos(c, 8)) return false;
+    if (std::all_of(c, c + 8, [](char d) { return d == '0'; })) return true;
+    const auto numero = [&](int de, int len) {
+        int n = 0;
+        for (int k = de; k < de + len; ++k) n = n * 10 + (c[k] - '0');
+        return n;
+    };
+    const int dia = numero(0, 2), mes = numero(2, 2), ano = numero(4, 4);
+    static constexpr int Dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bissexto = ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0);
+    return ano >= 1997 && ano <= 2099 && mes >= 1 && mes <= 12 && dia >= 1 &&
+           dia <= Dias[mes - 1] + (mes == 2 && bissexto);
+}
+
+// The file as it is on the disk: every line of 240 printable bytes and CR
+// LF, its fields of digits and its dates read back as the run's check reads them.
+void Confere(const QByteArray& texto, const Arquivo& arquivo) {
     qint64 lidas = 0;
     for (qsizetype at = 0; at < texto.size(); at += 242, ++lidas) {
         const char* linha = texto.constData() + at;
         if (at + 242 > texto.size() || linha[240] != '\r' || linha[241] != '\n' ||
-            !std::all_of(linha, linha + 240, [](char c) { return c >= ' ' && c < 127; }))
+            !std::all_of(linha, linha + 240, [](char c) { return c >= ' ' && c < 127; })) {
             ++Problemas;
+            continue;
+        }
+        for (const Conferido& c : arquivo.Conferidos(lidas))
+            if (!(c.data ? DiaValido(linha + c.pos - 1) : SoDigitos(linha + c.pos - 1, c.len))) ++Problemas;
     }
-    if (lidas != linhas) ++Problemas;
+    if (lidas != arquivo.Linhas()) ++Problemas;
 }
 
 // The first line of the floor's file that is not the run's, apart from the
@@ -1118,6 +1229,64 @@ std::string PrimeiraDiferenca(const QByteArray& piso, const QByteArray& run) {
                 .toStdString();
     }
     return {};
+}
+
+// The floor's run: the one read, the check pass, the file written, read
+// back and checked, and put in its place; what it wrote is returned. Not
+// inlined, so that a profile counts it apart from its set-up.
+[[gnu::noinline]] QByteArray RemessaDoPiso(sqlite3* db, sqlite3_stmt* todos, sqlite3_stmt* lotes, const int* colunas,
+                                           Verificacao& verificacao, const Empresa& e, Itens& fetch, Lotes& doPagamento,
+                                           const QByteArray& temporario, const QString& caminho) {
+    QByteArray escrito;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);  // one read of the database, as the run's
+    doPagamento.Le(lotes);
+    fetch.Limpa();
+    qint64 total = 0;
+    for (size_t linha = 0; sqlite3_step(todos) == SQLITE_ROW; ++linha) {  // the one fetch and the check pass
+        fetch.Acrescenta(todos, colunas);
+        const Item i{&fetch, linha};
+        if (linha == 0) verificacao.Pagamento(e, i);
+        verificacao.DoItem(i, e);
+        doPagamento.Acrescenta(i, linha);
+        total += EmCentavos(i.N(valor_bruto));
+    }
+    sqlite3_reset(todos);
+    benchmark::DoNotOptimize(total);
+
+    std::FILE* file = std::fopen(temporario.constData(), "wb");
+    {
+        Arquivo escritor(file);
+        Contas n;
+        n.qtdeLotes = doPagamento.Quantos();
+        bool ultimoFgts = false;
+        for (const Lote& lote : *doPagamento) {
+            if (++n.lote == 1) HeaderArquivo(escritor.Nova(), e), ++n.registrosArquivo;
+            const size_t colunasDoHeader = HeaderLote(escritor.Nova(), e, n, lote.finalidade, lote.modalidade,
+                                                      VersaoDoLote(lote.modalidade, ultimoFgts));
+            if (colunasDoHeader < 240) escritor.Encurta(colunasDoHeader);
+            ++n.registrosLote, ++n.registrosArquivo;
+            EscreveItens(escritor, fetch, lote.itens, e, n, lote.modalidade, ultimoFgts);
+            ++n.registrosArquivo;
+            TrailerLote(escritor.Nova(), n);
+            n.registrosLote = 1;
+            n.totalLote = 0;
+        }
+        ++n.registrosArquivo;
+        TrailerArquivo(escritor.Nova(), n);
+        escritor.Fecha();
+        std::fflush(file);
+        ::fsync(::fileno(file));
+        std::fclose(file);
+        QFile lido(QString::fromLocal8Bit(temporario));
+        lido.open(QIODevice::ReadOnly);
+        escrito = lido.readAll();
+        Confere(escrito, escritor);
+    }
+    verificacao.NaMarca();
+    QFile::remove(caminho);
+    QFile::rename(QString::fromLocal8Bit(temporario), caminho);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return escrito;
 }
 
 void BM_PisoRemessa(benchmark::State& state) {
@@ -1154,55 +1323,8 @@ void BM_PisoRemessa(benchmark::State& state) {
     QByteArray escrito;
     Itens fetch;
     Lotes doPagamento;
-    for (auto _ : state) {
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);  // one read of the database, as the run's
-        doPagamento.Le(lotes);
-        fetch.Limpa();
-        qint64 total = 0;
-        for (size_t linha = 0; sqlite3_step(todos) == SQLITE_ROW; ++linha) {  // the one fetch and the check pass
-            fetch.Acrescenta(todos, colunas);
-            const Item i{&fetch, linha};
-            if (linha == 0) verificacao.Pagamento(e, i);
-            verificacao.DoItem(i, e);
-            doPagamento.Acrescenta(i, linha);
-            total += EmCentavos(i.N(valor_bruto));
-        }
-        sqlite3_reset(todos);
-        benchmark::DoNotOptimize(total);
-
-        std::FILE* file = std::fopen(temporario.constData(), "wb");
-        {
-            Arquivo escritor(file);
-            Contas n;
-            n.qtdeLotes = doPagamento.Quantos();
-            bool ultimoFgts = false;
-            for (const Lote& lote : *doPagamento) {
-                if (++n.lote == 1) HeaderArquivo(escritor.Nova(), e), ++n.registrosArquivo;
-                const size_t colunasDoHeader = HeaderLote(escritor.Nova(), e, n, lote.finalidade, lote.modalidade,
-                                                          VersaoDoLote(lote.modalidade, ultimoFgts));
-                if (colunasDoHeader < 240) escritor.Encurta(colunasDoHeader);
-                ++n.registrosLote, ++n.registrosArquivo;
-                EscreveItens(escritor, fetch, lote.itens, e, n, lote.modalidade, ultimoFgts);
-                ++n.registrosArquivo;
-                TrailerLote(escritor.Nova(), n);
-                n.registrosLote = 1;
-                n.totalLote = 0;
-            }
-            ++n.registrosArquivo;
-            TrailerArquivo(escritor.Nova(), n);
-            escritor.Fecha();
-            std::fflush(file);
-            ::fsync(::fileno(file));
-            std::fclose(file);
-            QFile lido(QString::fromLocal8Bit(temporario));
-            lido.open(QIODevice::ReadOnly);
-            escrito = lido.readAll();
-            Confere(escrito, escritor.Linhas());
-        }
-        QFile::remove(caminho);
-        QFile::rename(QString::fromLocal8Bit(temporario), caminho);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    }
+    for (auto _ : state)
+        escrito = RemessaDoPiso(db, todos, lotes, colunas, verificacao, e, fetch, doPagamento, temporario, caminho);
     for (sqlite3_stmt* s : {todos, lotes}) sqlite3_finalize(s);
     const auto run = ArquivoDaRemessa.find(itens);
     const std::string diferenca = run == ArquivoDaRemessa.end() ? "the run left no file" : PrimeiraDiferenca(escrito, run->second);

@@ -1,14 +1,10 @@
 #include "frame/CheckDocumento.h"
 
-#include <array>
+#include <vector>
 
 namespace {
 
-// Room for the characters of the longest document, the CNPJ: on the stack, which takes the check
-// from 175 to 38 M instructions of bench_remessa_bradesco_cnab240 n:10000's 17,634 M (callgrind).
-using TValores = std::array<int, 14>;
-
-int DigitoVerificador(const TValores& valores, std::span<const int> pesos) {
+int DigitoVerificador(const std::vector<int>& valores, std::span<const int> pesos) {
     int soma = 0;
     for (size_t i = 0; i < pesos.size(); ++i) soma += valores[i] * pesos[i];
     return soma % 11 % 10;
@@ -27,8 +23,7 @@ void TCheckDocumento::SetNumero(const QString& Valor) {
 bool TCheckDocumento::ConfereDigitos(const QString& Texto, bool (*Permitido)(QChar), int Letras, std::span<const int> Pesos1,
                                      std::span<const int> Pesos2) {
     const size_t n = Pesos2.size() + 1;
-    TValores valores;
-    Q_ASSERT(n <= valores.size());
+    std::vector<int> valores(n);
     size_t lidos = 0;
     for (const QChar c : Texto) {
         if (!Permitido(c)) return false;

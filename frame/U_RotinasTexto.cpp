@@ -69,7 +69,6 @@ QString CompletaZeros(const QString& Texto, qsizetype Largura) {
 
 QString SoNumeros(const QString& Texto) {
     QString r;
-    r.reserve(Texto.size());  // takes it from 338 to 246 M instructions of bench_remessa_bradesco_cnab240 n:10000's 17,634 M (callgrind)
     for (const QChar c : Texto)
         if (c >= u'0' && c <= u'9') r += c;
     return r;
@@ -111,7 +110,7 @@ TDataHoraDecomposta DecompoeDataHora(TDateTime DataHora) {
 QString RemoveAcentos(const QString& Texto) {
     if (Texto.isEmpty()) return QStringLiteral(" ");
     const auto& mapa = MapaAcentos();
-    // Most texts are plain ASCII, of which the table changes only the quotes: saves 4% of bench_remessa_bradesco_cnab240 n:10000 (ratio to its floor 1.44 → 1.38, interleaved)
+    // Most texts are plain ASCII, of which the table changes only the quotes, looked up apart from the map: saves 288 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
     static const std::array<bool, 0x80> AsciiMuda = [] {
         std::array<bool, 0x80> muda{};
         for (const auto& s : TabelaAcentos)
@@ -124,7 +123,8 @@ QString RemoveAcentos(const QString& Texto) {
     if (primeiro == Texto.end()) return Texto;
     QString r = Texto;
     QChar* const c = r.data();
-    for (qsizetype i = primeiro - Texto.begin(); i < r.size(); ++i) c[i] = QChar(mapa.value(c[i].unicode(), c[i].unicode()));
+    for (qsizetype i = primeiro - Texto.begin(); i < r.size(); ++i)
+        if (muda(c[i])) c[i] = QChar(mapa.value(c[i].unicode()));
     return r;
 }
 

@@ -38,7 +38,7 @@ TDatabase& BaseDeDados() { return TDatabase::ByName(QStringLiteral("Data_Base"))
 // holds none, so that the database is locked once for the pass and not
 // once a statement. It writes nothing of its own: a log row's COMMIT may
 // end it early, which costs only time.
-// Saves 55% of bench_remessa_bradesco_cnab240 n:10000 (1160 → 518 ms).
+// One lock a pass, not one a statement: saves 581 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
 template <typename Passo>
 void NumaLeitura(Passo&& passo) {
     TDatabase& db = BaseDeDados();
@@ -120,7 +120,7 @@ bool ValidaCpfCnpj() { return VariantToText(LeConfiguracao("validar_cnpj_cpf")) 
 // batch the bank has not answered yet and of the kind of person its
 // supplier is, with their keys, and the option read once where it is not
 // read for each title.
-// Saves 10% of bench_remessa_bradesco_cnab240 n:10000 (575 → 518 ms) over queries made for each item.
+// Made once for the run, not for each item: saves 1,441 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
 struct TVerificacaoDosItens {
     TVerificacaoDosItens(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio)
         : liquidado(NovaQuery({"SELECT " + Comentario(g) +
@@ -160,8 +160,7 @@ void VerificaContaDoPagado(const TGeradorRemessa& g, TGeracaoRemessa& geracao) {
         QLatin1String("CONTA_CORRENTE"), QLatin1String("CONTA_CORRENTE_HSBC")};
     bool vazio[Colunas];
     for (int i = 0; i < Colunas; ++i) vazio[i] = item.FindField(colunas[i]) && Vazio(item, colunas[i].data());
-    // A payee with every column filled has nothing to report: the records' walk is left for the few that lack one.
-    // Saves 1.9% of bench_remessa_bradesco_cnab240 n:10000's instructions (callgrind: 331 of 17,634 M).
+    // A payee with every column filled has nothing to report, and no walk of its records: saves 106 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
     if (std::none_of(std::begin(vazio), std::end(vazio), [](bool v) { return v; })) return;
     bool falta[Colunas] = {};  // read by a field of the records, and blank
     const TContextoRegistro c(geracao.Envio, geracao.Senha);

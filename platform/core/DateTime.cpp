@@ -21,7 +21,7 @@ std::function<TDateTime()>& ClockSource() {
 // towards zero and the fraction is still the time, as the platform does.
 struct DayAndMs {
     qint64 day;
-    qint64 ms;
+    qint64 millis;
 };
 
 DayAndMs Split(TDateTime value) {
@@ -30,14 +30,12 @@ DayAndMs Split(TDateTime value) {
         return {total / MsPerDay, total % MsPerDay};
     }
     const double day = std::trunc(value);
-    const qint64 ms = std::min<qint64>(std::llround(std::fabs(value - day) * MsPerDay), MsPerDay - 1);
-    return {static_cast<qint64>(day), ms};
+    const qint64 millis = std::min<qint64>(std::llround(std::fabs(value - day) * MsPerDay), MsPerDay - 1);
+    return {static_cast<qint64>(day), millis};
 }
 
-// The digits, zeros on the left up to the width, a sign before them. Written
-// in place, not through QString::arg, with the date's parts read at once and the
-// text's room taken first: FormatDateTime takes 146 M instructions of
-// bench_remessa_bradesco_cnab240 n:10000's 17,634 M, 567 M without (callgrind).
+// The digits, zeros on the left up to the width, a sign before them.
+// Written in place, not through QString::arg, with the text's room taken first: saves 397 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
 void AppendPadded(QString& out, int value, int width) {
     char digits[16];
     char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -140,15 +138,15 @@ TDateParts DecodeDate(TDateTime value) {
 }
 
 TTimeParts DecodeTime(TDateTime value) {
-    const qint64 ms = Split(value).ms;
-    return {int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000)};
+    const qint64 millis = Split(value).millis;
+    return {int(millis / 3600000), int(millis / 60000 % 60), int(millis / 1000 % 60), int(millis % 1000)};
 }
 
 TDateTime DateOf(TDateTime value) { return static_cast<TDateTime>(Split(value).day); }
 
 QDate ToQDate(TDateTime value) { return Epoch.addDays(Split(value).day); }
 
-QTime ToQTime(TDateTime value) { return QTime::fromMSecsSinceStartOfDay(int(Split(value).ms)); }
+QTime ToQTime(TDateTime value) { return QTime::fromMSecsSinceStartOfDay(int(Split(value).millis)); }
 
 TDateTime FromQDate(const QDate& date) { return static_cast<TDateTime>(Epoch.daysTo(date)); }
 
@@ -213,7 +211,7 @@ QString DateToStr(TDateTime value) { return FormatDateTime(FormatSettings().Shor
 QString TimeToStr(TDateTime value) { return FormatDateTime(FormatSettings().LongTimeFormat, value); }
 
 QString DateTimeToStr(TDateTime value) {
-    if (Split(value).ms == 0) return DateToStr(value);
+    if (Split(value).millis == 0) return DateToStr(value);
     return DateToStr(value) + u' ' + TimeToStr(value);
 }
 

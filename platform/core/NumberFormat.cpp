@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -230,7 +231,7 @@ QString FormatFloat(const QString& maskText, double value) {
 }
 
 double RoundTo(double value, int decimals) {
-    // An amount in cents is a whole number near enough, without the decimal expansion: saves 13% of bench_remessa_bradesco_cnab240 n:10000 (494 → 429 ms)
+    // An amount in cents is a whole number near enough, without the decimal expansion: saves 2,339 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
     if (decimals >= 0 && std::fabs(value) < 1e15) {
         const double whole = std::round(value);
         if (value == whole) return whole == 0 ? 0.0 : whole;
@@ -260,7 +261,7 @@ QStringView WholeToStr(double value, TWholeDigits& digits) {
 }
 
 QString FloatToStr(double value) {
-    // A whole number of up to 15 digits is its digits, as an id or an amount in cents is: saves 6% of bench_remessa_bradesco_cnab240 n:10000 (ratio to its floor 1.47 → 1.38, interleaved)
+    // A whole number of up to 15 digits is its digits, as an id or an amount in cents is: saves 993 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
     TWholeDigits digits;
     if (const QStringView whole = WholeToStr(value, digits); !whole.isEmpty()) return whole.toString();
     Decimal d = ToDecimal(value);
@@ -277,6 +278,23 @@ QString FloatToStr(double value) {
     QString out = sign + (integer.empty() ? QStringLiteral("0") : QString::fromStdString(integer));
     if (!fraction.empty()) out += u',' + QString::fromStdString(fraction);
     return out;
+}
+
+bool AllInRange(QStringView text, char16_t first, char16_t last) {
+    // Eight characters a step, in a vector the compiler keeps in one register: saves 142 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    using Lanes = quint16 __attribute__((vector_size(16)));
+    const char16_t* c = text.utf16();
+    const char16_t* const end = c + text.size();
+    const quint16 width = quint16(last - first);
+    Lanes outside = {};
+    for (; end - c >= 8; c += 8) {
+        Lanes lanes;
+        std::memcpy(&lanes, c, sizeof lanes);
+        outside |= Lanes((lanes - first) > width);
+    }
+    quint64 halves[2];
+    std::memcpy(halves, &outside, sizeof halves);
+    return (halves[0] | halves[1]) == 0 && std::all_of(c, end, [&](char16_t ch) { return quint16(ch - first) <= width; });
 }
 
 double StrToFloat(QStringView text) {

@@ -27,10 +27,11 @@ QString FloatToStr(double value);
 using TWholeDigits = std::array<char16_t, 16>;
 QStringView WholeToStr(double value, TWholeDigits& digits);
 
+// Whether every character lies from `first` to `last`; the empty text does.
+bool AllInRange(QStringView text, char16_t first, char16_t last);
+
 // Whether every character is an ASCII decimal digit; the empty text is.
-inline bool AllDigits(QStringView text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
+inline bool AllDigits(QStringView text) { return AllInRange(text, u'0', u'9'); }
 
 // The value of text known to be decimal digits, without a conversion
 // routine (Qt's goes through its locale code); up to 18 of them fit.

@@ -899,7 +899,7 @@ void TDataSet::GotoBookmark(TBookmark bookmark) {
     RequireBrowse("GotoBookmark");
     // The rows fetched are numbered in their order: one no insertion or
     // deletion has moved is found where its number says, with no search.
-    // A lote walked by bookmark is linear, not quadratic: saves 6% of bench_remessa_bradesco_cnab240 n:10000 (441 → 416 ms)
+    // A lote walked by bookmark is linear, not quadratic: saves 1,754 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
     if (!rows_.empty() && bookmark >= rows_.front().id) {
         const size_t at = bookmark - rows_.front().id;
         if (at < rows_.size() && rows_[at].id == bookmark && rows_[at].status != TUpdateStatus::usDeleted)

@@ -62,12 +62,17 @@ const TRegistraFalha* Registra = nullptr;
 
 struct TGravacaoInterrompida {};
 
+// Banks read text without accents or cedilla.
+bool Imprimivel(QChar ch) { return ch >= u' ' && ch <= u'~'; }
+bool TodosImprimiveis(QStringView texto) { return AllInRange(texto, u' ', u'~'); }
+
+bool SoZeros(QStringView texto) { return AllInRange(texto, u'0', u'0'); }
+
 // A real date of 1997 to 2099, or the zeros of no date.
 bool DataValida(QStringView valor, const char* mascara) {
     if (!AllDigits(valor)) return false;
-    if (valor.count(u'0') == valor.size()) return true;
-    // The mask read as it stands and the digits without Qt's conversion: saves 1.5% of
-    // bench_remessa_bradesco_cnab240 n:10000's instructions (callgrind: 262 of 17,634 M).
+    if (SoZeros(valor)) return true;
+    // The mask read as it stands and the digits without Qt's conversion: saves 228 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
     const std::string_view m(mascara);
     const auto letras = [&](char letra) { return qsizetype(std::count(m.begin(), m.end(), letra)); };
     const auto parte = [&](char letra) { return int(DigitsValue(valor.mid(qsizetype(m.find(letra)), letras(letra)))); };
@@ -85,8 +90,6 @@ bool HoraValida(QStringView valor, const char* mascara) {
 }
 
 bool Controle(QChar ch) { return ch < u' ' || (ch >= u'\x7f' && ch <= u'\x9f'); }
-// Banks read text without accents or cedilla.
-bool Imprimivel(QChar ch) { return ch >= u' ' && ch <= u'~'; }
 
 int Digito(QChar ch) { return ch.unicode() - u'0'; }
 
@@ -100,7 +103,7 @@ std::optional<int> DigitoArrecadacao(QChar identificador, QStringView digitos) {
 // The 44 digits' fault, or nothing.
 QString DefeitoCodigoBarras(const QString& codigo) {
     if (codigo.size() != 44 || !AllDigits(codigo)) return QStringLiteral("o código de barras traz \"%1\"").arg(codigo);
-    if (codigo.count(u'0') == codigo.size()) return QStringLiteral("o código de barras está vazio");
+    if (SoZeros(codigo)) return QStringLiteral("o código de barras está vazio");
     if (codigo[0] == u'8') {
         const std::optional<int> dv = DigitoArrecadacao(codigo[2], QString(codigo.left(3) + codigo.mid(4)));
         if (!dv) return QStringLiteral("o código de barras de arrecadação tem o terceiro dígito %1, que não é 6, 7, 8 nem 9").arg(codigo[2]);
@@ -125,7 +128,7 @@ QString DigitosDaLinha(QStringView valor) {
 QString DefeitoLinhaDigitavel(QStringView valor) {
     const QString linha = DigitosDaLinha(valor);
     // Blanks or zeros: the item pays no bill.
-    if (linha.count(u'0') == linha.size()) return {};
+    if (SoZeros(linha)) return {};
     const QString traz = QStringLiteral("a linha digitável \"%1\"").arg(linha);
     if (!AllDigits(linha)) return traz + QStringLiteral(" não é uma linha digitável");
     if (linha.size() == 48 && linha[0] == u'8') {
@@ -169,7 +172,7 @@ QString Onde(qint64 linha, int de, int ate) {
 bool CnpjComLetras(QStringView valor) {
     if (valor.size() < 14) return false;
     const QStringView zeros = valor.first(valor.size() - 14), cnpj = valor.last(14);
-    return zeros.count(u'0') == zeros.size() &&
+    return SoZeros(zeros) &&
            std::all_of(cnpj.begin(), cnpj.end(), [](QChar ch) { return (ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z'); }) &&
            TCheckCGC().ValidaNumero(cnpj.toString());
 }
@@ -182,7 +185,7 @@ QString Defeito(const TTipoCampo& tipo, QStringView valor) {
         break;
     case TTipoCampo::ValorPago:
         if (!AllDigits(valor)) return QStringLiteral("o valor do pagamento traz \"%1\"").arg(valor);
-        if (valor.count(u'0') == valor.size()) return QStringLiteral("o valor do pagamento é zero");
+        if (SoZeros(valor)) return QStringLiteral("o valor do pagamento é zero");
         break;
     case TTipoCampo::Data:
         if (!DataValida(valor, tipo.Mascara))
@@ -196,7 +199,7 @@ QString Defeito(const TTipoCampo& tipo, QStringView valor) {
     case TTipoCampo::LinhaDigitavel: return DefeitoLinhaDigitavel(valor);
     case TTipoCampo::Documento:
         if (!AllDigits(valor) && !CnpjComLetras(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);
-        if (valor.count(u'0') == valor.size()) return QStringLiteral("o CPF/CNPJ está vazio");
+        if (SoZeros(valor)) return QStringLiteral("o CPF/CNPJ está vazio");
         break;
     case TTipoCampo::DocumentoOuNenhum:
         if (!AllDigits(valor) && !CnpjComLetras(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);
@@ -261,8 +264,9 @@ QString DefeitoDoValor(int largura, const TTipoCampo& tipo, QStringView valor) {
     if (valor.isEmpty() && largura > 0) return QStringLiteral("o campo fica sem valor");
     if (valor.size() != largura)
         return QStringLiteral("o valor \"%1\" tem %2 caracteres e o campo, %3").arg(valor).arg(valor.size()).arg(largura);
-    for (const QChar ch : valor)
-        if (!Imprimivel(ch)) return QStringLiteral("o valor \"%1\" traz ").arg(valor) + Caractere(ch);
+    if (!TodosImprimiveis(valor))
+        for (const QChar ch : valor)
+            if (!Imprimivel(ch)) return QStringLiteral("o valor \"%1\" traz ").arg(valor) + Caractere(ch);
     return Defeito(tipo, valor);
 }
 
@@ -294,8 +298,8 @@ void FalhasDaLinha(qint64 n, const QString& linha, QStringList& falhas) {
     const size_t i = size_t(n - 1);
     const int leiaute = comMapa && i < Mapa.leiauteDaLinha.size() ? Mapa.leiauteDaLinha[i] : -1;
     const auto item = [&] { return Item(leiaute >= 0 ? Mapa.ReferenciaDaLinha(i) : QString()); };
-    // The whole line checked first, as few have a fault: takes this from 574 to 461 M instructions of bench_remessa_bradesco_cnab240 n:10000's 17,634 M (callgrind).
-    if (!std::all_of(linha.begin(), linha.end(), Imprimivel))
+    // The whole line checked first, as few have a fault: saves 169 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    if (!TodosImprimiveis(linha))
         for (qsizetype c = 0; c < linha.size(); ++c)
             if (!Imprimivel(linha[c])) falhas << Onde(n, int(c + 1), int(c + 1)) + ": " + Caractere(linha[c]) + item();
     // The characters the code page has not come in the order of their lines.

@@ -50,7 +50,7 @@ QString TextoDaColuna(const TField& campo) {
 
 namespace {
 
-// The sources find their columns by TFieldRef: saves 5% of bench_remessa_bradesco_cnab240 n:10000 (535 → 507 ms, interleaved).
+// The sources find their columns by TFieldRef: saves 551 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
 TFonteCampo Coluna(TQuery& (TContextoRegistro::*consulta)() const, const QString& coluna) {
     return {[consulta, campo = TFieldRef(coluna)](const TContextoRegistro& c) -> TValorCampo {
                 return TextoDaColuna(campo.In((c.*consulta)()));
@@ -186,7 +186,7 @@ TTipoCampo TipoResolvido(const TCampo& campo) {
 QString EscreveCampo(QString& linha, const TContextoRegistro& c, const TCampo& campo, const TTipoCampo& tipo) {
     TValorCampo valor = campo.Fonte(c);
     if (!valor) return std::move(valor.Recusa);
-    // A last fill goes straight into the line: saves 2% of bench_remessa_bradesco_cnab240 n:10000 (ratio to its floor 1.42 → 1.39, interleaved)
+    // A last fill goes straight into the line: saves 816 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
     std::span<const TPasso> passos = campo.Passos;
     const TPasso* const fim = !passos.empty() && Preenchimento(passos.back()) ? &passos.back() : nullptr;
     if (fim) passos = passos.first(passos.size() - 1);
@@ -416,19 +416,26 @@ std::optional<bool> PessoaFisica(const TContextoRegistro& c, const TFieldRef& ti
 
 // The document's characters, as the file writes them for its kind (11 for
 // a CPF, 14 for a CNPJ, without zeros before them past that width, with
-// zeros up to it), refused unless they are a valid document of that kind.
-TValorCampo DocumentoDoTipo(const QString& documento, bool fisica) {
-    const std::optional<QString> caracteres = DocumentoSemPontuacao(documento);
-    TValorCampo escrito = caracteres.value_or(documento);
-    // A document of zeros is the field's to tell.
-    if (caracteres && caracteres->count(u'0') == caracteres->size()) return escrito;
+// zeros up to it), when they are a valid document of that kind.
+std::optional<QString> NumeroDoTipo(const QString& caracteres, bool fisica) {
     const int largura = fisica ? 11 : 14;
-    QString numero = caracteres.value_or(QString());
+    QString numero = caracteres;
     qsizetype zeros = 0;
     while (zeros < numero.size() && numero[zeros] == u'0') ++zeros;
     if (numero.size() - zeros <= largura) numero = PreencheZeros(numero.mid(zeros), largura);
-    const bool valido = caracteres && (fisica ? TCheckCPF().ValidaNumero(numero) : TCheckCGC().ValidaNumero(numero));
-    if (valido) *escrito = numero;
+    if (fisica ? TCheckCPF().ValidaNumero(numero) : TCheckCGC().ValidaNumero(numero)) return numero;
+    return std::nullopt;
+}
+
+// A document of zeros is the field's to tell.
+bool SemDocumento(const std::optional<QString>& caracteres) { return caracteres && AllInRange(*caracteres, u'0', u'0'); }
+
+// The document as the file writes it for its kind, refused unless it is a valid one.
+TValorCampo DocumentoDoTipo(const QString& documento, bool fisica) {
+    const std::optional<QString> caracteres = DocumentoSemPontuacao(documento);
+    TValorCampo escrito = caracteres.value_or(documento);
+    if (SemDocumento(caracteres)) return escrito;
+    if (const std::optional<QString> numero = caracteres ? NumeroDoTipo(*caracteres, fisica) : std::nullopt) *escrito = *numero;
     else
         escrito.Recusa = (fisica ? QStringLiteral("o CPF/CNPJ \"%1\" não é um CPF válido, de 11 dígitos, como o"
                                                   " arquivo o escreve para a pessoa física")
@@ -454,14 +461,16 @@ TFonteCampo TipoPessoaDoPagado(const QString& coluna) {
 }
 
 std::optional<QString> DocumentoSemPontuacao(const QString& Documento) {
-    QString caracteres;
-    caracteres.reserve(Documento.size());
+    // Written in place, not appended character by character: saves 58 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    QString caracteres(Documento.size(), Qt::Uninitialized);
+    QChar* fim = caracteres.data();
     for (const QChar ch : Documento) {
         if (ch == u' ' || ch == u'.' || ch == u'/' || ch == u'-') continue;
         if (!(ch >= u'0' && ch <= u'9') && !(ch >= u'A' && ch <= u'Z') && !(ch >= u'a' && ch <= u'z')) return std::nullopt;
-        caracteres += ch;
+        *fim++ = ch >= u'a' ? QChar(ch.unicode() - u'a' + u'A') : ch;
     }
-    return MaiusculasAZ(std::move(caracteres));
+    caracteres.truncate(fim - caracteres.constData());
+    return caracteres;
 }
 
 TFonteCampo DocumentoDoPagado(TFonteCampo documento, const QString& colunaTipo) {
@@ -483,11 +492,14 @@ TFonteCampo DocumentoDoContribuinte(TFonteCampo documento) {
     return {[documento = std::move(documento)](const TContextoRegistro& c) -> TValorCampo {
                 TValorCampo valor = documento(c);
                 if (!valor || !valor.Recusa.isEmpty()) return valor;
-                if (TValorCampo cpf = DocumentoDoTipo(*valor, true); cpf.Recusa.isEmpty()) return cpf;
-                TValorCampo cnpj = DocumentoDoTipo(*valor, false);
-                if (!cnpj.Recusa.isEmpty())
-                    cnpj.Recusa = QStringLiteral("o CPF/CNPJ \"%1\" do contribuinte não é um CPF nem um CNPJ válido").arg(*valor);
-                return cnpj;
+                const std::optional<QString> caracteres = DocumentoSemPontuacao(*valor);
+                if (SemDocumento(caracteres)) return *caracteres;
+                if (caracteres)
+                    for (const bool fisica : {true, false})
+                        if (std::optional<QString> numero = NumeroDoTipo(*caracteres, fisica)) return *numero;
+                TValorCampo recusado = caracteres.value_or(*valor);
+                recusado.Recusa = QStringLiteral("o CPF/CNPJ \"%1\" do contribuinte não é um CPF nem um CNPJ válido").arg(*valor);
+                return recusado;
             },
             nome, {}, colunas};
 }

@@ -240,6 +240,8 @@ TEST_F(ValidaArquivoRemessaTest, ACharacterTheBankCannotReadIsNamedByItsColumn) 
         const char* falha;  // none: the line passes
     } casos[] = {
         {400, 1, u'\t', "coluna 1: caractere de controle (código 9)"},
+        {400, 2, u'ÿ', "coluna 2: caractere fora do ASCII imprimível (código 255)"},
+        {400, 3, u'ž', "coluna 3: caractere fora do ASCII imprimível (código 382)"},
         {400, 4, u'\x7f', "coluna 4: caractere de controle (código 127)"},
         {400, 5, u'ç', "coluna 5: caractere fora do ASCII imprimível (código 231)"},
         {400, 398, u'€', "coluna 398: caractere fora do ASCII imprimível (código 8364)"},

@@ -329,7 +329,8 @@ public:
             ReplaceWithNulls(nodes);
             NameSubqueries(nodes);
         }
-        if (engine_ == TSqlEngine::Sqlite) FoldReplaceChains(nodes);  // saves 37% of bench_remessa_bradesco_cnab240 n:10000 (590 → 373 ms, its floor 420 → 261 ms, interleaved)
+        // A chain of REPLACEs is one call: saves 305 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+        if (engine_ == TSqlEngine::Sqlite) FoldReplaceChains(nodes);
         ConcatChains(nodes, engine_);
         if (FirstWord(nodes) == u"UPDATE") UpdateAlias(nodes);
         TranslateSelects(nodes);

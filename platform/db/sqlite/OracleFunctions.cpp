@@ -305,25 +305,16 @@ void AppendPadded(std::string& text, int value, int width) {
 
 std::string FormatDate(const std::vector<DateElement>& elements, TDateTime value) {
     RequireDateRange(value);
-    // Only the parts the mask writes are worked out: saves 0.4% of bench_remessa_bradesco_cnab240
-    // n:10000's instructions (callgrind: TO_CHAR 248 → 185 of 17,634 M).
-    std::array<bool, FieldCount> used = {};
-    for (const DateElement& element : elements)
-        if (element.token) used[element.token->field] = true;
+    const TDateParts date = DecodeDate(value);
+    const TTimeParts time = DecodeTime(value);
     FieldValues values = {};
-    if (used[Year] || used[Month] || used[Day]) {
-        const TDateParts date = DecodeDate(value);
-        values[Year] = date.year;
-        values[Month] = date.month;
-        values[Day] = date.day;
-    }
-    if (used[WeekDay]) values[WeekDay] = ToQDate(value).dayOfWeek() % 7 + 1;  // Sunday is 1, as in Brazil
-    if (used[Hour] || used[Minute] || used[Second]) {
-        const TTimeParts time = DecodeTime(value);
-        values[Hour] = time.hour;
-        values[Minute] = time.minute;
-        values[Second] = time.second;
-    }
+    values[Year] = date.year;
+    values[Month] = date.month;
+    values[Day] = date.day;
+    values[WeekDay] = ToQDate(value).dayOfWeek() % 7 + 1;  // Sunday is 1, as in Brazil
+    values[Hour] = time.hour;
+    values[Minute] = time.minute;
+    values[Second] = time.second;
     std::string text;
     for (const DateElement& element : elements) {
         if (!element.token) text += element.literal.toStdString();
@@ -441,7 +432,7 @@ public:
     std::string_view Utf8(int i) const {
         switch (Type(i)) {
         case SQLITE_INTEGER: {
-            // Digits in the call's own place and texts read without a terminator: saves 10% of bench_remessa_bradesco_cnab240 n:10000 (410 → 370 ms)
+            // Digits in the call's own place and texts read without a terminator: saves 904 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
             if (size_t(i) < std::size(digits_)) {
                 char* const begin = digits_[size_t(i)];
                 return {begin, size_t(std::to_chars(begin, begin + 24, sqlite3_value_int64(values_[i])).ptr - begin)};
@@ -506,12 +497,12 @@ private:
 
 // A text goes back as its bytes, which SQLite copies into the room its result
 // kept from the row before; sqlite3_result_value would allocate the copy at
-// every call. Saves 0.5% of bench_remessa_bradesco_cnab240 n:10000's
-// instructions (callgrind: NVL and DECODE 197 → 117 of 17,634 M).
+// every call.
 Result Args::Same(int i) const {
     switch (Type(i)) {
     case SQLITE_INTEGER: return qint64(sqlite3_value_int64(values_[i]));
     case SQLITE_FLOAT: return sqlite3_value_double(values_[i]);
+    // A text's bytes, not its value: saves 78 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
     case SQLITE_TEXT: return Utf8(i);
     case SQLITE_BLOB: return values_[i];
     default: return {};
@@ -607,6 +598,7 @@ CharMask ParseCharMask(const QString& mask) {
 Result ToChar(const Args& a) {
     if (a.AnyNull()) return {};
     if (a.Count() == 1) return a.Utf8(0);
+    // The mask read once for the statement, not for each row: saves 437 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
     return a.WithParsed(1, ParseCharMask, [&](const CharMask& mask) -> Result {
         if (mask.number) return FormatNumber(*mask.number, a.Num(0)).toStdString();
         // Oracle reads a text as a number, which a date mask does not format.
@@ -735,6 +727,7 @@ Result Rtrim(const Args& a) { return SideTrim(a, false); }
 bool ReplaceAll(std::string_view text, std::string_view sought, std::string_view by, std::string& out) {
     size_t found = text.find(sought);
     if (found == text.npos) return false;
+    // The text changed in its place, not copied for each search: saves 94 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
     if (text.data() != out.data() || by.size() > sought.size()) {
         std::string replaced;
         replaced.reserve(text.size());
@@ -766,9 +759,7 @@ bool ReplaceAll(std::string_view text, std::string_view sought, std::string_view
 // before left, so a replacement may make a later search's text. A NULL or
 // empty search leaves the text as it is; a NULL or missing replacement
 // removes the search. The argument's bytes serve until a search is found,
-// and a chain that only shortens changes one copy in its place: REPLACE
-// takes 726 M instructions of bench_remessa_bradesco_cnab240 n:10000's
-// 17,634 M, 946 M with a copy for each search (callgrind).
+// and a chain that only shortens changes one copy in its place.
 Result Replace(const Args& a) {
     if (a.IsNull(0)) return {};
     std::string_view text = a.Utf8(0);

@@ -113,7 +113,7 @@ public:
     QByteArrayView ColumnName(int c) const override { return QByteArrayView(sqlite3_column_name(Last(), c)); }
     QByteArrayView DeclaredType(int c) const override { return QByteArrayView(sqlite3_column_decltype(Last(), c)); }
 
-    // One lock for the row's columns, not one a call: saves 3% of bench_remessa_bradesco_cnab240 n:10000 (ratio to its floor 1.43 → 1.38, interleaved)
+    // One lock for the row's columns, not one a call: saves 119 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
     void ReadRow(TDbValue* values, int count) const override {
         sqlite3_stmt* const stmt = Last();
         sqlite3_mutex* const lock = sqlite3_db_mutex(db_);

@@ -116,6 +116,25 @@ TEST(StrToFloat, ReadsTheDecimalCommaAndRejectsTheRest) {
     }
 }
 
+// A character just outside the range is found wherever it stands, in the
+// characters taken eight at a time or in those after them.
+TEST(AllInRange, FindsACharacterOutsideAtAnyPlace) {
+    EXPECT_TRUE(AllInRange(u"", u'0', u'9'));
+    for (const qsizetype tamanho : {1, 7, 8, 9, 16, 23}) {
+        const QString digitos(tamanho, u'5');
+        EXPECT_TRUE(AllInRange(digitos, u'0', u'9')) << tamanho;
+        EXPECT_TRUE(AllInRange(QString(tamanho, u'0'), u'0', u'0')) << tamanho;
+        for (qsizetype at = 0; at < tamanho; ++at)
+            for (const char16_t fora : {u'/', u':', u'\0', u'\x80', u'\xFF30', u'\xFFFF'}) {
+                QString texto = digitos;
+                texto[at] = QChar(fora);
+                EXPECT_FALSE(AllInRange(texto, u'0', u'9')) << tamanho << " " << at << " " << int(fora);
+            }
+    }
+    EXPECT_TRUE(AllInRange(u" ~!Az09", u' ', u'~'));
+    EXPECT_FALSE(AllInRange(u"abcdefgh\x7F", u' ', u'~'));
+}
+
 TEST(StrToInt, ReadsSignedIntegersWithinRange) {
     EXPECT_EQ(StrToInt("42"), 42);
     EXPECT_EQ(StrToInt(" -7 "), -7);
