@@ -659,6 +659,32 @@ quint64 NewFieldsId() {
 
 }  // namespace
 
+TDataSet::TRemains TDataSet::CloseLeaving() {
+    TRemains remains;
+    remains.packed = std::move(packed_);  // before Close lets go of it
+    remains.packed.Clear();
+    Close();
+    remains.rows = std::move(rows_);
+    remains.fields = std::move(fields_);
+    remains.fieldIndex = std::move(fieldIndex_);
+    remains.layout = std::move(layout_);
+    remains.shapeDefs = std::move(shapeDefs_);
+    ForgetFields();
+    return remains;
+}
+
+void TDataSet::TRemains::HandTo(TDataSet& dataset) {
+    if (dataset.fieldsId_ != 0 || !layout) return;
+    dataset.fields_ = std::move(fields);
+    for (TField& f : dataset.fields_) f.dataset_ = &dataset;
+    dataset.fieldIndex_ = std::move(fieldIndex);
+    dataset.layout_ = std::move(layout);
+    dataset.shapeDefs_ = std::move(shapeDefs);
+    dataset.fieldsId_ = NewFieldsId();
+    dataset.rows_ = std::move(rows);  // closed: neither holds a row
+    dataset.packed_ = std::move(packed);
+}
+
 void TDataSet::ForgetFields() {
     fields_.clear();
     fieldIndex_.reset();

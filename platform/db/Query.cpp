@@ -15,23 +15,20 @@ TQuery::TQuery() { SQL.OnChange = [this] { SqlChanged(); }; }
 
 TQuery::TQuery(const QString& databaseName) : TQuery() { DatabaseName = databaseName; }
 
-TQuery::~TQuery() {
-    Close();
-    LetGo();
-}
+TQuery::~TQuery() { LetGo(CloseLeaving()); }
 
 void TQuery::SqlChanged() {
     if (Active()) Close();
-    LetGo();
+    if (prepared_) LetGo({});
     parsedCurrent_ = false;
 }
 
-void TQuery::LetGo() {
+void TQuery::LetGo(TRemains&& remains) {
     if (!prepared_ || !prepared_->Rewind()) return UnPrepare();
     TDatabase* database = preparedOn_;
     database->ForgetPrepared(this);
     preparedOn_ = nullptr;
-    database->KeepIdle(parsed_.text, std::move(prepared_));
+    database->KeepIdle(parsed_.text, std::move(prepared_), std::move(remains));
 }
 
 void TQuery::UnPrepare() {
@@ -142,7 +139,7 @@ TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
     // Kept: saves 4% of bench_return n:100000 (418 → 400 ms against one taken from the idle ones a run, interleaved)
     if (!prepared_) {
         // The statement the last query of this text left: saves 187 M of bench_lookup n:10000's 3,076 M at b509599
-        prepared_ = database.TakeIdle(parsed_.text);
+        prepared_ = database.TakeIdle(parsed_.text, *this);
         if (!prepared_) prepared_ = database.Connection().Prepare(parsed_.text);
         preparedOn_ = &database;
         database.KeepPrepared(this);
