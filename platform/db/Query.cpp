@@ -82,10 +82,9 @@ bool Blank(const QString& text) {
 TParams& TQuery::Params() {
     if (parsedCurrent_) return params_;
     parsed_ = ParsedText(SQL.Lines());
-    TParams fresh;
-    for (const QString& name : std::as_const(parsed_.names)) fresh.Add(name);  // the cache's list, not a copy
-    fresh.AssignValues(params_);
-    params_ = std::move(fresh);
+    const TParams old = std::exchange(params_, {});
+    for (const QString& name : std::as_const(parsed_.names)) params_.Add(name);  // the cache's list, not a copy
+    params_.AssignValues(old);
     parsedCurrent_ = true;
     return params_;
 }
@@ -95,7 +94,7 @@ QVariant BindValue(const TParam& param) {
     if (v.isNull()) return {};
     switch (param.DataType) {
     case TFieldType::ftInteger: return param.AsInteger();
-    case TFieldType::ftFloat: return param.AsFloat();
+    case TFieldType::ftFloat: return v.typeId() == QMetaType::Double ? v : QVariant(param.AsFloat());  // a number bound as it was set
     case TFieldType::ftDate:
     case TFieldType::ftDateTime: return QVariant::fromValue(TDbDateTime{param.AsFloat()});
     case TFieldType::ftBoolean: return v.toBool() ? 1 : 0;
