@@ -112,6 +112,17 @@ void TParams::AssignValues(const TParams& other) {
     }
 }
 
+void TParams::Rename(const QStringList& names) {
+    if (items_.isEmpty()) {  // no value to keep: made in place
+        for (const QString& name : names) Add(name);  // the list's names, not copies
+        return;
+    }
+    TParams fresh;
+    for (const QString& name : names) fresh.Add(name);
+    fresh.AssignValues(*this);
+    *this = std::move(fresh);
+}
+
 TParsedSql ParseSqlParams(const QString& sql) {
     TParsedSql parsed;
     QString& out = parsed.text;

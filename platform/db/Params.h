@@ -65,6 +65,9 @@ public:
     void Add(const QString& name) { items_.emplace_back(name); }
     // Takes the values and types of the parameters of the same names.
     void AssignValues(const TParams& other);
+    // The parameters of these names, in their order, each with the value
+    // and type of the one of its name it had.
+    void Rename(const QStringList& names);
 
     auto begin() { return items_.begin(); }
     auto end() { return items_.end(); }

@@ -46,7 +46,14 @@ struct TextHash {
 // Queries are built again for each lookup; their texts are read once. The
 // lines met last are compared before any text is joined and hashed: saves
 // 5% of bench_lookup n:10000's instructions (callgrind: 232 of 4,551 M a round).
-const TParsedSql& ParsedText(const QStringList& lines) {
+bool SameLines(const QStringList& kept, const TSqlLines& lines) {
+    if (kept.size() != lines.Count()) return false;
+    for (int i = 0; i < lines.Count(); ++i)
+        if (kept[i] != lines[i]) return false;
+    return true;
+}
+
+const TParsedSql& ParsedText(const TSqlLines& lines) {
     struct TParsedText {
         QStringList lines;
         TParsedSql parsed;
@@ -55,18 +62,18 @@ const TParsedSql& ParsedText(const QStringList& lines) {
     static TTexts parsed;
     static std::array<const TTexts::value_type*, 8> recent{};
     for (size_t i = 0; i < recent.size() && recent[i]; ++i) {
-        if (recent[i]->second.lines != lines) continue;
+        if (!SameLines(recent[i]->second.lines, lines)) continue;
         std::rotate(recent.begin(), recent.begin() + i, recent.begin() + i + 1);
         return recent.front()->second.parsed;
     }
-    const QString text = lines.join(u'\n');
+    const QString text = lines.Text();
     auto it = parsed.find(text);
     if (it == parsed.end()) {
         if (parsed.size() >= 1024) {
             parsed.clear();
             recent.fill(nullptr);
         }
-        it = parsed.emplace(text, TParsedText{lines, ParseSqlParams(text)}).first;
+        it = parsed.emplace(text, TParsedText{lines.Lines(), ParseSqlParams(text)}).first;
     }
     std::rotate(recent.begin(), recent.end() - 1, recent.end());
     recent.front() = &*it;
@@ -81,10 +88,8 @@ bool Blank(const QString& text) {
 
 TParams& TQuery::Params() {
     if (parsedCurrent_) return params_;
-    parsed_ = ParsedText(SQL.Lines());
-    const TParams old = std::exchange(params_, {});
-    for (const QString& name : std::as_const(parsed_.names)) params_.Add(name);  // the cache's list, not a copy
-    params_.AssignValues(old);
+    parsed_ = ParsedText(SQL);
+    params_.Rename(parsed_.names);
     parsedCurrent_ = true;
     return params_;
 }
