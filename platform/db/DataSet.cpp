@@ -655,8 +655,7 @@ quint64 NewFieldsId() {
 
 }  // namespace
 
-TDataSet::TRemains TDataSet::CloseLeaving() {
-    TRemains remains;
+void TDataSet::CloseLeaving(TRemains& remains) {
     remains.packed = std::move(packed_);  // before Close lets go of it
     remains.packed.Clear();
     Close();
@@ -666,7 +665,6 @@ TDataSet::TRemains TDataSet::CloseLeaving() {
     remains.layout = std::move(layout_);
     remains.shapeDefs = std::move(shapeDefs_);
     ForgetFields();
-    return remains;
 }
 
 void TDataSet::TRemains::HandTo(TDataSet& dataset) {

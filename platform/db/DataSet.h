@@ -288,8 +288,8 @@ protected:
 
     void DefineFields(TDbStatement& statement);
     void AppendFetchedRow(const TDbStatement& statement);
-    // Closes for good, leaving the fields and the rows' memory.
-    TRemains CloseLeaving();
+    // Closes for good, leaving the fields and the rows' memory in `remains`.
+    void CloseLeaving(TRemains& remains);
 
 private:
     friend class TField;

@@ -110,10 +110,10 @@ void TDatabase::KeepPrepared(TQuery* query) { prepared_.push_back(query); }
 
 void TDatabase::ForgetPrepared(TQuery* query) { std::erase(prepared_, query); }
 
-void TDatabase::KeepIdle(const QString& text, std::unique_ptr<TDbStatement> statement, TDataSet::TRemains&& remains) {
+TDataSet::TRemains& TDatabase::KeepIdle(const QString& text, std::unique_ptr<TDbStatement> statement) {
     constexpr size_t Capacity = 16;
     if (idle_.size() >= Capacity) idle_.erase(idle_.begin());
-    idle_.emplace_back(text, std::move(statement), std::move(remains));
+    return idle_.emplace_back(text, std::move(statement)).remains;
 }
 
 std::unique_ptr<TDbStatement> TDatabase::TakeIdle(const QString& text, TDataSet& taker) {

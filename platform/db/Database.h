@@ -74,7 +74,8 @@ public:
     // their datasets left: a lookup made again and again with a new query
     // of the same text takes its predecessor's statement, its layout, its
     // translation and its fields with it.
-    void KeepIdle(const QString& text, std::unique_ptr<TDbStatement> statement, TDataSet::TRemains&& remains);
+    // Returns where the query's dataset leaves what it leaves.
+    TDataSet::TRemains& KeepIdle(const QString& text, std::unique_ptr<TDbStatement> statement);
     // Null when none of that text is kept.
     std::unique_ptr<TDbStatement> TakeIdle(const QString& text, TDataSet& taker);
     // Finalises every statement prepared on the connection, the queries'

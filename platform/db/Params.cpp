@@ -11,6 +11,7 @@ bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'
 
 bool SameName(QStringView a, QStringView b) {
     if (a.size() != b.size()) return false;
+    if (a == b) return true;  // as a name is mostly written
     for (qsizetype i = 0; i < a.size(); ++i) {
         const char16_t x = a[i].unicode(), y = b[i].unicode();
         if (x == y) continue;

@@ -44,9 +44,9 @@ public:
     TDateTime AsDateTime() const { return AsFloat(); }
 
 private:
-    void Set(TFieldType type, const QVariant& v) {
+    void Set(TFieldType type, QVariant v) {
         DataType = type;
-        Value_ = v;
+        Value_ = std::move(v);
     }
     QVariant Value_;
 };

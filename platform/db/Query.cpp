@@ -15,20 +15,26 @@ TQuery::TQuery() { SQL.OnChange = [this] { SqlChanged(); }; }
 
 TQuery::TQuery(const QString& databaseName) : TQuery() { DatabaseName = databaseName; }
 
-TQuery::~TQuery() { LetGo(CloseLeaving()); }
+TQuery::~TQuery() {
+    if (TRemains* remains = LetGo()) CloseLeaving(*remains);
+    else Close();
+}
 
 void TQuery::SqlChanged() {
     if (Active()) Close();
-    if (prepared_) LetGo({});
+    LetGo();
     parsedCurrent_ = false;
 }
 
-void TQuery::LetGo(TRemains&& remains) {
-    if (!prepared_ || !prepared_->Rewind()) return UnPrepare();
+TDataSet::TRemains* TQuery::LetGo() {
+    if (!prepared_ || !prepared_->Rewind()) {
+        UnPrepare();
+        return nullptr;
+    }
     TDatabase* database = preparedOn_;
     database->ForgetPrepared(this);
     preparedOn_ = nullptr;
-    database->KeepIdle(parsed_.text, std::move(prepared_), std::move(remains));
+    return &database->KeepIdle(parsed_.text, std::move(prepared_));
 }
 
 void TQuery::UnPrepare() {

@@ -46,7 +46,8 @@ public:
     QString Text() const { return Lines().join(u'\n'); }
 
     void Add(const char* line) { Add(SharedLine(line)); }
-    void Add(const QString& line) { Change([&] { lines_.append(line); }); }
+    void Add(const QString& line) { Add(QString(line)); }
+    void Add(QString&& line) { Change([&] { lines_.append(std::move(line)); }); }
     void Insert(int i, const QString& line) { Change([&] { lines_.insert(lines_.begin() + i, line); }); }
     void Delete(int i) { Change([&] { lines_.remove(i); }); }
     void SetString(int i, const QString& line) { Change([&] { lines_[i] = line; }); }
