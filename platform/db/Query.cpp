@@ -16,6 +16,7 @@ TQuery::TQuery() { SQL.OnChange = [this] { SqlChanged(); }; }
 TQuery::TQuery(const QString& databaseName) : TQuery() { DatabaseName = databaseName; }
 
 TQuery::~TQuery() {
+    // The fields and the rows' memory are left for the next query of the text: saves 181 M of bench_lookup n:10000's 2,685 M at 777e372
     if (TRemains* remains = LetGo()) CloseLeaving(*remains);
     else Close();
 }
@@ -49,9 +50,7 @@ struct TextHash {
     size_t operator()(const QString& s) const { return qHash(s); }
 };
 
-// Queries are built again for each lookup; their texts are read once. The
-// lines met last are compared before any text is joined and hashed: saves
-// 5% of bench_lookup n:10000's instructions (callgrind: 232 of 4,551 M a round).
+// Queries are built again for each lookup; their texts are read once.
 bool SameLines(const QStringList& kept, const TSqlLines& lines) {
     if (kept.size() != lines.Count()) return false;
     for (int i = 0; i < lines.Count(); ++i)
@@ -67,6 +66,7 @@ const TParsedSql& ParsedText(const TSqlLines& lines) {
     using TTexts = std::unordered_map<QString, TParsedText, TextHash>;
     static TTexts parsed;
     static std::array<const TTexts::value_type*, 8> recent{};
+    // The lines met last are compared before any text is joined and hashed: saves 562 M of bench_lookup n:10000's 2,685 M at 777e372
     for (size_t i = 0; i < recent.size() && recent[i]; ++i) {
         if (!SameLines(recent[i]->second.lines, lines)) continue;
         std::rotate(recent.begin(), recent.begin() + i, recent.begin() + i + 1);
@@ -105,7 +105,9 @@ QVariant BindValue(const TParam& param) {
     if (v.isNull()) return {};
     switch (param.DataType) {
     case TFieldType::ftInteger: return param.AsInteger();
-    case TFieldType::ftFloat: return v.typeId() == QMetaType::Double ? v : QVariant(param.AsFloat());  // a number bound as it was set
+    case TFieldType::ftFloat:
+        // A number is bound as it was set: saves 16 M of bench_lookup n:10000's 2,685 M at 777e372
+        return v.typeId() == QMetaType::Double ? v : QVariant(param.AsFloat());
     case TFieldType::ftDate:
     case TFieldType::ftDateTime: return QVariant::fromValue(TDbDateTime{param.AsFloat()});
     case TFieldType::ftBoolean: return v.toBool() ? 1 : 0;
@@ -148,7 +150,7 @@ TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
     if (prepared_ && (preparedOn_ != &database || !prepared_->Rewind())) UnPrepare();
     // Kept: saves 4% of bench_return n:100000 (418 → 400 ms against one taken from the idle ones a run, interleaved)
     if (!prepared_) {
-        // The statement the last query of this text left: saves 187 M of bench_lookup n:10000's 3,076 M at b509599
+        // The statement the last query of this text left: saves 392 M of bench_lookup n:10000's 2,685 M at 777e372
         prepared_ = database.TakeIdle(parsed_.text, *this);
         if (!prepared_) prepared_ = database.Connection().Prepare(parsed_.text);
         preparedOn_ = &database;

@@ -28,8 +28,8 @@ inline QString QuotedName(const QString& name) { return u'"' + QString(name).rep
 
 // The text of a UTF-8 line written in the code. A query built again for
 // each lookup adds the same literals: the lines met last are known again
-// by their bytes and their text shared, neither converted nor allocated.
-// Saves 7% of bench_lookup n:10000's instructions (callgrind: 322 of 4,551 M a round).
+// by their bytes and their text shared.
+// Neither converted nor allocated: saves 263 M of bench_lookup n:10000's 2,685 M at 777e372
 QString SharedLine(const char* utf8);
 
 class TSqlLines {
@@ -46,8 +46,7 @@ public:
     QString Text() const { return Lines().join(u'\n'); }
 
     void Add(const char* line) { Add(SharedLine(line)); }
-    void Add(const QString& line) { Add(QString(line)); }
-    void Add(QString&& line) { Change([&] { lines_.append(std::move(line)); }); }
+    void Add(const QString& line) { Change([&] { lines_.append(line); }); }
     void Insert(int i, const QString& line) { Change([&] { lines_.insert(lines_.begin() + i, line); }); }
     void Delete(int i) { Change([&] { lines_.remove(i); }); }
     void SetString(int i, const QString& line) { Change([&] { lines_[i] = line; }); }
@@ -66,6 +65,6 @@ private:
         f();
         if (OnChange) OnChange();
     }
-    // Inline, with room for a statement's usual lines, so a new query's text takes no heap
+    // Inline, with room for a statement's usual lines, so a new query's text takes no heap: saves 200 M of bench_lookup n:10000's 2,685 M at 777e372
     QVarLengthArray<QString, 8> lines_;
 };

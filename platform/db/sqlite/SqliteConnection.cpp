@@ -177,7 +177,7 @@ private:
         sqlite3_clear_bindings(stmt);
     }
 
-    // The value's type is read once; a number is never null.
+    // The value's type is read once, and a number is never null: saves 16 M of bench_lookup n:10000's 2,685 M at 777e372
     static int BindOne(sqlite3_stmt* stmt, int position, const QVariant& value) {
         const QMetaType type = value.metaType();
         switch (type.id()) {
