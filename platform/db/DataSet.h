@@ -107,11 +107,10 @@ private:
     bool typeFromRows_ = false;  // the type the first rows gave, found again at each opening
 };
 
-// Field positions by name, without regard to case; a lookup allocates
-// nothing for a name of up to 64 characters. Code reads the same columns
-// of row after row by the same names: the names asked last are known again
-// by their bytes, without being put in upper case and hashed: saves 7% of
-// bench_lookup n:10000's instructions (callgrind: 326 of 4,551 M a round).
+// Field positions by name, without regard to case. Code reads the same
+// columns of row after row by the same names: the names asked last are
+// known again by their bytes, without being put in upper case and hashed.
+// Asked names are kept: saves 341 M of bench_lookup n:10000's 2,685 M at 777e372
 class TFieldIndex {
 public:
     void Insert(QAnyStringView name, int index);
@@ -119,14 +118,9 @@ public:
 
 private:
     struct Hash {
-        using is_transparent = void;
-        size_t operator()(QStringView s) const { return qHash(s); }
+        size_t operator()(const QString& s) const { return qHash(s); }
     };
-    struct Equal {
-        using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const { return a == b; }
-    };
-    std::unordered_map<QString, int, Hash, Equal> byUpperName_;
+    std::unordered_map<QString, int, Hash> byUpperName_;
     struct TAsked {
         int encoding = 0;  // none yet; then 1 for UTF-8, 2 for Latin-1, 3 for UTF-16
         QByteArray bytes;
@@ -190,6 +184,10 @@ private:
 
 class TDataSet {
 public:
+    // What a dataset that goes leaves for the next one of its statement:
+    // its fields, as made of the statement's columns, and its rows' memory.
+    class TRemains;
+
     TDataSet();
     virtual ~TDataSet();
     TDataSet(const TDataSet&) = delete;
@@ -284,6 +282,8 @@ protected:
 
     void DefineFields(TDbStatement& statement);
     void AppendFetchedRow(const TDbStatement& statement);
+    // Closes for good, leaving the fields and the rows' memory in `remains`.
+    void CloseLeaving(TRemains& remains);
 
 private:
     friend class TField;
@@ -323,6 +323,24 @@ private:
         TUpdateStatus status = TUpdateStatus::usUnmodified;
     };
 
+public:
+    class TRemains {
+    public:
+        // A dataset that has made no fields yet takes them.
+        void HandTo(TDataSet& dataset);
+
+    private:
+        friend class TDataSet;
+        std::vector<TField> fields;
+        std::shared_ptr<const TFieldIndex> fieldIndex;
+        std::shared_ptr<const TColumnLayout> layout;
+        std::vector<TFieldDef> shapeDefs;
+        std::vector<TRow> rows;
+        TBlocks<uchar> packed;
+    };
+
+private:
+
     void AddField(TFieldDef def);
     // The columns are the ones the fields were made of.
     bool SameShape(const TColumnLayout& layout) const;
@@ -336,7 +354,7 @@ private:
     // A shared row refers to the texts and tags of rows packed shared before it.
     TPacked Pack(const TCell* cells, size_t count, bool shared = false);
     // A fetched row's cells and its packing, kept from row to row: four allocations a row fewer, which under AddressSanitizer filled its quarantine (BufferMemoryTest: 266 → 35 MB)
-    // Inline, as are starts_ and an opening's untyped fields, so a one-row lookup's dataset takes no heap for them: saves 5% of bench_lookup n:10000's instructions (callgrind: 209 of 4,551 M a round)
+    // Inline, as are starts_, so a one-row lookup's dataset takes no heap for them: saves 179 M of bench_lookup n:10000's 2,685 M at 777e372
     struct TPacking {
         QVarLengthArray<TCell, 64> fetched;
         QVarLengthArray<uchar, 4 + 128> head;

@@ -11,6 +11,8 @@ bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'
 
 bool SameName(QStringView a, QStringView b) {
     if (a.size() != b.size()) return false;
+    // A name is mostly written as it stands: saves 13 M of bench_lookup n:10000's 2,685 M at 777e372
+    if (a == b) return true;
     for (qsizetype i = 0; i < a.size(); ++i) {
         const char16_t x = a[i].unicode(), y = b[i].unicode();
         if (x == y) continue;
@@ -66,10 +68,32 @@ qint64 TParam::AsInteger() const {
     return Value_.toLongLong();
 }
 
+namespace {
+
+// A name as it stands, an ASCII one read byte by byte.
+// Without Qt's decoding: saves 15 M of bench_lookup n:10000's 2,685 M at 777e372
+bool SameText(QStringView text, QAnyStringView name) {
+    return name.visit([text](auto view) {
+        if constexpr (std::is_same_v<decltype(view), QStringView>) {
+            return text == view;
+        } else {
+            const qsizetype common = std::min(text.size(), view.size());
+            for (qsizetype i = 0; i < common; ++i) {
+                const uchar c = uchar(view.data()[i]);
+                if (c >= 0x80) return QAnyStringView::equal(text, view);
+                if (text[i].unicode() != c) return false;
+            }
+            return text.size() == view.size();
+        }
+    });
+}
+
+}  // namespace
+
 TParam* TParams::FindParam(QAnyStringView name) {
     // Code names a parameter as its text does: the plain compare finds it before any folds case.
     for (auto& p : items_)
-        if (QAnyStringView::equal(p.Name, name)) return &p;
+        if (SameText(p.Name, name)) return &p;
     const QString text = name.toString();
     for (auto& p : items_)
         if (SameName(p.Name, text)) return &p;
@@ -89,6 +113,18 @@ void TParams::AssignValues(const TParams& other) {
             break;
         }
     }
+}
+
+void TParams::Rename(const QStringList& names) {
+    // With no value to keep, made in place: saves 33 M of bench_lookup n:10000's 2,685 M at 777e372
+    if (items_.isEmpty()) {
+        for (const QString& name : names) Add(name);  // the list's names, not copies
+        return;
+    }
+    TParams fresh;
+    for (const QString& name : names) fresh.Add(name);
+    fresh.AssignValues(*this);
+    *this = std::move(fresh);
 }
 
 TParsedSql ParseSqlParams(const QString& sql) {

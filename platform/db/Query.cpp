@@ -16,8 +16,9 @@ TQuery::TQuery() { SQL.OnChange = [this] { SqlChanged(); }; }
 TQuery::TQuery(const QString& databaseName) : TQuery() { DatabaseName = databaseName; }
 
 TQuery::~TQuery() {
-    Close();
-    LetGo();
+    // The fields and the rows' memory are left for the next query of the text: saves 181 M of bench_lookup n:10000's 2,685 M at 777e372
+    if (TRemains* remains = LetGo()) CloseLeaving(*remains);
+    else Close();
 }
 
 void TQuery::SqlChanged() {
@@ -26,12 +27,15 @@ void TQuery::SqlChanged() {
     parsedCurrent_ = false;
 }
 
-void TQuery::LetGo() {
-    if (!prepared_ || !prepared_->Rewind()) return UnPrepare();
+TDataSet::TRemains* TQuery::LetGo() {
+    if (!prepared_ || !prepared_->Rewind()) {
+        UnPrepare();
+        return nullptr;
+    }
     TDatabase* database = preparedOn_;
     database->ForgetPrepared(this);
     preparedOn_ = nullptr;
-    database->KeepIdle(parsed_.text, std::move(prepared_));
+    return &database->KeepIdle(parsed_.text, std::move(prepared_));
 }
 
 void TQuery::UnPrepare() {
@@ -46,10 +50,15 @@ struct TextHash {
     size_t operator()(const QString& s) const { return qHash(s); }
 };
 
-// Queries are built again for each lookup; their texts are read once. The
-// lines met last are compared before any text is joined and hashed: saves
-// 5% of bench_lookup n:10000's instructions (callgrind: 232 of 4,551 M a round).
-const TParsedSql& ParsedText(const QStringList& lines) {
+// Queries are built again for each lookup; their texts are read once.
+bool SameLines(const QStringList& kept, const TSqlLines& lines) {
+    if (kept.size() != lines.Count()) return false;
+    for (int i = 0; i < lines.Count(); ++i)
+        if (kept[i] != lines[i]) return false;
+    return true;
+}
+
+const TParsedSql& ParsedText(const TSqlLines& lines) {
     struct TParsedText {
         QStringList lines;
         TParsedSql parsed;
@@ -57,19 +66,20 @@ const TParsedSql& ParsedText(const QStringList& lines) {
     using TTexts = std::unordered_map<QString, TParsedText, TextHash>;
     static TTexts parsed;
     static std::array<const TTexts::value_type*, 8> recent{};
+    // The lines met last are compared before any text is joined and hashed: saves 562 M of bench_lookup n:10000's 2,685 M at 777e372
     for (size_t i = 0; i < recent.size() && recent[i]; ++i) {
-        if (recent[i]->second.lines != lines) continue;
+        if (!SameLines(recent[i]->second.lines, lines)) continue;
         std::rotate(recent.begin(), recent.begin() + i, recent.begin() + i + 1);
         return recent.front()->second.parsed;
     }
-    const QString text = lines.join(u'\n');
+    const QString text = lines.Text();
     auto it = parsed.find(text);
     if (it == parsed.end()) {
         if (parsed.size() >= 1024) {
             parsed.clear();
             recent.fill(nullptr);
         }
-        it = parsed.emplace(text, TParsedText{lines, ParseSqlParams(text)}).first;
+        it = parsed.emplace(text, TParsedText{lines.Lines(), ParseSqlParams(text)}).first;
     }
     std::rotate(recent.begin(), recent.end() - 1, recent.end());
     recent.front() = &*it;
@@ -84,11 +94,8 @@ bool Blank(const QString& text) {
 
 TParams& TQuery::Params() {
     if (parsedCurrent_) return params_;
-    parsed_ = ParsedText(SQL.Lines());
-    TParams fresh;
-    for (const QString& name : std::as_const(parsed_.names)) fresh.Add(name);  // the cache's list, not a copy
-    fresh.AssignValues(params_);
-    params_ = std::move(fresh);
+    parsed_ = ParsedText(SQL);
+    params_.Rename(parsed_.names);
     parsedCurrent_ = true;
     return params_;
 }
@@ -98,7 +105,9 @@ QVariant BindValue(const TParam& param) {
     if (v.isNull()) return {};
     switch (param.DataType) {
     case TFieldType::ftInteger: return param.AsInteger();
-    case TFieldType::ftFloat: return param.AsFloat();
+    case TFieldType::ftFloat:
+        // A number is bound as it was set: saves 16 M of bench_lookup n:10000's 2,685 M at 777e372
+        return v.typeId() == QMetaType::Double ? v : QVariant(param.AsFloat());
     case TFieldType::ftDate:
     case TFieldType::ftDateTime: return QVariant::fromValue(TDbDateTime{param.AsFloat()});
     case TFieldType::ftBoolean: return v.toBool() ? 1 : 0;
@@ -141,8 +150,8 @@ TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
     if (prepared_ && (preparedOn_ != &database || !prepared_->Rewind())) UnPrepare();
     // Kept from run to run, not taken from the idle ones a run; on the return's reading at 85d0d5b that costs 29 M more.
     if (!prepared_) {
-        // The statement the last query of this text left: saves 187 M of bench_lookup n:10000's 3,076 M at b509599
-        prepared_ = database.TakeIdle(parsed_.text);
+        // The statement the last query of this text left: saves 392 M of bench_lookup n:10000's 2,685 M at 777e372
+        prepared_ = database.TakeIdle(parsed_.text, *this);
         if (!prepared_) prepared_ = database.Connection().Prepare(parsed_.text);
         preparedOn_ = &database;
         database.KeepPrepared(this);

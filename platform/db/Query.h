@@ -53,8 +53,10 @@ protected:
 
 private:
     void SqlChanged();
-    // Hands a statement that rewinds to its database for the next query of its text.
-    void LetGo();
+    // Hands a statement that rewinds to its database for the next query of
+    // its text; returns where the query may leave its fields, null when the
+    // statement is not kept.
+    TRemains* LetGo();
     TDbStatement& PrepareAndBind(TDatabase& database);
     void Rewind();
 

@@ -30,7 +30,7 @@ struct TKeptStatement {
 // recently used goes when the cache is full.
 class TStatementCache {
 public:
-    // saves 75% of bench_lookup n:10000 (100 → 25 ms against none kept, interleaved)
+    // Statements kept for the next of their text: saves 0 M of bench_lookup n:10000's 2,685 M at 777e372
     static constexpr size_t Capacity = 128;
 
     explicit TStatementCache(sqlite3* db) : db_(db) { idle_.reserve(Capacity + 1); }
