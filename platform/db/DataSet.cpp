@@ -97,7 +97,9 @@ int TFieldIndex::Find(QAnyStringView name) const {
         return std::is_same_v<View, QStringView> ? 3 : std::is_same_v<View, QLatin1StringView> ? 2 : 1;
     });
     for (const TAsked& a : asked_)
-        if (a.encoding == encoding && a.bytes == bytes) return a.index;
+        if (a.encoding == encoding && a.bytes.size() == bytes.size() &&
+            std::memcmp(a.bytes.constData(), bytes.data(), size_t(bytes.size())) == 0)
+            return a.index;
     const TUpperName upper = UpperName(name);
     const auto it = byUpperName_.find(QStringView(upper.constData(), upper.size()));
     const int index = it == byUpperName_.end() ? -1 : it->second;
@@ -617,22 +619,16 @@ void TDataSet::Open() {
 // A field of no declared type takes the type of its first value, read
 // row by row; a field of none is text.
 void TDataSet::TypeFieldsFromRows() {
-    QVarLengthArray<TField*, 16> untyped;  // inline, with the fetched row's buffers: see TPacking
     for (TField& f : fields_) {
         if (f.def_.dataType != TFieldType::ftUnknown) continue;
         f.typeFromRows_ = true;
-        f.def_.dataType = TFieldType::ftString;
-        untyped.push_back(&f);
+        TColumnKind kind = TColumnKind::Null;
+        for (auto row = rows_.begin(); row != rows_.end() && kind == TColumnKind::Null; ++row)
+            kind = KindOf(row->values, f.index_);
+        f.def_.dataType = IsNumber(kind) ? TFieldType::ftFloat
+                          : kind == TColumnKind::Blob ? TFieldType::ftBlob
+                                                      : TFieldType::ftString;
     }
-    for (auto row = rows_.begin(); row != rows_.end() && !untyped.empty(); ++row)
-        untyped.removeIf([&](TField* f) {
-            const TColumnKind kind = KindOf(row->values, f->index_);
-            if (kind == TColumnKind::Null) return false;
-            f->def_.dataType = IsNumber(kind) ? TFieldType::ftFloat
-                               : kind == TColumnKind::Blob ? TFieldType::ftBlob
-                                                           : TFieldType::ftString;
-            return true;
-        });
 }
 
 void TDataSet::Close() {
@@ -658,6 +654,32 @@ quint64 NewFieldsId() {
 }
 
 }  // namespace
+
+TDataSet::TRemains TDataSet::CloseLeaving() {
+    TRemains remains;
+    remains.packed = std::move(packed_);  // before Close lets go of it
+    remains.packed.Clear();
+    Close();
+    remains.rows = std::move(rows_);
+    remains.fields = std::move(fields_);
+    remains.fieldIndex = std::move(fieldIndex_);
+    remains.layout = std::move(layout_);
+    remains.shapeDefs = std::move(shapeDefs_);
+    ForgetFields();
+    return remains;
+}
+
+void TDataSet::TRemains::HandTo(TDataSet& dataset) {
+    if (dataset.fieldsId_ != 0 || !layout) return;
+    dataset.fields_ = std::move(fields);
+    for (TField& f : dataset.fields_) f.dataset_ = &dataset;
+    dataset.fieldIndex_ = std::move(fieldIndex);
+    dataset.layout_ = std::move(layout);
+    dataset.shapeDefs_ = std::move(shapeDefs);
+    dataset.fieldsId_ = NewFieldsId();
+    dataset.rows_ = std::move(rows);  // closed: neither holds a row
+    dataset.packed_ = std::move(packed);
+}
 
 void TDataSet::ForgetFields() {
     fields_.clear();

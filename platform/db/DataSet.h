@@ -190,6 +190,10 @@ private:
 
 class TDataSet {
 public:
+    // What a dataset that goes leaves for the next one of its statement:
+    // its fields, as made of the statement's columns, and its rows' memory.
+    class TRemains;
+
     TDataSet();
     virtual ~TDataSet();
     TDataSet(const TDataSet&) = delete;
@@ -284,6 +288,8 @@ protected:
 
     void DefineFields(TDbStatement& statement);
     void AppendFetchedRow(const TDbStatement& statement);
+    // Closes for good, leaving the fields and the rows' memory.
+    TRemains CloseLeaving();
 
 private:
     friend class TField;
@@ -322,6 +328,24 @@ private:
         quint32 id;  // its bookmark
         TUpdateStatus status = TUpdateStatus::usUnmodified;
     };
+
+public:
+    class TRemains {
+    public:
+        // A dataset that has made no fields yet takes them.
+        void HandTo(TDataSet& dataset);
+
+    private:
+        friend class TDataSet;
+        std::vector<TField> fields;
+        std::shared_ptr<const TFieldIndex> fieldIndex;
+        std::shared_ptr<const TColumnLayout> layout;
+        std::vector<TFieldDef> shapeDefs;
+        std::vector<TRow> rows;
+        TBlocks<uchar> packed;
+    };
+
+private:
 
     void AddField(TFieldDef def);
     // The columns are the ones the fields were made of.

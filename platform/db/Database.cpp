@@ -110,16 +110,17 @@ void TDatabase::KeepPrepared(TQuery* query) { prepared_.push_back(query); }
 
 void TDatabase::ForgetPrepared(TQuery* query) { std::erase(prepared_, query); }
 
-void TDatabase::KeepIdle(const QString& text, std::unique_ptr<TDbStatement> statement) {
+void TDatabase::KeepIdle(const QString& text, std::unique_ptr<TDbStatement> statement, TDataSet::TRemains&& remains) {
     constexpr size_t Capacity = 16;
     if (idle_.size() >= Capacity) idle_.erase(idle_.begin());
-    idle_.push_back({text, std::move(statement)});
+    idle_.emplace_back(text, std::move(statement), std::move(remains));
 }
 
-std::unique_ptr<TDbStatement> TDatabase::TakeIdle(const QString& text) {
+std::unique_ptr<TDbStatement> TDatabase::TakeIdle(const QString& text, TDataSet& taker) {
     for (auto it = idle_.end(); it != idle_.begin();) {
         if (--it; it->text != text) continue;
         std::unique_ptr<TDbStatement> statement = std::move(it->statement);
+        it->remains.HandTo(taker);
         idle_.erase(it);
         return statement;
     }

@@ -3,6 +3,7 @@
 // either to a connection the host hands over (borrowed, never closed) or to
 // one it opens itself from its parameters.
 
+#include "platform/db/DataSet.h"
 #include "platform/db/Driver.h"
 #include "platform/db/TarveloHostConnection.h"
 
@@ -69,12 +70,13 @@ public:
     // made to let go of it before the connection goes.
     void KeepPrepared(TQuery* query);
     void ForgetPrepared(TQuery* query);
-    // The statements of queries gone, rewound, by their text: a lookup made
-    // again and again with a new query of the same text takes its
-    // predecessor's statement, its layout and its translation with it.
-    void KeepIdle(const QString& text, std::unique_ptr<TDbStatement> statement);
+    // The statements of queries gone, rewound, by their text, with what
+    // their datasets left: a lookup made again and again with a new query
+    // of the same text takes its predecessor's statement, its layout, its
+    // translation and its fields with it.
+    void KeepIdle(const QString& text, std::unique_ptr<TDbStatement> statement, TDataSet::TRemains&& remains);
     // Null when none of that text is kept.
-    std::unique_ptr<TDbStatement> TakeIdle(const QString& text);
+    std::unique_ptr<TDbStatement> TakeIdle(const QString& text, TDataSet& taker);
     // Finalises every statement prepared on the connection, the queries'
     // kept ones and the idle ones alike; a query prepares its own again as
     // it next runs.
@@ -93,6 +95,7 @@ private:
     struct TIdle {
         QString text;
         std::unique_ptr<TDbStatement> statement;
+        TDataSet::TRemains remains;
     };
     std::vector<TIdle> idle_;
 };

@@ -66,10 +66,31 @@ qint64 TParam::AsInteger() const {
     return Value_.toLongLong();
 }
 
+namespace {
+
+// A name as it stands, an ASCII one read byte by byte, without Qt's decoding.
+bool SameText(QStringView text, QAnyStringView name) {
+    return name.visit([text](auto view) {
+        if constexpr (std::is_same_v<decltype(view), QStringView>) {
+            return text == view;
+        } else {
+            const qsizetype common = std::min(text.size(), view.size());
+            for (qsizetype i = 0; i < common; ++i) {
+                const uchar c = uchar(view.data()[i]);
+                if (c >= 0x80) return QAnyStringView::equal(text, view);
+                if (text[i].unicode() != c) return false;
+            }
+            return text.size() == view.size();
+        }
+    });
+}
+
+}  // namespace
+
 TParam* TParams::FindParam(QAnyStringView name) {
     // Code names a parameter as its text does: the plain compare finds it before any folds case.
     for (auto& p : items_)
-        if (QAnyStringView::equal(p.Name, name)) return &p;
+        if (SameText(p.Name, name)) return &p;
     const QString text = name.toString();
     for (auto& p : items_)
         if (SameName(p.Name, text)) return &p;
@@ -89,6 +110,17 @@ void TParams::AssignValues(const TParams& other) {
             break;
         }
     }
+}
+
+void TParams::Rename(const QStringList& names) {
+    if (items_.isEmpty()) {  // no value to keep: made in place
+        for (const QString& name : names) Add(name);  // the list's names, not copies
+        return;
+    }
+    TParams fresh;
+    for (const QString& name : names) fresh.Add(name);
+    fresh.AssignValues(*this);
+    *this = std::move(fresh);
 }
 
 TParsedSql ParseSqlParams(const QString& sql) {

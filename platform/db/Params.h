@@ -6,6 +6,7 @@
 #include <QAnyStringView>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <vector>
 
@@ -53,8 +54,8 @@ private:
 class TParams {
 public:
     int Count() const { return int(items_.size()); }
-    TParam& operator[](int i) { return items_.at(i); }
-    const TParam& operator[](int i) const { return items_.at(i); }
+    TParam& operator[](int i) { return items_[i]; }
+    const TParam& operator[](int i) const { return items_[i]; }
     // A name written in the code is read as it stands, not made a QString.
     TParam* FindParam(QAnyStringView name);
     // Raises EDatabaseError when the statement has no such parameter.
@@ -64,6 +65,9 @@ public:
     void Add(const QString& name) { items_.emplace_back(name); }
     // Takes the values and types of the parameters of the same names.
     void AssignValues(const TParams& other);
+    // The parameters of these names, in their order, each with the value
+    // and type of the one of its name it had.
+    void Rename(const QStringList& names);
 
     auto begin() { return items_.begin(); }
     auto end() { return items_.end(); }
@@ -71,7 +75,8 @@ public:
     auto end() const { return items_.end(); }
 
 private:
-    std::vector<TParam> items_;
+    // Inline, so that a new query's parameters take no heap
+    QVarLengthArray<TParam, 4> items_;
 };
 
 // A statement text with its parameters taken out: every ":name" becomes

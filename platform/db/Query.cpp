@@ -15,23 +15,20 @@ TQuery::TQuery() { SQL.OnChange = [this] { SqlChanged(); }; }
 
 TQuery::TQuery(const QString& databaseName) : TQuery() { DatabaseName = databaseName; }
 
-TQuery::~TQuery() {
-    Close();
-    LetGo();
-}
+TQuery::~TQuery() { LetGo(CloseLeaving()); }
 
 void TQuery::SqlChanged() {
     if (Active()) Close();
-    LetGo();
+    if (prepared_) LetGo({});
     parsedCurrent_ = false;
 }
 
-void TQuery::LetGo() {
+void TQuery::LetGo(TRemains&& remains) {
     if (!prepared_ || !prepared_->Rewind()) return UnPrepare();
     TDatabase* database = preparedOn_;
     database->ForgetPrepared(this);
     preparedOn_ = nullptr;
-    database->KeepIdle(parsed_.text, std::move(prepared_));
+    database->KeepIdle(parsed_.text, std::move(prepared_), std::move(remains));
 }
 
 void TQuery::UnPrepare() {
@@ -49,7 +46,14 @@ struct TextHash {
 // Queries are built again for each lookup; their texts are read once. The
 // lines met last are compared before any text is joined and hashed: saves
 // 5% of bench_lookup n:10000's instructions (callgrind: 232 of 4,551 M a round).
-const TParsedSql& ParsedText(const QStringList& lines) {
+bool SameLines(const QStringList& kept, const TSqlLines& lines) {
+    if (kept.size() != lines.Count()) return false;
+    for (int i = 0; i < lines.Count(); ++i)
+        if (kept[i] != lines[i]) return false;
+    return true;
+}
+
+const TParsedSql& ParsedText(const TSqlLines& lines) {
     struct TParsedText {
         QStringList lines;
         TParsedSql parsed;
@@ -58,18 +62,18 @@ const TParsedSql& ParsedText(const QStringList& lines) {
     static TTexts parsed;
     static std::array<const TTexts::value_type*, 8> recent{};
     for (size_t i = 0; i < recent.size() && recent[i]; ++i) {
-        if (recent[i]->second.lines != lines) continue;
+        if (!SameLines(recent[i]->second.lines, lines)) continue;
         std::rotate(recent.begin(), recent.begin() + i, recent.begin() + i + 1);
         return recent.front()->second.parsed;
     }
-    const QString text = lines.join(u'\n');
+    const QString text = lines.Text();
     auto it = parsed.find(text);
     if (it == parsed.end()) {
         if (parsed.size() >= 1024) {
             parsed.clear();
             recent.fill(nullptr);
         }
-        it = parsed.emplace(text, TParsedText{lines, ParseSqlParams(text)}).first;
+        it = parsed.emplace(text, TParsedText{lines.Lines(), ParseSqlParams(text)}).first;
     }
     std::rotate(recent.begin(), recent.end() - 1, recent.end());
     recent.front() = &*it;
@@ -84,11 +88,8 @@ bool Blank(const QString& text) {
 
 TParams& TQuery::Params() {
     if (parsedCurrent_) return params_;
-    parsed_ = ParsedText(SQL.Lines());
-    TParams fresh;
-    for (const QString& name : std::as_const(parsed_.names)) fresh.Add(name);  // the cache's list, not a copy
-    fresh.AssignValues(params_);
-    params_ = std::move(fresh);
+    parsed_ = ParsedText(SQL);
+    params_.Rename(parsed_.names);
     parsedCurrent_ = true;
     return params_;
 }
@@ -98,7 +99,7 @@ QVariant BindValue(const TParam& param) {
     if (v.isNull()) return {};
     switch (param.DataType) {
     case TFieldType::ftInteger: return param.AsInteger();
-    case TFieldType::ftFloat: return param.AsFloat();
+    case TFieldType::ftFloat: return v.typeId() == QMetaType::Double ? v : QVariant(param.AsFloat());  // a number bound as it was set
     case TFieldType::ftDate:
     case TFieldType::ftDateTime: return QVariant::fromValue(TDbDateTime{param.AsFloat()});
     case TFieldType::ftBoolean: return v.toBool() ? 1 : 0;
@@ -142,7 +143,7 @@ TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
     // Kept from run to run, not taken from the idle ones a run; on the return's reading at 85d0d5b that costs 29 M more.
     if (!prepared_) {
         // The statement the last query of this text left: saves 187 M of bench_lookup n:10000's 3,076 M at b509599
-        prepared_ = database.TakeIdle(parsed_.text);
+        prepared_ = database.TakeIdle(parsed_.text, *this);
         if (!prepared_) prepared_ = database.Connection().Prepare(parsed_.text);
         preparedOn_ = &database;
         database.KeepPrepared(this);

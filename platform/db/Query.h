@@ -54,7 +54,7 @@ protected:
 private:
     void SqlChanged();
     // Hands a statement that rewinds to its database for the next query of its text.
-    void LetGo();
+    void LetGo(TRemains&& remains);
     TDbStatement& PrepareAndBind(TDatabase& database);
     void Rewind();
 

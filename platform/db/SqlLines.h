@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <functional>
 
 // A statement as an error message names it: its first line, with the
@@ -36,25 +38,26 @@ public:
 
     int Count() const { return int(lines_.size()); }
     const QString& operator[](int i) const { return lines_.at(i); }
-    const QStringList& Lines() const { return lines_; }
-    int IndexOf(const QString& line) const { return int(lines_.indexOf(line)); }
-    QString Text() const { return lines_.join(u'\n'); }
+    QStringList Lines() const { return QStringList(lines_.begin(), lines_.end()); }
+    int IndexOf(const QString& line) const {
+        const auto it = std::find(lines_.begin(), lines_.end(), line);
+        return it == lines_.end() ? -1 : int(it - lines_.begin());
+    }
+    QString Text() const { return Lines().join(u'\n'); }
 
     void Add(const char* line) { Add(SharedLine(line)); }
-    // Room for a statement's usual lines with the first, so the list does not grow line by line:
-    // saves 2.4% of bench_lookup n:10000's instructions (callgrind: 110 of 4,551 M a round).
-    void Add(const QString& line) {
-        Change([&] {
-            if (lines_.isEmpty()) lines_.reserve(8);
-            lines_.append(line);
-        });
-    }
-    void Insert(int i, const QString& line) { Change([&] { lines_.insert(i, line); }); }
-    void Delete(int i) { Change([&] { lines_.removeAt(i); }); }
+    void Add(const QString& line) { Change([&] { lines_.append(line); }); }
+    void Insert(int i, const QString& line) { Change([&] { lines_.insert(lines_.begin() + i, line); }); }
+    void Delete(int i) { Change([&] { lines_.remove(i); }); }
     void SetString(int i, const QString& line) { Change([&] { lines_[i] = line; }); }
     void Clear() { Change([&] { lines_.clear(); }); }
-    void SetText(const QString& text) { Change([&] { lines_ = text.isEmpty() ? QStringList() : text.split(u'\n'); }); }
-    void Assign(const QStringList& lines) { Change([&] { lines_ = lines; }); }
+    void SetText(const QString& text) { Assign(text.isEmpty() ? QStringList() : text.split(u'\n')); }
+    void Assign(const QStringList& lines) {
+        Change([&] {
+            lines_.clear();
+            lines_.append(lines.constData(), lines.size());
+        });
+    }
 
 private:
     template <typename F>
@@ -62,5 +65,6 @@ private:
         f();
         if (OnChange) OnChange();
     }
-    QStringList lines_;
+    // Inline, with room for a statement's usual lines, so a new query's text takes no heap
+    QVarLengthArray<QString, 8> lines_;
 };

@@ -158,7 +158,7 @@ public:
     bool Rewind() override {
         if (!reusable_) return false;
         for (const Part& p : parts_)
-            if (p.kept.stmt) Clean(p.kept.stmt);
+            if (p.kept.stmt) sqlite3_reset(p.kept.stmt);  // its user binds every position
         next_ = 0;
         rowNumber_ = changes_ = 0;
         return true;
@@ -177,27 +177,28 @@ private:
         sqlite3_clear_bindings(stmt);
     }
 
+    // The value's type is read once; a number is never null.
     static int BindOne(sqlite3_stmt* stmt, int position, const QVariant& value) {
-        if (value.isNull()) return sqlite3_bind_null(stmt, position);
-        if (value.metaType() == QMetaType::fromType<TDbDateTime>())
-            return sqlite3_bind_double(stmt, position, value.value<TDbDateTime>().value);  // dates are TDateTime numbers here
-        switch (value.typeId()) {
+        const QMetaType type = value.metaType();
+        switch (type.id()) {
+        case QMetaType::Double: return sqlite3_bind_double(stmt, position, *static_cast<const double*>(value.constData()));
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
         case QMetaType::ULongLong:
         case QMetaType::Bool: return sqlite3_bind_int64(stmt, position, value.toLongLong());
-        case QMetaType::Double:
         case QMetaType::Float: return sqlite3_bind_double(stmt, position, value.toDouble());
-        case QMetaType::QByteArray: {
+        default: break;
+        }
+        if (value.isNull()) return sqlite3_bind_null(stmt, position);
+        if (type == QMetaType::fromType<TDbDateTime>())
+            return sqlite3_bind_double(stmt, position, value.value<TDbDateTime>().value);  // dates are TDateTime numbers here
+        if (type.id() == QMetaType::QByteArray) {
             const QByteArray bytes = value.toByteArray();
             return sqlite3_bind_blob64(stmt, position, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
         }
-        default: {
-            const QByteArray utf8 = value.toString().toUtf8();
-            return sqlite3_bind_text64(stmt, position, utf8.constData(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
-        }
+        const QByteArray utf8 = value.toString().toUtf8();
+        return sqlite3_bind_text64(stmt, position, utf8.constData(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
 
     sqlite3_stmt* Last() const { return parts_.empty() ? nullptr : parts_.back().kept.stmt; }

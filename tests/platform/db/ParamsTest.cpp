@@ -44,6 +44,26 @@ TEST(ParseSqlParams, NumbersParametersByFirstOccurrence) {
     }
 }
 
+TEST(TParams, ANameIsFoundWhateverTheEncodingItIsWrittenIn) {
+    TParams params;
+    for (const char* name : {"nome", "n", "Ação", "nomes"}) params.Add(QString::fromUtf8(name));
+    const QByteArray latin1 = QStringLiteral("Ação").toLatin1();
+    struct Case {
+        QAnyStringView name;
+        int found;  // -1 for none
+    };
+    const Case cases[] = {
+        {"nome", 0},      {"n", 1},          {"nomes", 3},           {"nom", -1},
+        {"nomesx", -1},   {"NOME", 0},       {u"nome", 0},           {u"no", -1},
+        {"Ação", 2},      {"AÇÃO", 2},       {"Açã", -1},            {"Açãoo", -1},
+        {u"ação", 2},     {QLatin1StringView(latin1), 2},           {QLatin1StringView("Ac"), -1},
+    };
+    for (const Case& c : cases) {
+        const TParam* p = params.FindParam(c.name);
+        EXPECT_EQ(p ? int(p - &params[0]) : -1, c.found) << c.name.toString().toStdString();
+    }
+}
+
 TEST(TParams, FindsByNameWithoutCaseAndCopiesValues) {
     TParams params;
     params.Add("Codigo");

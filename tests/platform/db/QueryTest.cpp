@@ -279,6 +279,45 @@ TEST_F(QueryTest, AQueryReopenedOnTheSameColumnsKeepsItsFieldsAsIfMadeAnew) {
     EXPECT_EQ(q->FindField("codigo"), nullptr);
 }
 
+TEST_F(QueryTest, ANewQueryOfAGoneQuerysTextMakesItsFieldsAsIfAnew) {
+    const QStringList sql{"SELECT codigo, :dado dado FROM torva.pessoa ORDER BY codigo"};
+    const TFieldRef dado(QStringLiteral("DADO"));
+    quint64 fields = 0;
+    {
+        auto gone = Query(sql);
+        gone->ParamByName("dado").SetAsFloat(5);
+        gone->Open();
+        TField& field = dado.In(*gone);
+        field.DisplayLabel = "Dado";
+        field.DisplayFormat = "0.00";
+        field.Visible = false;
+        fields = gone->FieldsId();
+    }
+    struct Case {
+        const char* what;
+        std::vector<TFieldDef> defs;
+        QString displayFormat;
+    };
+    for (const Case& c : {Case{"no field declared", {}, ""}, Case{"a field declared", {{"DADO", TFieldType::ftString, 3, false, "@"}}, "@"}}) {
+        SCOPED_TRACE(c.what);
+        auto next = Query(sql);
+        next->FieldDefs = c.defs;
+        next->ParamByName("dado").SetAsString("abc");
+        next->Open();
+        TField& field = dado.In(*next);
+        EXPECT_NE(next->FieldsId(), fields);
+        EXPECT_EQ(&field.DataSet(), next.get());
+        EXPECT_EQ(&field, &next->FieldByName("dado"));
+        EXPECT_EQ(field.DataType(), TFieldType::ftString);  // learnt from its own rows
+        EXPECT_EQ(field.AsString(), "abc");
+        EXPECT_EQ(field.DisplayLabel, "");
+        EXPECT_EQ(field.DisplayFormat, c.displayFormat);
+        EXPECT_TRUE(field.Visible);
+        EXPECT_EQ(next->FieldByName("codigo").AsInteger(), 1);
+        fields = next->FieldsId();
+    }
+}
+
 TEST_F(QueryTest, WritingFieldsParsesTextAndKeepsTheSize) {
     auto q = Pessoas();
     EXPECT_THROW(q->FieldByName("nome").SetAsString("x"), EDatabaseError);  // not in edit
