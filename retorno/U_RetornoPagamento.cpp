@@ -9,7 +9,6 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
 
-#include <QDate>
 #include <QSet>
 #include <QScopeGuard>
 #include <QVarLengthArray>
@@ -347,6 +346,21 @@ int AnoDeDoisDigitos(int ano, TFormatoData formato) {
     return seculo < inicio ? seculo + 100 : seculo;
 }
 
+int DiasDoMes(int ano, int mes) {
+    static constexpr int Dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bissexto = (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
+    return Dias[mes - 1] + (mes == 2 && bissexto);
+}
+
+// The day as a TDateTime, days since 30/12/1899, counted in years of
+// March to February so that the leap day comes last.
+// Not through a QDate: saves 0 M of bench_return n:100000's 0 M at 0000000
+TDateTime DiasDesde1899(int ano, int mes, int dia) {
+    const int a = ano - (mes <= 2), era = a / 400, anoDaEra = a - era * 400;
+    const int diaDoAno = (153 * (mes > 2 ? mes - 3 : mes + 9) + 2) / 5 + dia - 1;
+    return double(era * 146097 + anoDaEra * 365 + anoDaEra / 4 - anoDaEra / 100 + diaDoAno - 693899);
+}
+
 // A real day of the years banks' files carry.
 std::optional<TDateTime> DataExata(QStringView texto, TFormatoData formato) {
     const auto& f = DoFormato(formato);
@@ -357,8 +371,8 @@ std::optional<TDateTime> DataExata(QStringView texto, TFormatoData formato) {
     int ano = numero(f.ano, digitosAno);
     if (digitosAno == 2) ano = AnoDeDoisDigitos(ano, formato);
     const int mes = numero(f.mes, 2), dia = numero(f.dia, 2);
-    if (ano < 1900 || ano > 2099 || !QDate::isValid(ano, mes, dia)) return std::nullopt;
-    return FromQDate(QDate(ano, mes, dia));
+    if (ano < 1900 || ano > 2099 || mes < 1 || mes > 12 || dia < 1 || dia > DiasDoMes(ano, mes)) return std::nullopt;
+    return DiasDesde1899(ano, mes, dia);
 }
 
 TDateTime LeData(const TLinhaRetorno& o, const char* campo, TColunas c, TFormatoData formato) {
@@ -441,6 +455,9 @@ std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, const TRe
     }
 }
 
+// LeCodigo's code, read where it lies.
+QStringView CodigoDe(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, int Minimo);
+
 // Into the list the detail before left, kept from detail to detail: saves 330 M of bench_return n:100000's 7,085 M at 85d0d5b
 void LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const TLinhaRetorno& linha, QStringList& ocorrencias) {
     if (leitor.LeOcorrencias) {
@@ -450,8 +467,12 @@ void LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, cons
     const auto& colunas = s.Ocorrencias ? *s.Ocorrencias : leitor.Ocorrencias;
     const char* const nomes[] = {"IR1", "IR2", "IR3", "IR4", "IR5"};
     ocorrencias.resize(qsizetype(colunas.size()));
-    for (size_t i = 0; i < colunas.size(); ++i)
-        ocorrencias[qsizetype(i)] = colunas[i].De > 0 ? LeCodigo(linha, nomes[i], colunas[i]) : QString();
+    for (size_t i = 0; i < colunas.size(); ++i) {
+        // Over the code the detail before left, in its memory: saves 0 M of bench_return n:100000's 0 M at 0000000
+        QString& codigo = ocorrencias[qsizetype(i)];
+        codigo.resize(0);
+        if (colunas[i].De > 0) codigo.append(CodigoDe(linha, nomes[i], colunas[i], 0));
+    }
 }
 
 // The host's columns of the verdicts, each found once for each set of
@@ -475,7 +496,12 @@ const struct TColunasRetorno {
 
 // Each value goes through its column's type: texts are cut to their
 // width, numbers are parsed, the empty text leaves the column empty.
-void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) { coluna.In(retorno).SetAsString(texto); }
+// A new row's columns are empty: an empty text is written over a value only.
+// Not over an empty column: saves 0 M of bench_return n:100000's 0 M at 0000000
+void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) {
+    TField& campo = coluna.In(retorno);
+    if (!texto.isEmpty() || !campo.IsNull()) campo.SetAsString(texto);
+}
 
 // What a column keeps of a text written into it, as it reads back: the
 // digits of a number without their leading zeros, a text cut to the
@@ -727,6 +753,7 @@ std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString
 
 bool DigitoOuMaiuscula(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'); }
 
+
 }  // namespace
 
 void RecusaCampo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, const QString& Esperado) {
@@ -739,6 +766,12 @@ QString TNumeroItem::SemZeros() const {
 }
 
 QString LeCodigo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, int Minimo) {
+    return CodigoDe(Linha, NomeCampo, Colunas, Minimo).toString();
+}
+
+namespace {
+
+QStringView CodigoDe(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, int Minimo) {
     const QStringView texto = Vista(Linha.Texto, Colunas);
     const qsizetype largura = Colunas.Ate - Colunas.De + 1;
     const qsizetype fim = std::find_if_not(texto.begin(), texto.end(), DigitoOuMaiuscula) - texto.begin();
@@ -746,8 +779,10 @@ QString LeCodigo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Col
     const qsizetype minimo = Minimo > 0 ? Minimo : largura;
     if (texto.size() != largura || !brancos || (fim > 0 && fim < minimo))
         CampoInvalido(Linha, NomeCampo, Colunas, texto, QStringLiteral("um código de dígitos e letras maiúsculas"));
-    return texto.left(fim).toString();
+    return texto.left(fim);
 }
+
+}  // namespace
 
 TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, QStringView Letras, bool PodeFaltar) {
     const QStringView texto = Vista(Linha.Texto, Colunas);

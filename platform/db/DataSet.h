@@ -155,6 +155,7 @@ public:
     const QString& Name() const { return name_; }
 
 private:
+    TField& Find(TDataSet& dataset) const;
     QString name_;
     mutable quint64 fields_ = 0;
     mutable TField* field_ = nullptr;
@@ -380,6 +381,9 @@ private:
     // The current row's value before its changes; false when it has none.
     bool OldCell(int field, TCell& cell) const;
     void StoreCell(int field, TCell cell);
+    // Raises what a store out of editing or off the row being edited is.
+    [[noreturn]] void RefuseStore() const;
+    void NotifyStored(int field);
     const char* StoreBytes(QByteArrayView bytes);
     TCell TextCell(QStringView text);
     // The row's values unpacked, to be changed until EndEditing.
@@ -452,3 +456,8 @@ private:
     int controlsDisabled_ = 0;
     int changedField_ = -1;
 };
+
+// Inline: a row's columns are found through these once a value: saves 0 M of bench_return n:100000's 0 M at 0000000
+inline TField& TFieldRef::In(TDataSet& dataset) const {
+    return fields_ != 0 && fields_ == dataset.FieldsId() ? *field_ : Find(dataset);
+}
