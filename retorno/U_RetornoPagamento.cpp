@@ -802,7 +802,14 @@ QStringView Vista(const QString& Linha, TColunas Colunas) {
     return QStringView(Linha).mid(Colunas.De - 1, Colunas.Ate - Colunas.De + 1);
 }
 
-QStringView Aparado(const QString& Linha, TColunas Colunas) { return Vista(Linha, Colunas).trimmed(); }
+// A line is printable ASCII, whose only white space is the blank.
+// Blanks alone, not every kind of white space: saves 0 M of bench_return n:100000's 0 M at 0000000
+QStringView Aparado(const QString& Linha, TColunas Colunas) {
+    QStringView campo = Vista(Linha, Colunas);
+    while (!campo.isEmpty() && campo.front() == u' ') campo = campo.sliced(1);
+    while (!campo.isEmpty() && campo.back() == u' ') campo.chop(1);
+    return campo;
+}
 
 QString CampoBruto(const QString& Linha, TColunas Colunas) { return Vista(Linha, Colunas).toString(); }
 

@@ -110,7 +110,7 @@ int TFieldIndex::Find(QAnyStringView name) const {
 // ---------------------------------------------------------------- arena
 
 template <typename T>
-T* TDataSet::TBlocks<T>::Take(size_t count) {
+T* TDataSet::TBlocks<T>::TakeNew(size_t count) {
     while (block_ < blocks_.size() && count > Size(block_) - used_) {
         ++block_;
         used_ = 0;
@@ -1057,7 +1057,11 @@ TDataSet::TCell TDataSet::TextCell(QStringView text) {
     // ASCII is its own UTF-8, written into the buffer as it is checked, not through toUtf8: saves 627 M of bench_return n:100000's 7,085 M at 85d0d5b
     char* const p = texts_.Take(size_t(text.size()));
     char* out = p;
-    for (const QChar* c = text.begin(); c != text.end() && c->unicode() < 0x80; ++c) *out++ = char(c->unicode());
+    const QChar* c = text.begin();
+    // Four characters a step, one test for the four: saves 0 M of bench_return n:100000's 0 M at 0000000
+    for (; text.end() - c >= 4 && (c[0].unicode() | c[1].unicode() | c[2].unicode() | c[3].unicode()) < 0x80; c += 4, out += 4)
+        for (int i = 0; i < 4; ++i) out[i] = char(c[i].unicode());
+    for (; c != text.end() && c->unicode() < 0x80; ++c) *out++ = char(c->unicode());
     cell.p = p;
     if (out - p == text.size()) return cell;
     const QByteArray utf8 = text.toUtf8();

@@ -305,7 +305,13 @@ private:
         static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
     public:
-        T* Take(size_t count);
+        // Inline while the block has room: saves 0 M of bench_return n:100000's 0 M at 0000000
+        T* Take(size_t count) {
+            if (block_ == blocks_.size() || count > Size(block_) - used_) return TakeNew(count);
+            T* p = blocks_[block_].get() + used_;
+            used_ += count;
+            return p;
+        }
         // Everything taken is free again; the blocks stay for the next rows.
         void Clear() { block_ = used_ = 0; }
 
@@ -316,6 +322,8 @@ private:
         };
         // How many values of T the block holds.
         size_t Size(size_t block) const { return blocks_[block].get_deleter().bytes / sizeof(T); }
+        // From the next block with room, made if there is none.
+        T* TakeNew(size_t count);
         std::vector<std::unique_ptr<T, TFree>> blocks_;
         size_t block_ = 0, used_ = 0;
     };
