@@ -354,7 +354,7 @@ int DiasDoMes(int ano, int mes) {
 
 // The day as a TDateTime, days since 30/12/1899, counted in years of
 // March to February so that the leap day comes last.
-// Not through a QDate: saves 0 M of bench_return n:100000's 0 M at 0000000
+// Not through a QDate: saves 45 M of bench_return n:100000's 6,613 M at 1f21327
 TDateTime DiasDesde1899(int ano, int mes, int dia) {
     const int a = ano - (mes <= 2), era = a / 400, anoDaEra = a - era * 400;
     const int diaDoAno = (153 * (mes > 2 ? mes - 3 : mes + 9) + 2) / 5 + dia - 1;
@@ -455,10 +455,7 @@ std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, const TRe
     }
 }
 
-// LeCodigo's code, read where it lies.
-QStringView CodigoDe(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, int Minimo);
-
-// Into the list the detail before left, kept from detail to detail: saves 330 M of bench_return n:100000's 7,085 M at 85d0d5b
+// Into the list the detail before left, kept from detail to detail: saves 44 M of bench_return n:100000's 6,613 M at 1f21327
 void LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const TLinhaRetorno& linha, QStringList& ocorrencias) {
     if (leitor.LeOcorrencias) {
         ocorrencias = leitor.LeOcorrencias(linha);
@@ -467,12 +464,8 @@ void LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, cons
     const auto& colunas = s.Ocorrencias ? *s.Ocorrencias : leitor.Ocorrencias;
     const char* const nomes[] = {"IR1", "IR2", "IR3", "IR4", "IR5"};
     ocorrencias.resize(qsizetype(colunas.size()));
-    for (size_t i = 0; i < colunas.size(); ++i) {
-        // Over the code the detail before left, in its memory: saves 0 M of bench_return n:100000's 0 M at 0000000
-        QString& codigo = ocorrencias[qsizetype(i)];
-        codigo.resize(0);
-        if (colunas[i].De > 0) codigo.append(CodigoDe(linha, nomes[i], colunas[i], 0));
-    }
+    for (size_t i = 0; i < colunas.size(); ++i)
+        ocorrencias[qsizetype(i)] = colunas[i].De > 0 ? LeCodigo(linha, nomes[i], colunas[i]) : QString();
 }
 
 // The host's columns of the verdicts, each found once for each set of
@@ -496,12 +489,7 @@ const struct TColunasRetorno {
 
 // Each value goes through its column's type: texts are cut to their
 // width, numbers are parsed, the empty text leaves the column empty.
-// A new row's columns are empty: an empty text is written over a value only.
-// Not over an empty column: saves 0 M of bench_return n:100000's 0 M at 0000000
-void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) {
-    TField& campo = coluna.In(retorno);
-    if (!texto.isEmpty() || !campo.IsNull()) campo.SetAsString(texto);
-}
+void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) { coluna.In(retorno).SetAsString(texto); }
 
 // What a column keeps of a text written into it, as it reads back: the
 // digits of a number without their leading zeros, a text cut to the
@@ -753,7 +741,6 @@ std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString
 
 bool DigitoOuMaiuscula(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'); }
 
-
 }  // namespace
 
 void RecusaCampo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, const QString& Esperado) {
@@ -766,12 +753,6 @@ QString TNumeroItem::SemZeros() const {
 }
 
 QString LeCodigo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, int Minimo) {
-    return CodigoDe(Linha, NomeCampo, Colunas, Minimo).toString();
-}
-
-namespace {
-
-QStringView CodigoDe(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, int Minimo) {
     const QStringView texto = Vista(Linha.Texto, Colunas);
     const qsizetype largura = Colunas.Ate - Colunas.De + 1;
     const qsizetype fim = std::find_if_not(texto.begin(), texto.end(), DigitoOuMaiuscula) - texto.begin();
@@ -779,10 +760,8 @@ QStringView CodigoDe(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas
     const qsizetype minimo = Minimo > 0 ? Minimo : largura;
     if (texto.size() != largura || !brancos || (fim > 0 && fim < minimo))
         CampoInvalido(Linha, NomeCampo, Colunas, texto, QStringLiteral("um código de dígitos e letras maiúsculas"));
-    return texto.left(fim);
+    return texto.left(fim).toString();
 }
-
-}  // namespace
 
 TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, QStringView Letras, bool PodeFaltar) {
     const QStringView texto = Vista(Linha.Texto, Colunas);
@@ -803,7 +782,7 @@ QStringView Vista(const QString& Linha, TColunas Colunas) {
 }
 
 // A line is printable ASCII, whose only white space is the blank.
-// Blanks alone, not every kind of white space: saves 0 M of bench_return n:100000's 0 M at 0000000
+// Blanks alone, not every kind of white space: saves 51 M of bench_return n:100000's 6,613 M at 1f21327
 QStringView Aparado(const QString& Linha, TColunas Colunas) {
     QStringView campo = Vista(Linha, Colunas);
     while (!campo.isEmpty() && campo.front() == u' ') campo = campo.sliced(1);

@@ -1020,7 +1020,7 @@ void TDataSet::EndEditing() {
     texts_.Clear();
 }
 
-// What a value stored wants beyond the store itself, out of its way: saves 0 M of bench_return n:100000's 0 M at 0000000
+// What a value stored wants beyond the store itself, out of its way: saves 57 M of bench_return n:100000's 6,613 M at 1f21327
 void TDataSet::StoreCell(int field, TCell cell) {
     const bool editing =
         state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert || state_ == TDataSetState::dsCalcFields;
@@ -1057,11 +1057,7 @@ TDataSet::TCell TDataSet::TextCell(QStringView text) {
     // ASCII is its own UTF-8, written into the buffer as it is checked, not through toUtf8: saves 627 M of bench_return n:100000's 7,085 M at 85d0d5b
     char* const p = texts_.Take(size_t(text.size()));
     char* out = p;
-    const QChar* c = text.begin();
-    // Four characters a step, one test for the four: saves 0 M of bench_return n:100000's 0 M at 0000000
-    for (; text.end() - c >= 4 && (c[0].unicode() | c[1].unicode() | c[2].unicode() | c[3].unicode()) < 0x80; c += 4, out += 4)
-        for (int i = 0; i < 4; ++i) out[i] = char(c[i].unicode());
-    for (; c != text.end() && c->unicode() < 0x80; ++c) *out++ = char(c->unicode());
+    for (const QChar* c = text.begin(); c != text.end() && c->unicode() < 0x80; ++c) *out++ = char(c->unicode());
     cell.p = p;
     if (out - p == text.size()) return cell;
     const QByteArray utf8 = text.toUtf8();

@@ -305,7 +305,7 @@ private:
         static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
     public:
-        // Inline while the block has room: saves 0 M of bench_return n:100000's 0 M at 0000000
+        // Inline while the block has room: saves 59 M of bench_return n:100000's 6,613 M at 1f21327
         T* Take(size_t count) {
             if (block_ == blocks_.size() || count > Size(block_) - used_) return TakeNew(count);
             T* p = blocks_[block_].get() + used_;
@@ -465,7 +465,7 @@ private:
     int changedField_ = -1;
 };
 
-// Inline: a row's columns are found through these once a value: saves 0 M of bench_return n:100000's 0 M at 0000000
+// Inline: a row's columns are found through these once a value: saves 29 M of bench_return n:100000's 6,613 M at 1f21327
 inline TField& TFieldRef::In(TDataSet& dataset) const {
     return fields_ != 0 && fields_ == dataset.FieldsId() ? *field_ : Find(dataset);
 }

@@ -116,7 +116,7 @@ namespace {
 void BindAll(TDbStatement& statement, const TParams& params) {
     for (int i = 0; i < params.Count(); ++i) {
         const TParam& param = params[i];
-        // A number set as one is bound as it stands, not copied: saves 0 M of bench_return n:100000's 0 M at 0000000
+        // A number set as one is bound as it stands, not copied: saves 43 M of bench_return n:100000's 6,613 M at 1f21327
         if (param.DataType == TFieldType::ftFloat && param.Value().typeId() == QMetaType::Double) statement.Bind(i + 1, param.Value());
         else statement.Bind(i + 1, BindValue(param));
     }
@@ -144,6 +144,7 @@ TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
     const TParams& params = Params();
     if (Blank(parsed_.text)) throw EDatabaseError(QStringLiteral("%1: comando SQL vazio").arg(Name));
     // Rewound here, not as the last run ended: a statement run to its end holds nothing meanwhile.
+    // Not again after a lookup's first row, which rewound it: saves 38 M of bench_return n:100000's 6,613 M at 1f21327
     if (prepared_ && (preparedOn_ != &database || (!rewound_ && !prepared_->Rewind()))) UnPrepare();
     rewound_ = false;
     if (!prepared_) {
