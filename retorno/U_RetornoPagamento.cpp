@@ -9,7 +9,6 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
 
-#include <QDate>
 #include <QSet>
 #include <QScopeGuard>
 #include <QVarLengthArray>
@@ -347,6 +346,21 @@ int AnoDeDoisDigitos(int ano, TFormatoData formato) {
     return seculo < inicio ? seculo + 100 : seculo;
 }
 
+int DiasDoMes(int ano, int mes) {
+    static constexpr int Dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bissexto = (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
+    return Dias[mes - 1] + (mes == 2 && bissexto);
+}
+
+// The day as a TDateTime, days since 30/12/1899, counted in years of
+// March to February so that the leap day comes last.
+// Not through a QDate: saves 45 M of bench_return n:100000's 6,613 M at 1f21327
+TDateTime DiasDesde1899(int ano, int mes, int dia) {
+    const int a = ano - (mes <= 2), era = a / 400, anoDaEra = a - era * 400;
+    const int diaDoAno = (153 * (mes > 2 ? mes - 3 : mes + 9) + 2) / 5 + dia - 1;
+    return double(era * 146097 + anoDaEra * 365 + anoDaEra / 4 - anoDaEra / 100 + diaDoAno - 693899);
+}
+
 // A real day of the years banks' files carry.
 std::optional<TDateTime> DataExata(QStringView texto, TFormatoData formato) {
     const auto& f = DoFormato(formato);
@@ -357,8 +371,8 @@ std::optional<TDateTime> DataExata(QStringView texto, TFormatoData formato) {
     int ano = numero(f.ano, digitosAno);
     if (digitosAno == 2) ano = AnoDeDoisDigitos(ano, formato);
     const int mes = numero(f.mes, 2), dia = numero(f.dia, 2);
-    if (ano < 1900 || ano > 2099 || !QDate::isValid(ano, mes, dia)) return std::nullopt;
-    return FromQDate(QDate(ano, mes, dia));
+    if (ano < 1900 || ano > 2099 || mes < 1 || mes > 12 || dia < 1 || dia > DiasDoMes(ano, mes)) return std::nullopt;
+    return DiasDesde1899(ano, mes, dia);
 }
 
 TDateTime LeData(const TLinhaRetorno& o, const char* campo, TColunas c, TFormatoData formato) {
@@ -441,7 +455,7 @@ std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, const TRe
     }
 }
 
-// Into the list the detail before left, kept from detail to detail: saves 330 M of bench_return n:100000's 7,085 M at 85d0d5b
+// Into the list the detail before left, kept from detail to detail: saves 44 M of bench_return n:100000's 6,613 M at 1f21327
 void LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const TLinhaRetorno& linha, QStringList& ocorrencias) {
     if (leitor.LeOcorrencias) {
         ocorrencias = leitor.LeOcorrencias(linha);
@@ -767,7 +781,14 @@ QStringView Vista(const QString& Linha, TColunas Colunas) {
     return QStringView(Linha).mid(Colunas.De - 1, Colunas.Ate - Colunas.De + 1);
 }
 
-QStringView Aparado(const QString& Linha, TColunas Colunas) { return Vista(Linha, Colunas).trimmed(); }
+// A line is printable ASCII, whose only white space is the blank.
+// Blanks alone, not every kind of white space: saves 51 M of bench_return n:100000's 6,613 M at 1f21327
+QStringView Aparado(const QString& Linha, TColunas Colunas) {
+    QStringView campo = Vista(Linha, Colunas);
+    while (!campo.isEmpty() && campo.front() == u' ') campo = campo.sliced(1);
+    while (!campo.isEmpty() && campo.back() == u' ') campo.chop(1);
+    return campo;
+}
 
 QString CampoBruto(const QString& Linha, TColunas Colunas) { return Vista(Linha, Colunas).toString(); }
 

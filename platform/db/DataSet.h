@@ -149,6 +149,7 @@ public:
     const QString& Name() const { return name_; }
 
 private:
+    TField& Find(TDataSet& dataset) const;
     QString name_;
     mutable quint64 fields_ = 0;
     mutable TField* field_ = nullptr;
@@ -298,7 +299,13 @@ private:
         static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
     public:
-        T* Take(size_t count);
+        // Inline while the block has room: saves 59 M of bench_return n:100000's 6,613 M at 1f21327
+        T* Take(size_t count) {
+            if (block_ == blocks_.size() || count > Size(block_) - used_) return TakeNew(count);
+            T* p = blocks_[block_].get() + used_;
+            used_ += count;
+            return p;
+        }
         // Everything taken is free again; the blocks stay for the next rows.
         void Clear() { block_ = used_ = 0; }
 
@@ -309,6 +316,8 @@ private:
         };
         // How many values of T the block holds.
         size_t Size(size_t block) const { return blocks_[block].get_deleter().bytes / sizeof(T); }
+        // From the next block with room, made if there is none.
+        T* TakeNew(size_t count);
         std::vector<std::unique_ptr<T, TFree>> blocks_;
         size_t block_ = 0, used_ = 0;
     };
@@ -374,6 +383,9 @@ private:
     // The current row's value before its changes; false when it has none.
     bool OldCell(int field, TCell& cell) const;
     void StoreCell(int field, TCell cell);
+    // Raises what a store out of editing or off the row being edited is.
+    [[noreturn]] void RefuseStore() const;
+    void NotifyStored(int field);
     const char* StoreBytes(QByteArrayView bytes);
     TCell TextCell(QStringView text);
     // The row's values unpacked, to be changed until EndEditing.
@@ -446,3 +458,8 @@ private:
     int controlsDisabled_ = 0;
     int changedField_ = -1;
 };
+
+// Inline: a row's columns are found through these once a value: saves 29 M of bench_return n:100000's 6,613 M at 1f21327
+inline TField& TFieldRef::In(TDataSet& dataset) const {
+    return fields_ != 0 && fields_ == dataset.FieldsId() ? *field_ : Find(dataset);
+}

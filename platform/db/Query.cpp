@@ -122,7 +122,12 @@ QVariant BindValue(const TParam& param) {
 namespace {
 
 void BindAll(TDbStatement& statement, const TParams& params) {
-    for (int i = 0; i < params.Count(); ++i) statement.Bind(i + 1, BindValue(params[i]));
+    for (int i = 0; i < params.Count(); ++i) {
+        const TParam& param = params[i];
+        // A number set as one is bound as it stands, not copied: saves 43 M of bench_return n:100000's 6,613 M at 1f21327
+        if (param.DataType == TFieldType::ftFloat && param.Value().typeId() == QMetaType::Double) statement.Bind(i + 1, param.Value());
+        else statement.Bind(i + 1, BindValue(param));
+    }
 }
 
 std::unique_ptr<TDbStatement> Prepared(TDatabase& database, const TParsedSql& sql, const TParams& params) {
@@ -147,8 +152,9 @@ TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
     const TParams& params = Params();
     if (Blank(parsed_.text)) throw EDatabaseError(QStringLiteral("%1: comando SQL vazio").arg(Name));
     // Rewound here, not as the last run ended: a statement run to its end holds nothing meanwhile.
-    if (prepared_ && (preparedOn_ != &database || !prepared_->Rewind())) UnPrepare();
-    // Kept from run to run, not taken from the idle ones a run; on the return's reading at 85d0d5b that costs 29 M more.
+    // Not again after a lookup's first row, which rewound it: saves 38 M of bench_return n:100000's 6,613 M at 1f21327
+    if (prepared_ && (preparedOn_ != &database || (!rewound_ && !prepared_->Rewind()))) UnPrepare();
+    rewound_ = false;
     if (!prepared_) {
         // The statement the last query of this text left: saves 392 M of bench_lookup n:10000's 2,685 M at 777e372
         prepared_ = database.TakeIdle(parsed_.text, *this);
@@ -163,6 +169,7 @@ TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
 // After a run stopped short: a statement that failed is not kept, another lets go of its read.
 void TQuery::Rewind() {
     if (prepared_ && !prepared_->Rewind()) UnPrepare();
+    rewound_ = prepared_ != nullptr;
 }
 
 // The database is found by its name once for the opening.

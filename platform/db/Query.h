@@ -67,6 +67,7 @@ private:
     TDatabase* registeredWith_ = nullptr;
     std::unique_ptr<TDbStatement> prepared_;
     TDatabase* preparedOn_ = nullptr;
+    bool rewound_ = false;  // since its last run, as a lookup's first row leaves it
 };
 
 // Runs a statement text with its parameters on a database; the value of

@@ -74,6 +74,20 @@ TEST_F(ProcessarRetornoTest, LinesAsTheyMayComeFromABank) {
     }
 }
 
+// Days counted from the file's digits: leap days and the ends of months and
+// of the years read, and the days no calendar has.
+TEST_F(ProcessarRetornoTest, ADueDateIsTheDayItsDigitsName) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"29022000", "29/02/2000"}, {"29022024", "29/02/2024"}, {"01031900", "01/03/1900"}, {"01011900", "01/01/1900"},
+        {"31122099", "31/12/2099"}, {"28021900", "28/02/1900"}, {"29021900", ""},           {"29022100", ""},
+        {"31042026", ""},           {"00012026", ""},           {"01132026", ""},           {"31121899", ""},
+    };
+    for (const auto& [digitos, data] : casos) {
+        Le(Editado([&](QStringList& l) { Troca(l[2], 94, 101, QString::fromLatin1(digitos)); }));
+        EXPECT_EQ(Linhas({"DATA_VENCIMENTO"}).value(0), QString::fromLatin1(data)) << digitos;
+    }
+}
+
 TEST_F(ProcessarRetornoTest, ARejectionStandsWithoutAPaymentDateAndAnAcceptanceNeedsOne) {
     struct Caso {
         const char* ir1;
