@@ -124,7 +124,9 @@ void TParams::Rename(const QStringList& names) {
     TParams fresh;
     for (const QString& name : names) fresh.Add(name);
     fresh.AssignValues(*this);
-    *this = std::move(fresh);
+    // Element by element: Qt 6.4's move assignment of a QVarLengthArray leaks the heap it held.
+    items_.clear();
+    for (TParam& p : fresh.items_) items_.push_back(std::move(p));
 }
 
 TParsedSql ParseSqlParams(const QString& sql) {
