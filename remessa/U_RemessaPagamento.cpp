@@ -5,6 +5,7 @@
 #include "frame/U_RotinasBD.h"
 #include "frame/U_RotinasTexto.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/NumberFormat.h"
 #include "platform/core/TextFile.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
@@ -260,7 +261,7 @@ bool HaProblemas(const TGeradorRemessa& g) {
 // marks of its typing only, not all zeros, its check digits right.
 bool DocumentoValido(const QString& documento, bool fisica) {
     const std::optional<QString> caracteres = DocumentoSemPontuacao(documento);
-    if (!caracteres || caracteres->count(u'0') == caracteres->size()) return false;
+    if (!caracteres || AllZeros(*caracteres)) return false;
     return fisica ? TCheckCPF().ValidaNumero(documento) : TCheckCGC().ValidaNumero(documento);
 }
 

@@ -19,8 +19,9 @@
 // those of the lines, nothing after the file trailer but what a transfer
 // leaves (blank lines, a final 0x1A). A record that fails them refuses the
 // file before any field's error, wherever the two lie; so does a file whose
-// size or lines already read changed while it was read. A run that raises leaves no row and the
-// settle button off: nothing of a refused file can be settled.
+// size or lines already read changed while it was read. A run that raises
+// leaves no row and the settle button off: nothing of a refused file can be
+// settled.
 
 #include "host/U_Processar_Retorno.h"
 #include "platform/core/DateTime.h"

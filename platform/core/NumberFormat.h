@@ -32,6 +32,7 @@ bool AllInRange(QStringView text, char16_t first, char16_t last);
 
 // Whether every character is an ASCII decimal digit; the empty text is.
 inline bool AllDigits(QStringView text) { return AllInRange(text, u'0', u'9'); }
+inline bool AllZeros(QStringView text) { return AllInRange(text, u'0', u'0'); }
 
 // The value of text known to be decimal digits, without a conversion
 // routine (Qt's goes through its locale code); up to 18 of them fit.

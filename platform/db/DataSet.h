@@ -349,7 +349,6 @@ public:
     };
 
 private:
-
     void AddField(TFieldDef def);
     // The columns are the ones the fields were made of.
     bool SameShape(const TColumnLayout& layout) const;

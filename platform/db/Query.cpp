@@ -105,9 +105,7 @@ QVariant BindValue(const TParam& param) {
     if (v.isNull()) return {};
     switch (param.DataType) {
     case TFieldType::ftInteger: return param.AsInteger();
-    case TFieldType::ftFloat:
-        // A number is bound as it was set: saves 16 M of bench_lookup n:10000's 2,685 M at 777e372
-        return v.typeId() == QMetaType::Double ? v : QVariant(param.AsFloat());
+    case TFieldType::ftFloat: return param.AsFloat();
     case TFieldType::ftDate:
     case TFieldType::ftDateTime: return QVariant::fromValue(TDbDateTime{param.AsFloat()});
     case TFieldType::ftBoolean: return v.toBool() ? 1 : 0;

@@ -66,12 +66,10 @@ struct TGravacaoInterrompida {};
 bool Imprimivel(QChar ch) { return ch >= u' ' && ch <= u'~'; }
 bool TodosImprimiveis(QStringView texto) { return AllInRange(texto, u' ', u'~'); }
 
-bool SoZeros(QStringView texto) { return AllInRange(texto, u'0', u'0'); }
-
 // A real date of 1997 to 2099, or the zeros of no date.
 bool DataValida(QStringView valor, const char* mascara) {
     if (!AllDigits(valor)) return false;
-    if (SoZeros(valor)) return true;
+    if (AllZeros(valor)) return true;
     // The mask read as it stands and the digits without Qt's conversion: saves 228 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
     const std::string_view m(mascara);
     const auto letras = [&](char letra) { return qsizetype(std::count(m.begin(), m.end(), letra)); };
@@ -103,7 +101,7 @@ std::optional<int> DigitoArrecadacao(QChar identificador, QStringView digitos) {
 // The 44 digits' fault, or nothing.
 QString DefeitoCodigoBarras(const QString& codigo) {
     if (codigo.size() != 44 || !AllDigits(codigo)) return QStringLiteral("o código de barras traz \"%1\"").arg(codigo);
-    if (SoZeros(codigo)) return QStringLiteral("o código de barras está vazio");
+    if (AllZeros(codigo)) return QStringLiteral("o código de barras está vazio");
     if (codigo[0] == u'8') {
         const std::optional<int> dv = DigitoArrecadacao(codigo[2], QString(codigo.left(3) + codigo.mid(4)));
         if (!dv) return QStringLiteral("o código de barras de arrecadação tem o terceiro dígito %1, que não é 6, 7, 8 nem 9").arg(codigo[2]);
@@ -128,7 +126,7 @@ QString DigitosDaLinha(QStringView valor) {
 QString DefeitoLinhaDigitavel(QStringView valor) {
     const QString linha = DigitosDaLinha(valor);
     // Blanks or zeros: the item pays no bill.
-    if (SoZeros(linha)) return {};
+    if (AllZeros(linha)) return {};
     const QString traz = QStringLiteral("a linha digitável \"%1\"").arg(linha);
     if (!AllDigits(linha)) return traz + QStringLiteral(" não é uma linha digitável");
     if (linha.size() == 48 && linha[0] == u'8') {
@@ -172,7 +170,7 @@ QString Onde(qint64 linha, int de, int ate) {
 bool CnpjComLetras(QStringView valor) {
     if (valor.size() < 14) return false;
     const QStringView zeros = valor.first(valor.size() - 14), cnpj = valor.last(14);
-    return SoZeros(zeros) &&
+    return AllZeros(zeros) &&
            std::all_of(cnpj.begin(), cnpj.end(), [](QChar ch) { return (ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z'); }) &&
            TCheckCGC().ValidaNumero(cnpj.toString());
 }
@@ -185,7 +183,7 @@ QString Defeito(const TTipoCampo& tipo, QStringView valor) {
         break;
     case TTipoCampo::ValorPago:
         if (!AllDigits(valor)) return QStringLiteral("o valor do pagamento traz \"%1\"").arg(valor);
-        if (SoZeros(valor)) return QStringLiteral("o valor do pagamento é zero");
+        if (AllZeros(valor)) return QStringLiteral("o valor do pagamento é zero");
         break;
     case TTipoCampo::Data:
         if (!DataValida(valor, tipo.Mascara))
@@ -199,7 +197,7 @@ QString Defeito(const TTipoCampo& tipo, QStringView valor) {
     case TTipoCampo::LinhaDigitavel: return DefeitoLinhaDigitavel(valor);
     case TTipoCampo::Documento:
         if (!AllDigits(valor) && !CnpjComLetras(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);
-        if (SoZeros(valor)) return QStringLiteral("o CPF/CNPJ está vazio");
+        if (AllZeros(valor)) return QStringLiteral("o CPF/CNPJ está vazio");
         break;
     case TTipoCampo::DocumentoOuNenhum:
         if (!AllDigits(valor) && !CnpjComLetras(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);

@@ -21,9 +21,10 @@ constexpr int DiasAteRecomeco = 10000;
 constexpr int FatorRecomeco = 1000;
 constexpr int FatoresPorCiclo = 9000;
 
+QChar MaiusculaAZ(QChar ch) { return ch >= u'a' && ch <= u'z' ? QChar(ch.unicode() - u'a' + u'A') : ch; }
+
 QString MaiusculasAZ(QString texto) {
-    for (QChar& ch : texto)
-        if (ch >= u'a' && ch <= u'z') ch = QChar(ch.unicode() - u'a' + u'A');
+    for (QChar& ch : texto) ch = MaiusculaAZ(ch);
     return texto;
 }
 
@@ -428,7 +429,7 @@ std::optional<QString> NumeroDoTipo(const QString& caracteres, bool fisica) {
 }
 
 // A document of zeros is the field's to tell.
-bool SemDocumento(const std::optional<QString>& caracteres) { return caracteres && AllInRange(*caracteres, u'0', u'0'); }
+bool SemDocumento(const std::optional<QString>& caracteres) { return caracteres && AllZeros(*caracteres); }
 
 // The document as the file writes it for its kind, refused unless it is a valid one.
 TValorCampo DocumentoDoTipo(const QString& documento, bool fisica) {
@@ -467,7 +468,7 @@ std::optional<QString> DocumentoSemPontuacao(const QString& Documento) {
     for (const QChar ch : Documento) {
         if (ch == u' ' || ch == u'.' || ch == u'/' || ch == u'-') continue;
         if (!(ch >= u'0' && ch <= u'9') && !(ch >= u'A' && ch <= u'Z') && !(ch >= u'a' && ch <= u'z')) return std::nullopt;
-        *fim++ = ch >= u'a' ? QChar(ch.unicode() - u'a' + u'A') : ch;
+        *fim++ = MaiusculaAZ(ch);
     }
     caracteres.truncate(fim - caracteres.constData());
     return caracteres;
