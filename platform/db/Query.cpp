@@ -28,7 +28,8 @@ void TQuery::SqlChanged() {
 }
 
 TDataSet::TRemains* TQuery::LetGo() {
-    if (!prepared_ || !prepared_->Rewind()) {
+    if (!prepared_) return nullptr;
+    if (!prepared_->Rewind()) {
         UnPrepare();
         return nullptr;
     }
