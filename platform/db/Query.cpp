@@ -129,12 +129,6 @@ void BindAll(TDbStatement& statement, const TParams& params) {
     }
 }
 
-std::unique_ptr<TDbStatement> Prepared(TDatabase& database, const TParsedSql& sql, const TParams& params) {
-    auto statement = database.Connection().Prepare(sql.text);
-    BindAll(*statement, params);
-    return statement;
-}
-
 qint64 RunToEnd(TDbStatement& statement) {
     while (statement.Step()) {
     }
@@ -144,7 +138,12 @@ qint64 RunToEnd(TDbStatement& statement) {
 }  // namespace
 
 qint64 ExecuteWithParams(TDatabase& database, const TParsedSql& sql, const TParams& params) {
-    return RunToEnd(*Prepared(database, sql, params));
+    std::unique_ptr<TDbStatement> statement = database.TakeIdle(sql.text, nullptr);
+    if (!statement) statement = database.Connection().Prepare(sql.text);
+    BindAll(*statement, params);
+    const qint64 rows = RunToEnd(*statement);
+    if (statement->Rewind()) database.KeepIdle(sql.text, std::move(statement));
+    return rows;
 }
 
 TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
@@ -156,7 +155,7 @@ TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
     rewound_ = false;
     if (!prepared_) {
         // The statement the last query of this text left: saves 392 M of bench_lookup n:10000's 2,685 M at 777e372
-        prepared_ = database.TakeIdle(parsed_.text, *this);
+        prepared_ = database.TakeIdle(parsed_.text, this);
         if (!prepared_) prepared_ = database.Connection().Prepare(parsed_.text);
         preparedOn_ = &database;
         database.KeepPrepared(this);
