@@ -703,11 +703,11 @@ void TDataSet::DefineFields(TDbStatement& statement) {
         statement.KeepLayout(layout);
     }
     const bool same = SameShape(*layout);
-    layout_ = layout;
+    layout_ = std::move(layout);
     if (same) return ReuseFields();
     fields_.clear();
-    fields_.reserve(layout->defs.size() + FieldDefs.size());
-    for (const TFieldDef& column : layout->defs) {
+    fields_.reserve(layout_->defs.size() + FieldDefs.size());
+    for (const TFieldDef& column : layout_->defs) {
         const auto declared = std::find_if(FieldDefs.begin(), FieldDefs.end(), [&](const TFieldDef& d) {
             return !d.calculated && SameName(d.name, column.name);
         });
@@ -719,9 +719,9 @@ void TDataSet::DefineFields(TDbStatement& statement) {
         def.name = column.name;
         AddField(std::move(def));
     }
-    std::shared_ptr<const TFieldIndex> index(layout, &layout->index);
+    std::shared_ptr<const TFieldIndex> index(layout_, &layout_->index);
     if (std::any_of(FieldDefs.begin(), FieldDefs.end(), [](const TFieldDef& d) { return d.calculated; })) {
-        auto own = std::make_shared<TFieldIndex>(layout->index);
+        auto own = std::make_shared<TFieldIndex>(layout_->index);
         for (const auto& def : FieldDefs) {
             if (!def.calculated) continue;
             own->Insert(def.name, FieldCount());
@@ -757,11 +757,6 @@ TField& TFieldRef::Find(TDataSet& dataset) const {
     field_ = &dataset.FieldByName(name_);
     fields_ = dataset.FieldsId();
     return *field_;
-}
-
-TField* TDataSet::FindField(QAnyStringView name) {
-    const int index = fieldIndex_ ? fieldIndex_->Find(name) : -1;
-    return index < 0 ? nullptr : &fields_[size_t(index)];
 }
 
 TField& TDataSet::FieldByName(QAnyStringView name) {

@@ -222,7 +222,10 @@ public:
     std::vector<TFieldDef> FieldDefs;
     int FieldCount() const { return int(fields_.size()); }
     TField& Fields(int i) { return fields_.at(size_t(i)); }
-    TField* FindField(QAnyStringView name);
+    TField* FindField(QAnyStringView name) {
+        const int index = fieldIndex_ ? fieldIndex_->Find(name) : -1;
+        return index < 0 ? nullptr : &fields_[size_t(index)];
+    }
     TField& FieldByName(QAnyStringView name);
     // Names the set of fields: a new number whenever they are made again,
     // never the same for two sets of any dataset; 0 before the first.
