@@ -60,7 +60,7 @@ int TFieldIndex::Find(QAnyStringView name) const {
         using View = decltype(view);
         return std::is_same_v<View, QStringView> ? 3 : std::is_same_v<View, QLatin1StringView> ? 2 : 1;
     });
-    // The bytes are compared in place: saves 15 M of bench_lookup n:10000's 2,685 M at 777e372
+    // The bytes are compared in place: saves 15 M of bench_lookup n:10000's 2,613 M at 3ea9774
     for (const TAsked& a : asked_)
         if (a.encoding == encoding && a.bytes.size() == bytes.size() &&
             std::memcmp(a.bytes.constData(), bytes.data(), size_t(bytes.size())) == 0)
@@ -696,7 +696,7 @@ void TDataSet::ReuseFields() {
 // A statement of the same columns as the last keeps the fields, so what
 // holds them, as an engine holds the columns it reads, holds them still.
 void TDataSet::DefineFields(TDbStatement& statement) {
-    // The layout kept with the statement is not read again: saves 5,132 M of bench_lookup n:10000's 2,685 M at 777e372
+    // The layout kept with the statement is not read again: saves 5,546 M of bench_lookup n:10000's 2,613 M at 3ea9774
     std::shared_ptr<const TColumnLayout> layout = statement.KeptLayout();
     if (!layout) {
         layout = ReadLayout(statement);

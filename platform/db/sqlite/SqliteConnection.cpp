@@ -159,7 +159,7 @@ public:
     }
 
 private:
-    // The value's type is read once, and a number is never null: saves 16 M of bench_lookup n:10000's 2,685 M at 777e372
+    // The value's type is read once, and a number is never null: saves 16 M of bench_lookup n:10000's 2,613 M at 3ea9774
     static int BindOne(sqlite3_stmt* stmt, int position, const QVariant& value) {
         const QMetaType type = value.metaType();
         switch (type.id()) {
