@@ -60,7 +60,7 @@ int TFieldIndex::Find(QAnyStringView name) const {
         using View = decltype(view);
         return std::is_same_v<View, QStringView> ? 3 : std::is_same_v<View, QLatin1StringView> ? 2 : 1;
     });
-    // The bytes are compared in place: saves 15 M of bench_lookup n:10000's 2,685 M at 777e372
+    // The bytes are compared in place: saves 15 M of bench_lookup n:10000's 2,613 M at 3ea9774
     for (const TAsked& a : asked_)
         if (a.encoding == encoding && a.bytes.size() == bytes.size() &&
             std::memcmp(a.bytes.constData(), bytes.data(), size_t(bytes.size())) == 0)
@@ -696,18 +696,18 @@ void TDataSet::ReuseFields() {
 // A statement of the same columns as the last keeps the fields, so what
 // holds them, as an engine holds the columns it reads, holds them still.
 void TDataSet::DefineFields(TDbStatement& statement) {
-    // The layout kept with the statement is not read again: saves 5,132 M of bench_lookup n:10000's 2,685 M at 777e372
+    // The layout kept with the statement is not read again: saves 5,546 M of bench_lookup n:10000's 2,613 M at 3ea9774
     std::shared_ptr<const TColumnLayout> layout = statement.KeptLayout();
     if (!layout) {
         layout = ReadLayout(statement);
         statement.KeepLayout(layout);
     }
     const bool same = SameShape(*layout);
-    layout_ = layout;
+    layout_ = std::move(layout);
     if (same) return ReuseFields();
     fields_.clear();
-    fields_.reserve(layout->defs.size() + FieldDefs.size());
-    for (const TFieldDef& column : layout->defs) {
+    fields_.reserve(layout_->defs.size() + FieldDefs.size());
+    for (const TFieldDef& column : layout_->defs) {
         const auto declared = std::find_if(FieldDefs.begin(), FieldDefs.end(), [&](const TFieldDef& d) {
             return !d.calculated && SameName(d.name, column.name);
         });
@@ -719,9 +719,9 @@ void TDataSet::DefineFields(TDbStatement& statement) {
         def.name = column.name;
         AddField(std::move(def));
     }
-    std::shared_ptr<const TFieldIndex> index(layout, &layout->index);
+    std::shared_ptr<const TFieldIndex> index(layout_, &layout_->index);
     if (std::any_of(FieldDefs.begin(), FieldDefs.end(), [](const TFieldDef& d) { return d.calculated; })) {
-        auto own = std::make_shared<TFieldIndex>(layout->index);
+        auto own = std::make_shared<TFieldIndex>(layout_->index);
         for (const auto& def : FieldDefs) {
             if (!def.calculated) continue;
             own->Insert(def.name, FieldCount());
@@ -757,11 +757,6 @@ TField& TFieldRef::Find(TDataSet& dataset) const {
     field_ = &dataset.FieldByName(name_);
     fields_ = dataset.FieldsId();
     return *field_;
-}
-
-TField* TDataSet::FindField(QAnyStringView name) {
-    const int index = fieldIndex_ ? fieldIndex_->Find(name) : -1;
-    return index < 0 ? nullptr : &fields_[size_t(index)];
 }
 
 TField& TDataSet::FieldByName(QAnyStringView name) {

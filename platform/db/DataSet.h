@@ -110,7 +110,7 @@ private:
 // Field positions by name, without regard to case. Code reads the same
 // columns of row after row by the same names: the names asked last are
 // known again by their bytes, without being put in upper case and hashed.
-// Asked names are kept: saves 341 M of bench_lookup n:10000's 2,685 M at 777e372
+// Asked names are kept: saves 1,462 M of bench_lookup n:10000's 2,613 M at 3ea9774
 class TFieldIndex {
 public:
     void Insert(QAnyStringView name, int index);
@@ -222,7 +222,10 @@ public:
     std::vector<TFieldDef> FieldDefs;
     int FieldCount() const { return int(fields_.size()); }
     TField& Fields(int i) { return fields_.at(size_t(i)); }
-    TField* FindField(QAnyStringView name);
+    TField* FindField(QAnyStringView name) {
+        const int index = fieldIndex_ ? fieldIndex_->Find(name) : -1;
+        return index < 0 ? nullptr : &fields_[size_t(index)];
+    }
     TField& FieldByName(QAnyStringView name);
     // Names the set of fields: a new number whenever they are made again,
     // never the same for two sets of any dataset; 0 before the first.
@@ -362,7 +365,7 @@ private:
     // A shared row refers to the texts and tags of rows packed shared before it.
     TPacked Pack(const TCell* cells, size_t count, bool shared = false);
     // A fetched row's cells and its packing, kept from row to row: four allocations a row fewer, which under AddressSanitizer filled its quarantine (BufferMemoryTest: 266 → 35 MB)
-    // Inline, as are starts_, so a one-row lookup's dataset takes no heap for them: saves 179 M of bench_lookup n:10000's 2,685 M at 777e372
+    // Inline, as are starts_, so a one-row lookup's dataset takes no heap for them: saves 180 M of bench_lookup n:10000's 2,613 M at 3ea9774
     struct TPacking {
         QVarLengthArray<TCell, 64> fetched;
         QVarLengthArray<uchar, 4 + 128> head;

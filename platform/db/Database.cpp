@@ -111,16 +111,15 @@ void TDatabase::KeepPrepared(TQuery* query) { prepared_.push_back(query); }
 void TDatabase::ForgetPrepared(TQuery* query) { std::erase(prepared_, query); }
 
 TDataSet::TRemains& TDatabase::KeepIdle(const QString& text, std::unique_ptr<TDbStatement> statement) {
-    constexpr size_t Capacity = 16;
-    if (idle_.size() >= Capacity) idle_.erase(idle_.begin());
+    if (idle_.size() >= IdleKept) idle_.erase(idle_.begin());
     return idle_.emplace_back(text, std::move(statement)).remains;
 }
 
-std::unique_ptr<TDbStatement> TDatabase::TakeIdle(const QString& text, TDataSet& taker) {
+std::unique_ptr<TDbStatement> TDatabase::TakeIdle(const QString& text, TDataSet* taker) {
     for (auto it = idle_.end(); it != idle_.begin();) {
         if (--it; it->text != text) continue;
         std::unique_ptr<TDbStatement> statement = std::move(it->statement);
-        it->remains.HandTo(taker);
+        if (taker) it->remains.HandTo(*taker);
         idle_.erase(it);
         return statement;
     }

@@ -73,11 +73,12 @@ public:
     // The statements of queries gone, rewound, by their text, with what
     // their datasets left: a lookup made again and again with a new query
     // of the same text takes its predecessor's statement, its layout, its
-    // translation and its fields with it.
+    // translation and its fields with it. The oldest goes past IdleKept.
+    static constexpr size_t IdleKept = 16;
     // Returns where the query's dataset leaves what it leaves.
     TDataSet::TRemains& KeepIdle(const QString& text, std::unique_ptr<TDbStatement> statement);
-    // Null when none of that text is kept.
-    std::unique_ptr<TDbStatement> TakeIdle(const QString& text, TDataSet& taker);
+    // Null when none of that text is kept; a taker takes what was left with it.
+    std::unique_ptr<TDbStatement> TakeIdle(const QString& text, TDataSet* taker);
     // Finalises every statement prepared on the connection, the queries'
     // kept ones and the idle ones alike; a query prepares its own again as
     // it next runs.

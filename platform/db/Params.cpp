@@ -11,7 +11,7 @@ bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'
 
 bool SameName(QStringView a, QStringView b) {
     if (a.size() != b.size()) return false;
-    // A name is mostly written as it stands: saves 13 M of bench_lookup n:10000's 2,685 M at 777e372
+    // A name is mostly written as it stands: saves 13 M of bench_lookup n:10000's 2,613 M at 3ea9774
     if (a == b) return true;
     for (qsizetype i = 0; i < a.size(); ++i) {
         const char16_t x = a[i].unicode(), y = b[i].unicode();
@@ -71,7 +71,7 @@ qint64 TParam::AsInteger() const {
 namespace {
 
 // A name as it stands, an ASCII one read byte by byte.
-// Without Qt's decoding: saves 15 M of bench_lookup n:10000's 2,685 M at 777e372
+// Without Qt's decoding: saves 15 M of bench_lookup n:10000's 2,613 M at 3ea9774
 bool SameText(QStringView text, QAnyStringView name) {
     return name.visit([text](auto view) {
         if constexpr (std::is_same_v<decltype(view), QStringView>) {
@@ -116,7 +116,7 @@ void TParams::AssignValues(const TParams& other) {
 }
 
 void TParams::Rename(const QStringList& names) {
-    // With no value to keep, made in place: saves 33 M of bench_lookup n:10000's 2,685 M at 777e372
+    // With no value to keep, made in place: saves 32 M of bench_lookup n:10000's 2,613 M at 3ea9774
     if (items_.isEmpty()) {
         for (const QString& name : names) Add(name);  // the list's names, not copies
         return;

@@ -12,7 +12,7 @@
 // Two names alike but for case, as QString::compare with
 // Qt::CaseInsensitive finds them; plain ASCII is told apart without Qt's
 // case tables, which cost a lookup of parameters or databases the most.
-// ASCII by hand, with FindParam's plain compare first: saves 191 M of bench_lookup n:10000's 2,685 M at 777e372
+// ASCII by hand, with FindParam's plain compare first: saves 191 M of bench_lookup n:10000's 2,613 M at 3ea9774
 bool SameName(QStringView a, QStringView b);
 
 enum class TFieldType { ftUnknown, ftString, ftInteger, ftFloat, ftDate, ftDateTime, ftBoolean, ftBlob };
@@ -73,7 +73,7 @@ public:
     auto end() const { return items_.end(); }
 
 private:
-    // Inline, so that a new query's parameters take no heap: saves 47 M of bench_lookup n:10000's 2,685 M at 777e372
+    // Inline, so that a new query's parameters take no heap: saves 92 M of bench_lookup n:10000's 2,613 M at 3ea9774
     QVarLengthArray<TParam, 4> items_;
 };
 

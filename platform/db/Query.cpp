@@ -16,7 +16,7 @@ TQuery::TQuery() { SQL.OnChange = [this] { SqlChanged(); }; }
 TQuery::TQuery(const QString& databaseName) : TQuery() { DatabaseName = databaseName; }
 
 TQuery::~TQuery() {
-    // The fields and the rows' memory are left for the next query of the text: saves 181 M of bench_lookup n:10000's 2,685 M at 777e372
+    // The fields and the rows' memory are left for the next query of the text: saves 176 M of bench_lookup n:10000's 2,613 M at 3ea9774
     if (TRemains* remains = LetGo()) CloseLeaving(*remains);
     else Close();
 }
@@ -28,7 +28,8 @@ void TQuery::SqlChanged() {
 }
 
 TDataSet::TRemains* TQuery::LetGo() {
-    if (!prepared_ || !prepared_->Rewind()) {
+    if (!prepared_) return nullptr;
+    if (!prepared_->Rewind()) {
         UnPrepare();
         return nullptr;
     }
@@ -66,7 +67,7 @@ const TParsedSql& ParsedText(const TSqlLines& lines) {
     using TTexts = std::unordered_map<QString, TParsedText, TextHash>;
     static TTexts parsed;
     static std::array<const TTexts::value_type*, 8> recent{};
-    // The lines met last are compared before any text is joined and hashed: saves 562 M of bench_lookup n:10000's 2,685 M at 777e372
+    // The lines met last are compared before any text is joined and hashed: saves 558 M of bench_lookup n:10000's 2,613 M at 3ea9774
     for (size_t i = 0; i < recent.size() && recent[i]; ++i) {
         if (!SameLines(recent[i]->second.lines, lines)) continue;
         std::rotate(recent.begin(), recent.begin() + i, recent.begin() + i + 1);
@@ -128,12 +129,6 @@ void BindAll(TDbStatement& statement, const TParams& params) {
     }
 }
 
-std::unique_ptr<TDbStatement> Prepared(TDatabase& database, const TParsedSql& sql, const TParams& params) {
-    auto statement = database.Connection().Prepare(sql.text);
-    BindAll(*statement, params);
-    return statement;
-}
-
 qint64 RunToEnd(TDbStatement& statement) {
     while (statement.Step()) {
     }
@@ -143,7 +138,12 @@ qint64 RunToEnd(TDbStatement& statement) {
 }  // namespace
 
 qint64 ExecuteWithParams(TDatabase& database, const TParsedSql& sql, const TParams& params) {
-    return RunToEnd(*Prepared(database, sql, params));
+    std::unique_ptr<TDbStatement> statement = database.TakeIdle(sql.text, nullptr);
+    if (!statement) statement = database.Connection().Prepare(sql.text);
+    BindAll(*statement, params);
+    const qint64 rows = RunToEnd(*statement);
+    if (statement->Rewind()) database.KeepIdle(sql.text, std::move(statement));
+    return rows;
 }
 
 TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
@@ -154,8 +154,8 @@ TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
     if (prepared_ && (preparedOn_ != &database || (!rewound_ && !prepared_->Rewind()))) UnPrepare();
     rewound_ = false;
     if (!prepared_) {
-        // The statement the last query of this text left: saves 392 M of bench_lookup n:10000's 2,685 M at 777e372
-        prepared_ = database.TakeIdle(parsed_.text, *this);
+        // The statement the last query of this text left: saves 19,531 M of bench_lookup n:10000's 2,613 M at 3ea9774
+        prepared_ = database.TakeIdle(parsed_.text, this);
         if (!prepared_) prepared_ = database.Connection().Prepare(parsed_.text);
         preparedOn_ = &database;
         database.KeepPrepared(this);

@@ -72,5 +72,6 @@ private:
 
 // Runs a statement text with its parameters on a database; the value of
 // a parameter is the variant's. Returns the rows affected, -1 for a block.
+// The statement is kept idle for the next run of its text, as a query's is.
 qint64 ExecuteWithParams(TDatabase& database, const TParsedSql& sql, const TParams& params);
 QVariant BindValue(const TParam& param);

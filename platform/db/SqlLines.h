@@ -26,11 +26,11 @@ inline QString StatementHeading(const QString& sql) {
 // into a statement stays one name, whatever it holds.
 inline QString QuotedName(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
-// The text of a UTF-8 line written in the code. A query built again for
-// each lookup adds the same literals: the lines met last are known again
-// by their bytes and their text shared.
-// Neither converted nor allocated: saves 263 M of bench_lookup n:10000's 2,685 M at 777e372
-QString SharedLine(const char* utf8);
+// The text of a UTF-8 line written in the code, valid until the next call.
+// A query built again for each lookup adds the same literals: the lines met
+// last are known again by their place and their bytes, and their text shared.
+// Neither converted nor allocated: saves 306 M of bench_lookup n:10000's 2,613 M at 3ea9774
+const QString& SharedLine(const char* utf8);
 
 class TSqlLines {
 public:
@@ -65,6 +65,6 @@ private:
         f();
         if (OnChange) OnChange();
     }
-    // Inline, with room for a statement's usual lines, so a new query's text takes no heap: saves 200 M of bench_lookup n:10000's 2,685 M at 777e372
+    // Inline, with room for a statement's usual lines, so a new query's text takes no heap: saves 200 M of bench_lookup n:10000's 2,613 M at 3ea9774
     QVarLengthArray<QString, 8> lines_;
 };

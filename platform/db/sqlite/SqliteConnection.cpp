@@ -13,42 +13,30 @@ namespace {
 
 class TSqliteStatement : public TDbStatement {
 public:
+    // One statement of the translation, and the layout a reader made of
+    // its columns as of its count of preparations then: SQLite prepares it
+    // again when the schema changes, and the layout is stale from that moment.
     struct Part {
-        TKeptStatement kept;
+        sqlite3_stmt* stmt = nullptr;
         TTranslatedStatement::Kind kind;
         size_t target;
-        QByteArray sql;
+        std::shared_ptr<const TColumnLayout> layout;
+        int layoutPrepares = 0;
     };
     using TParts = std::vector<Part>;
 
-    TSqliteStatement(sqlite3* db, std::weak_ptr<TStatementCache> cache, TParts parts, bool block,
-                     QString text, int rowNumberColumn)
-        : db_(db),
-          cache_(std::move(cache)),
-          parts_(std::move(parts)),
-          block_(block),
-          text_(std::move(text)),
-          rowNumberColumn_(rowNumberColumn) {}
+    TSqliteStatement(sqlite3* db, TParts parts, bool block, QString text, int rowNumberColumn)
+        : db_(db), parts_(std::move(parts)), block_(block), text_(std::move(text)), rowNumberColumn_(rowNumberColumn) {}
 
-    ~TSqliteStatement() override { Release(cache_, parts_, reusable_); }
+    ~TSqliteStatement() override { Finalize(parts_); }
 
-    // Back to the cache, reset and unbound, unless the statement failed or the cache is gone.
-    static void Release(const std::weak_ptr<TStatementCache>& cache, const TParts& parts, bool reusable) {
-        const auto kept = reusable ? cache.lock() : nullptr;
-        for (const Part& p : parts) {
-            if (!p.kept.stmt) continue;
-            if (!kept) {
-                sqlite3_finalize(p.kept.stmt);
-                continue;
-            }
-            Clean(p.kept.stmt);
-            kept->Give(p.sql, p.kept);
-        }
+    static void Finalize(const TParts& parts) {
+        for (const Part& p : parts) sqlite3_finalize(p.stmt);
     }
 
     void Bind(int position, const QVariant& value) override {
-        for (auto& p : parts_) {
-            sqlite3_stmt* const stmt = p.kept.stmt;
+        for (const Part& p : parts_) {
+            sqlite3_stmt* const stmt = p.stmt;
             if (!stmt || position > sqlite3_bind_parameter_count(stmt)) continue;
             if (BindOne(stmt, position, value) != SQLITE_OK) Fail();
         }
@@ -77,7 +65,7 @@ public:
                 continue;
             }
             if (part.kind == TTranslatedStatement::Kind::Test) {
-                sqlite3_stmt* const test = part.kept.stmt;
+                sqlite3_stmt* const test = part.stmt;
                 if (sqlite3_step(test) != SQLITE_ROW) Fail();
                 const bool holds = sqlite3_column_int64(test, 0) != 0;
                 sqlite3_reset(test);
@@ -92,11 +80,11 @@ public:
                 ++next_;
                 continue;
             }
-            if (!part.kept.stmt) {  // a text of comments only
+            if (!part.stmt) {  // a text of comments only
                 ++next_;
                 continue;
             }
-            const int rc = sqlite3_step(part.kept.stmt);
+            const int rc = sqlite3_step(part.stmt);
             if (rc == SQLITE_ROW) {
                 if (next_ + 1 < size_t(parts_.size()) || block_) continue;
                 ++rowNumber_;
@@ -152,32 +140,26 @@ public:
 
     std::shared_ptr<const TColumnLayout> KeptLayout() const override {
         if (parts_.empty()) return nullptr;
-        const TKeptStatement& last = parts_.back().kept;
+        const Part& last = parts_.back();
         return last.layout && Preparations(last.stmt) == last.layoutPrepares ? last.layout : nullptr;
     }
     bool Rewind() override {
         if (!reusable_) return false;
         for (const Part& p : parts_)
-            if (p.kept.stmt) sqlite3_reset(p.kept.stmt);  // its user binds every position
+            if (p.stmt) sqlite3_reset(p.stmt);  // its user binds every position
         next_ = 0;
         rowNumber_ = changes_ = 0;
         return true;
     }
     void KeepLayout(std::shared_ptr<const TColumnLayout> layout) override {
-        if (parts_.empty() || !parts_.back().kept.stmt) return;
-        TKeptStatement& last = parts_.back().kept;
+        if (parts_.empty() || !parts_.back().stmt) return;
+        Part& last = parts_.back();
         last.layout = std::move(layout);
         last.layoutPrepares = Preparations(last.stmt);
     }
 
 private:
-    // A position not bound for a run is null, as in a statement prepared new.
-    static void Clean(sqlite3_stmt* stmt) {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
-
-    // The value's type is read once, and a number is never null: saves 16 M of bench_lookup n:10000's 2,685 M at 777e372
+    // The value's type is read once, and a number is never null: saves 16 M of bench_lookup n:10000's 2,613 M at 3ea9774
     static int BindOne(sqlite3_stmt* stmt, int position, const QVariant& value) {
         const QMetaType type = value.metaType();
         switch (type.id()) {
@@ -201,7 +183,7 @@ private:
         return sqlite3_bind_text64(stmt, position, utf8.constData(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
 
-    sqlite3_stmt* Last() const { return parts_.empty() ? nullptr : parts_.back().kept.stmt; }
+    sqlite3_stmt* Last() const { return parts_.empty() ? nullptr : parts_.back().stmt; }
 
     static int Preparations(sqlite3_stmt* stmt) { return sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0); }
 
@@ -215,7 +197,6 @@ private:
     }
 
     sqlite3* db_;
-    std::weak_ptr<TStatementCache> cache_;
     TParts parts_;
     bool block_;
     QString text_;
@@ -227,33 +208,6 @@ private:
 };
 
 }  // namespace
-
-TStatementCache::~TStatementCache() { Clear(); }
-
-void TStatementCache::Clear() {
-    for (const Idle& i : idle_) sqlite3_finalize(i.kept.stmt);
-    idle_.clear();
-}
-
-TKeptStatement TStatementCache::Take(const QByteArray& sql, const QString& shown) {
-    for (auto it = idle_.end(); it != idle_.begin();) {
-        if (--it; it->sql != sql) continue;
-        TKeptStatement kept = std::move(it->kept);
-        idle_.erase(it);
-        return kept;
-    }
-    TKeptStatement fresh;
-    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &fresh.stmt, nullptr) != SQLITE_OK)
-        RaiseSqliteError(db_, shown);
-    return fresh;
-}
-
-void TStatementCache::Give(const QByteArray& sql, TKeptStatement kept) {
-    idle_.push_back({sql, std::move(kept)});
-    if (idle_.size() <= Capacity) return;
-    sqlite3_finalize(idle_.front().kept.stmt);
-    idle_.erase(idle_.begin());
-}
 
 std::unique_ptr<TSqliteConnection> TSqliteConnection::Borrow(sqlite3* db) {
     WaitWhenBusy(db);
@@ -269,10 +223,9 @@ std::unique_ptr<TSqliteConnection> TSqliteConnection::Open(const QString& folder
 // query of a million rows does not hold its sort in the process's memory
 // beside the rows it fetches.
 TSqliteConnection::TSqliteConnection(sqlite3* db, bool owned)
-    : db_(db), owned_(owned), cache_(std::make_shared<TStatementCache>(db)) {}
+    : db_(db), owned_(owned) {}
 
 TSqliteConnection::~TSqliteConnection() {
-    cache_.reset();
     if (owned_) sqlite3_close_v2(db_);
 }
 
@@ -292,20 +245,23 @@ std::unique_ptr<TDbStatement> TSqliteConnection::Prepare(const QString& sql) {
     const TPrepared& prepared = Translated(sql);
     const TTranslation& translation = prepared.translation;
     const QString shown = translation.secret ? QStringLiteral("SET ROLE") : sql;
-    TSqliteStatement::TParts parts;
-    parts.reserve(translation.statements.size());
+    TSqliteStatement::TParts parts(translation.statements.size());
     try {
-        for (size_t i = 0; i < translation.statements.size(); ++i) {
+        for (size_t i = 0; i < parts.size(); ++i) {
             const TTranslatedStatement& s = translation.statements[i];
-            const bool prepares = s.kind == TTranslatedStatement::Kind::Sql || s.kind == TTranslatedStatement::Kind::Test;
+            TSqliteStatement::Part& part = parts[i];
+            part.kind = s.kind;
+            part.target = s.target;
+            if (s.kind != TTranslatedStatement::Kind::Sql && s.kind != TTranslatedStatement::Kind::Test) continue;
             const QByteArray& utf8 = prepared.utf8[i];
-            parts.push_back({prepares ? cache_->Take(utf8, shown) : TKeptStatement(), s.kind, s.target, utf8});
+            if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &part.stmt, nullptr) != SQLITE_OK)
+                RaiseSqliteError(db_, shown);
         }
     } catch (...) {
-        TSqliteStatement::Release(cache_, parts, true);
+        TSqliteStatement::Finalize(parts);
         throw;
     }
-    return std::make_unique<TSqliteStatement>(db_, cache_, std::move(parts), translation.block, shown,
+    return std::make_unique<TSqliteStatement>(db_, std::move(parts), translation.block, shown,
                                               translation.block ? -1 : translation.statements.back().rowNumberColumn);
 }
 

@@ -69,6 +69,14 @@ TEST_F(CachedUpdatesTest, ChangesStayInTheCacheUntilApplied) {
     EXPECT_EQ(BufferNames(), "um,DOIS,nove");
 }
 
+// The statement of a kind is kept from row to row, each run bound anew.
+TEST_F(CachedUpdatesTest, EveryRowAppliedWritesItsOwnValues) {
+    Rename(1, "UM");
+    Rename(3, "TRES");
+    items->ApplyUpdates();
+    EXPECT_EQ(Names("ITEM"), "UM,dois,TRES");
+}
+
 TEST_F(CachedUpdatesTest, ARowBeingInsertedIsPendingOnlyOncePosted) {
     items->Append();
     items->FieldByName("NOME").SetAsString("quatro");

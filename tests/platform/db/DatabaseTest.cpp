@@ -80,35 +80,6 @@ TEST_F(DatabaseTest, AnOwnConnectionOpensTheFolderAndRunsAfterConnect) {
     EXPECT_EQ(q.Fields(0).AsInteger(), 42);
 }
 
-TEST_F(DatabaseTest, AFinishedStatementIsKeptResetAndUnboundForItsText) {
-    const QString sql = QStringLiteral("SELECT ?1, ?2 FROM DUAL UNION ALL SELECT 2, 3 FROM DUAL");
-    const size_t kept = Connection().CachedStatements();
-    const auto columns = [](const TDbStatement& s) {
-        std::array<TDbValue, 2> v;
-        s.ReadRow(v.data(), 2);
-        return v;
-    };
-    {
-        auto once = Connection().Prepare(sql);
-        once->Bind(1, 7);
-        once->Bind(2, 8);
-        ASSERT_TRUE(once->Step());
-        EXPECT_EQ(columns(*once)[0].i, 7);
-    }  // left on its first row
-    EXPECT_EQ(Connection().CachedStatements(), kept + 1);
-    auto again = Connection().Prepare(sql);
-    again->Bind(2, 9);  // the first position left unbound
-    auto meanwhile = Connection().Prepare(sql);  // the same text twice at once: two statements
-    EXPECT_EQ(Connection().CachedStatements(), kept);
-    ASSERT_TRUE(again->Step());
-    EXPECT_EQ(columns(*again)[0].kind, TColumnKind::Null);
-    EXPECT_EQ(columns(*again)[1].i, 9);
-    ASSERT_TRUE(again->Step());
-    EXPECT_EQ(columns(*again)[0].i, 2);
-    EXPECT_FALSE(again->Step());
-    ASSERT_TRUE(meanwhile->Step());
-}
-
 TEST_F(DatabaseTest, AStatementThatFailedIsNeverKept) {
     host->Exec("CREATE TABLE TORVA.UNICO (N NUMBER PRIMARY KEY)");
     auto insert = [&](int n) {
@@ -160,10 +131,11 @@ TEST_F(DatabaseTest, AKeptStatementReadsItsColumnsAgainAfterASchemaChange) {
     EXPECT_EQ(fields(), (QStringList{"A 1 x", "B 2 2"}));
 }
 
-TEST_F(DatabaseTest, TheCacheKeepsAFewStatementsAndFinalizesThemWhenItLetsGo) {
-    for (int i = 0; i < int(TStatementCache::Capacity) + 20; ++i)
+TEST_F(DatabaseTest, TheDatabaseKeepsAFewIdleStatementsAndFinalizesThemWhenItLetsGo) {
+    const int before = StatementsOnHandle();
+    for (int i = 0; i < int(TDatabase::IdleKept) + 20; ++i)
         EXPECT_EQ(Scalar(QStringLiteral("SELECT %1 FROM DUAL").arg(i)), QString::number(i));
-    EXPECT_EQ(Connection().CachedStatements(), TStatementCache::Capacity);
+    EXPECT_EQ(StatementsOnHandle(), before + int(TDatabase::IdleKept));
     database.DetachHandle();
     EXPECT_EQ(sqlite3_next_stmt(host->Handle(), nullptr), nullptr);
 }
