@@ -51,7 +51,7 @@ QString TextoDaColuna(const TField& campo) {
 
 namespace {
 
-// The sources find their columns by TFieldRef: saves 551 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+// The sources find their columns by TFieldRef: saves 812 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
 TFonteCampo Coluna(TQuery& (TContextoRegistro::*consulta)() const, const QString& coluna) {
     return {[consulta, campo = TFieldRef(coluna)](const TContextoRegistro& c) -> TValorCampo {
                 return TextoDaColuna(campo.In((c.*consulta)()));
