@@ -76,7 +76,7 @@ QVariant BuscaValor(const QString& Tabela, const QString& Campo, const QString& 
 // One query for each setting, closed after each reading: a run that reads
 // a setting for every item makes its query once.
 QVariant LeConfiguracao(const QString& Coluna) {
-    // Kept from reading to reading, as the run reads one for each title: saves 220 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // Kept from reading to reading, as the run reads one for each title: saves 191 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     static std::map<QString, std::unique_ptr<TQuery>> consultas;
     std::unique_ptr<TQuery>& q = consultas[Coluna];
     if (!q) q = NovaQuery({"SELECT " + Coluna + " FROM TORVA.CONFIG_TORVA"});

@@ -110,7 +110,7 @@ TDataHoraDecomposta DecompoeDataHora(TDateTime DataHora) {
 QString RemoveAcentos(const QString& Texto) {
     if (Texto.isEmpty()) return QStringLiteral(" ");
     const auto& mapa = MapaAcentos();
-    // Most texts are plain ASCII, of which the table changes only the quotes, looked up apart from the map: saves 288 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // Most texts are plain ASCII, of which the table changes only the quotes, looked up apart from the map: saves 186 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     static const std::array<bool, 0x80> AsciiMuda = [] {
         std::array<bool, 0x80> muda{};
         for (const auto& s : TabelaAcentos)

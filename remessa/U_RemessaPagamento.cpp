@@ -39,7 +39,7 @@ TDatabase& BaseDeDados() { return TDatabase::ByName(QStringLiteral("Data_Base"))
 // holds none, so that the database is locked once for the pass and not
 // once a statement. It writes nothing of its own: a log row's COMMIT may
 // end it early, which costs only time.
-// One lock a pass, not one a statement: saves 581 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+// One lock a pass, not one a statement: saves 580 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
 template <typename Passo>
 void NumaLeitura(Passo&& passo) {
     TDatabase& db = BaseDeDados();
@@ -121,7 +121,7 @@ bool ValidaCpfCnpj() { return VariantToText(LeConfiguracao("validar_cnpj_cpf")) 
 // batch the bank has not answered yet and of the kind of person its
 // supplier is, with their keys, and the option read once where it is not
 // read for each title.
-// Made once for the run, not for each item: saves 1,441 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+// Made once for the run, not for each item: saves 1,279 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
 struct TVerificacaoDosItens {
     TVerificacaoDosItens(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio)
         : liquidado(NovaQuery({"SELECT " + Comentario(g) +
@@ -161,7 +161,7 @@ void VerificaContaDoPagado(const TGeradorRemessa& g, TGeracaoRemessa& geracao) {
         QLatin1String("CONTA_CORRENTE"), QLatin1String("CONTA_CORRENTE_HSBC")};
     bool vazio[Colunas];
     for (int i = 0; i < Colunas; ++i) vazio[i] = item.FindField(colunas[i]) && Vazio(item, colunas[i].data());
-    // A payee with every column filled has nothing to report, and no walk of its records: saves 106 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // A payee with every column filled has nothing to report, and no walk of its records: saves 102 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     if (std::none_of(std::begin(vazio), std::end(vazio), [](bool v) { return v; })) return;
     bool falta[Colunas] = {};  // read by a field of the records, and blank
     const TContextoRegistro c(geracao.Envio, geracao.Senha);

@@ -35,7 +35,7 @@ DayAndMs Split(TDateTime value) {
 }
 
 // The digits, zeros on the left up to the width, a sign before them.
-// Written in place, not through QString::arg, with the text's room taken first: saves 397 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+// Written in place, not through QString::arg, with the text's room taken first: saves 395 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
 void AppendPadded(QString& out, int value, int width) {
     char digits[16];
     char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;

@@ -231,7 +231,7 @@ QString FormatFloat(const QString& maskText, double value) {
 }
 
 double RoundTo(double value, int decimals) {
-    // An amount in cents is a whole number near enough, without the decimal expansion: saves 2,339 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // An amount in cents is a whole number near enough, without the decimal expansion: saves 2,336 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     if (decimals >= 0 && std::fabs(value) < 1e15) {
         const double whole = std::round(value);
         if (value == whole) return whole == 0 ? 0.0 : whole;
@@ -261,7 +261,7 @@ QStringView WholeToStr(double value, TWholeDigits& digits) {
 }
 
 QString FloatToStr(double value) {
-    // A whole number of up to 15 digits is its digits, as an id or an amount in cents is: saves 993 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // A whole number of up to 15 digits is its digits, as an id or an amount in cents is: saves 993 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     TWholeDigits digits;
     if (const QStringView whole = WholeToStr(value, digits); !whole.isEmpty()) return whole.toString();
     Decimal d = ToDecimal(value);
@@ -281,7 +281,7 @@ QString FloatToStr(double value) {
 }
 
 bool AllInRange(QStringView text, char16_t first, char16_t last) {
-    // Eight characters a step, in a vector the compiler keeps in one register: saves 142 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // Eight characters a step, in a vector the compiler keeps in one register: saves 207 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     using Lanes = quint16 __attribute__((vector_size(16)));
     const char16_t* c = text.utf16();
     const char16_t* const end = c + text.size();

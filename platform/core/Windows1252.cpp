@@ -33,7 +33,7 @@ QString FromWindows1252(QByteArrayView bytes) {
 }
 
 void FromWindows1252(QByteArrayView bytes, QString& text) {
-    // Plain ASCII widened whole; with the narrowing below, saves 1,574 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // Plain ASCII widened whole; with the narrowing below, saves 1,575 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     if (IsAscii(QLatin1StringView(bytes))) {
         text.resize(0);
         text.append(QLatin1StringView(bytes));
@@ -49,7 +49,7 @@ void FromWindows1252(QByteArrayView bytes, QString& text) {
 
 void AppendWindows1252(QStringView text, QByteArray& bytes, QList<qsizetype>* unmapped) {
     const qsizetype start = bytes.size();
-    // Plain ASCII narrowed whole; with the widening above, saves 1,574 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // Plain ASCII narrowed whole; with the widening above, saves 1,575 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     if (IsAscii(text)) {
         bytes.resize(start + text.size());
         std::transform(text.begin(), text.end(), bytes.data() + start, [](QChar c) { return char(c.unicode()); });

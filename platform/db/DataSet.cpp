@@ -301,7 +301,7 @@ const uchar* TDataSet::HeadOf(TPacked row) const {
 
 void TDataSet::IndexRow(TPacked row) const {
     const uchar* const head = HeadOf(row);
-    // A row of the last row's shared tags starts its values alike: saves 66 M of bench_remessa_bradesco_cnab240 n:10000's 16,573 M at 777e372
+    // A row of the last row's shared tags starts its values alike: saves 68 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     const bool alike = head == indexedHead_ && head != row && indexedAlike_;
     indexed_ = row;
     indexedHead_ = head;
@@ -878,7 +878,7 @@ void TDataSet::GotoBookmark(TBookmark bookmark) {
     RequireBrowse("GotoBookmark");
     // The rows fetched are numbered in their order: one no insertion or
     // deletion has moved is found where its number says, with no search.
-    // A lote walked by bookmark is linear, not quadratic: saves 1,754 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // A lote walked by bookmark is linear, not quadratic: saves 1,750 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     if (!rows_.empty() && bookmark >= rows_.front().id) {
         const size_t at = bookmark - rows_.front().id;
         if (at < rows_.size() && rows_[at].id == bookmark && rows_[at].status != TUpdateStatus::usDeleted)

@@ -70,7 +70,7 @@ bool TodosImprimiveis(QStringView texto) { return AllInRange(texto, u' ', u'~');
 bool DataValida(QStringView valor, const char* mascara) {
     if (!AllDigits(valor)) return false;
     if (AllZeros(valor)) return true;
-    // The mask read as it stands and the digits without Qt's conversion: saves 228 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // The mask read as it stands and the digits without Qt's conversion: saves 244 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     const std::string_view m(mascara);
     const auto letras = [&](char letra) { return qsizetype(std::count(m.begin(), m.end(), letra)); };
     const auto parte = [&](char letra) { return int(DigitsValue(valor.mid(qsizetype(m.find(letra)), letras(letra)))); };
@@ -296,7 +296,7 @@ void FalhasDaLinha(qint64 n, const QString& linha, QStringList& falhas) {
     const size_t i = size_t(n - 1);
     const int leiaute = comMapa && i < Mapa.leiauteDaLinha.size() ? Mapa.leiauteDaLinha[i] : -1;
     const auto item = [&] { return Item(leiaute >= 0 ? Mapa.ReferenciaDaLinha(i) : QString()); };
-    // The whole line checked first, as few have a fault: saves 169 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // The whole line checked first, as few have a fault: saves 169 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     if (!TodosImprimiveis(linha))
         for (qsizetype c = 0; c < linha.size(); ++c)
             if (!Imprimivel(linha[c])) falhas << Onde(n, int(c + 1), int(c + 1)) + ": " + Caractere(linha[c]) + item();

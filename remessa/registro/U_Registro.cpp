@@ -51,7 +51,7 @@ QString TextoDaColuna(const TField& campo) {
 
 namespace {
 
-// The sources find their columns by TFieldRef: saves 551 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+// The sources find their columns by TFieldRef: saves 812 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
 TFonteCampo Coluna(TQuery& (TContextoRegistro::*consulta)() const, const QString& coluna) {
     return {[consulta, campo = TFieldRef(coluna)](const TContextoRegistro& c) -> TValorCampo {
                 return TextoDaColuna(campo.In((c.*consulta)()));
@@ -187,7 +187,7 @@ TTipoCampo TipoResolvido(const TCampo& campo) {
 QString EscreveCampo(QString& linha, const TContextoRegistro& c, const TCampo& campo, const TTipoCampo& tipo) {
     TValorCampo valor = campo.Fonte(c);
     if (!valor) return std::move(valor.Recusa);
-    // A last fill goes straight into the line: saves 816 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // A last fill goes straight into the line: saves 811 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     std::span<const TPasso> passos = campo.Passos;
     const TPasso* const fim = !passos.empty() && Preenchimento(passos.back()) ? &passos.back() : nullptr;
     if (fim) passos = passos.first(passos.size() - 1);
@@ -462,7 +462,7 @@ TFonteCampo TipoPessoaDoPagado(const QString& coluna) {
 }
 
 std::optional<QString> DocumentoSemPontuacao(const QString& Documento) {
-    // Written in place, not appended character by character: saves 58 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // Written in place, not appended character by character: saves 80 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     QString caracteres(Documento.size(), Qt::Uninitialized);
     QChar* fim = caracteres.data();
     for (const QChar ch : Documento) {

@@ -329,7 +329,7 @@ public:
             ReplaceWithNulls(nodes);
             NameSubqueries(nodes);
         }
-        // A chain of REPLACEs is one call: saves 305 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+        // A chain of REPLACEs is one call: saves 304 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
         if (engine_ == TSqlEngine::Sqlite) FoldReplaceChains(nodes);
         ConcatChains(nodes, engine_);
         if (FirstWord(nodes) == u"UPDATE") UpdateAlias(nodes);

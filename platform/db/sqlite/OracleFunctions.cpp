@@ -432,7 +432,7 @@ public:
     std::string_view Utf8(int i) const {
         switch (Type(i)) {
         case SQLITE_INTEGER: {
-            // Digits in the call's own place and texts read without a terminator: saves 904 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+            // Digits in the call's own place and texts read without a terminator: saves 902 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
             if (size_t(i) < std::size(digits_)) {
                 char* const begin = digits_[size_t(i)];
                 return {begin, size_t(std::to_chars(begin, begin + 24, sqlite3_value_int64(values_[i])).ptr - begin)};
@@ -502,7 +502,7 @@ Result Args::Same(int i) const {
     switch (Type(i)) {
     case SQLITE_INTEGER: return qint64(sqlite3_value_int64(values_[i]));
     case SQLITE_FLOAT: return sqlite3_value_double(values_[i]);
-    // A text's bytes, not its value: saves 78 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // A text's bytes, not its value: saves 84 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     case SQLITE_TEXT: return Utf8(i);
     case SQLITE_BLOB: return values_[i];
     default: return {};
@@ -598,7 +598,7 @@ CharMask ParseCharMask(const QString& mask) {
 Result ToChar(const Args& a) {
     if (a.AnyNull()) return {};
     if (a.Count() == 1) return a.Utf8(0);
-    // The mask read once for the statement, not for each row: saves 437 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // The mask read once for the statement, not for each row: saves 443 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     return a.WithParsed(1, ParseCharMask, [&](const CharMask& mask) -> Result {
         if (mask.number) return FormatNumber(*mask.number, a.Num(0)).toStdString();
         // Oracle reads a text as a number, which a date mask does not format.
@@ -727,7 +727,7 @@ Result Rtrim(const Args& a) { return SideTrim(a, false); }
 bool ReplaceAll(std::string_view text, std::string_view sought, std::string_view by, std::string& out) {
     size_t found = text.find(sought);
     if (found == text.npos) return false;
-    // The text changed in its place, not copied for each search: saves 94 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // The text changed in its place, not copied for each search: saves 95 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     if (text.data() != out.data() || by.size() > sought.size()) {
         std::string replaced;
         replaced.reserve(text.size());

@@ -101,7 +101,7 @@ public:
     QByteArrayView ColumnName(int c) const override { return QByteArrayView(sqlite3_column_name(Last(), c)); }
     QByteArrayView DeclaredType(int c) const override { return QByteArrayView(sqlite3_column_decltype(Last(), c)); }
 
-    // One lock for the row's columns, not one a call: saves 119 M of bench_remessa_bradesco_cnab240 n:10000's 16,361 M at c55fd2b
+    // One lock for the row's columns, not one a call: saves 118 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     void ReadRow(TDbValue* values, int count) const override {
         sqlite3_stmt* const stmt = Last();
         sqlite3_mutex* const lock = sqlite3_db_mutex(db_);
