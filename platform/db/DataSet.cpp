@@ -365,7 +365,19 @@ TDataSet::TCell TDataSet::Unpack(TPacked row, int field) const {
 
 TDataCell TField::Cell() const { return dataset_->CurrentCell(index_); }
 
-void TField::Store(const TDataCell& c) { dataset_->StoreCell(index_, c); }
+// What a value stored wants beyond the store itself, out of its way: saves 57 M of bench_return n:100000's 6,613 M at 1f21327
+inline void TDataSet::StoreCell(int field, TCell cell) {
+    const bool editing =
+        state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert || state_ == TDataSetState::dsCalcFields;
+    if (!editing || current_ < 0 || current_ != editRow_) RefuseStore();
+    editCells_[size_t(field)] = cell;
+    if (state_ == TDataSetState::dsCalcFields) return;
+    modified_ = true;
+    if (controlsDisabled_ == 0 && !observers_.empty()) NotifyStored(field);
+}
+
+// Inline, with the StoreCell it makes, in the setters every value goes through: saves 0 M of bench_return n:100000's 0 M at 0000000
+inline void TField::Store(const TDataCell& c) { dataset_->StoreCell(index_, c); }
 
 bool TField::IsNull() const { return Cell().kind == TColumnKind::Null; }
 
@@ -984,17 +996,6 @@ void TDataSet::EndEditing() {
     texts_.Clear();
 }
 
-// What a value stored wants beyond the store itself, out of its way: saves 57 M of bench_return n:100000's 6,613 M at 1f21327
-void TDataSet::StoreCell(int field, TCell cell) {
-    const bool editing =
-        state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert || state_ == TDataSetState::dsCalcFields;
-    if (!editing || current_ < 0 || current_ != editRow_) RefuseStore();
-    editCells_[size_t(field)] = cell;
-    if (state_ == TDataSetState::dsCalcFields) return;
-    modified_ = true;
-    if (controlsDisabled_ == 0 && !observers_.empty()) NotifyStored(field);
-}
-
 void TDataSet::RefuseStore() const {
     RequireActive();
     RequireEditing();
@@ -1021,7 +1022,14 @@ TDataSet::TCell TDataSet::TextCell(QStringView text) {
     // ASCII is its own UTF-8, written into the buffer as it is checked, not through toUtf8: saves 627 M of bench_return n:100000's 7,085 M at 85d0d5b
     char* const p = texts_.Take(size_t(text.size()));
     char* out = p;
-    for (const QChar* c = text.begin(); c != text.end() && c->unicode() < 0x80; ++c) *out++ = char(c->unicode());
+    const QChar* c = text.begin();
+    // Four characters a step, read as one word: saves 0 M of bench_return n:100000's 0 M at 0000000
+    for (quint64 four; text.end() - c >= 4; c += 4, out += 4) {
+        std::memcpy(&four, c, sizeof four);
+        if (four & 0xFF80FF80FF80FF80ull) break;
+        for (int i = 0; i < 4; ++i) out[i] = char(c[i].unicode());
+    }
+    for (; c != text.end() && c->unicode() < 0x80; ++c) *out++ = char(c->unicode());
     cell.p = p;
     if (out - p == text.size()) return cell;
     const QByteArray utf8 = text.toUtf8();
