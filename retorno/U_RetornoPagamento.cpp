@@ -491,6 +491,16 @@ const struct TColunasRetorno {
 // width, numbers are parsed, the empty text leaves the column empty.
 void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) { coluna.In(retorno).SetAsString(texto); }
 
+// Digits read already, or none: a number column takes their value as it
+// stands, not parsed from the text again.
+// Their value, not the text: saves 0 M of bench_return n:100000's 0 M at 0000000
+void GravaDigitos(TQuery& retorno, const TFieldRef& coluna, QStringView digitos) {
+    TField& campo = coluna.In(retorno);
+    const bool numero = campo.DataType() == TFieldType::ftFloat || campo.DataType() == TFieldType::ftInteger;
+    if (!numero || digitos.isEmpty() || digitos.size() > 15) return campo.SetAsString(digitos);
+    campo.SetAsFloat(double(DigitsValue(digitos)));
+}
+
 // What a column keeps of a text written into it, as it reads back: the
 // digits of a number without their leading zeros, a text cut to the
 // column's size; a column of any other kind is read back into `lido`.
@@ -537,7 +547,7 @@ void GravaFavorecido(TQuery& retorno, const TLinhaRetorno& o, const TSegmentoRet
     const QStringView fornecedor = Aparado(o.Texto, s.Fornecedor);
     const QStringView banco = LeDigitos(o, "BANCO", s.Banco, TFalta::Vazia);
     Grava(retorno, Coluna.FORNECEDOR, fornecedor);
-    Grava(retorno, Coluna.BANCO, banco);
+    GravaDigitos(retorno, Coluna.BANCO, banco);
     const bool temConta = s.BancoDaConta == 0 || Coluna.BANCO.In(retorno).AsFloat() == s.BancoDaConta;
     const auto daConta = [&](TColunas colunas) { return temConta ? Aparado(o.Texto, colunas) : QStringView(); };
     const QStringView agencia = daConta(s.Agencia), digitoAgencia = daConta(s.DigitoAgencia);
@@ -545,7 +555,7 @@ void GravaFavorecido(TQuery& retorno, const TLinhaRetorno& o, const TSegmentoRet
     const QStringView digitoConta = daConta(s.DigitoConta);
     Grava(retorno, Coluna.AGENCIA, agencia);
     Grava(retorno, Coluna.DIGITO_AGENCIA, digitoAgencia);
-    Grava(retorno, Coluna.CONTA_CORRENTE, conta);
+    GravaDigitos(retorno, Coluna.CONTA_CORRENTE, conta);
     Grava(retorno, Coluna.DIGITO_CONTA_CORRENTE, digitoConta);
     if (s.Resumo == TResumo::Nenhum) return;
     std::array<QString, 6> lidos;
@@ -626,11 +636,11 @@ void PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TRespost
     const double documento = s.ValorDocumento == s.ValorPagamento ? pago : LeValor(o, "VALOR_DOCUMENTO", s.ValorDocumento);
     Coluna.VALOR_DOCUMENTO.In(retorno).SetAsFloat(documento);
     Coluna.VALOR_PAGAMENTO.In(retorno).SetAsFloat(pago);
-    Grava(retorno, Coluna.TIPO_DOCUMENTO,
+    GravaDigitos(retorno, Coluna.TIPO_DOCUMENTO,
           s.TipoDocumento.De > 0                ? LeDigitos(o, "TIPO_DOCUMENTO", s.TipoDocumento, TFalta::Vazia)
           : leitor.Arquivo.ServicoLote.De > 0 ? QStringView(r.Lote.Servico)
                                               : QStringView(u"00"));
-    Grava(retorno, Coluna.FORMA_PAGAMENTO,
+    GravaDigitos(retorno, Coluna.FORMA_PAGAMENTO,
           s.FormaPagamento.De > 0 ? LeDigitos(o, "FORMA_PAGAMENTO", s.FormaPagamento, TFalta::Vazia)
                                   : QStringView(r.Lote.FormaLancamento));
     for (int i = 0; i < r.Ocorrencias.size(); ++i) Grava(retorno, Coluna.IR[size_t(i)], r.Ocorrencias[i]);
@@ -641,7 +651,7 @@ void PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TRespost
 
     if (const auto vencimento = DataExata(Vista(o.Texto, s.Vencimento), s.Datas))
         Coluna.DATA_VENCIMENTO.In(retorno).SetAsDateTime(*vencimento);
-    if (leitor.CodigoBanco.De > 0) Grava(retorno, Coluna.CODIGO_BANCO, LeDigitos(o, "CODIGO_BANCO", leitor.CodigoBanco));
+    if (leitor.CodigoBanco.De > 0) GravaDigitos(retorno, Coluna.CODIGO_BANCO, LeDigitos(o, "CODIGO_BANCO", leitor.CodigoBanco));
     if (leitor.Completa) leitor.Completa(retorno, o.Texto, s);
     GravaVeredito(leitor, retorno, r);
     // The host settles neither item; the user asks the bank which one it paid.
