@@ -364,10 +364,17 @@ TDateTime DiasDesde1899(int ano, int mes, int dia) {
 // A real day of the years banks' files carry.
 std::optional<TDateTime> DataExata(QStringView texto, TFormatoData formato) {
     const auto& f = DoFormato(formato);
-    if (texto.size() != f.largura || !SoDigitos(texto)) return std::nullopt;
+    if (texto.size() != f.largura) return std::nullopt;
+    // Each digit checked as it is read, without Qt's conversion or a date built first: saves 335 M of bench_return n:100000's 7,085 M at 85d0d5b
+    std::array<int, 8> d{};
+    for (int i = 0; i < f.largura; ++i)
+        if ((d[size_t(i)] = texto[i].unicode() - u'0') < 0 || d[size_t(i)] > 9) return std::nullopt;
+    const auto numero = [&](int de, int digitos) {
+        int valor = 0;
+        for (int i = de; i < de + digitos; ++i) valor = valor * 10 + d[size_t(i)];
+        return valor;
+    };
     const int digitosAno = f.largura - 4;
-    // Read and checked as given, without Qt's conversion or a date built first: saves 335 M of bench_return n:100000's 7,085 M at 85d0d5b
-    const auto numero = [&](int de, int digitos) { return int(DigitsValue(texto.mid(de, digitos))); };
     int ano = numero(f.ano, digitosAno);
     if (digitosAno == 2) ano = AnoDeDoisDigitos(ano, formato);
     const int mes = numero(f.mes, 2), dia = numero(f.dia, 2);
@@ -488,8 +495,12 @@ const struct TColunasRetorno {
 } Coluna;
 
 // Each value goes through its column's type: texts are cut to their
-// width, numbers are parsed, the empty text leaves the column empty.
-void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) { coluna.In(retorno).SetAsString(texto); }
+// width, numbers are parsed. The row is new, its columns empty: the empty
+// text leaves its column as it is.
+// Nothing written for an empty text: saves 0 M of bench_return n:100000's 0 M at 0000000
+void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) {
+    if (!texto.isEmpty()) coluna.In(retorno).SetAsString(texto);
+}
 
 // Digits read already, or none: a number column takes their value as it
 // stands, not parsed from the text again.
@@ -497,7 +508,7 @@ void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) { coluna
 void GravaDigitos(TQuery& retorno, const TFieldRef& coluna, QStringView digitos) {
     TField& campo = coluna.In(retorno);
     const bool numero = campo.DataType() == TFieldType::ftFloat || campo.DataType() == TFieldType::ftInteger;
-    if (!numero || digitos.isEmpty() || digitos.size() > 15) return campo.SetAsString(digitos);
+    if (!numero || digitos.isEmpty() || digitos.size() > 15) return Grava(retorno, coluna, digitos);
     campo.SetAsFloat(double(DigitsValue(digitos)));
 }
 

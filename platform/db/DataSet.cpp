@@ -1022,14 +1022,7 @@ TDataSet::TCell TDataSet::TextCell(QStringView text) {
     // ASCII is its own UTF-8, written into the buffer as it is checked, not through toUtf8: saves 627 M of bench_return n:100000's 7,085 M at 85d0d5b
     char* const p = texts_.Take(size_t(text.size()));
     char* out = p;
-    const QChar* c = text.begin();
-    // Four characters a step, read as one word: saves 0 M of bench_return n:100000's 0 M at 0000000
-    for (quint64 four; text.end() - c >= 4; c += 4, out += 4) {
-        std::memcpy(&four, c, sizeof four);
-        if (four & 0xFF80FF80FF80FF80ull) break;
-        for (int i = 0; i < 4; ++i) out[i] = char(c[i].unicode());
-    }
-    for (; c != text.end() && c->unicode() < 0x80; ++c) *out++ = char(c->unicode());
+    for (const QChar* c = text.begin(); c != text.end() && c->unicode() < 0x80; ++c) *out++ = char(c->unicode());
     cell.p = p;
     if (out - p == text.size()) return cell;
     const QByteArray utf8 = text.toUtf8();
