@@ -35,6 +35,13 @@ bool SoDigitos(QStringView texto) {
 // The field is that one letter.
 bool EhLetra(QAnyStringView campo, QChar letra) { return campo.size() == 1 && campo.front() == letra; }
 
+// The field is the layout's text, of its few ASCII characters.
+// Compared character by character, not by Qt's general compare: saves 0 M of bench_return n:100000's 0 M at 0000000
+bool Igual(QLatin1StringView campo, QStringView texto) {
+    return campo.size() == texto.size() &&
+           std::equal(campo.begin(), campo.end(), texto.begin(), [](char c, QChar t) { return uchar(c) == t.unicode(); });
+}
+
 [[noreturn]] void Recusa(const TArquivoRetorno& a, const QString& caminho, const QString& problema) {
     const QString banco = a.BancoDoLeitor.isEmpty() ? QString() : QStringLiteral(" do banco ") + a.BancoDoLeitor;
     throw EInOutError(QStringLiteral("O arquivo %1 não é um retorno %2%3: %4. Escolha o arquivo de retorno que o banco enviou.")
@@ -52,7 +59,7 @@ bool EhLetra(QAnyStringView campo, QChar letra) { return campo.size() == 1 && ca
 template <class TCampo>
 const TSegmentoRetorno* SegmentoDe(const TLeitorRetorno& leitor, const TCampo& campo) {
     const TArquivoRetorno& a = leitor.Arquivo;
-    if (!a.TipoDetalhe.isEmpty() && campo(a.TipoRegistro) != a.TipoDetalhe) return nullptr;
+    if (!a.TipoDetalhe.isEmpty() && !Igual(campo(a.TipoRegistro), a.TipoDetalhe)) return nullptr;
     const auto segmento = campo(a.Segmento);
     for (const TSegmentoRetorno& s : leitor.Segmentos) {
         if (a.Segmento.De > 0 && !s.Segmento.isNull() && !EhLetra(segmento, s.Segmento)) continue;
@@ -85,13 +92,13 @@ public:
     TRegistro Le(const QByteArray& linha, int numero) {
         const auto campo = [&linha](TColunas c) { return CampoDe(linha, c); };
         const QLatin1StringView tipo = campo(a_.TipoRegistro);
-        if (!a_.TipoLote.isEmpty() && tipo == a_.TipoLote) {
+        if (!a_.TipoLote.isEmpty() && Igual(tipo, a_.TipoLote)) {
             if (lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 abre um lote antes do trailer do lote anterior").arg(numero));
             lote_ = 1;
             principal_ = QChar();
             return {.lote = true};
         }
-        if (!a_.TipoTrailerLote.isEmpty() && tipo == a_.TipoTrailerLote) {
+        if (!a_.TipoTrailerLote.isEmpty() && Igual(tipo, a_.TipoTrailerLote)) {
             if (!lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 é um trailer de lote fora de um lote").arg(numero));
             Confere(QString(campo(a_.RegistrosNoLote)), ++lote_, QStringLiteral("o trailer de lote da linha %1").arg(numero),
                     a_.RegistrosNoLote);
@@ -101,7 +108,7 @@ public:
             return {};
         }
         const QLatin1StringView segmento = campo(a_.Segmento);
-        const bool detalhe = a_.TipoDetalhe.isEmpty() || tipo == a_.TipoDetalhe;
+        const bool detalhe = a_.TipoDetalhe.isEmpty() || Igual(tipo, a_.TipoDetalhe);
         const TSegmentoRetorno* const tratado = SegmentoDe(leitor_, campo);
         if (const TComplemento* c = detalhe ? ComplementoDe(linha, segmento) : nullptr) Complementa(*c, numero);
         else if ((detalhe && a_.Segmento.De > 0 && a_.SegmentosPassados.contains(segmento)) || tratado) {
@@ -291,7 +298,7 @@ void ConfereLinha(const TArquivoRetorno& a, const QString& caminho, const QByteA
 
 // A record of another bank than the header's is no part of the file.
 void ConfereBanco(const TArquivoRetorno& a, const QString& caminho, const QByteArray& linha, int numero, const QString& banco) {
-    if (const QLatin1StringView deLinha = CampoDe(linha, a.Banco); deLinha != banco)
+    if (const QLatin1StringView deLinha = CampoDe(linha, a.Banco); !Igual(deLinha, banco))
         Recusa(a, caminho, QStringLiteral("a linha %1 tem \"%2\" como banco, %3, e o cabeçalho tem \"%4\"")
                                .arg(QString::number(numero), QString(deLinha), DescreveColunas(a.Banco), banco));
 }
@@ -897,7 +904,7 @@ private:
             return;
         }
         if (a_.BancoEmCadaRegistro) ConfereBanco(a_, caminho, bytes, numero, banco_.texto);
-        if (CampoDe(bytes, a_.TipoRegistro) == a_.TipoTrailer) {
+        if (Igual(CampoDe(bytes, a_.TipoRegistro), a_.TipoTrailer)) {
             trailer_ = numero;
             textoTrailer_ = FromWindows1252(bytes);
             return;
