@@ -935,7 +935,11 @@ private:
 
     void Detalhe(const QByteArray& bytes, int numero, TRegistro registro) {
         if (!registro.lote && !registro.segmento) return;
-        FromWindows1252(bytes, linha_);
+        // Printable ASCII, as the line was checked, is its own text: widened
+        // whole, not checked again for the code page.
+        // Without the code page's check: saves 0 M of bench_return n:100000's 0 M at 0000000
+        linha_.resize(0);
+        linha_.append(QLatin1StringView(bytes));
         const TLinhaRetorno origem{arquivo_.Caminho(), numero, linha_};
         if (registro.lote) {
             lote_ = LeLote(leitor_, origem);
