@@ -111,7 +111,7 @@ public:
         const bool detalhe = a_.TipoDetalhe.isEmpty() || Igual(tipo, a_.TipoDetalhe);
         const TSegmentoRetorno* const tratado = SegmentoDe(leitor_, campo);
         if (const TComplemento* c = detalhe ? ComplementoDe(linha, segmento) : nullptr) Complementa(*c, numero);
-        else if ((detalhe && a_.Segmento.De > 0 && a_.SegmentosPassados.contains(segmento)) || tratado) {
+        else if (tratado || (detalhe && a_.Segmento.De > 0 && a_.SegmentosPassados.contains(segmento))) {
             principal_ = segmento.size() == 1 ? QChar(segmento.front()) : QChar();
             complementos_ = 0;
         } else
@@ -802,11 +802,6 @@ TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TCol
         NaoEReferencia(Linha, NomeCampo, Colunas, Letras);
     n.Numero = texto.mid(i, fim - i).toString();
     return n;
-}
-
-QStringView Vista(const QString& Linha, TColunas Colunas) {
-    if (Colunas.De <= 0) return {};
-    return QStringView(Linha).mid(Colunas.De - 1, Colunas.Ate - Colunas.De + 1);
 }
 
 // A line is printable ASCII, whose only white space is the blank.
