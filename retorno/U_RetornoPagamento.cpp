@@ -788,7 +788,8 @@ QString LeCodigo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Col
     const qsizetype minimo = Minimo > 0 ? Minimo : largura;
     if (texto.size() != largura || !brancos || (fim > 0 && fim < minimo))
         CampoInvalido(Linha, NomeCampo, Colunas, texto, QStringLiteral("um código de dígitos e letras maiúsculas"));
-    return texto.left(fim).toString();
+    // A blank field's no code makes no text: saves 0 M of bench_return n:100000's 0 M at 0000000
+    return fim > 0 ? texto.left(fim).toString() : QString();
 }
 
 TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, QStringView Letras, bool PodeFaltar) {

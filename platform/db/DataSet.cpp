@@ -482,6 +482,24 @@ QString TField::DisplayText() const {
     }
 }
 
+// Inline in SetAsString, which every text goes through: saves 0 M of bench_return n:100000's 0 M at 0000000
+inline TDataSet::TCell TDataSet::TextCell(QStringView text) {
+    TCell cell;
+    if (text.isEmpty()) return cell;
+    cell.kind = TColumnKind::Text;
+    cell.size = quint32(text.size());
+    // ASCII is its own UTF-8, written into the buffer as it is checked, not through toUtf8: saves 627 M of bench_return n:100000's 7,085 M at 85d0d5b
+    char* const p = texts_.Take(size_t(text.size()));
+    char* out = p;
+    for (const QChar* c = text.begin(); c != text.end() && c->unicode() < 0x80; ++c) *out++ = char(c->unicode());
+    cell.p = p;
+    if (out - p == text.size()) return cell;
+    const QByteArray utf8 = text.toUtf8();
+    cell.p = StoreBytes(utf8);
+    cell.size = quint32(utf8.size());
+    return cell;
+}
+
 void TField::SetAsString(QStringView v) {
     if (v.isEmpty() && def_.dataType != TFieldType::ftBlob) return Clear();
     switch (def_.dataType) {
@@ -1012,23 +1030,6 @@ const char* TDataSet::StoreBytes(QByteArrayView bytes) {
     char* p = texts_.Take(size_t(bytes.size()));
     if (!bytes.isEmpty()) std::memcpy(p, bytes.data(), size_t(bytes.size()));
     return p;
-}
-
-TDataSet::TCell TDataSet::TextCell(QStringView text) {
-    TCell cell;
-    if (text.isEmpty()) return cell;
-    cell.kind = TColumnKind::Text;
-    cell.size = quint32(text.size());
-    // ASCII is its own UTF-8, written into the buffer as it is checked, not through toUtf8: saves 627 M of bench_return n:100000's 7,085 M at 85d0d5b
-    char* const p = texts_.Take(size_t(text.size()));
-    char* out = p;
-    for (const QChar* c = text.begin(); c != text.end() && c->unicode() < 0x80; ++c) *out++ = char(c->unicode());
-    cell.p = p;
-    if (out - p == text.size()) return cell;
-    const QByteArray utf8 = text.toUtf8();
-    cell.p = StoreBytes(utf8);
-    cell.size = quint32(utf8.size());
-    return cell;
 }
 
 void TDataSet::Edit() {
