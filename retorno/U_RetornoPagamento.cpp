@@ -36,7 +36,7 @@ bool SoDigitos(QStringView texto) {
 bool EhLetra(QAnyStringView campo, QChar letra) { return campo.size() == 1 && campo.front() == letra; }
 
 // The field is the layout's text, of its few ASCII characters.
-// Compared character by character, not by Qt's general compare: saves 0 M of bench_return n:100000's 0 M at 0000000
+// Compared character by character, not by Qt's general compare: saves 45 M of bench_return n:100000's 6,202 M at 2b40087
 bool Igual(QLatin1StringView campo, QStringView texto) {
     return campo.size() == texto.size() &&
            std::equal(campo.begin(), campo.end(), texto.begin(), [](char c, QChar t) { return uchar(c) == t.unicode(); });
@@ -206,7 +206,7 @@ QString ConfereCabecalho(const TArquivoRetorno& a, const QString& caminho, const
 // The first byte that is not printable ASCII, or fim. Eight bytes at a
 // time: a word without one is passed at once where a byte-by-byte test
 // takes two compares a byte; the word that has one is searched for it.
-// Eight bytes a step: saves 137 M of bench_return n:100000's 7,085 M at 85d0d5b
+// Eight bytes a step: saves 136 M of bench_return n:100000's 6,202 M at 2b40087
 const char* NaoImprimivel(const char* inicio, const char* fim) {
     constexpr quint64 Uns = 0x0101010101010101ULL, Altos = 0x8080808080808080ULL;
     const char* p = inicio;
@@ -361,7 +361,7 @@ int DiasDoMes(int ano, int mes) {
 
 // The day as a TDateTime, days since 30/12/1899, counted in years of
 // March to February so that the leap day comes last.
-// Not through a QDate: saves 45 M of bench_return n:100000's 6,613 M at 1f21327
+// Not through a QDate: saves 37 M of bench_return n:100000's 6,202 M at 2b40087
 TDateTime DiasDesde1899(int ano, int mes, int dia) {
     const int a = ano - (mes <= 2), era = a / 400, anoDaEra = a - era * 400;
     const int diaDoAno = (153 * (mes > 2 ? mes - 3 : mes + 9) + 2) / 5 + dia - 1;
@@ -372,7 +372,7 @@ TDateTime DiasDesde1899(int ano, int mes, int dia) {
 std::optional<TDateTime> DataExata(QStringView texto, TFormatoData formato) {
     const auto& f = DoFormato(formato);
     if (texto.size() != f.largura) return std::nullopt;
-    // Each digit checked as it is read, without Qt's conversion or a date built first: saves 335 M of bench_return n:100000's 7,085 M at 85d0d5b
+    // Each digit checked as it is read, without Qt's conversion or a date built first: saves 417 M of bench_return n:100000's 6,202 M at 2b40087
     std::array<int, 8> d{};
     for (int i = 0; i < f.largura; ++i)
         if ((d[size_t(i)] = texto[i].unicode() - u'0') < 0 || d[size_t(i)] > 9) return std::nullopt;
@@ -469,7 +469,7 @@ std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, const TRe
     }
 }
 
-// Into the list the detail before left, kept from detail to detail: saves 44 M of bench_return n:100000's 6,613 M at 1f21327
+// Into the list the detail before left, kept from detail to detail: saves 329 M of bench_return n:100000's 6,202 M at 2b40087
 void LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const TLinhaRetorno& linha, QStringList& ocorrencias) {
     if (leitor.LeOcorrencias) {
         ocorrencias = leitor.LeOcorrencias(linha);
@@ -504,14 +504,14 @@ const struct TColunasRetorno {
 // Each value goes through its column's type: texts are cut to their
 // width, numbers are parsed. The row is new, its columns empty: the empty
 // text leaves its column as it is.
-// Nothing written for an empty text: saves 0 M of bench_return n:100000's 0 M at 0000000
+// Nothing written for an empty text: saves 53 M of bench_return n:100000's 6,202 M at 2b40087
 void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) {
     if (!texto.isEmpty()) coluna.In(retorno).SetAsString(texto);
 }
 
 // Digits read already, or none: a number column takes their value as it
 // stands, not parsed from the text again.
-// Their value, not the text: saves 0 M of bench_return n:100000's 0 M at 0000000
+// Their value, not the text: saves 83 M of bench_return n:100000's 6,202 M at 2b40087
 void GravaDigitos(TQuery& retorno, const TFieldRef& coluna, QStringView digitos) {
     TField& campo = coluna.In(retorno);
     const bool numero = campo.DataType() == TFieldType::ftFloat || campo.DataType() == TFieldType::ftInteger;
@@ -522,7 +522,7 @@ void GravaDigitos(TQuery& retorno, const TFieldRef& coluna, QStringView digitos)
 // What a column keeps of a text written into it, as it reads back: the
 // digits of a number without their leading zeros, a text cut to the
 // column's size; a column of any other kind is read back into `lido`.
-// Not each column read back, and the summary on the stack: saves 762 M of bench_return n:100000's 7,085 M at 85d0d5b
+// Not each column read back, and the summary on the stack: saves 744 M of bench_return n:100000's 6,202 M at 2b40087
 QStringView Guardado(TQuery& retorno, const TFieldRef& coluna, QStringView texto, QString& lido) {
     const TField& campo = coluna.In(retorno);
     switch (campo.DataType()) {
@@ -650,7 +650,7 @@ void PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TRespost
     Grava(retorno, Coluna.NUMERO_PAGAMENTO, numeroPagamento);
     Grava(retorno, Coluna.TIPO, TipoDoItem(r));
     const double pago = LeValor(o, "VALOR_PAGAMENTO", s.ValorPagamento);
-    // The amount once where the layout has one for both: saves 57 M of bench_return n:100000's 7,085 M at 85d0d5b
+    // The amount once where the layout has one for both: saves 55 M of bench_return n:100000's 6,202 M at 2b40087
     const double documento = s.ValorDocumento == s.ValorPagamento ? pago : LeValor(o, "VALOR_DOCUMENTO", s.ValorDocumento);
     Coluna.VALOR_DOCUMENTO.In(retorno).SetAsFloat(documento);
     Coluna.VALOR_PAGAMENTO.In(retorno).SetAsFloat(pago);
@@ -741,7 +741,7 @@ std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString
     if (consultas.size() >= MaximoDeConsultas && !consultas.contains(chave)) consultas.clear();
     TConsultaPreparada& consulta = consultas[chave];
     if (!consulta.query) {
-        // Its parameters found by name once, not at each detail: saves 67 M of bench_return n:100000's 7,085 M at 85d0d5b
+        // Its parameters found by name once, not at each detail: saves 72 M of bench_return n:100000's 6,202 M at 2b40087
         consulta.query = NovaQuery({"select " + comentario + " rownum, " + c.colunas, QStringLiteral("  from ") + c.tabela,
                                     QStringLiteral(" where ") + c.chave + " = :sequencial", EnviadoAoBanco});
         consulta.sequencial = &consulta.query->ParamByName(QStringLiteral("sequencial"));
@@ -750,7 +750,7 @@ std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString
     TQuery& item = *consulta.query;
     consulta.sequencial->SetAsFloat(sequencial);
     consulta.banco->SetAsFloat(banco);
-    // The first row's numbers, not an Open that fills a dataset: saves 431 M of bench_return n:100000's 7,085 M at 85d0d5b
+    // The first row's numbers, not an Open that fills a dataset: saves 495 M of bench_return n:100000's 6,202 M at 2b40087
     std::array<double, 4> linha{};  // ROWNUM, then the columns
     if (!item.FirstRowNumbers(std::span(linha).first(c.deTitulo ? 4 : 2))) return std::nullopt;
     if (!c.deTitulo) return TItemEnviado{linha[1]};
@@ -788,7 +788,7 @@ QString LeCodigo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Col
     const qsizetype minimo = Minimo > 0 ? Minimo : largura;
     if (texto.size() != largura || !brancos || (fim > 0 && fim < minimo))
         CampoInvalido(Linha, NomeCampo, Colunas, texto, QStringLiteral("um código de dígitos e letras maiúsculas"));
-    // A blank field's no code makes no text: saves 0 M of bench_return n:100000's 0 M at 0000000
+    // A blank field's no code makes no text: saves 24 M of bench_return n:100000's 6,202 M at 2b40087
     return fim > 0 ? texto.left(fim).toString() : QString();
 }
 
@@ -806,7 +806,7 @@ TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TCol
 }
 
 // A line is printable ASCII, whose only white space is the blank.
-// Blanks alone, not every kind of white space: saves 51 M of bench_return n:100000's 6,613 M at 1f21327
+// Blanks alone, not every kind of white space: saves 53 M of bench_return n:100000's 6,202 M at 2b40087
 QStringView Aparado(const QString& Linha, TColunas Colunas) {
     QStringView campo = Vista(Linha, Colunas);
     while (!campo.isEmpty() && campo.front() == u' ') campo = campo.sliced(1);
@@ -933,7 +933,7 @@ private:
         if (!registro.lote && !registro.segmento) return;
         // Printable ASCII, as the line was checked, is its own text: widened
         // whole, not checked again for the code page.
-        // Without the code page's check: saves 0 M of bench_return n:100000's 0 M at 0000000
+        // Without the code page's check: saves 30 M of bench_return n:100000's 6,202 M at 2b40087
         linha_.resize(0);
         linha_.append(QLatin1StringView(bytes));
         const TLinhaRetorno origem{arquivo_.Caminho(), numero, linha_};
@@ -973,7 +973,7 @@ private:
     int trailer_ = 0;  // the line of the file trailer
     QString textoTrailer_;
     TLoteRetorno lote_;
-    // Its place kept from line to line: saves 67 M of bench_return n:100000's 7,085 M at 85d0d5b
+    // Its place kept from line to line: saves 34 M of bench_return n:100000's 6,202 M at 2b40087
     QString linha_;
     QStringList ocorrencias_;
     int tratados_ = 0;

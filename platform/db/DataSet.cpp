@@ -365,18 +365,22 @@ TDataSet::TCell TDataSet::Unpack(TPacked row, int field) const {
 
 TDataCell TField::Cell() const { return dataset_->CurrentCell(index_); }
 
-// What a value stored wants beyond the store itself, out of its way: saves 57 M of bench_return n:100000's 6,613 M at 1f21327
 inline void TDataSet::StoreCell(int field, TCell cell) {
-    const bool editing =
-        state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert || state_ == TDataSetState::dsCalcFields;
-    if (!editing || current_ < 0 || current_ != editRow_) RefuseStore();
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) {
+        RequireActive();
+        RequireEditing();
+    }
+    if (current_ < 0 || current_ != editRow_) Fail(QStringLiteral("%1: nenhum registro corrente").arg(Name));
     editCells_[size_t(field)] = cell;
     if (state_ == TDataSetState::dsCalcFields) return;
     modified_ = true;
-    if (controlsDisabled_ == 0 && !observers_.empty()) NotifyStored(field);
+    if (controlsDisabled_ > 0 || observers_.empty()) return;
+    changedField_ = field;
+    const auto forget = qScopeGuard([this] { changedField_ = -1; });
+    Notify(TDataEvent::RowChanged);
 }
 
-// Inline, with the StoreCell it makes, in the setters every value goes through: saves 0 M of bench_return n:100000's 0 M at 0000000
+// Inline, with the StoreCell it makes, in the setters every value goes through: saves 50 M of bench_return n:100000's 6,202 M at 2b40087
 inline void TField::Store(const TDataCell& c) { dataset_->StoreCell(index_, c); }
 
 bool TField::IsNull() const { return Cell().kind == TColumnKind::Null; }
@@ -482,13 +486,13 @@ QString TField::DisplayText() const {
     }
 }
 
-// Inline in SetAsString, which every text goes through: saves 0 M of bench_return n:100000's 0 M at 0000000
+// Inline in SetAsString, which every text goes through: saves 40 M of bench_return n:100000's 6,202 M at 2b40087
 inline TDataSet::TCell TDataSet::TextCell(QStringView text) {
     TCell cell;
     if (text.isEmpty()) return cell;
     cell.kind = TColumnKind::Text;
     cell.size = quint32(text.size());
-    // ASCII is its own UTF-8, written into the buffer as it is checked, not through toUtf8: saves 627 M of bench_return n:100000's 7,085 M at 85d0d5b
+    // ASCII is its own UTF-8, written into the buffer as it is checked, not through toUtf8: saves 683 M of bench_return n:100000's 6,202 M at 2b40087
     char* const p = texts_.Take(size_t(text.size()));
     char* out = p;
     for (const QChar* c = text.begin(); c != text.end() && c->unicode() < 0x80; ++c) *out++ = char(c->unicode());
@@ -525,7 +529,7 @@ void TField::SetAsInteger(qint64 v) {
 void TField::SetAsFloat(double v) {
     switch (def_.dataType) {
     case TFieldType::ftString: {
-        // A whole number, as an id mostly is, goes in from the stack: saves 56 M of bench_return n:100000's 7,085 M at 85d0d5b
+        // A whole number, as an id mostly is, goes in from the stack: saves 56 M of bench_return n:100000's 6,202 M at 2b40087
         TWholeDigits digits;
         const QStringView whole = WholeToStr(v, digits);
         return whole.isEmpty() ? SetAsString(FloatToStr(v)) : SetAsString(whole);
@@ -1012,18 +1016,6 @@ void TDataSet::EndEditing() {
     editRow_ = -1;
     editCells_.clear();
     texts_.Clear();
-}
-
-void TDataSet::RefuseStore() const {
-    RequireActive();
-    RequireEditing();
-    Fail(QStringLiteral("%1: nenhum registro corrente").arg(Name));
-}
-
-void TDataSet::NotifyStored(int field) {
-    changedField_ = field;
-    const auto forget = qScopeGuard([this] { changedField_ = -1; });
-    Notify(TDataEvent::RowChanged);
 }
 
 const char* TDataSet::StoreBytes(QByteArrayView bytes) {
