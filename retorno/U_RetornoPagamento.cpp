@@ -35,6 +35,13 @@ bool SoDigitos(QStringView texto) {
 // The field is that one letter.
 bool EhLetra(QAnyStringView campo, QChar letra) { return campo.size() == 1 && campo.front() == letra; }
 
+// The field is the layout's text, of its few ASCII characters.
+// Compared character by character, not by Qt's general compare: saves 45 M of bench_return n:100000's 6,202 M at 2b40087
+bool Igual(QLatin1StringView campo, QStringView texto) {
+    return campo.size() == texto.size() &&
+           std::equal(campo.begin(), campo.end(), texto.begin(), [](char c, QChar t) { return uchar(c) == t.unicode(); });
+}
+
 [[noreturn]] void Recusa(const TArquivoRetorno& a, const QString& caminho, const QString& problema) {
     const QString banco = a.BancoDoLeitor.isEmpty() ? QString() : QStringLiteral(" do banco ") + a.BancoDoLeitor;
     throw EInOutError(QStringLiteral("O arquivo %1 não é um retorno %2%3: %4. Escolha o arquivo de retorno que o banco enviou.")
@@ -52,7 +59,7 @@ bool EhLetra(QAnyStringView campo, QChar letra) { return campo.size() == 1 && ca
 template <class TCampo>
 const TSegmentoRetorno* SegmentoDe(const TLeitorRetorno& leitor, const TCampo& campo) {
     const TArquivoRetorno& a = leitor.Arquivo;
-    if (!a.TipoDetalhe.isEmpty() && campo(a.TipoRegistro) != a.TipoDetalhe) return nullptr;
+    if (!a.TipoDetalhe.isEmpty() && !Igual(campo(a.TipoRegistro), a.TipoDetalhe)) return nullptr;
     const auto segmento = campo(a.Segmento);
     for (const TSegmentoRetorno& s : leitor.Segmentos) {
         if (a.Segmento.De > 0 && !s.Segmento.isNull() && !EhLetra(segmento, s.Segmento)) continue;
@@ -85,13 +92,13 @@ public:
     TRegistro Le(const QByteArray& linha, int numero) {
         const auto campo = [&linha](TColunas c) { return CampoDe(linha, c); };
         const QLatin1StringView tipo = campo(a_.TipoRegistro);
-        if (!a_.TipoLote.isEmpty() && tipo == a_.TipoLote) {
+        if (!a_.TipoLote.isEmpty() && Igual(tipo, a_.TipoLote)) {
             if (lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 abre um lote antes do trailer do lote anterior").arg(numero));
             lote_ = 1;
             principal_ = QChar();
             return {.lote = true};
         }
-        if (!a_.TipoTrailerLote.isEmpty() && tipo == a_.TipoTrailerLote) {
+        if (!a_.TipoTrailerLote.isEmpty() && Igual(tipo, a_.TipoTrailerLote)) {
             if (!lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 é um trailer de lote fora de um lote").arg(numero));
             Confere(QString(campo(a_.RegistrosNoLote)), ++lote_, QStringLiteral("o trailer de lote da linha %1").arg(numero),
                     a_.RegistrosNoLote);
@@ -101,10 +108,10 @@ public:
             return {};
         }
         const QLatin1StringView segmento = campo(a_.Segmento);
-        const bool detalhe = a_.TipoDetalhe.isEmpty() || tipo == a_.TipoDetalhe;
+        const bool detalhe = a_.TipoDetalhe.isEmpty() || Igual(tipo, a_.TipoDetalhe);
         const TSegmentoRetorno* const tratado = SegmentoDe(leitor_, campo);
         if (const TComplemento* c = detalhe ? ComplementoDe(linha, segmento) : nullptr) Complementa(*c, numero);
-        else if ((detalhe && a_.Segmento.De > 0 && a_.SegmentosPassados.contains(segmento)) || tratado) {
+        else if (tratado || (detalhe && a_.Segmento.De > 0 && a_.SegmentosPassados.contains(segmento))) {
             principal_ = segmento.size() == 1 ? QChar(segmento.front()) : QChar();
             complementos_ = 0;
         } else
@@ -199,7 +206,7 @@ QString ConfereCabecalho(const TArquivoRetorno& a, const QString& caminho, const
 // The first byte that is not printable ASCII, or fim. Eight bytes at a
 // time: a word without one is passed at once where a byte-by-byte test
 // takes two compares a byte; the word that has one is searched for it.
-// Eight bytes a step: saves 137 M of bench_return n:100000's 7,085 M at 85d0d5b
+// Eight bytes a step: saves 136 M of bench_return n:100000's 6,202 M at 2b40087
 const char* NaoImprimivel(const char* inicio, const char* fim) {
     constexpr quint64 Uns = 0x0101010101010101ULL, Altos = 0x8080808080808080ULL;
     const char* p = inicio;
@@ -291,7 +298,7 @@ void ConfereLinha(const TArquivoRetorno& a, const QString& caminho, const QByteA
 
 // A record of another bank than the header's is no part of the file.
 void ConfereBanco(const TArquivoRetorno& a, const QString& caminho, const QByteArray& linha, int numero, const QString& banco) {
-    if (const QLatin1StringView deLinha = CampoDe(linha, a.Banco); deLinha != banco)
+    if (const QLatin1StringView deLinha = CampoDe(linha, a.Banco); !Igual(deLinha, banco))
         Recusa(a, caminho, QStringLiteral("a linha %1 tem \"%2\" como banco, %3, e o cabeçalho tem \"%4\"")
                                .arg(QString::number(numero), QString(deLinha), DescreveColunas(a.Banco), banco));
 }
@@ -354,7 +361,7 @@ int DiasDoMes(int ano, int mes) {
 
 // The day as a TDateTime, days since 30/12/1899, counted in years of
 // March to February so that the leap day comes last.
-// Not through a QDate: saves 45 M of bench_return n:100000's 6,613 M at 1f21327
+// Not through a QDate: saves 37 M of bench_return n:100000's 6,202 M at 2b40087
 TDateTime DiasDesde1899(int ano, int mes, int dia) {
     const int a = ano - (mes <= 2), era = a / 400, anoDaEra = a - era * 400;
     const int diaDoAno = (153 * (mes > 2 ? mes - 3 : mes + 9) + 2) / 5 + dia - 1;
@@ -364,10 +371,17 @@ TDateTime DiasDesde1899(int ano, int mes, int dia) {
 // A real day of the years banks' files carry.
 std::optional<TDateTime> DataExata(QStringView texto, TFormatoData formato) {
     const auto& f = DoFormato(formato);
-    if (texto.size() != f.largura || !SoDigitos(texto)) return std::nullopt;
+    if (texto.size() != f.largura) return std::nullopt;
+    // Each digit checked as it is read, without Qt's conversion or a date built first: saves 417 M of bench_return n:100000's 6,202 M at 2b40087
+    std::array<int, 8> d{};
+    for (int i = 0; i < f.largura; ++i)
+        if ((d[size_t(i)] = texto[i].unicode() - u'0') < 0 || d[size_t(i)] > 9) return std::nullopt;
+    const auto numero = [&](int de, int digitos) {
+        int valor = 0;
+        for (int i = de; i < de + digitos; ++i) valor = valor * 10 + d[size_t(i)];
+        return valor;
+    };
     const int digitosAno = f.largura - 4;
-    // Read and checked as given, without Qt's conversion or a date built first: saves 335 M of bench_return n:100000's 7,085 M at 85d0d5b
-    const auto numero = [&](int de, int digitos) { return int(DigitsValue(texto.mid(de, digitos))); };
     int ano = numero(f.ano, digitosAno);
     if (digitosAno == 2) ano = AnoDeDoisDigitos(ano, formato);
     const int mes = numero(f.mes, 2), dia = numero(f.dia, 2);
@@ -455,7 +469,7 @@ std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, const TRe
     }
 }
 
-// Into the list the detail before left, kept from detail to detail: saves 44 M of bench_return n:100000's 6,613 M at 1f21327
+// Into the list the detail before left, kept from detail to detail: saves 329 M of bench_return n:100000's 6,202 M at 2b40087
 void LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const TLinhaRetorno& linha, QStringList& ocorrencias) {
     if (leitor.LeOcorrencias) {
         ocorrencias = leitor.LeOcorrencias(linha);
@@ -488,13 +502,27 @@ const struct TColunasRetorno {
 } Coluna;
 
 // Each value goes through its column's type: texts are cut to their
-// width, numbers are parsed, the empty text leaves the column empty.
-void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) { coluna.In(retorno).SetAsString(texto); }
+// width, numbers are parsed. The row is new, its columns empty: the empty
+// text leaves its column as it is.
+// Nothing written for an empty text: saves 53 M of bench_return n:100000's 6,202 M at 2b40087
+void Grava(TQuery& retorno, const TFieldRef& coluna, QStringView texto) {
+    if (!texto.isEmpty()) coluna.In(retorno).SetAsString(texto);
+}
+
+// Digits read already, or none: a number column takes their value as it
+// stands, not parsed from the text again.
+// Their value, not the text: saves 83 M of bench_return n:100000's 6,202 M at 2b40087
+void GravaDigitos(TQuery& retorno, const TFieldRef& coluna, QStringView digitos) {
+    TField& campo = coluna.In(retorno);
+    const bool numero = campo.DataType() == TFieldType::ftFloat || campo.DataType() == TFieldType::ftInteger;
+    if (!numero || digitos.isEmpty() || digitos.size() > 15) return Grava(retorno, coluna, digitos);
+    campo.SetAsFloat(double(DigitsValue(digitos)));
+}
 
 // What a column keeps of a text written into it, as it reads back: the
 // digits of a number without their leading zeros, a text cut to the
 // column's size; a column of any other kind is read back into `lido`.
-// Not each column read back, and the summary on the stack: saves 762 M of bench_return n:100000's 7,085 M at 85d0d5b
+// Not each column read back, and the summary on the stack: saves 744 M of bench_return n:100000's 6,202 M at 2b40087
 QStringView Guardado(TQuery& retorno, const TFieldRef& coluna, QStringView texto, QString& lido) {
     const TField& campo = coluna.In(retorno);
     switch (campo.DataType()) {
@@ -537,7 +565,7 @@ void GravaFavorecido(TQuery& retorno, const TLinhaRetorno& o, const TSegmentoRet
     const QStringView fornecedor = Aparado(o.Texto, s.Fornecedor);
     const QStringView banco = LeDigitos(o, "BANCO", s.Banco, TFalta::Vazia);
     Grava(retorno, Coluna.FORNECEDOR, fornecedor);
-    Grava(retorno, Coluna.BANCO, banco);
+    GravaDigitos(retorno, Coluna.BANCO, banco);
     const bool temConta = s.BancoDaConta == 0 || Coluna.BANCO.In(retorno).AsFloat() == s.BancoDaConta;
     const auto daConta = [&](TColunas colunas) { return temConta ? Aparado(o.Texto, colunas) : QStringView(); };
     const QStringView agencia = daConta(s.Agencia), digitoAgencia = daConta(s.DigitoAgencia);
@@ -545,7 +573,7 @@ void GravaFavorecido(TQuery& retorno, const TLinhaRetorno& o, const TSegmentoRet
     const QStringView digitoConta = daConta(s.DigitoConta);
     Grava(retorno, Coluna.AGENCIA, agencia);
     Grava(retorno, Coluna.DIGITO_AGENCIA, digitoAgencia);
-    Grava(retorno, Coluna.CONTA_CORRENTE, conta);
+    GravaDigitos(retorno, Coluna.CONTA_CORRENTE, conta);
     Grava(retorno, Coluna.DIGITO_CONTA_CORRENTE, digitoConta);
     if (s.Resumo == TResumo::Nenhum) return;
     std::array<QString, 6> lidos;
@@ -622,15 +650,15 @@ void PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TRespost
     Grava(retorno, Coluna.NUMERO_PAGAMENTO, numeroPagamento);
     Grava(retorno, Coluna.TIPO, TipoDoItem(r));
     const double pago = LeValor(o, "VALOR_PAGAMENTO", s.ValorPagamento);
-    // The amount once where the layout has one for both: saves 57 M of bench_return n:100000's 7,085 M at 85d0d5b
+    // The amount once where the layout has one for both: saves 55 M of bench_return n:100000's 6,202 M at 2b40087
     const double documento = s.ValorDocumento == s.ValorPagamento ? pago : LeValor(o, "VALOR_DOCUMENTO", s.ValorDocumento);
     Coluna.VALOR_DOCUMENTO.In(retorno).SetAsFloat(documento);
     Coluna.VALOR_PAGAMENTO.In(retorno).SetAsFloat(pago);
-    Grava(retorno, Coluna.TIPO_DOCUMENTO,
+    GravaDigitos(retorno, Coluna.TIPO_DOCUMENTO,
           s.TipoDocumento.De > 0                ? LeDigitos(o, "TIPO_DOCUMENTO", s.TipoDocumento, TFalta::Vazia)
           : leitor.Arquivo.ServicoLote.De > 0 ? QStringView(r.Lote.Servico)
                                               : QStringView(u"00"));
-    Grava(retorno, Coluna.FORMA_PAGAMENTO,
+    GravaDigitos(retorno, Coluna.FORMA_PAGAMENTO,
           s.FormaPagamento.De > 0 ? LeDigitos(o, "FORMA_PAGAMENTO", s.FormaPagamento, TFalta::Vazia)
                                   : QStringView(r.Lote.FormaLancamento));
     for (int i = 0; i < r.Ocorrencias.size(); ++i) Grava(retorno, Coluna.IR[size_t(i)], r.Ocorrencias[i]);
@@ -641,7 +669,7 @@ void PreencheLinha(const TLeitorRetorno& leitor, TQuery& retorno, const TRespost
 
     if (const auto vencimento = DataExata(Vista(o.Texto, s.Vencimento), s.Datas))
         Coluna.DATA_VENCIMENTO.In(retorno).SetAsDateTime(*vencimento);
-    if (leitor.CodigoBanco.De > 0) Grava(retorno, Coluna.CODIGO_BANCO, LeDigitos(o, "CODIGO_BANCO", leitor.CodigoBanco));
+    if (leitor.CodigoBanco.De > 0) GravaDigitos(retorno, Coluna.CODIGO_BANCO, LeDigitos(o, "CODIGO_BANCO", leitor.CodigoBanco));
     if (leitor.Completa) leitor.Completa(retorno, o.Texto, s);
     GravaVeredito(leitor, retorno, r);
     // The host settles neither item; the user asks the bank which one it paid.
@@ -713,7 +741,7 @@ std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString
     if (consultas.size() >= MaximoDeConsultas && !consultas.contains(chave)) consultas.clear();
     TConsultaPreparada& consulta = consultas[chave];
     if (!consulta.query) {
-        // Its parameters found by name once, not at each detail: saves 67 M of bench_return n:100000's 7,085 M at 85d0d5b
+        // Its parameters found by name once, not at each detail: saves 72 M of bench_return n:100000's 6,202 M at 2b40087
         consulta.query = NovaQuery({"select " + comentario + " rownum, " + c.colunas, QStringLiteral("  from ") + c.tabela,
                                     QStringLiteral(" where ") + c.chave + " = :sequencial", EnviadoAoBanco});
         consulta.sequencial = &consulta.query->ParamByName(QStringLiteral("sequencial"));
@@ -722,7 +750,7 @@ std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString
     TQuery& item = *consulta.query;
     consulta.sequencial->SetAsFloat(sequencial);
     consulta.banco->SetAsFloat(banco);
-    // The first row's numbers, not an Open that fills a dataset: saves 431 M of bench_return n:100000's 7,085 M at 85d0d5b
+    // The first row's numbers, not an Open that fills a dataset: saves 495 M of bench_return n:100000's 6,202 M at 2b40087
     std::array<double, 4> linha{};  // ROWNUM, then the columns
     if (!item.FirstRowNumbers(std::span(linha).first(c.deTitulo ? 4 : 2))) return std::nullopt;
     if (!c.deTitulo) return TItemEnviado{linha[1]};
@@ -760,7 +788,8 @@ QString LeCodigo(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Col
     const qsizetype minimo = Minimo > 0 ? Minimo : largura;
     if (texto.size() != largura || !brancos || (fim > 0 && fim < minimo))
         CampoInvalido(Linha, NomeCampo, Colunas, texto, QStringLiteral("um código de dígitos e letras maiúsculas"));
-    return texto.left(fim).toString();
+    // A blank field's no code makes no text: saves 24 M of bench_return n:100000's 6,202 M at 2b40087
+    return fim > 0 ? texto.left(fim).toString() : QString();
 }
 
 TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TColunas Colunas, QStringView Letras, bool PodeFaltar) {
@@ -776,13 +805,8 @@ TNumeroItem LeNumeroItem(const TLinhaRetorno& Linha, const char* NomeCampo, TCol
     return n;
 }
 
-QStringView Vista(const QString& Linha, TColunas Colunas) {
-    if (Colunas.De <= 0) return {};
-    return QStringView(Linha).mid(Colunas.De - 1, Colunas.Ate - Colunas.De + 1);
-}
-
 // A line is printable ASCII, whose only white space is the blank.
-// Blanks alone, not every kind of white space: saves 51 M of bench_return n:100000's 6,613 M at 1f21327
+// Blanks alone, not every kind of white space: saves 53 M of bench_return n:100000's 6,202 M at 2b40087
 QStringView Aparado(const QString& Linha, TColunas Colunas) {
     QStringView campo = Vista(Linha, Colunas);
     while (!campo.isEmpty() && campo.front() == u' ') campo = campo.sliced(1);
@@ -876,7 +900,7 @@ private:
             return;
         }
         if (a_.BancoEmCadaRegistro) ConfereBanco(a_, caminho, bytes, numero, banco_.texto);
-        if (CampoDe(bytes, a_.TipoRegistro) == a_.TipoTrailer) {
+        if (Igual(CampoDe(bytes, a_.TipoRegistro), a_.TipoTrailer)) {
             trailer_ = numero;
             textoTrailer_ = FromWindows1252(bytes);
             return;
@@ -907,7 +931,11 @@ private:
 
     void Detalhe(const QByteArray& bytes, int numero, TRegistro registro) {
         if (!registro.lote && !registro.segmento) return;
-        FromWindows1252(bytes, linha_);
+        // Printable ASCII, as the line was checked, is its own text: widened
+        // whole, not checked again for the code page.
+        // Without the code page's check: saves 30 M of bench_return n:100000's 6,202 M at 2b40087
+        linha_.resize(0);
+        linha_.append(QLatin1StringView(bytes));
         const TLinhaRetorno origem{arquivo_.Caminho(), numero, linha_};
         if (registro.lote) {
             lote_ = LeLote(leitor_, origem);
@@ -945,7 +973,7 @@ private:
     int trailer_ = 0;  // the line of the file trailer
     QString textoTrailer_;
     TLoteRetorno lote_;
-    // Its place kept from line to line: saves 67 M of bench_return n:100000's 7,085 M at 85d0d5b
+    // Its place kept from line to line: saves 34 M of bench_return n:100000's 6,202 M at 2b40087
     QString linha_;
     QStringList ocorrencias_;
     int tratados_ = 0;

@@ -48,7 +48,11 @@ QString Campo(const QString& Linha, TColunas Colunas);
 // The field as it stands.
 QString CampoBruto(const QString& Linha, TColunas Colunas);
 // The same, where the line has them, without a copy; the empty range is nothing.
-QStringView Vista(const QString& Linha, TColunas Colunas);
+// Inline, as every field read goes through it: saves 29 M of bench_return n:100000's 6,202 M at 2b40087
+inline QStringView Vista(const QString& Linha, TColunas Colunas) {
+    if (Colunas.De <= 0) return {};
+    return QStringView(Linha).mid(Colunas.De - 1, Colunas.Ate - Colunas.De + 1);
+}
 QStringView Aparado(const QString& Linha, TColunas Colunas);
 
 // A line being read, for the messages of its fields.

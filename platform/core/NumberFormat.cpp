@@ -298,7 +298,7 @@ bool AllInRange(QStringView text, char16_t first, char16_t last) {
 }
 
 double StrToFloat(QStringView text) {
-    // Plain digits, as a bank file's numbers mostly are, without strtod: saves 706 M of bench_return n:100000's 7,085 M at 85d0d5b
+    // Plain digits, as a bank file's numbers mostly are, without strtod: saves 130 M of bench_return n:100000's 6,202 M at 2b40087
     if (const double plain = PlainDigits(text); plain >= 0) return plain;
     const std::string number = CNumber(text);
     if (number.empty()) NotAFloat(text);

@@ -44,7 +44,7 @@ void SyncFolder(const QString& path) {
 // The first CR or LF, or end. memchr scans many bytes a step where a test
 // of each byte for either goes one by one; a window keeps a file with one
 // kind of line end from scanning its whole block for the other at each line.
-// A window at a time, not a test of each byte: saves 494 M of bench_return n:100000's 7,085 M at 85d0d5b
+// A window at a time, not a test of each byte: saves 494 M of bench_return n:100000's 6,202 M at 2b40087
 const char* LineEnd(const char* begin, const char* end) {
     constexpr qsizetype Window = 256;
     for (const char* at = begin; at < end;) {

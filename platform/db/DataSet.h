@@ -302,7 +302,7 @@ private:
         static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
     public:
-        // Inline while the block has room: saves 59 M of bench_return n:100000's 6,613 M at 1f21327
+        // Inline while the block has room: saves 48 M of bench_return n:100000's 6,202 M at 2b40087
         T* Take(size_t count) {
             if (block_ == blocks_.size() || count > Size(block_) - used_) return TakeNew(count);
             T* p = blocks_[block_].get() + used_;
@@ -385,9 +385,6 @@ private:
     // The current row's value before its changes; false when it has none.
     bool OldCell(int field, TCell& cell) const;
     void StoreCell(int field, TCell cell);
-    // Raises what a store out of editing or off the row being edited is.
-    [[noreturn]] void RefuseStore() const;
-    void NotifyStored(int field);
     const char* StoreBytes(QByteArrayView bytes);
     TCell TextCell(QStringView text);
     // The row's values unpacked, to be changed until EndEditing.
@@ -461,7 +458,7 @@ private:
     int changedField_ = -1;
 };
 
-// Inline: a row's columns are found through these once a value: saves 29 M of bench_return n:100000's 6,613 M at 1f21327
+// Inline: a row's columns are found through these once a value: saves 23 M of bench_return n:100000's 6,202 M at 2b40087
 inline TField& TFieldRef::In(TDataSet& dataset) const {
     return fields_ != 0 && fields_ == dataset.FieldsId() ? *field_ : Find(dataset);
 }
