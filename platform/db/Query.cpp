@@ -123,7 +123,7 @@ namespace {
 void BindAll(TDbStatement& statement, const TParams& params) {
     for (int i = 0; i < params.Count(); ++i) {
         const TParam& param = params[i];
-        // A number set as one is bound as it stands, not copied: saves 43 M of bench_return n:100000's 6,613 M at 1f21327
+        // A number set as one is bound as it stands, not copied: saves 73 M of bench_return n:100000's 6,207 M at 6962867
         if (param.DataType == TFieldType::ftFloat && param.Value().typeId() == QMetaType::Double) statement.Bind(i + 1, param.Value());
         else statement.Bind(i + 1, BindValue(param));
     }
@@ -150,7 +150,7 @@ TDbStatement& TQuery::PrepareAndBind(TDatabase& database) {
     const TParams& params = Params();
     if (Blank(parsed_.text)) throw EDatabaseError(QStringLiteral("%1: comando SQL vazio").arg(Name));
     // Rewound here, not as the last run ended: a statement run to its end holds nothing meanwhile.
-    // Not again after a lookup's first row, which rewound it: saves 38 M of bench_return n:100000's 6,613 M at 1f21327
+    // Not again after a lookup's first row, which rewound it: saves 38 M of bench_return n:100000's 6,207 M at 6962867
     if (prepared_ && (preparedOn_ != &database || (!rewound_ && !prepared_->Rewind()))) UnPrepare();
     rewound_ = false;
     if (!prepared_) {
@@ -196,7 +196,7 @@ bool TQuery::FirstRowNumbers(std::span<double> numbers) {
     const int count = int(numbers.size());
     if (statement.ColumnCount() < count)
         throw EDatabaseError(QStringLiteral("%1: o comando retorna %2 colunas, não %3").arg(Name).arg(statement.ColumnCount()).arg(count));
-    // On the stack, not the heap: saves 29 M of bench_return n:100000's 7,085 M at 85d0d5b
+    // On the stack, not the heap: saves 29 M of bench_return n:100000's 6,207 M at 6962867
     QVarLengthArray<TDbValue, 8> row(count);
     statement.ReadRow(row.data(), count);
     std::transform(row.begin(), row.end(), numbers.begin(), FloatOfCell);
