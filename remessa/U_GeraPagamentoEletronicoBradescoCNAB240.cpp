@@ -150,6 +150,8 @@ void GeraPagamentoEletronicoBradescoCNAB240(TF_Enviar_Pagamento_Banco*& Envio, T
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7863");
     gerador.VerificaItem = VerificaItem;
+    // The bank reads the document the file carries, which its field checks; the registry's is not the file's.
+    gerador.VerificaCpfCnpj = false;
     gerador.Transferencias = {"01", "03", "05", "41", "43", "44"};
     UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);

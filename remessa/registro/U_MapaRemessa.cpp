@@ -197,7 +197,11 @@ QString Defeito(const TTipoCampo& tipo, QStringView valor) {
     case TTipoCampo::LinhaDigitavel: return DefeitoLinhaDigitavel(valor);
     case TTipoCampo::Documento:
         if (!AllDigits(valor) && !CnpjComLetras(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);
-        if (AllZeros(valor)) return QStringLiteral("o CPF/CNPJ está vazio");
+        if (AllZeros(valor)) return QStringLiteral("o CPF/CNPJ \"%1\" é só de zeros, ou não foi informado: informe o documento no cadastro").arg(valor);
+        break;
+    case TTipoCampo::LetrasEDigitos:
+        if (!std::all_of(valor.begin(), valor.end(), [](QChar ch) { return (ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z'); }))
+            return QStringLiteral("o campo de letras maiúsculas e dígitos traz \"%1\"").arg(valor);
         break;
     case TTipoCampo::DocumentoOuNenhum:
         if (!AllDigits(valor) && !CnpjComLetras(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);

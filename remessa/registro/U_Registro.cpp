@@ -123,6 +123,15 @@ QString Aplica(QString valor, std::span<const TPasso> passos, int largura) {
             if (maiusculas) valor = MaiusculasAZ(std::move(valor));
             break;
         case TPasso::SoDigitos: valor = SoNumeros(valor); break;
+        case TPasso::SoLetrasEDigitos:
+            valor.removeIf([](QChar ch) { return !(ch >= u'0' && ch <= u'9') && !(ch >= u'A' && ch <= u'Z') && !(ch >= u'a' && ch <= u'z'); });
+            break;
+        case TPasso::SemZerosAMais: {
+            qsizetype zeros = 0;
+            while (zeros < valor.size() - largura && valor[zeros] == u'0') ++zeros;
+            valor.remove(0, zeros);
+            break;
+        }
         case TPasso::Zeros:
         case TPasso::Brancos: valor = Preenchido(valor, LarguraDe(p, largura), p.Acao); break;
         }

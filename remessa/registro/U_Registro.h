@@ -102,7 +102,7 @@ private:
 using TFonteCampo = TFonte<TValorCampo>;
 
 struct TPasso {
-    enum TAcao { Primeiros, Maiusculas, SemAcentos, SoDigitos, Zeros, Brancos };
+    enum TAcao { Primeiros, Maiusculas, SemAcentos, SoDigitos, SoLetrasEDigitos, SemZerosAMais, Zeros, Brancos };
     TAcao Acao;
     int N = 0;  // Primeiros: how many; Zeros, Brancos: the width when not the field's
 };
@@ -113,6 +113,10 @@ TPasso Primeiros(int n);  // the first n characters
 inline constexpr TPasso Maiusculas{TPasso::Maiusculas};
 inline constexpr TPasso SemAcentos{TPasso::SemAcentos};  // RemoveAcentos
 inline constexpr TPasso SoDigitos{TPasso::SoDigitos};
+inline constexpr TPasso SoLetrasEDigitos{TPasso::SoLetrasEDigitos};  // a to z, A to Z and 0 to 9
+// The zeros before a number dropped past the field's width, so that a
+// number never loses a digit to the width: a longer one is refused whole.
+inline constexpr TPasso SemZerosAMais{TPasso::SemZerosAMais};
 inline constexpr TPasso ComZeros{TPasso::Zeros};      // on the left up to the field's width
 inline constexpr TPasso ComBrancos{TPasso::Brancos};  // on the right up to the field's width
 TPasso ComZerosAte(int largura);
