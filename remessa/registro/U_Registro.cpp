@@ -496,6 +496,28 @@ TFonteCampo DocumentoDoPagado(TFonteCampo documento, const QString& colunaTipo) 
             nome, {}, colunas};
 }
 
+TFonteCampo ComDocumentoDoPagado(TFonteCampo texto, TFonteCampo documento, const QString& colunaTipo) {
+    constexpr int Largura = 14;
+    const QString nome = texto.Nome();
+    TFonteCampo escrito = DocumentoDoPagado(std::move(documento), colunaTipo);
+    const TColunasLidas colunas = Juntas(texto.Colunas(), escrito.Colunas());
+    return {[texto = std::move(texto), escrito = std::move(escrito)](const TContextoRegistro& c) -> TValorCampo {
+                TValorCampo valor = texto(c);
+                if (!valor || !valor.Recusa.isEmpty()) return valor;
+                const TValorCampo documento = escrito(c);
+                if (!documento || !documento.Recusa.isEmpty() || AllZeros(*documento)) return valor;
+                const QString esperado = PreencheZeros(*documento, Largura);
+                if (!valor->startsWith(esperado))
+                    valor.Recusa = QStringLiteral("os %1 primeiros caracteres, \"%2\", não são o CPF/CNPJ do favorecido, \"%3\", como"
+                                                  " o arquivo o escreve: o banco pagaria a outro; a consulta do host deve"
+                                                  " escrevê-lo com as letras do CNPJ")
+                                       .arg(Largura)
+                                       .arg(valor->left(Largura), esperado);
+                return valor;
+            },
+            nome, {}, colunas};
+}
+
 TFonteCampo DocumentoDoContribuinte(TFonteCampo documento) {
     const QString nome = documento.Nome();
     const TColunasLidas colunas = documento.Colunas();

@@ -271,6 +271,13 @@ std::optional<QString> DocumentoSemPontuacao(const QString& Documento);
 // letter makes another company's number of it. A document of zeros is the
 // field's check to tell.
 TFonteCampo DocumentoDoPagado(TFonteCampo documento, const QString& colunaTipo);
+// A host's text that carries the payee's document in its first 14
+// characters (a PIX item's INFORMACAO_PIX), refused unless they are the
+// document DocumentoDoPagado writes for the payee, zero-filled to 14: the
+// host's query builds the text, and a document with its letters dropped
+// there is another company's number. A document the payee's field refuses
+// is that field's to tell.
+TFonteCampo ComDocumentoDoPagado(TFonteCampo texto, TFonteCampo documento, const QString& colunaTipo);
 // A tax's contributor's document as the file writes it, checked as
 // DocumentoDoPagado checks it: a valid CPF or a valid CNPJ, whichever it is.
 TFonteCampo DocumentoDoContribuinte(TFonteCampo documento);
