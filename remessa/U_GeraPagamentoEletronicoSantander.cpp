@@ -187,7 +187,8 @@ TFonteCampo RenavamDeNoveDigitos() {
             },
             QStringLiteral("RENAVAM"),
             {},
-            {{&TContextoRegistro::Arquivo, QStringLiteral("renavam")}, {&TContextoRegistro::Arquivo, QStringLiteral("novo_renavam")}}};
+            {{&TContextoRegistro::Arquivo, QStringLiteral("renavam")},
+             {&TContextoRegistro::Arquivo, QStringLiteral("novo_renavam")}}};
 }
 const TTabelaCampos RenavamAntigo = {{139, 9, RenavamDeNoveDigitos(), {ComZeros}}};
 const TTabelaCampos IpvaFim = {

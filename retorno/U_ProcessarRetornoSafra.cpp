@@ -50,7 +50,8 @@ QStringList OcorrenciasSafra(const TLinhaRetorno& linha) {
     // The further codes follow one another from the first character of 169-273 that is not blank.
     constexpr TColunas demais{169, 273};
     const QStringView texto = Vista(linha.Texto, demais);
-    const int inicio = demais.De + int(std::find_if(texto.begin(), texto.end(), [](QChar ch) { return ch != u' '; }) - texto.begin());
+    const auto primeiro = std::find_if(texto.begin(), texto.end(), [](QChar ch) { return ch != u' '; });
+    const int inicio = demais.De + int(primeiro - texto.begin());
     static const char* const nomes[] = {"IR3", "IR4", "IR5"};
     for (int i = 0; i < 3 && inicio + 3 * i <= demais.Ate; ++i) {
         const TColunas colunas{inicio + 3 * i, std::min(inicio + 3 * i + 2, demais.Ate)};

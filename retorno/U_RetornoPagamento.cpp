@@ -899,7 +899,8 @@ private:
             if (SobraDaTransferencia(bytes, arquivo_.Eof())) return;
             // Padding a copy left is told by its bytes, which no editor shows.
             if (const QString naoImprimiveis = BytesNaoImprimiveis(bytes); !naoImprimiveis.isEmpty())
-                Recusa(a_, caminho, QStringLiteral("há bytes %1 depois do trailer do arquivo, na linha %2").arg(naoImprimiveis).arg(numero));
+                Recusa(a_, caminho,
+                       QStringLiteral("há bytes %1 depois do trailer do arquivo, na linha %2").arg(naoImprimiveis).arg(numero));
             Recusa(a_, caminho, QStringLiteral("a linha %1 vem depois do trailer do arquivo").arg(numero));
             return;
         }

@@ -21,6 +21,8 @@ constexpr int DiasAteRecomeco = 10000;
 constexpr int FatorRecomeco = 1000;
 constexpr int FatoresPorCiclo = 9000;
 
+bool LetraOuDigito(QChar ch) { return (ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z'); }
+
 QChar MaiusculaAZ(QChar ch) { return ch >= u'a' && ch <= u'z' ? QChar(ch.unicode() - u'a' + u'A') : ch; }
 
 QString MaiusculasAZ(QString texto) {
@@ -124,7 +126,7 @@ QString Aplica(QString valor, std::span<const TPasso> passos, int largura) {
             break;
         case TPasso::SoDigitos: valor = SoNumeros(valor); break;
         case TPasso::SoLetrasEDigitos:
-            valor.removeIf([](QChar ch) { return !(ch >= u'0' && ch <= u'9') && !(ch >= u'A' && ch <= u'Z') && !(ch >= u'a' && ch <= u'z'); });
+            valor.removeIf([](QChar ch) { return !LetraOuDigito(ch); });
             break;
         case TPasso::SemZerosAMais: {
             qsizetype zeros = 0;
@@ -476,7 +478,7 @@ std::optional<QString> DocumentoSemPontuacao(const QString& Documento) {
     QChar* fim = caracteres.data();
     for (const QChar ch : Documento) {
         if (ch == u' ' || ch == u'.' || ch == u'/' || ch == u'-') continue;
-        if (!(ch >= u'0' && ch <= u'9') && !(ch >= u'A' && ch <= u'Z') && !(ch >= u'a' && ch <= u'z')) return std::nullopt;
+        if (!LetraOuDigito(ch)) return std::nullopt;
         *fim++ = MaiusculaAZ(ch);
     }
     caracteres.truncate(fim - caracteres.constData());
@@ -508,9 +510,9 @@ TFonteCampo ComDocumentoDoPagado(TFonteCampo texto, TFonteCampo documento, const
                 if (!documento || !documento.Recusa.isEmpty() || AllZeros(*documento)) return valor;
                 const QString esperado = PreencheZeros(*documento, Largura);
                 if (!valor->startsWith(esperado))
-                    valor.Recusa = QStringLiteral("os %1 primeiros caracteres, \"%2\", não são o CPF/CNPJ do favorecido, \"%3\", como"
-                                                  " o arquivo o escreve: o banco pagaria a outro; a consulta do host deve"
-                                                  " escrevê-lo com as letras do CNPJ")
+                    valor.Recusa = QStringLiteral("os %1 primeiros caracteres, \"%2\", não são o CPF/CNPJ do favorecido,"
+                                                  " \"%3\", como o arquivo o escreve: o banco pagaria a outro; a consulta"
+                                                  " do host deve escrevê-lo com as letras do CNPJ")
                                        .arg(Largura)
                                        .arg(valor->left(Largura), esperado);
                 return valor;

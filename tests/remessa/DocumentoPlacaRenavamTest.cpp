@@ -88,14 +88,15 @@ TEST_P(DocumentoPlacaRenavamTest, IsWrittenWholeOrTheItemIsRefusedByName) {
     if (*caso.sql) host->Exec(QString::fromUtf8(caso.sql));
     // A host that builds the text of the document's digits alone.
     const TMudaEnvio semLetras = [](TF_Enviar_Pagamento_Banco& envio) {
-        const QString antes = QStringLiteral("LPAD(UPPER(REPLACE(REPLACE(REPLACE(REPLACE(M.CNPJ_FAVORECIDO, '.', ''), '/', ''), '-', ''),"
-                                             " ' ', '')), 14, '0')");
+        const QString antes =
+            QStringLiteral("LPAD(UPPER(REPLACE(REPLACE(REPLACE(REPLACE(M.CNPJ_FAVORECIDO, '.', ''), '/', ''), '-', ''), ' ', '')), 14, '0')");
         ASSERT_TRUE(envio.SQLOriginalArquivo.contains(antes));
         envio.SQLOriginalArquivo.replace(antes, QStringLiteral("'06647370200109'"));
     };
     if (!caso.escrito) {
         EXPECT_THROW(Gera(caso.pagamento, caso.consultaSemLetras ? semLetras : TMudaEnvio()), EAbort);
-        const QString campo = QStringLiteral("Linha %1, colunas %2-%3, campo %4: ").arg(caso.linha).arg(caso.de).arg(caso.ate).arg(caso.campo);
+        const QString campo =
+            QStringLiteral("Linha %1, colunas %2-%3, campo %4: ").arg(caso.linha).arg(caso.de).arg(caso.ate).arg(caso.campo);
         const QString item = QStringLiteral("(item D%1)").arg(caso.item);
         const QStringList log = Log();
         EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString& l) { return l.contains(campo) && l.endsWith(item); }))

@@ -164,7 +164,8 @@ TEST_F(ProcessarRetornoBancosTest, HsbcFindsATransferLotesItemsAmongTheTransferI
     EXPECT_EQ(Linhas({"ID", "CAMPO_TOTAL", "NUMERO_PAGAMENTO", "VALOR_DOCUMENTO", "VALOR_PAGAMENTO", "TIPO", "NUMERO_TITULO",
                       "ID_TITULO_PAGAR_MODALIDADE", "TIPO_DOCUMENTO", "FORMA_PAGAMENTO"}),
               (QStringList{"1|399/03456-/12345-6|101|123,45|123,45|D|5001|7001|20|1", "2|399/03456-/12345-6|150|100|100|T|150|0|50|3",
-                           "3|399/BOLETO      102|102|200|200|T|102|0|50|3", "6|399/03456-/12345-6|104|100|100|D|5004|7004|20|1"}));
+                           "3|399/BOLETO      102|102|200|200|T|102|0|50|3",
+                           "6|399/03456-/12345-6|104|100|100|D|5004|7004|20|1"}));
 }
 
 // ---------------------------------------------------------------- Real and Bradesco
