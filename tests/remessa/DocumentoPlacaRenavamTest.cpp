@@ -49,8 +49,8 @@ const TCampoLido Casos[] = {
     // Itaú: the vehicle at 43-51 and 59-65 of its IPVA and DPVAT (522, 523).
     {"ItauPlacaAntiga", 5, "", 74, 59, 65, "ABC1234"},
     {"ItauPlacaMercosulDigitada", 5,
-     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET PLACA = 'abc-1d2' WHERE ID_TITULO_PAGAR_MODALIDADE = 523", 78, 59, 65,
-     "0ABC1D2"},
+     "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET PLACA = 'abc1d23' WHERE ID_TITULO_PAGAR_MODALIDADE = 523", 78, 59, 65,
+     "ABC1D23"},
     {"ItauRenavamDeNoveEmOnze", 5, "", 74, 43, 51, "123456789"},
     {"ItauRenavamDeOnze", 5,
      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET RENAVAM = '98765432100' WHERE ID_TITULO_PAGAR_MODALIDADE = 523", 78, 43,
