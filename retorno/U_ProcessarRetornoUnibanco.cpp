@@ -15,8 +15,8 @@ TVeredito VereditoUnibanco(int, const QStringList& ocorrencias) {
 
 bool Tributo(const QString& linha) { return CampoBruto(linha, {1, 1}) == u"2" && Campo(linha, {65, 65}) == u"6"; }
 
-// The kinds of a type 2 record the layout gives a key: of accounts and
-// boletos, of bills (9), of DARF and GPS (6).
+// The kinds of a type 2 record the layout's table gives a key: 0 to 4, 7
+// and 8, then 9 (bills) and 6 (DARF and GPS).
 const QStringList EspeciesDeConta = {"0", "1", "2", "3", "4", "7", "8"};
 const QStringList EspeciesComChave = EspeciesDeConta + QStringList{"9", "6"};
 
