@@ -222,16 +222,6 @@ const TPackageEntry Packages[] = {
              return Fail(ctx, QStringLiteral("ORA-01979: missing or invalid password for role 'TORVA_USER'"));
          sqlite3_result_null(ctx);
      }},
-    // The digits of a text, in their order.
-    {"TORVA$SO_NUMERO", 1,
-     [](sqlite3_context* ctx, int, sqlite3_value** argv) {
-         if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-         QString digits;
-         for (const QChar c : TextArg(argv[0]))
-             if (c.isDigit()) digits += c;
-         const QByteArray utf8 = digits.toUtf8();
-         sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-     }},
     {"TORVA_FIN$PKG_TITULO_PAGAR$VALOR_ABERTO", 1,
      [](sqlite3_context* ctx, int, sqlite3_value** argv) { OpenValue(ctx, sqlite3_value_double(argv[0])); }},
     {"TORVA_FIN$PKG_CREDITO_INDEFINIDO$CLEAR_MOVIMENTO_BANCARIO", 0,

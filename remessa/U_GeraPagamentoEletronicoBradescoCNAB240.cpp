@@ -26,6 +26,12 @@ TFonteCampo NoArquivoSe(TModalidades modalidades, const QString& coluna) {
     return Se(ModalidadeEm(modalidades), DoArquivo(coluna), Fixo(""));
 }
 
+// The payee's document, bank and account of a PIX, which the host's query
+// joins: the document as segment B writes it.
+TFonteCampo InformacaoPix() {
+    return ComDocumentoDoPagado(DoArquivo("INFORMACAO_PIX"), DoArquivo("cnpj_favorecido"), "tipo_pessoa_favorecido");
+}
+
 // The lote's version by its modality; a modality of none of the rows
 // writes nothing, unless the item row Q_Arquivo stands on pays FGTS.
 TFonteCampo VersaoLote() {
@@ -68,7 +74,7 @@ const TTabelaCampos ChaveDetalhe = ChaveCnab240(Fixo("237"), DoLote("numero_lote
 const TTabelaCampos ACamara = {{18, 3, Camara(), {ComZeros}}};
 const TTabelaCampos AContaPix = {{21, 23, Vazia(), {ComBrancos}}};
 const TTabelaCampos AFim = {
-    {178, 40, NoArquivoSe(Pix, "INFORMACAO_PIX"), {ComBrancos}},
+    {178, 40, Se(ModalidadeEm(Pix), InformacaoPix(), Fixo("")), {ComBrancos}},
     // Blanks where the modality has no purpose.
     {218, 2, Se(ModalidadeEm({"03"}), DoArquivo("finalidade_doc"), Fixo("  ")), {ComZeros}, Alfa},
     {220, 5, Se(ModalidadeEm({"41", "43", "44"}), DoArquivo("finalidade_doc"), Fixo("     ")), {ComZeros}, Alfa},
@@ -80,7 +86,7 @@ const TTabelaCampos AFim = {
 
 const TTabelaCampos BTipoChave = {{15, 3, NoArquivoSe(Pix, "TIPO_CHAVE"), {ComBrancos}}};
 const TTabelaCampos BQrCode = {{33, 30, DoArquivo("PIX_QRCODE"), {ComBrancos}}};
-const TTabelaCampos BInformacaoPix = {{63, 65, DoArquivo("INFORMACAO_PIX"), {ComBrancos}}};
+const TTabelaCampos BInformacaoPix = {{63, 65, InformacaoPix(), {ComBrancos}}};
 const TTabelaCampos BChavePix = {{128, 99, DoArquivo("CHAVE_PIX"), {ComBrancos}}};
 const TTabelaCampos BFim = {{227, 14, Vazia(), {ComBrancos}}};
 
@@ -150,6 +156,8 @@ void GeraPagamentoEletronicoBradescoCNAB240(TF_Enviar_Pagamento_Banco*& Envio, T
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7863");
     gerador.VerificaItem = VerificaItem;
+    // The bank reads the document the file carries, which its field checks; the registry's is not the file's.
+    gerador.VerificaCpfCnpj = false;
     gerador.Transferencias = {"01", "03", "05", "41", "43", "44"};
     UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);

@@ -74,6 +74,8 @@ void GeraPagamentoEletronicoBrasil(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7863");
     gerador.VerificaItem = VerificaItem;
+    // The bank reads the document the file carries, which its field checks; the registry's is not the file's.
+    gerador.VerificaCpfCnpj = false;
     UsaLeiauteCnab240(gerador, Leiaute);
     ExecutaRemessa(gerador, *Envio, *Senha);
 }

@@ -170,20 +170,41 @@ const TTabelaCampos DarfSimplesDiferencas = {
     {195, 15, Centavos(Mora), {ComZeros}},
 };
 const TTabelaCampos GareDiferencas = {{202, 14, Centavos(Mora, 14), {ComZeros}}};
+// A RENAVAM of eleven digits goes whole in the new RENAVAM's twelve
+// columns; the old field's nine then carry zeros. Without the new one it
+// is refused whole there.
+TFonteCampo RenavamDeNoveDigitos() {
+    return {[renavam = TFieldRef(QStringLiteral("renavam")), novo = TFieldRef(QStringLiteral("novo_renavam"))](
+                const TContextoRegistro& c) -> TValorCampo {
+                const auto digitos = [&c](const TFieldRef& coluna) {
+                    const QString numero = SoNumeros(TextoDaColuna(coluna.In(c.Arquivo())));
+                    qsizetype zeros = 0;
+                    while (zeros < numero.size() && numero[zeros] == u'0') ++zeros;
+                    return numero.mid(zeros);
+                };
+                const QString numero = digitos(renavam);
+                return numero.size() > 9 && numero == digitos(novo) ? QString() : numero;
+            },
+            QStringLiteral("RENAVAM"),
+            {},
+            {{&TContextoRegistro::Arquivo, QStringLiteral("renavam")},
+             {&TContextoRegistro::Arquivo, QStringLiteral("novo_renavam")}}};
+}
+const TTabelaCampos RenavamAntigo = {{139, 9, RenavamDeNoveDigitos(), {ComZeros}}};
 const TTabelaCampos IpvaFim = {
     {162, 1, DoArquivo("numero_parcela_notificacao"), {Primeiros(1), ComBrancos}},
-    {163, 12, DoArquivo("novo_renavam"), SoDigitosPrimeiros(12)},
+    {163, 12, DoArquivo("novo_renavam"), NumeroInteiro},
     {175, 56, Vazia(), {ComBrancos}},
 };
 const TTabelaCampos DpvatFim = {
     {162, 1, Fixo("5"), {ComBrancos}},
-    {163, 12, DoArquivo("novo_renavam"), SoDigitosPrimeiros(12)},
+    {163, 12, DoArquivo("novo_renavam"), NumeroInteiro},
     {175, 56, Vazia(), {ComBrancos}},
 };
 const TTabelaCampos LicenciamentoFim = {
     {162, 1, Fixo("5"), {ComBrancos}},
     {163, 1, Fixo("1"), {ComBrancos}},
-    {164, 12, DoArquivo("novo_renavam"), SoDigitosPrimeiros(12)},
+    {164, 12, DoArquivo("novo_renavam"), NumeroInteiro},
     {176, 55, Vazia(), {ComBrancos}},
 };
 
@@ -219,9 +240,9 @@ const TRegistro SegmentoN(LarguraCnab240,
                                          {{{"17"}, {NGps, {&GpsDiferencas}}},
                                           {{"16"}, {NDarf, {&DarfDiferencas}}},
                                           {{"18"}, {NDarfSimples, {&DarfSimplesDiferencas}}},
-                                          {{"25"}, {NVeiculo, {&IpvaFim}}},
-                                          {{"26"}, {NVeiculo, {&LicenciamentoFim}}},
-                                          {{"27"}, {NVeiculo, {&DpvatFim}}}},
+                                          {{"25"}, {NVeiculo, {&RenavamAntigo, &IpvaFim}}},
+                                          {{"26"}, {NVeiculo, {&RenavamAntigo, &LicenciamentoFim}}},
+                                          {{"27"}, {NVeiculo, {&RenavamAntigo, &DpvatFim}}}},
                                          {NGare, {&GareDiferencas}}),
                            NFim},
                           {&NDiferencas});

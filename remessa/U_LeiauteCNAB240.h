@@ -262,10 +262,10 @@ inline const TTabelaCampos NGare = {
 inline const TTabelaCampos NVeiculo = {
     {133, 2, DoLote("modalidade_pagamento"), {Primeiros(2), ComBrancos}},
     {135, 4, DoArquivo("exercicio"), {Primeiros(4), ComZeros}},
-    {139, 9, DoArquivo("renavam"), SoDigitosSemAcentosPrimeiros(9)},
+    {139, 9, DoArquivo("renavam"), NumeroInteiro},
     {148, 2, DoArquivo("unidade_federativa"), {Primeiros(2), ComBrancos}},
     {150, 5, DoArquivo("codigo_municipio"), SoDigitosSemAcentosPrimeiros(5)},
-    {155, 7, DoArquivo("placa"), SoDigitosSemAcentosPrimeiros(7)},
+    {155, 7, DoArquivo("placa"), Placa, LetrasEDigitos},
 };
 inline const TTabelaCampos NFim = {{231, 10, Vazia(), {ComBrancos}}};
 

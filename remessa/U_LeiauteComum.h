@@ -95,3 +95,9 @@ std::vector<TPasso> TextoCortado(int n);
 std::vector<TPasso> SemAcentosPrimeiros(int n);
 std::vector<TPasso> SoDigitosPrimeiros(int n);
 std::vector<TPasso> SoDigitosSemAcentosPrimeiros(int n);
+// A vehicle's plate, the old ABC1234 or the Mercosul ABC1D23, as text:
+// its letters and digits in capitals, zero-filled (field kind LetrasEDigitos).
+inline const std::vector<TPasso> Placa = {Maiusculas, SemAcentos, SoLetrasEDigitos, ComZeros};
+// A number of which no digit may be lost, as a RENAVAM's check digit:
+// its digits, zero-filled, never cut, so that one longer than the field is refused.
+inline const std::vector<TPasso> NumeroInteiro = {SoDigitos, SemZerosAMais, ComZeros};

@@ -29,7 +29,9 @@ const TLeitorRetorno& LeitorHSBC() {
              .ValorPagamento = {155, 167}, .Vencimento = {92, 99}, .Pagamento = {145, 152}, .Resumo = TResumo::Fornecedor,
              .SeuNumeroTransferencia = {74, 89}},
         };
+        // A J-52 counts, and carries a name where a J has its seu número.
         hsbc.Ignora = nullptr;
+        hsbc.SemItem = ComplementoJ52;
         hsbc.Ocorrencias = {{{231, 232}}};
         hsbc.LetrasDoTipo = QString();
         hsbc.ServicoTransferencia = QStringLiteral("50");

@@ -5,6 +5,8 @@
 #include "platform/db/Query.h"
 #include "retorno/U_RetornoPagamento.h"
 
+#include <algorithm>
+
 namespace {
 
 // The statuses of a paid item and of a rejected one, which carries the
@@ -45,9 +47,16 @@ QStringList OcorrenciasSafra(const TLinhaRetorno& linha) {
     ocorrencias[0] = situacao;
     if (!Rejeicoes.contains(situacao)) return ocorrencias;
     ocorrencias[1] = LeCodigo(linha, "IR2", {166, 168}, 2);
+    // The further codes follow one another from the first character of 169-273 that is not blank.
+    constexpr TColunas demais{169, 273};
+    const QStringView texto = Vista(linha.Texto, demais);
+    const auto primeiro = std::find_if(texto.begin(), texto.end(), [](QChar ch) { return ch != u' '; });
+    const int inicio = demais.De + int(primeiro - texto.begin());
     static const char* const nomes[] = {"IR3", "IR4", "IR5"};
-    for (int i = 0; i < 3; ++i)
-        if (const QString codigo = LeCodigo(linha, nomes[i], {169 + 3 * i, 171 + 3 * i}, 2); !codigo.isEmpty()) ocorrencias[2 + i] = codigo;
+    for (int i = 0; i < 3 && inicio + 3 * i <= demais.Ate; ++i) {
+        const TColunas colunas{inicio + 3 * i, std::min(inicio + 3 * i + 2, demais.Ate)};
+        if (const QString codigo = LeCodigo(linha, nomes[i], colunas, 2); !codigo.isEmpty()) ocorrencias[2 + i] = codigo;
+    }
     return ocorrencias;
 }
 

@@ -15,6 +15,16 @@ TVeredito VereditoUnibanco(int, const QStringList& ocorrencias) {
 
 bool Tributo(const QString& linha) { return CampoBruto(linha, {1, 1}) == u"2" && Campo(linha, {65, 65}) == u"6"; }
 
+// The kinds of a type 2 record the layout's table gives a key: 0 to 4, 7
+// and 8, then 9 (bills) and 6 (DARF and GPS).
+const QStringList EspeciesDeConta = {"0", "1", "2", "3", "4", "7", "8"};
+const QStringList EspeciesComChave = EspeciesDeConta + QStringList{"9", "6"};
+
+// A type 2 record of another kind has no key: it counts, and is never found.
+bool SemChave(const QString& linha) {
+    return CampoBruto(linha, {1, 1}) == u"2" && !EspeciesComChave.contains(Campo(linha, {65, 65}));
+}
+
 // A DARF or GPS is paid to Unibanco itself; column 334 names the form.
 void CompletaUnibanco(TQuery& retorno, const QString& linha, const TSegmentoRetorno&) {
     retorno.FieldByName("CODIGO_BANCO").SetAsInteger(409);
@@ -46,7 +56,7 @@ TLeitorRetorno NovoLeitor() {
     const TSegmentoRetorno tipo2{.Segmento = u'2', .SeuNumero = {79, 93}, .Fornecedor = {106, 135}, .Banco = {44, 47},
                                  .Agencia = {48, 51}, .DigitoAgencia = {324, 324}, .Conta = {52, 61}, .DigitoConta = {325, 325},
                                  .ValorDocumento = {66, 78}, .ValorPagamento = {66, 78}, .Vencimento = {253, 258},
-                                 .Pagamento = {351, 356}, .Variante = {65, 65}, .Variantes = {"0", "1", "2", "3", "4", "7", "8"},
+                                 .Pagamento = {351, 356}, .Variante = {65, 65}, .Variantes = EspeciesDeConta,
                                  .Datas = TFormatoData::DDMMAA, .Situacao = {376, 377}, .Processa = pago};
     TSegmentoRetorno boleto = tipo2;
     boleto.SeuNumero = {231, 245}, boleto.Agencia = {}, boleto.DigitoAgencia = {}, boleto.Conta = {}, boleto.DigitoConta = {};
@@ -64,7 +74,9 @@ TLeitorRetorno NovoLeitor() {
         tipo2,
         boleto,
         tributo,
+        {.Segmento = u'2'},
     };
+    leitor.SemItem = SemChave;
     leitor.Ocorrencias = {{{384, 385}, {386, 387}, {388, 389}, {400, 401}, {402, 403}}};
     leitor.Veredito = VereditoUnibanco;
     leitor.SemPagamento = {QStringLiteral("000000")};

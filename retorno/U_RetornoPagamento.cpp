@@ -118,7 +118,7 @@ public:
             Recusa(a_, caminho_, QStringLiteral("a linha %1 não é um registro que o leiaute conheça (\"%2\" %3%4)")
                                      .arg(numero)
                                      .arg(QString(tipo), DescreveColunas(a_.TipoRegistro),
-                                          a_.Segmento.De > 0
+                                          a_.Segmento.De > 0 && a_.Segmento != a_.TipoRegistro
                                               ? QStringLiteral(", \"%1\" %2").arg(QString(segmento), DescreveColunas(a_.Segmento))
                                               : QString()));
         if (!a_.TipoLote.isEmpty() && !lote_) Recusa(a_, caminho_, QStringLiteral("a linha %1 é um detalhe fora de um lote").arg(numero));
@@ -308,6 +308,16 @@ void ConfereBanco(const TArquivoRetorno& a, const QString& caminho, const QByteA
 // last byte.
 bool SobraDaTransferencia(const QByteArray& linha, bool ultima) {
     return std::all_of(linha.begin(), linha.end(), [](char c) { return c == ' '; }) || (ultima && linha == "\x1A");
+}
+
+// The bytes of a line that are no printable ASCII, as "0x00, 0x1A", each once; empty for none.
+QString BytesNaoImprimiveis(const QByteArray& linha) {
+    QStringList bytes;
+    for (const char* b = NaoImprimivel(linha.begin(), linha.end()); b != linha.end(); b = NaoImprimivel(b + 1, linha.end()))
+        if (const QString byte = QStringLiteral("0x") + QString::number(uchar(*b), 16).toUpper().rightJustified(2, u'0');
+            !bytes.contains(byte))
+            bytes << byte;
+    return bytes.join(QStringLiteral(", "));
 }
 
 [[noreturn]] void CampoInvalido(const TLinhaRetorno& o, const char* campo, TColunas c, QStringView texto, const QString& esperado) {
@@ -886,8 +896,12 @@ private:
     void Linha(const QByteArray& bytes, int numero) {
         const QString& caminho = arquivo_.Caminho();
         if (trailer_ > 0) {
-            if (!SobraDaTransferencia(bytes, arquivo_.Eof()))
-                Recusa(a_, caminho, QStringLiteral("a linha %1 vem depois do trailer do arquivo").arg(numero));
+            if (SobraDaTransferencia(bytes, arquivo_.Eof())) return;
+            // Padding a copy left is told by its bytes, which no editor shows.
+            if (const QString naoImprimiveis = BytesNaoImprimiveis(bytes); !naoImprimiveis.isEmpty())
+                Recusa(a_, caminho,
+                       QStringLiteral("há bytes %1 depois do trailer do arquivo, na linha %2").arg(naoImprimiveis).arg(numero));
+            Recusa(a_, caminho, QStringLiteral("a linha %1 vem depois do trailer do arquivo").arg(numero));
             return;
         }
         ConfereLinha(a_, caminho, bytes, numero, arquivo_.UmCrAMais());

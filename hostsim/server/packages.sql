@@ -36,8 +36,6 @@ BEGIN
         RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''TORVA_USER''';
     END IF;
 END $$;
--- The digits of a text, in their order.
-CREATE FUNCTION torva.so_numero(texto text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT regexp_replace(texto, '[^0-9]', '', 'g') $$;
 
 CREATE FUNCTION torva_fin."pkg_titulo_pagar$valor_aberto"(titulo numeric) RETURNS numeric LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN data_baixa IS NULL THEN valor_titulo ELSE 0 END FROM torva_fin.titulo_pagar WHERE sequencial_titulo_pagar = titulo

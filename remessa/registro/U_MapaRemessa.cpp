@@ -165,13 +165,15 @@ QString Onde(qint64 linha, int de, int ate) {
                      : QStringLiteral("Linha %1, colunas %2-%3").arg(linha).arg(de).arg(ate);
 }
 
+bool MaiusculaOuDigito(QChar ch) { return (ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z'); }
+
 // Capital letters stand only in a CNPJ, among the 12 characters before its
 // check digits: the field's last 14 are a valid one, zeros before them.
 bool CnpjComLetras(QStringView valor) {
     if (valor.size() < 14) return false;
     const QStringView zeros = valor.first(valor.size() - 14), cnpj = valor.last(14);
     return AllZeros(zeros) &&
-           std::all_of(cnpj.begin(), cnpj.end(), [](QChar ch) { return (ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z'); }) &&
+           std::all_of(cnpj.begin(), cnpj.end(), MaiusculaOuDigito) &&
            TCheckCGC().ValidaNumero(cnpj.toString());
 }
 
@@ -197,7 +199,12 @@ QString Defeito(const TTipoCampo& tipo, QStringView valor) {
     case TTipoCampo::LinhaDigitavel: return DefeitoLinhaDigitavel(valor);
     case TTipoCampo::Documento:
         if (!AllDigits(valor) && !CnpjComLetras(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);
-        if (AllZeros(valor)) return QStringLiteral("o CPF/CNPJ está vazio");
+        if (AllZeros(valor))
+            return QStringLiteral("o CPF/CNPJ \"%1\" é só de zeros, ou não foi informado: informe o documento no cadastro").arg(valor);
+        break;
+    case TTipoCampo::LetrasEDigitos:
+        if (!std::all_of(valor.begin(), valor.end(), MaiusculaOuDigito))
+            return QStringLiteral("o campo de letras maiúsculas e dígitos traz \"%1\"").arg(valor);
         break;
     case TTipoCampo::DocumentoOuNenhum:
         if (!AllDigits(valor) && !CnpjComLetras(valor)) return QStringLiteral("o CPF/CNPJ traz \"%1\"").arg(valor);

@@ -30,6 +30,7 @@ struct TTipoCampo {
         LinhaDigitavel,  // a boleto's 47 digits or a utility bill's 48, with every check digit; blank or zeros for none
         Documento,       // a CPF or CNPJ: digits, not all zeros; capital letters only in a valid CNPJ
         DocumentoOuNenhum,  // the same, or zeros for none
+        LetrasEDigitos,     // capital letters and digits only, as a vehicle's plate
     };
     TClasse Classe = PeloPreenchimento;
     // A date's: "ddmmyyyy", "yyyymmdd", "ddmmyy" or "yymmdd"; a time's: "hhnnss" or "hhnn".
@@ -46,6 +47,7 @@ inline constexpr TTipoCampo DigitosCodigoBarras{TTipoCampo::CodigoBarras};
 inline constexpr TTipoCampo DigitosLinhaDigitavel{TTipoCampo::LinhaDigitavel};
 inline constexpr TTipoCampo CpfCnpj{TTipoCampo::Documento};
 inline constexpr TTipoCampo CpfCnpjOuNenhum{TTipoCampo::DocumentoOuNenhum};
+inline constexpr TTipoCampo LetrasEDigitos{TTipoCampo::LetrasEDigitos};
 
 struct TCampoEscrito {
     int Pos;

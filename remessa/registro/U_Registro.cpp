@@ -21,6 +21,8 @@ constexpr int DiasAteRecomeco = 10000;
 constexpr int FatorRecomeco = 1000;
 constexpr int FatoresPorCiclo = 9000;
 
+bool LetraOuDigito(QChar ch) { return (ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z'); }
+
 QChar MaiusculaAZ(QChar ch) { return ch >= u'a' && ch <= u'z' ? QChar(ch.unicode() - u'a' + u'A') : ch; }
 
 QString MaiusculasAZ(QString texto) {
@@ -123,6 +125,15 @@ QString Aplica(QString valor, std::span<const TPasso> passos, int largura) {
             if (maiusculas) valor = MaiusculasAZ(std::move(valor));
             break;
         case TPasso::SoDigitos: valor = SoNumeros(valor); break;
+        case TPasso::SoLetrasEDigitos:
+            valor.removeIf([](QChar ch) { return !LetraOuDigito(ch); });
+            break;
+        case TPasso::SemZerosAMais: {
+            qsizetype zeros = 0;
+            while (zeros < valor.size() - largura && valor[zeros] == u'0') ++zeros;
+            valor.remove(0, zeros);
+            break;
+        }
         case TPasso::Zeros:
         case TPasso::Brancos: valor = Preenchido(valor, LarguraDe(p, largura), p.Acao); break;
         }
@@ -467,7 +478,7 @@ std::optional<QString> DocumentoSemPontuacao(const QString& Documento) {
     QChar* fim = caracteres.data();
     for (const QChar ch : Documento) {
         if (ch == u' ' || ch == u'.' || ch == u'/' || ch == u'-') continue;
-        if (!(ch >= u'0' && ch <= u'9') && !(ch >= u'A' && ch <= u'Z') && !(ch >= u'a' && ch <= u'z')) return std::nullopt;
+        if (!LetraOuDigito(ch)) return std::nullopt;
         *fim++ = MaiusculaAZ(ch);
     }
     caracteres.truncate(fim - caracteres.constData());
@@ -483,6 +494,28 @@ TFonteCampo DocumentoDoPagado(TFonteCampo documento, const QString& colunaTipo) 
                 // A kind no layout knows is the kind's field to tell.
                 if (const std::optional<bool> fisica = PessoaFisica(c, tipo)) return DocumentoDoTipo(*valor, *fisica);
                 return DocumentoSemPontuacao(*valor).value_or(*valor);
+            },
+            nome, {}, colunas};
+}
+
+TFonteCampo ComDocumentoDoPagado(TFonteCampo texto, TFonteCampo documento, const QString& colunaTipo) {
+    constexpr int Largura = 14;
+    const QString nome = texto.Nome();
+    TFonteCampo escrito = DocumentoDoPagado(std::move(documento), colunaTipo);
+    const TColunasLidas colunas = Juntas(texto.Colunas(), escrito.Colunas());
+    return {[texto = std::move(texto), escrito = std::move(escrito)](const TContextoRegistro& c) -> TValorCampo {
+                TValorCampo valor = texto(c);
+                if (!valor || !valor.Recusa.isEmpty()) return valor;
+                const TValorCampo documento = escrito(c);
+                if (!documento || !documento.Recusa.isEmpty() || AllZeros(*documento)) return valor;
+                const QString esperado = PreencheZeros(*documento, Largura);
+                if (!valor->startsWith(esperado))
+                    valor.Recusa = QStringLiteral("os %1 primeiros caracteres, \"%2\", não são o CPF/CNPJ do favorecido,"
+                                                  " \"%3\", como o arquivo o escreve: o banco pagaria a outro; a consulta"
+                                                  " do host deve escrevê-lo com as letras do CNPJ")
+                                       .arg(Largura)
+                                       .arg(valor->left(Largura), esperado);
+                return valor;
             },
             nome, {}, colunas};
 }

@@ -102,7 +102,7 @@ private:
 using TFonteCampo = TFonte<TValorCampo>;
 
 struct TPasso {
-    enum TAcao { Primeiros, Maiusculas, SemAcentos, SoDigitos, Zeros, Brancos };
+    enum TAcao { Primeiros, Maiusculas, SemAcentos, SoDigitos, SoLetrasEDigitos, SemZerosAMais, Zeros, Brancos };
     TAcao Acao;
     int N = 0;  // Primeiros: how many; Zeros, Brancos: the width when not the field's
 };
@@ -113,6 +113,10 @@ TPasso Primeiros(int n);  // the first n characters
 inline constexpr TPasso Maiusculas{TPasso::Maiusculas};
 inline constexpr TPasso SemAcentos{TPasso::SemAcentos};  // RemoveAcentos
 inline constexpr TPasso SoDigitos{TPasso::SoDigitos};
+inline constexpr TPasso SoLetrasEDigitos{TPasso::SoLetrasEDigitos};  // a to z, A to Z and 0 to 9
+// The zeros before a number dropped past the field's width, so that a
+// number never loses a digit to the width: a longer one is refused whole.
+inline constexpr TPasso SemZerosAMais{TPasso::SemZerosAMais};
 inline constexpr TPasso ComZeros{TPasso::Zeros};      // on the left up to the field's width
 inline constexpr TPasso ComBrancos{TPasso::Brancos};  // on the right up to the field's width
 TPasso ComZerosAte(int largura);
@@ -267,6 +271,13 @@ std::optional<QString> DocumentoSemPontuacao(const QString& Documento);
 // letter makes another company's number of it. A document of zeros is the
 // field's check to tell.
 TFonteCampo DocumentoDoPagado(TFonteCampo documento, const QString& colunaTipo);
+// A host's text that carries the payee's document in its first 14
+// characters (a PIX item's INFORMACAO_PIX), refused unless they are the
+// document DocumentoDoPagado writes for the payee, zero-filled to 14: the
+// host's query builds the text, and a document with its letters dropped
+// there is another company's number. A document the payee's field refuses
+// is that field's to tell.
+TFonteCampo ComDocumentoDoPagado(TFonteCampo texto, TFonteCampo documento, const QString& colunaTipo);
 // A tax's contributor's document as the file writes it, checked as
 // DocumentoDoPagado checks it: a valid CPF or a valid CNPJ, whichever it is.
 TFonteCampo DocumentoDoContribuinte(TFonteCampo documento);

@@ -62,6 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TVerificacao{"liquidado", "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 305",
                      {"305|Título já está liquidado!"}},
+        // The bank reads the payee's document the file carries, not the supplier's registry.
+        TVerificacao{"cgc_do_cadastro_nao_lido",
+                     "UPDATE TORVA.CONFIG_TORVA SET VALIDAR_CNPJ_CPF = 1;"
+                     "UPDATE TORVA_MAT.FORNECEDOR SET CGC = '98.765.432/0001-99';"
+                     "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 305",
+                     {"305|Título já está liquidado!"}},
         TVerificacao{"modalidade",
                      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = ' ' WHERE ID_TITULO_PAGAR_MODALIDADE = 306;"
                      "UPDATE TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET MODALIDADE_PAGAMENTO = NULL WHERE SEQUENCIAL_PAGAMENTO = 3",

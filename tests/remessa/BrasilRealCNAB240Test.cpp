@@ -105,10 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_RECEITA_BRUTA_ACUMULADA = 0 WHERE ID_TITULO_PAGAR_MODALIDADE = 115",
                      {"115|O título DAS-6106 é um DARF Simples sem receita bruta acumulada: informe a receita bruta acumulada do "
                       "título para que o percentual possa ser calculado!"}},
-        TVerificacao{"brasil_cnpj", GeraPagamentoEletronicoBrasil, 1,
-                     "UPDATE TORVA_MAT.FORNECEDOR SET CGC = '45.612.378/0001-00' WHERE CODIGO_FORNECEDOR = 12",
-                     {"103|CNPJ 45.612.378/0001-00 está inválido!", "108|CNPJ 45.612.378/0001-00 está inválido!",
-                      "110|CNPJ 45.612.378/0001-00 está inválido!"}},
+        // The bank reads the payee's document the file carries, not the supplier's registry.
+        TVerificacao{"brasil_cgc_do_cadastro_nao_lido", GeraPagamentoEletronicoBrasil, 1,
+                     "UPDATE TORVA.CONFIG_TORVA SET VALIDAR_CNPJ_CPF = 1;"
+                     "UPDATE TORVA_MAT.FORNECEDOR SET CGC = '45.612.378/0001-00' WHERE CODIGO_FORNECEDOR = 12;"
+                     "UPDATE TORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = 46370 WHERE SEQUENCIAL_TITULO_PAGAR = 101",
+                     {"101|Título já está liquidado!"}},
         // Real checks none of Banco do Brasil's modality rules.
         TVerificacao{"real_modalidade_e_cpf", GeraPagamentoEletronicoReal, 6,
                      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 601;"

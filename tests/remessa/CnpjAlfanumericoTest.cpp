@@ -27,6 +27,7 @@ struct TDocumento {
     TDono dono;
     const char* documento;  // as the host holds it
     const char* escrito;    // where the numeric one stood; none when refused
+    bool soSemValidar = false;  // the host's check of documents refuses it, so only a run without it writes it
 };
 
 const TDocumento Documentos[] = {
@@ -35,6 +36,9 @@ const TDocumento Documentos[] = {
     {"DigitosDeOutraEmpresa", TDono::Fornecedor, "66.473.702/0F01-09", "664737020F0109"},
     {"EmMinusculas", TDono::Fornecedor, "12.abc.345/01de-35", "12ABC34501DE35"},
     {"DigitoErrado", TDono::Fornecedor, "98.765.432/0001-99", nullptr},
+    // Zeros before a CNPJ past its 14 characters are no part of it; a comma is no mark of its typing.
+    {"ZerosAlemDe14", TDono::Fornecedor, "0098765432000198", "98765432000198", true},
+    {"ComVirgulas", TDono::Fornecedor, "98,765,432/0001-98", nullptr},
     {"DaEmpresa", TDono::Empresa, "12ABC34501DE35", "12ABC34501DE35"},
 };
 
@@ -48,7 +52,8 @@ std::vector<TCasoDocumento> Casos() {
     std::vector<TCasoDocumento> casos;
     for (const TExportacao& exportacao : Aceitas())
         for (const bool valida : {true, false})
-            for (const TDocumento& documento : Documentos) casos.push_back({exportacao, valida, documento});
+            for (const TDocumento& documento : Documentos)
+                if (!(valida && documento.soSemValidar)) casos.push_back({exportacao, valida, documento});
     return casos;
 }
 
@@ -132,7 +137,9 @@ TEST_P(CnpjAlfanumericoTest, WritesTheHostsDocumentOrRefusesTheItem) {
     Gera();
     ASSERT_EQ(Situacao(), "E|PG151200") << Log().join(u'\n').toStdString();
     QByteArray esperado = demo;
-    for (const QByteArray& escrito : antes) esperado.replace(escrito, caso.documento.escrito);
+    // The demo's own document, however typed, leaves its file as it was.
+    if (antes[0] != caso.documento.escrito)
+        for (const QByteArray& escrito : antes) esperado.replace(escrito, caso.documento.escrito);
     const QStringList escritas = LinhasDe(Bytes(ArquivoGerado())), esperadas = LinhasDe(esperado);
     ASSERT_EQ(escritas.size(), esperadas.size());
     for (qsizetype n = 0; n < escritas.size(); ++n) EXPECT_EQ(escritas[n], esperadas[n]) << "line " << n + 1;

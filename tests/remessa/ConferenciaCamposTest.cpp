@@ -61,12 +61,15 @@ const TValorRecusado Casos[] = {
      "0|Empresa, campo CGC: o CNPJ \"12A45678B00195\" da empresa está inválido: corrija o cadastro da empresa e envie o"
      " arquivo novamente!"},
     {"DocumentoDoFavorecidoVazio", 7, "UPDATE TORVA_MAT.FORNECEDOR SET CGC = NULL WHERE CODIGO_FORNECEDOR = 10",
-     "campo CNPJ_FAVORECIDO: o CPF/CNPJ está vazio (item D701)"},
+     "campo CNPJ_FAVORECIDO: o CPF/CNPJ \"00000000000000\" é só de zeros, ou não foi informado: informe o documento no"
+     " cadastro (item D701)"},
     {"DocumentoDoFornecedorVazio", 5, "UPDATE TORVA_MAT.FORNECEDOR SET CGC = NULL WHERE CODIGO_FORNECEDOR = 10",
-     "campo CNPJ_FAVORECIDO: o CPF/CNPJ está vazio (item D501)"},
+     "campo CNPJ_FAVORECIDO: o CPF/CNPJ \"00000000000000\" é só de zeros, ou não foi informado: informe o documento no"
+     " cadastro (item D501)"},
     {"DocumentoDoFavorecidoEmZeros", 2,
      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET CNPJ_FAVORECIDO = '00.000.000/0000-00' WHERE ID_TITULO_PAGAR_MODALIDADE = 201",
-     "campo CNPJ_FAVORECIDO: o CPF/CNPJ está vazio (item D201)"},
+     "campo CNPJ_FAVORECIDO: o CPF/CNPJ \"00000000000000\" é só de zeros, ou não foi informado: informe o documento no"
+     " cadastro (item D201)"},
     // The payee's kind of person, and the document of that kind.
     {"TipoDePessoaNulo", 3,
      "UPDATE TORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_PESSOA_FAVORECIDO = NULL WHERE ID_TITULO_PAGAR_MODALIDADE BETWEEN 301 AND 399",

@@ -32,6 +32,11 @@ TEST(Registro, StepsRunInTheOrderTheFieldGivesThem) {
         {"ABCDEFG", {ComBrancos}, 5, "ABCDEFG"},
         // An empty value stays empty through accent removal: a number of zeros, not one ending in a blank.
         {"", {SoDigitos, SemAcentos, Primeiros(4), ComZeros}, 4, "0000"},
+        // A plate keeps its letters; a number loses only zeros past the width, never a digit.
+        {"abç-1d23", {Maiusculas, SemAcentos, SoLetrasEDigitos, ComZeros}, 7, "ABC1D23"},
+        {"00123456789", {SoDigitos, SemZerosAMais, ComZeros}, 9, "123456789"},
+        {"98765432100", {SoDigitos, SemZerosAMais, ComZeros}, 9, "98765432100"},
+        {"0012345", {SoDigitos, SemZerosAMais, ComZeros}, 9, "000012345"},
     };
     for (const Caso& c : casos) EXPECT_EQ(AplicaPassos(U(c.valor), c.passos, c.largura), U(c.esperado)) << c.esperado;
 }
@@ -222,7 +227,8 @@ TEST_F(ConferenciaRemessa, ChecksTheDigitsABankChecks) {
         {DigitosLinhaDigitavel, "836100000006312470048108083124700002000000123455", ""},
         {DigitosLinhaDigitavel, "836100000007312470048108083124700002000000123455",
          "a linha digitável \"836100000007312470048108083124700002000000123455\": o dígito do campo 1 deveria ser 6"},
-        {CpfCnpj, "00000000000000", "o CPF/CNPJ está vazio"},
+        {CpfCnpj, "00000000000000",
+         "o CPF/CNPJ \"00000000000000\" é só de zeros, ou não foi informado: informe o documento no cadastro"},
         {CpfCnpj, "12345678000195", ""},
         // Capital letters only where a valid CNPJ's stand: among its first 12, zeros before it.
         {CpfCnpj, "12ABC34501DE35", ""},
@@ -234,6 +240,8 @@ TEST_F(ConferenciaRemessa, ChecksTheDigitsABankChecks) {
         {CpfCnpjOuNenhum, "000000000000000", ""},
         {CpfCnpjOuNenhum, "012ABC34501DE35", ""},
         {CpfCnpjOuNenhum, "0000000000000A5", "o CPF/CNPJ traz \"0000000000000A5\""},
+        {LetrasEDigitos, "ABC1D23", ""},
+        {LetrasEDigitos, "ABC-1D2", "o campo de letras maiúsculas e dígitos traz \"ABC-1D2\""},
         // A text field loses its accents as it is built; a digit field keeps what it is given.
         {{TTipoCampo::Digitos}, "Ação", "o valor \"Ação\" traz caractere fora do ASCII imprimível (código 231)"},
         {Alfa, "A\tB", "o valor \"A\tB\" traz caractere de controle (código 9)"},

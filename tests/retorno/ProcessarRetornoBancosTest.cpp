@@ -157,14 +157,15 @@ TEST_F(ProcessarRetornoBancosTest, HsbcJudgesTheFirstCodeByTheKindOfReturnItsHea
     EXPECT_TRUE(retorno.Form.Q_Retorno->IsEmpty());
 }
 
-TEST_F(ProcessarRetornoBancosTest, HsbcFindsATransferLotesItemsAmongTheTransferItems) {
+TEST_F(ProcessarRetornoBancosTest, HsbcFindsATransferLotesItemsAmongTheTransferItemsAndCountsEveryJ52) {
     host->Exec("INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA (ID_ITEM_PAGAMENTO_TRANSF, SEQUENCIAL_PAGAMENTO, "
                "SEQUENCIAL_CONTA_DESTINO) VALUES (102, 1, 2), (150, 1, 2)");
     Le(Arquivo("399", HsbcSegmentos(), "0"), ProcessarRetornoHSBC);
     EXPECT_EQ(Linhas({"ID", "CAMPO_TOTAL", "NUMERO_PAGAMENTO", "VALOR_DOCUMENTO", "VALOR_PAGAMENTO", "TIPO", "NUMERO_TITULO",
                       "ID_TITULO_PAGAR_MODALIDADE", "TIPO_DOCUMENTO", "FORMA_PAGAMENTO"}),
               (QStringList{"1|399/03456-/12345-6|101|123,45|123,45|D|5001|7001|20|1", "2|399/03456-/12345-6|150|100|100|T|150|0|50|3",
-                           "3|399/BOLETO      102|102|200|200|T|102|0|50|3"}));
+                           "3|399/BOLETO      102|102|200|200|T|102|0|50|3",
+                           "6|399/03456-/12345-6|104|100|100|D|5004|7004|20|1"}));
 }
 
 // ---------------------------------------------------------------- Real and Bradesco

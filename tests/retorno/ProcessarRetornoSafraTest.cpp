@@ -77,6 +77,9 @@ TEST_F(ProcessarRetornoSafraTest, OnlyAStatusOfTheListCarriesTheBanksCodes) {
         {"12", "AB1", "R02R0", "12|AB1|R02|R0|00|REJEITADO"},
         {"12", "AB1", "R02R03R0", "12|AB1|R02|R03|R0|REJEITADO"},
         {"21", "AB1", "R02R03R04", "21|AB1|R02|R03|R04|REJEITADO"},
+        // The further codes start where their text does.
+        {"12", "AB1", "   R03R04", "12|AB1|R03|R04|00|REJEITADO"},
+        {"12", "AB1", "      R03", "12|AB1|R03|00|00|REJEITADO"},
         {"21", "00", "R02R03R04", "21|00|R02|R03|R04|REJEITADO"},
         {"17", "AB1", "R02R03R04", "17|00|00|00|00|"},
         {"00", "AB1", "R02R03R04", "00|00|00|00|00|OK"},

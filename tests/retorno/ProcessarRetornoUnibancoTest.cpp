@@ -56,6 +56,22 @@ TEST_F(ProcessarRetornoUnibancoTest, EveryRecordVariantFillsItsOwnColumns) {
     EXPECT_EQ(retorno.Form.Label8->Caption(), "antes");
 }
 
+// A type 2 record of a payment kind the table lacks has no key: it counts
+// as a detail and is never found; a record of a type the layout lacks is
+// told by its own column and value.
+TEST_F(ProcessarRetornoUnibancoTest, AKindNotInTheTableIsSkippedAndTheOthersRead) {
+    Le(Editado([](QStringList& l) { Troca(l[K103], 65, 65, "5"); }));
+    EXPECT_EQ(Linhas({"ID", "NUMERO_PAGAMENTO"}),
+              (QStringList{"1|0000000101", "2|000000000000102", "4|000000000000104", "5|00000000105", "6|00000000107",
+                           "8|0000000108", "10|000000000000109"}));
+    try {
+        Le(Editado([](QStringList& l) { Troca(l[K103], 1, 1, "3"); }));
+        ADD_FAILURE() << "read a record of type 3";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(u"a linha 4 não é um registro que o leiaute conheça (\"3\" na coluna 1)")) << e.what();
+    }
+}
+
 TEST_F(ProcessarRetornoUnibancoTest, TheStatusAndTheCodesOfEachVariantDecideTheVerdict) {
     struct Caso {
         int linha;

@@ -124,7 +124,11 @@ inline QStringList HsbcSegmentos() {
         // The transfer's seu número lies inside the name.
         Registro("399", "3", {{14, "J"}, {18, "39991"}, {62, "BOLETO"}, {74, "102"}, {92, "20122026"}, {145, "16122026"},
                               {155, Digitos(20000, 13)}, {183, "105"}, {231, "00"}}),
+        // A J-52 is a detail too: it counts, and its blank columns 183-202 are no seu número.
+        Registro("399", "3", {{14, "J"}, {15, " "}, {18, "521"}, {148, "SACADOR AVALISTA DO BOLETO LTDA"}}),
         HsbcA("103", "00"),  // no transfer 103, and never payment item 103
+        Lote("399", "20", "01"),
+        HsbcA("104", "00"),
     };
 }
 

@@ -744,6 +744,7 @@ TEST_F(RetornoMutadoTest, WhatATransferLeavesAfterTheTrailerIsPassedOverAndNothi
         const char* nome;
         QByteArray depois;
         int linhaRecusada;  // after the trailer; 0: read as the clean file
+        const char* recusa = "a linha %1 vem depois do trailer do arquivo";  // %1: the line refused
     } casos[] = {
         {"a final 0x1A", "\x1A", 0},
         {"an empty line", "\r\n", 0},
@@ -752,7 +753,11 @@ TEST_F(RetornoMutadoTest, WhatATransferLeavesAfterTheTrailerIsPassedOverAndNothi
         {"an empty line and a final 0x1A", "\r\n\x1A", 0},
         {"text", "FIM\r\n", 1},
         {"text after an empty line", "\r\nFIM\r\n", 2},
-        {"a 0x1A that is not the last byte", "\x1A\r\n\r\n", 1},
+        {"a 0x1A that is not the last byte", "\x1A\r\n\r\n", 1, "há bytes 0x1A depois do trailer do arquivo, na linha %1"},
+        {"three 0x1A", "\x1A\x1A\x1A", 1, "há bytes 0x1A depois do trailer do arquivo, na linha %1"},
+        {"NUL padding", QByteArray(512, '\0'), 1, "há bytes 0x00 depois do trailer do arquivo, na linha %1"},
+        {"NUL padding after a 0x1A", QByteArray("\x1A") + QByteArray(3, '\0'), 1,
+         "há bytes 0x1A, 0x00 depois do trailer do arquivo, na linha %1"},
     };
     for (const TLeitorDemo& l : Leitores) {
         const QStringList linhas = Valido(l, TResposta::Pagamento);
@@ -769,8 +774,7 @@ TEST_F(RetornoMutadoTest, WhatATransferLeavesAfterTheTrailerIsPassedOverAndNothi
                 EXPECT_EQ(c.linhaRecusada, 0) << l.remessa << ", " << c.nome << ": read";
                 EXPECT_EQ(Lidas(), lidas) << l.remessa << ", " << c.nome;
             } catch (const EInOutError& e) {
-                EXPECT_TRUE(e.Message().contains(
-                    QStringLiteral("a linha %1 vem depois do trailer do arquivo").arg(linhas.size() + c.linhaRecusada)))
+                EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.recusa).arg(linhas.size() + c.linhaRecusada)))
                     << l.remessa << ", " << c.nome << ": " << e.what();
                 EXPECT_TRUE(NadaAProcessar()) << l.remessa << ", " << c.nome;
             }

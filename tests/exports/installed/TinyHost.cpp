@@ -61,14 +61,6 @@ void RegisterPackages(sqlite3* db) {
     sqlite3_create_function(db, "TORVA$PKG_ERRO$MENSAGEM_ERRO", 1, SQLITE_UTF8, nullptr,
                             [](sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_value(ctx, argv[0]); }, nullptr,
                             nullptr);
-    sqlite3_create_function(db, "TORVA$SO_NUMERO", 1, SQLITE_UTF8, nullptr,
-                            [](sqlite3_context* ctx, int, sqlite3_value** argv) {
-                                QByteArray digits;
-                                for (const char c : QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))))
-                                    if (c >= '0' && c <= '9') digits += c;
-                                sqlite3_result_text(ctx, digits.constData(), int(digits.size()), SQLITE_TRANSIENT);
-                            },
-                            nullptr, nullptr);
 }
 
 // The host's own answer to a modal form it is shown: it closes it.
