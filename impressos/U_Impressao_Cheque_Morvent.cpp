@@ -32,10 +32,10 @@ const char* const CamposWorkCheque =
     "documento, nominal, valor, imprime, recibo, sequencial_movimento_bancario, sequencial_conta_corrente, data";
 
 // The work table's rows of the cheque movements the condition takes.
-QStringList InsereCheques(const QString& workCheque, const char* condicao) {
+QStringList InsereCheques(const QString& workCheque, const QString& condicao) {
     return {QStringLiteral("INSERT INTO %1 (%2)").arg(workCheque, QLatin1String(CamposWorkCheque)),
             "SELECT documento, nominal, valor, 1, imprime_recibo, sequencial_movimento_bancario, sequencial_conta_corrente, data",
-            "  FROM TORVA_FIN.MOVIMENTO_BANCARIO", QString::fromLatin1(condicao),
+            "  FROM TORVA_FIN.MOVIMENTO_BANCARIO", condicao,
             " ORDER BY documento, nominal, sequencial_movimento_bancario"};
 }
 
@@ -301,13 +301,13 @@ void TF_Impressao_Cheque_Morvent::FormCreate() {
              "  DATA date)", "ON COMMIT PRESERVE DEFINITION"});
     Executa(InsereCheques(workCheque_, " WHERE codigo_especie_movimento = 'CHE' AND documento = '-'"
                                        "   AND sequencial_conta_corrente IN (SELECT sequencial_conta_corrente"
-                                       " FROM TORVA_FIN.CONTA_CORRENTE WHERE codigo_empresa = :empresa)"),
-            [](TQuery& q) { q.ParamByName("empresa").SetValue(EmpresaAtual()); });
+                                       " FROM TORVA_FIN.CONTA_CORRENTE WHERE " + DaEmpresaNaCaixa("codigo_empresa") + ")"),
+            [](TQuery& q) { q.ParamByName(EmpresaNaCaixa).SetValue(EmpresaAtual()); });
     F_Modifica = CreateForm<TF_Impressao_Cheque_Modifica_Morvent>(this, &TB_Work_Cheque);
 }
 
 QStringList TF_Impressao_Cheque_Morvent::InsereWorkCheque() const {
-    return InsereCheques(workCheque_, " WHERE sequencial_movimento_bancario = :movimento");
+    return InsereCheques(workCheque_, QStringLiteral(" WHERE sequencial_movimento_bancario = :movimento"));
 }
 
 QList<double> TF_Impressao_Cheque_Morvent::MovimentosSelecionados() {
@@ -379,9 +379,9 @@ void TF_Impressao_Cheque_Morvent::QuorvelSpinEdit1Exit(QObject*) {
     // The bank's default account is proposed to its company only.
     auto conta = NovaQuery({"SELECT C.numero_conta, A.Codigo_Agencia FROM TORVA_FIN.Conta_Corrente C, TORVA_FIN.Agencia A",
                             " WHERE A.Sequencial_Agencia = C.Sequencial_Agencia AND C.Sequencial_Conta_Corrente = :conta",
-                            "   AND C.Codigo_Empresa = :empresa"});
+                            "   AND " + DaEmpresaNaCaixa("C.Codigo_Empresa")});
     conta->ParamByName("conta").SetAsFloat(banco->FieldByName("sequencial_conta_corrente").AsFloat());
-    conta->ParamByName("empresa").SetValue(EmpresaAtual());
+    conta->ParamByName(EmpresaNaCaixa).SetValue(EmpresaAtual());
     conta->Open();
     if (conta->IsEmpty()) return;
     Edit1->SetText(conta->FieldByName("Codigo_Agencia").AsString());
@@ -411,9 +411,10 @@ void TF_Impressao_Cheque_Morvent::QuorvelSpinEdit2Exit(QObject*) {
     if (QuorvelSpinEdit2->Value() == 0) return;
     // Another company's account is as unknown as one that does not exist.
     auto conta = NovaQuery({"SELECT nome, sequencial_conta_corrente FROM TORVA_FIN.Conta_Corrente",
-                            " WHERE sequencial_agencia = :agencia AND numero_conta = :numero AND codigo_empresa = :empresa"});
+                            " WHERE sequencial_agencia = :agencia AND numero_conta = :numero AND " +
+                                DaEmpresaNaCaixa("codigo_empresa")});
     conta->ParamByName("agencia").SetAsInteger(sequencialAgencia_);
-    conta->ParamByName("empresa").SetValue(EmpresaAtual());
+    conta->ParamByName(EmpresaNaCaixa).SetValue(EmpresaAtual());
     conta->ParamByName("numero").SetAsInteger(qint64(QuorvelSpinEdit2->Value()));
     conta->Open();
     if (conta->IsEmpty()) {
@@ -455,11 +456,11 @@ void TF_Impressao_Cheque_Morvent::SpeedButton3Click(QObject*) {
 void TF_Impressao_Cheque_Morvent::SpeedButton4Click(QObject*) {
     QuorvelSpinEdit2->setFocus();
     const QVariant conta = Pesquisa({"SELECT Numero_Conta \"Nro. da Conta\", Nome \"Nome\" FROM TORVA_FIN.Conta_Corrente",
-                                     " WHERE Sequencial_Agencia = :agencia AND Codigo_Empresa = :empresa",
+                                     " WHERE Sequencial_Agencia = :agencia AND " + DaEmpresaNaCaixa("Codigo_Empresa"),
                                      "   AND Nome LIKE :WordSearch", " ORDER BY Numero_Conta"},
                                     [this](TQuery& q) {
                                         q.ParamByName("agencia").SetAsInteger(sequencialAgencia_);
-                                        q.ParamByName("empresa").SetValue(EmpresaAtual());
+                                        q.ParamByName(EmpresaNaCaixa).SetValue(EmpresaAtual());
                                     });
     if (!Escolhido(conta)) return;
     QuorvelSpinEdit2->SetValue(conta.toString().toLongLong());
