@@ -442,10 +442,10 @@ void TF_Identificacao_Credito_Por_Titulo::Edit1Exit(QObject*) {
     auto q = NovaQuery({"SELECT /*PRG # 6746*/ c.sequencial_conta_corrente, c.nome, b.codigo_banco, b.nome nome_banco,",
                         "       a.codigo_agencia, a.nome nome_agencia",
                         "  FROM TORVA_FIN.CONTA_CORRENTE c, TORVA_FIN.AGENCIA a, TORVA_FIN.BANCO b",
-                        " WHERE c.numero_conta = :numero_conta", "   AND c.codigo_empresa = :codigo_empresa",
+                        " WHERE c.numero_conta = :numero_conta", "   AND " + DaEmpresaNaCaixa("c.codigo_empresa"),
                         "   AND a.sequencial_agencia = c.sequencial_agencia", "   AND b.codigo_banco = a.codigo_banco"});
     q->ParamByName("numero_conta").SetAsString(Edit1->Text());
-    q->ParamByName("codigo_empresa").SetAsFloat(EmpresaDaCaixa());
+    q->ParamByName(EmpresaNaCaixa).SetAsFloat(EmpresaDaCaixa());
     q->Open();
     if (q->IsEmpty()) {
         sequencial_conta_corrente = -1;
@@ -469,8 +469,8 @@ void TF_Identificacao_Credito_Por_Titulo::b_contaClick(QObject*) {
     F_PesquisaGlobal->Query->SQL.Assign({"SELECT /*PRG # 6746*/ c.numero_conta \"Conta\", c.nome \"Nome\", a.nome \"Agência\"",
                                          "  FROM TORVA_FIN.CONTA_CORRENTE c, TORVA_FIN.AGENCIA a",
                                          " WHERE a.sequencial_agencia = c.sequencial_agencia",
-                                         "   AND c.codigo_empresa = :codigo_empresa", "   AND c.nome LIKE :WordSearch"});
-    F_PesquisaGlobal->Query->ParamByName("codigo_empresa").SetAsFloat(EmpresaDaCaixa());
+                                         "   AND " + DaEmpresaNaCaixa("c.codigo_empresa"), "   AND c.nome LIKE :WordSearch"});
+    F_PesquisaGlobal->Query->ParamByName(EmpresaNaCaixa).SetAsFloat(EmpresaDaCaixa());
     F_PesquisaGlobal->ResultField = 1;
     F_PesquisaGlobal->WordSearch = true;
     const QVariant conta = F_PesquisaGlobal->Open();
@@ -720,9 +720,8 @@ void TF_Identificacao_Credito_Por_Titulo::b_ChequeClick(QObject*) {
         " TORVA_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(c.sequencial_cheque_pre, :data_base) \"Valor Aberto\","
         " TORVA_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO(c.sequencial_cheque_pre, :data_base) \"Valor Atualizado\""
         " FROM TORVA_FIN.CHEQUE_PRE c, TORVA_FIN.CLIENTE cl"
-        " WHERE cl.codigo_cliente = c.codigo_cliente AND c.codigo_empresa_local = :empresa AND c.data_baixa IS NULL",
-        1, 2, 1, pgStyle::pgWordSearch,
-        {{QStringLiteral("data_base"), Data_Base}, {QStringLiteral("empresa"), EmpresaDaCaixa()}});
+        " WHERE cl.codigo_cliente = c.codigo_cliente AND c.data_baixa IS NULL AND " + DaEmpresaNaCaixa("c.codigo_empresa_local"),
+        1, 2, 1, pgStyle::pgWordSearch, {{QStringLiteral("data_base"), Data_Base}, {EmpresaNaCaixa, EmpresaDaCaixa()}});
     if (chave.isNull() || !chave.isValid()) return;
     const auto busca = [&](const char* campo) {
         return BuscaValor("TORVA_FIN.CHEQUE_PRE", campo, "SEQUENCIAL_CHEQUE_PRE", {}, chave).toString();
@@ -756,8 +755,8 @@ void TF_Identificacao_Credito_Por_Titulo::ePesqChequeExit(QObject*) {
 void TF_Identificacao_Credito_Por_Titulo::LocalizaCheque() {
     if (ePesqCheque->Text().isEmpty()) return;
     auto q = NovaQuery({"SELECT /*PRG # 6746*/ sequencial_cheque_pre FROM TORVA_FIN.CHEQUE_PRE",
-                        " WHERE codigo_empresa_local = :empresa", "   AND data_baixa IS NULL"});
-    q->ParamByName("empresa").SetAsFloat(EmpresaDaCaixa());
+                        " WHERE " + DaEmpresaNaCaixa("codigo_empresa_local"), "   AND data_baixa IS NULL"});
+    q->ParamByName(EmpresaNaCaixa).SetAsFloat(EmpresaDaCaixa());
     switch (ComboBox2->ItemIndex()) {
     case 1:
         q->SQL.Add("   AND (:numero = 0 OR TO_NUMBER(numero_cheque) = :numero)");
