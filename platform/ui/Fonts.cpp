@@ -6,9 +6,10 @@
 #include <QFontDatabase>
 
 // Outside any namespace, as the resource's initialiser is: a static library
-// keeps the faces only when something calls it.
+// keeps the faces only when something calls it. The resource's name is the
+// library's own, so that a host's resources of its own never meet it.
 static void LoadLibraryFonts() {
-    Q_INIT_RESOURCE(fonts);
+    Q_INIT_RESOURCE(tarvelo_fonts);
     const QDir faces(QStringLiteral(":/tarvelo/fonts"));
     for (const QString& face : faces.entryList({QStringLiteral("*.ttf")}))
         if (QFontDatabase::addApplicationFont(faces.filePath(face)) < 0)
