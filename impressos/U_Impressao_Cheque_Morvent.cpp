@@ -94,6 +94,13 @@ QString JaNumerado(const QString& nominal, const QString& nulas = {}) {
            "Feche a impressão de cheques e abra-a de novo para ver os cheques ainda a imprimir.";
 }
 
+// A cheque listed for a reprint that another run gave a new number since.
+QString Renumerado(const QString& nominal, const QString& documento) {
+    return "O cheque de " + nominal + " já foi numerado em outra impressão, com o número " + documento +
+           ", depois de listado aqui: nenhum cheque foi numerado agora. Exclua-o da lista e, para reimprimi-lo, adicione-o de"
+           " novo entre os impressos.";
+}
+
 QString NumeroDeOutro(const QString& documento, const QString& nulas = {}) {
     return "O número " + documento + " já foi dado a outro cheque desta conta: nenhum cheque foi numerado agora. " + nulas +
            "Informe outra numeração inicial.";
@@ -673,8 +680,9 @@ QMap<double, QString> TF_Impressao_Cheque_Morvent::ConfereNumeracao() {
     for (Q_Cheque.First(); !Q_Cheque.Eof(); Q_Cheque.Next(), numero += 1) {
         const double movimento = Q_Cheque.FieldByName("Sequencial_Movimento_Bancario").AsFloat();
         const QVariant lido = DocumentoDoMovimento(movimento);
-        if (lido.isValid() && lido.toString() != Q_Cheque.FieldByName("Documento").AsString())
-            RecusaNumeracao(JaNumerado(Q_Cheque.FieldByName("Nominal").AsString()));
+        const QString listado = Q_Cheque.FieldByName("Documento").AsString(), nominal = Q_Cheque.FieldByName("Nominal").AsString();
+        if (lido.isValid() && lido.toString() != listado)
+            RecusaNumeracao(listado == u"-" ? JaNumerado(nominal) : Renumerado(nominal, lido.toString()));
         if (NumeroUsado(seq_conta, FloatToStr(numero), movimento)) RecusaNumeracao(NumeroDeOutro(FloatToStr(numero)));
         lidos.insert(movimento, lido.toString());
     }

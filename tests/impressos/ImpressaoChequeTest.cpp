@@ -395,7 +395,13 @@ TEST_F(ImpressaoChequeTest, AReprintedChequeGetsANewNumber) {
         outro->QuorvelSpinEdit3->SetValue(2001);
         ui.Script().Answer(mrYes);
         EXPECT_THROW(outro->B_PrintClick(nullptr), EAbort);
-        EXPECT_TRUE(ui.Script().Messages().last().contains(QStringLiteral("já foi numerado em outra impressão")));
+        EXPECT_EQ(ui.Script().Messages().last(),
+                  QString::fromUtf8(c.final == 1001 ? "O cheque de Antigo já foi numerado em outra impressão, com o número 1001, depois "
+                                                      "de listado aqui: nenhum cheque foi numerado agora. Exclua-o da lista e, para "
+                                                      "reimprimi-lo, adicione-o de novo entre os impressos."
+                                                    : "O cheque de Aço Forte Distribuidora Ltda já foi numerado em outra impressão: "
+                                                      "nenhum cheque foi numerado agora. Feche a impressão de cheques e abra-a de novo "
+                                                      "para ver os cheques ainda a imprimir."));
         EXPECT_EQ(impressora->Trabalhos.size(), trabalhos + 1);
     }
 }
