@@ -14,6 +14,8 @@ install(TARGETS tarvelo EXPORT TarveloTargets LIBRARY DESTINATION ${TARVELO_PLUG
 install(TARGETS tarvelo_core EXPORT TarveloTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY platform host DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarvelo FILES_MATCHING PATTERN "*.h")
 install(FILES exports/exports.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarvelo)
+# The faces the plug-in carries inside it go out with their licences.
+install(FILES platform/ui/fonts/LICENSE-Liberation platform/ui/fonts/LICENSE-DejaVu DESTINATION ${CMAKE_INSTALL_DOCDIR}/fonts)
 install(FILES frame/CheckDocumento.h frame/CheckCGC.h frame/CheckCPF.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarvelo/frame)
 install(EXPORT TarveloTargets NAMESPACE Tarvelo:: DESTINATION ${TARVELO_CMAKE_DIR})
 

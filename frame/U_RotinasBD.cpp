@@ -91,6 +91,8 @@ QVariant EmpresaAtual() {
     return int(q->FieldByName("EMPRESA").AsInteger());
 }
 
+QString DaEmpresaNaCaixa(const QString& Coluna) { return Coluna + " = :" + EmpresaNaCaixa; }
+
 void SubstituiNoSQL(TQuery& Query, const QString& De, const QString& Para) {
     for (int i = 0; i < Query.SQL.Count(); ++i) Query.SQL.SetString(i, SubstituiTexto(Query.SQL[i], De, Para));
 }

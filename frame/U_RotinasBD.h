@@ -35,6 +35,13 @@ QVariant LeConfiguracao(const QString& Coluna);
 // the statement: program constants only; the key is bound.
 bool TravaLinha(const QString& Tabela, const QString& Chave, double Valor);
 QVariant EmpresaAtual();
+// Every list, search and lookup of a company's rows (accounts, titles,
+// cheques, credits) keeps to the company in the form's box: this condition
+// on the column holding a row's company, its value bound to the parameter
+// EmpresaNaCaixa names. Another company's row is as unknown to the form as
+// one that does not exist. Coluna is pasted: a program constant only.
+QString DaEmpresaNaCaixa(const QString& Coluna);
+inline const QString EmpresaNaCaixa = QStringLiteral("empresa_na_caixa");
 void SubstituiNoSQL(TQuery& Query, const QString& De, const QString& Para);
 double ProximoSequencial(const QString& NomeSequence);
 TDateTime DataServidor();

@@ -147,6 +147,7 @@ void FillDemoData(THostDatabase& db, const QString& bankFilesFolder) {
             RunDemoScript(db, QStringLiteral(":/hostsim/demo/ocorrencias.sql"));
             RunDemoScript(db, QStringLiteral(":/hostsim/demo/creditos.sql"));
             RunDemoScript(db, QStringLiteral(":/hostsim/demo/segunda_empresa.sql"));
+            RunDemoScript(db, QStringLiteral(":/hostsim/demo/terceira_empresa.sql"));
             RunDemoScript(db, QStringLiteral(":/hostsim/demo/cheques.sql"));
             RunDemoScript(db, QStringLiteral(":/hostsim/demo/impressos.sql"));
             MoveDates(db, DemoDays());

@@ -98,7 +98,7 @@ void RunChequeForm(TChequeExport open, bool interactive) {
 QStringList ChequesNumerados(const TarveloHostConnection& connection) {
     const THostStatements host(connection);
     THostQuery cheques(host, "SELECT DOCUMENTO, NOMINAL, VALOR FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE CODIGO_ESPECIE_MOVIMENTO = 'CHE'"
-                             " ORDER BY CAST(DOCUMENTO AS INTEGER), SEQUENCIAL_MOVIMENTO_BANCARIO");
+                             " AND SEQUENCIAL_CONTA_CORRENTE = 3 ORDER BY CAST(DOCUMENTO AS INTEGER), SEQUENCIAL_MOVIMENTO_BANCARIO");
     QStringList linhas;
     for (cheques.Open(); !cheques.Eof(); cheques.Next())
         linhas << QStringLiteral("%1  %2 %3")

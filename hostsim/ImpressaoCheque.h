@@ -16,5 +16,5 @@ using TChequeExport = void (*)(void*, std::uintptr_t);
 // Interactive: the form is left to the user.
 void RunChequeForm(TChequeExport open, bool interactive);
 
-// The numbers the printing gave, one "number  payee" line per cheque.
+// The numbers the printing gave the demo's account 3, one "number  payee" line per cheque.
 QStringList ChequesNumerados(const TarveloHostConnection& host);

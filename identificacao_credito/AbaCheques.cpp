@@ -156,9 +156,9 @@ void TF_Identificacao_Credito_Detalhe::b_ChequeClick(QObject*) {
         " TORVA_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO(C.SEQUENCIAL_CHEQUE_PRE, :data) \"Valor Atualizado\""
         " FROM TORVA_FIN.CHEQUE_PRE C, TORVA_FIN.CLIENTE CL, TORVA_FIN.INDICE I"
         " WHERE CL.CODIGO_CLIENTE = C.CODIGO_CLIENTE AND I.CODIGO_INDICE   = C.CODIGO_INDICE"
-        " AND C.CODIGO_EMPRESA_LOCAL = :empresa AND C.DATA_BAIXA IS NULL AND C.CODIGO_INDICE = :indice");
+        " AND C.DATA_BAIXA IS NULL AND C.CODIGO_INDICE = :indice AND ") + DaEmpresaNaCaixa(QStringLiteral("C.CODIGO_EMPRESA_LOCAL"));
     const QVariantMap valores = {{QStringLiteral("data"), Credito().FieldByName("DATA").AsDateTime()},
-                                 {QStringLiteral("empresa"), Empresa()},
+                                 {EmpresaNaCaixa, Empresa()},
                                  {QStringLiteral("indice"), Credito().FieldByName("CODIGO_INDICE").AsFloat()}};
     const QVariant chave = F_PesquisaGlobal2->Open(sql, 1, 2, 1, pgStyle::pgWordSearch, valores);
     if (chave.isNull() || !chave.isValid()) return;
@@ -180,7 +180,7 @@ void TF_Identificacao_Credito_Detalhe::b_ChequeClick(QObject*) {
 void TF_Identificacao_Credito_Detalhe::LocalizaCheque() {
     if (ePesqCheque->Text().isEmpty()) return;
     auto q = NovaQuery({"SELECT /*PRG # 6359*/ C.SEQUENCIAL_CHEQUE_PRE CHAVE, C.CODIGO_INDICE, C.CODIGO_CLIENTE",
-                        "FROM   TORVA_FIN.CHEQUE_PRE C ", "WHERE  C.CODIGO_EMPRESA_LOCAL = :Empresa",
+                        "FROM   TORVA_FIN.CHEQUE_PRE C ", "WHERE  " + DaEmpresaNaCaixa("C.CODIGO_EMPRESA_LOCAL"),
                         "AND    C.DATA_BAIXA IS NULL ",
                         "AND    C.SEQUENCIAL_CHEQUE_PRE = DECODE(:SEQUENCIAL,0,C.SEQUENCIAL_CHEQUE_PRE, :SEQUENCIAL)",
                         "AND    TO_NUMBER(C.NUMERO_CHEQUE) = DECODE(:CHEQUE, 0, TO_NUMBER(C.NUMERO_CHEQUE), :CHEQUE) "});
@@ -203,7 +203,7 @@ void TF_Identificacao_Credito_Detalhe::LocalizaCheque() {
         q->SQL.Add("AND C.CODIGO_BARRA = :codigo_barra");
         q->ParamByName("codigo_barra").SetAsString(texto.trimmed());
     }
-    q->ParamByName("Empresa").SetAsFloat(Empresa());
+    q->ParamByName(EmpresaNaCaixa).SetAsFloat(Empresa());
     q->ParamByName("SEQUENCIAL").SetAsFloat(sequencial);
     q->ParamByName("CHEQUE").SetAsFloat(numero);
     q->Open();

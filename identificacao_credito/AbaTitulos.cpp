@@ -28,7 +28,7 @@ const QString RedeDoNovoTitulo = QStringLiteral(
 
 const QStringList SqlLocalizaTitulo = {
     "SELECT /*PRG # 6359*/ sequencial_titulo_receber, codigo_empresa_local ", "  FROM TORVA_FIN.titulo_receber",
-    " WHERE data_baixa IS NULL", "   AND codigo_empresa+0 IN (select codigo_empresa from TORVA.empresas_permitidas)"};
+    " WHERE data_baixa IS NULL"};
 
 // The condition of each search criterion, with its parameter.
 const QString CondicaoTitulo[] = {" AND sequencial_titulo_receber = :sequencial_titulo_receber",
@@ -239,7 +239,8 @@ std::unique_ptr<TQuery> TF_Identificacao_Credito_Detalhe::LocalizaTitulo() {
     const int criterio = ComboBox1->ItemIndex();
     const QString texto = edPesquisa->Text();
     auto busca = [&](const QVariant& valor) {
-        auto q = NovaQuery(SqlLocalizaTitulo + QStringList{CondicaoTitulo[criterio]});
+        auto q = NovaQuery(SqlLocalizaTitulo + QStringList{CondicaoTitulo[criterio], "   AND " + DaEmpresaNaCaixa("codigo_empresa")});
+        q->ParamByName(EmpresaNaCaixa).SetAsFloat(Empresa());
         TParam& p = q->Params()[0];
         if (criterio == 0) p.SetAsFloat(StrToFloat(texto));
         else p.SetAsString(valor.toString());
@@ -277,8 +278,9 @@ void TF_Identificacao_Credito_Detalhe::b_titulosClick(QObject*) {
         " t.data_vencimento_original \"Vencimento Original\""
         " from TORVA_FIN.titulo_receber t, TORVA_FIN.indice i, TORVA_FIN.cliente c"
         " where t.data_baixa IS NULL and nvl(t.situacao_aprovacao,'A') = 'A'"
-        " and i.codigo_indice  = t.codigo_indice and c.codigo_cliente = t.codigo_cliente");
-    QVariantMap valores;
+        " and i.codigo_indice  = t.codigo_indice and c.codigo_cliente = t.codigo_cliente and ");
+    sql += DaEmpresaNaCaixa(QStringLiteral("t.codigo_empresa"));
+    QVariantMap valores{{EmpresaNaCaixa, Empresa()}};
     if (const QString cliente = DbCliente->Text().trimmed(); !cliente.isEmpty()) {
         sql += QStringLiteral(
             " and (t.codigo_cliente = :codigo_cliente or exists (select 1 from TORVA_FIN.cliente c2, TORVA_FIN.cliente c1"

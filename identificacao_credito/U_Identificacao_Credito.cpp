@@ -283,8 +283,8 @@ void TF_Identificacao_Credito::b_ContaClick(QObject*) {
     F_PesquisaGlobal->Query->SQL.Assign(
         {"select /*PRG # 6358*/ c.numero_conta \"Conta\", c.nome \"Nome\", a.nome \"Agência\", c.sequencial_conta_corrente \"ID\"",
          "  from TORVA_FIN.CONTA_CORRENTE c, TORVA_FIN.AGENCIA a", " where a.sequencial_agencia = c.sequencial_agencia",
-         "   and c.codigo_empresa = :codigo_empresa", "   and c.ativa = 'S'", "   and c.nome like :WordSearch"});
-    F_PesquisaGlobal->Query->ParamByName("codigo_empresa").SetAsFloat(Empresa());
+         "   and " + DaEmpresaNaCaixa("c.codigo_empresa"), "   and c.ativa = 'S'", "   and c.nome like :WordSearch"});
+    F_PesquisaGlobal->Query->ParamByName(EmpresaNaCaixa).SetAsFloat(Empresa());
     F_PesquisaGlobal->ResultField = 4;
     F_PesquisaGlobal->WordSearch = true;
     const QVariant chave = F_PesquisaGlobal->Open();
@@ -310,13 +310,13 @@ void TF_Identificacao_Credito::Edit2Exit(QObject*) {
                         "       I.descricao descricao_indice, B.codigo_banco, B.nome nome_banco, A.codigo_agencia,",
                         "       A.sequencial_agencia, A.nome nome_agencia",
                         "  FROM TORVA_FIN.CONTA_CORRENTE C, TORVA_FIN.AGENCIA A, TORVA_FIN.BANCO B, TORVA_FIN.INDICE I",
-                        " WHERE C.numero_conta = :numero_conta", "   AND C.codigo_empresa = :codigo_empresa",
+                        " WHERE C.numero_conta = :numero_conta", "   AND " + DaEmpresaNaCaixa("C.codigo_empresa"),
                         "   AND C.ativa = 'S'", "   AND A.sequencial_agencia = C.sequencial_agencia",
                         "   AND B.codigo_banco = A.codigo_banco", "   AND I.codigo_indice = C.codigo_indice"});
     if (!v_sequencialConta.isNull() && v_sequencialConta.isValid())
         q->SQL.Add("   AND C.sequencial_conta_corrente = :sequencial_conta_corrente");
     q->ParamByName("numero_conta").SetAsString(Edit2->Text());
-    q->ParamByName("codigo_empresa").SetAsFloat(Empresa());
+    q->ParamByName(EmpresaNaCaixa).SetAsFloat(Empresa());
     if (q->Params().FindParam("sequencial_conta_corrente"))
         q->ParamByName("sequencial_conta_corrente").SetAsFloat(v_sequencialConta.toDouble());
     q->Open();

@@ -63,6 +63,7 @@ const QStringList SqlPendentes = {
     "   AND m.data BETWEEN :data_inicial AND :data_final",
     "   AND ci.usuario_estorno IS NULL",
     "   AND ci.data_identificacao IS NULL",
+    "   AND " + DaEmpresaNaCaixa("c.codigo_empresa"),
     "   " + MarcaFiltro};
 
 const QStringList SqlAnexados = {
@@ -301,6 +302,7 @@ TF_Identificacao_Credito_Por_Titulo::TF_Identificacao_Credito_Por_Titulo(QWidget
     qryCreditoIndefinido.FieldDefs = {{"VALOR", TFieldType::ftFloat}};
     qryCreditoIndefinido.BeforeOpen = [this](TDataSet&) {
         qryCreditoIndefinido.ParamByName("sequencial_conta_corrente").SetAsFloat(sequencial_conta_corrente);
+        qryCreditoIndefinido.ParamByName(EmpresaNaCaixa).SetAsFloat(EmpresaDaCaixa());
         qryCreditoIndefinido.ParamByName("data_inicial").SetAsDateTime(QuorvelDateTimeEdit3->Date());
         qryCreditoIndefinido.ParamByName("data_final").SetAsDateTime(QuorvelDateTimeEdit4->Date());
     };
@@ -427,10 +429,6 @@ void TF_Identificacao_Credito_Por_Titulo::FormClose(TCloseAction&) { qryCredito.
 
 double TF_Identificacao_Credito_Por_Titulo::EmpresaDaCaixa() { return Q_Empresa.FieldByName("CODIGO_EMPRESA").AsFloat(); }
 
-double TF_Identificacao_Credito_Por_Titulo::EmpresaDaLista() const {
-    return F_Identificacao_Credito->Empresa();
-}
-
 void TF_Identificacao_Credito_Por_Titulo::Edit1Exit(QObject*) {
     const auto traco = [this] {
         for (TLabel* l : {Label25, Label26, Label24, Label27}) l->SetCaption(QStringLiteral("-"));
@@ -444,10 +442,10 @@ void TF_Identificacao_Credito_Por_Titulo::Edit1Exit(QObject*) {
     auto q = NovaQuery({"SELECT /*PRG # 6746*/ c.sequencial_conta_corrente, c.nome, b.codigo_banco, b.nome nome_banco,",
                         "       a.codigo_agencia, a.nome nome_agencia",
                         "  FROM TORVA_FIN.CONTA_CORRENTE c, TORVA_FIN.AGENCIA a, TORVA_FIN.BANCO b",
-                        " WHERE c.numero_conta = :numero_conta", "   AND c.codigo_empresa = :codigo_empresa",
+                        " WHERE c.numero_conta = :numero_conta", "   AND " + DaEmpresaNaCaixa("c.codigo_empresa"),
                         "   AND a.sequencial_agencia = c.sequencial_agencia", "   AND b.codigo_banco = a.codigo_banco"});
     q->ParamByName("numero_conta").SetAsString(Edit1->Text());
-    q->ParamByName("codigo_empresa").SetAsFloat(EmpresaDaCaixa());
+    q->ParamByName(EmpresaNaCaixa).SetAsFloat(EmpresaDaCaixa());
     q->Open();
     if (q->IsEmpty()) {
         sequencial_conta_corrente = -1;
@@ -471,8 +469,8 @@ void TF_Identificacao_Credito_Por_Titulo::b_contaClick(QObject*) {
     F_PesquisaGlobal->Query->SQL.Assign({"SELECT /*PRG # 6746*/ c.numero_conta \"Conta\", c.nome \"Nome\", a.nome \"Agência\"",
                                          "  FROM TORVA_FIN.CONTA_CORRENTE c, TORVA_FIN.AGENCIA a",
                                          " WHERE a.sequencial_agencia = c.sequencial_agencia",
-                                         "   AND c.codigo_empresa = :codigo_empresa", "   AND c.nome LIKE :WordSearch"});
-    F_PesquisaGlobal->Query->ParamByName("codigo_empresa").SetAsFloat(EmpresaDaCaixa());
+                                         "   AND " + DaEmpresaNaCaixa("c.codigo_empresa"), "   AND c.nome LIKE :WordSearch"});
+    F_PesquisaGlobal->Query->ParamByName(EmpresaNaCaixa).SetAsFloat(EmpresaDaCaixa());
     F_PesquisaGlobal->ResultField = 1;
     F_PesquisaGlobal->WordSearch = true;
     const QVariant conta = F_PesquisaGlobal->Open();
@@ -566,8 +564,9 @@ void TF_Identificacao_Credito_Por_Titulo::b_titulosClick(QObject*) {
         " t.codigo_cliente \"Cliente\", c.razao_social \"Razão Social\", t.data_emissao \"Data Emissão\","
         " t.data_vencimento \"Data Vencimento\", t.data_vencimento_original \"Vencimento Original\""
         " FROM TORVA_FIN.TITULO_RECEBER t, TORVA_FIN.CLIENTE c"
-        " WHERE c.codigo_cliente = t.codigo_cliente AND t.data_baixa IS NULL AND t.valor <> 0",
-        ComboBox1->ItemIndex() + 1, 2, 1, pgStyle::pgWordSearch);
+        " WHERE c.codigo_cliente = t.codigo_cliente AND t.data_baixa IS NULL AND t.valor <> 0 AND " +
+            DaEmpresaNaCaixa("t.codigo_empresa"),
+        ComboBox1->ItemIndex() + 1, 2, 1, pgStyle::pgWordSearch, {{EmpresaNaCaixa, EmpresaDaCaixa()}});
     if (!v.isNull() && v.isValid()) edPesquisa->SetText(v.toString());
 }
 
@@ -591,7 +590,9 @@ void TF_Identificacao_Credito_Por_Titulo::LocalizaTitulo() {
     const int criterio = std::clamp(ComboBox1->ItemIndex(), 0, 2);
     auto q = NovaQuery({"SELECT /*PRG # 6746*/ sequencial_titulo_receber, data_baixa FROM TORVA_FIN.TITULO_RECEBER",
                         QStringLiteral(" WHERE %1 = :valor").arg(QLatin1String(colunas[criterio])),
+                        "   AND " + DaEmpresaNaCaixa("codigo_empresa"),
                         " ORDER BY CASE WHEN data_baixa IS NULL THEN 0 ELSE 1 END"});
+    q->ParamByName(EmpresaNaCaixa).SetAsFloat(EmpresaDaCaixa());
     if (criterio == 0) q->ParamByName("valor").SetAsFloat(StrToFloat(edPesquisa->Text()));
     else q->ParamByName("valor").SetAsString(edPesquisa->Text());
     q->Open();
@@ -627,7 +628,7 @@ void TF_Identificacao_Credito_Por_Titulo::AtualizaDadosTitulo() {
         Q_Titulo.ParamByName("sequencial_titulo_receber").SetAsFloat(titulo_selecionado);
         Q_Titulo.ParamByName("data_base").SetAsDateTime(Data_Base);
         Q_Titulo.Open();
-        const TParametrosBaixa parametros = LeParametros(EmpresaDaLista());
+        const TParametrosBaixa parametros = LeParametros(EmpresaDaCaixa());
         const auto campo = [this](const char* nome) { return Q_Titulo.FieldByName(nome).AsFloat(); };
         TTituloEmAberto t;
         t.valor_aberto = campo("VALOR_ABERTO");
@@ -719,9 +720,8 @@ void TF_Identificacao_Credito_Por_Titulo::b_ChequeClick(QObject*) {
         " TORVA_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(c.sequencial_cheque_pre, :data_base) \"Valor Aberto\","
         " TORVA_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO(c.sequencial_cheque_pre, :data_base) \"Valor Atualizado\""
         " FROM TORVA_FIN.CHEQUE_PRE c, TORVA_FIN.CLIENTE cl"
-        " WHERE cl.codigo_cliente = c.codigo_cliente AND c.codigo_empresa_local = :empresa AND c.data_baixa IS NULL",
-        1, 2, 1, pgStyle::pgWordSearch,
-        {{QStringLiteral("data_base"), Data_Base}, {QStringLiteral("empresa"), EmpresaDaLista()}});
+        " WHERE cl.codigo_cliente = c.codigo_cliente AND c.data_baixa IS NULL AND " + DaEmpresaNaCaixa("c.codigo_empresa_local"),
+        1, 2, 1, pgStyle::pgWordSearch, {{QStringLiteral("data_base"), Data_Base}, {EmpresaNaCaixa, EmpresaDaCaixa()}});
     if (chave.isNull() || !chave.isValid()) return;
     const auto busca = [&](const char* campo) {
         return BuscaValor("TORVA_FIN.CHEQUE_PRE", campo, "SEQUENCIAL_CHEQUE_PRE", {}, chave).toString();
@@ -755,8 +755,8 @@ void TF_Identificacao_Credito_Por_Titulo::ePesqChequeExit(QObject*) {
 void TF_Identificacao_Credito_Por_Titulo::LocalizaCheque() {
     if (ePesqCheque->Text().isEmpty()) return;
     auto q = NovaQuery({"SELECT /*PRG # 6746*/ sequencial_cheque_pre FROM TORVA_FIN.CHEQUE_PRE",
-                        " WHERE codigo_empresa_local = :empresa", "   AND data_baixa IS NULL"});
-    q->ParamByName("empresa").SetAsFloat(EmpresaDaLista());
+                        " WHERE " + DaEmpresaNaCaixa("codigo_empresa_local"), "   AND data_baixa IS NULL"});
+    q->ParamByName(EmpresaNaCaixa).SetAsFloat(EmpresaDaCaixa());
     switch (ComboBox2->ItemIndex()) {
     case 1:
         q->SQL.Add("   AND (:numero = 0 OR TO_NUMBER(numero_cheque) = :numero)");
@@ -798,7 +798,7 @@ void TF_Identificacao_Credito_Por_Titulo::AtualizaDadosCheque() {
                             "   AND a2.codigo_conta_contabil(+) = p.rec_acrescimo2",
                             "   AND d1.codigo_conta_contabil(+) = p.rec_desconto1",
                             "   AND d2.codigo_conta_contabil(+) = p.rec_desconto2"});
-        p->ParamByName("empresa").SetAsFloat(EmpresaDaLista());
+        p->ParamByName("empresa").SetAsFloat(EmpresaDaCaixa());
         p->Open();
         if (p->IsEmpty()) Falha(QStringLiteral("Parâmetros Financeiros inexistente nesta empresa!"));
         const auto campo = [this](const char* nome) { return Q_Cheque_Selecionado.FieldByName(nome).AsFloat(); };
@@ -847,7 +847,7 @@ void TF_Identificacao_Credito_Por_Titulo::ComboBox2Change(QObject*) {
 // An account typed must be of the company and of the last level, active
 // or not; none clears its key.
 void TF_Identificacao_Credito_Por_Titulo::VerificaContas(TDataSet& d) {
-    VerificaContasDaBaixa(d, Q_ValidaConta, EmpresaDaLista(), {.Inexistente = true, .Inativa = false});
+    VerificaContasDaBaixa(d, Q_ValidaConta, EmpresaDaCaixa(), {.Inexistente = true, .Inativa = false});
 }
 
 // ---------------------------------------------------------------- save

@@ -110,10 +110,9 @@ private:
     void LocalizaCheque();
     void AtualizaTotalCreditos();
     void MostraFiguras(const std::array<TLabel*, 7>& rotulos);
-    // The company of this form's box (its account lookup and search) and
-    // that of the credit list (the parameters, the cheques, the ledger).
+    // The company of this form's box, which the credit list's sets as the
+    // form opens: what the form offers, finds and writes is of it.
     double EmpresaDaCaixa();
-    double EmpresaDaLista() const;
     // The amounts' check, then every credit's receipt and link and its
     // identification date, in one transaction.
     void GravaBaixa(bool titulo);

@@ -67,22 +67,35 @@ void ConfereNumero(double sequencialTitulo, double numeroBoleto) {
                " deste banco: nenhum boleto foi impresso agora. Informe outro número inicial.");
 }
 
-// A title that got another number since the check, or a number another
-// title got since, is not given.
-void MarcaImpresso(double sequencialTitulo, double numeroBoleto) {
+struct TBoletoImpresso {
+    double titulo, boleto;
+};
+
+// All the titles or none, in one transaction: a title that got another
+// number since the check, or a number another title got since, is not
+// given, and the titles marked before it are marked no more.
+void MarcaImpressos(const std::vector<TBoletoImpresso>& impressos) {
     auto q = NovaQuery(QStringList{"update TORVA_FIN.TITULO_RECEBER",
                                    "set NUMERO_TITULO_BANCO = :numero_titulo_banco, SITUACAO = 'I'",
                                    "where SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber",
                                    "and (NUMERO_TITULO_BANCO IS NULL OR NUMERO_TITULO_BANCO = :numero_titulo_banco)",
                                    "and not exists (select 1"} +
                        OutroDoBanco + QStringList{")"});
-    q->ParamByName("numero_titulo_banco").SetAsString(FloatToStr(numeroBoleto));
-    q->ParamByName("sequencial_titulo_receber").SetAsFloat(sequencialTitulo);
-    q->ExecSQL();
-    if (q->RowsAffected() != 1) ConfereNumero(sequencialTitulo, numeroBoleto);
-    q->SQL.Clear();
-    q->SQL.Add("commit");
-    q->ExecSQL();
+    TDatabase& db = q->Database();
+    const bool propria = !db.InTransaction();
+    if (propria) db.StartTransaction();
+    try {
+        for (const TBoletoImpresso& i : impressos) {
+            q->ParamByName("numero_titulo_banco").SetAsString(FloatToStr(i.boleto));
+            q->ParamByName("sequencial_titulo_receber").SetAsFloat(i.titulo);
+            q->ExecSQL();
+            if (q->RowsAffected() != 1) ConfereNumero(i.titulo, i.boleto);
+        }
+        if (propria) db.Commit();
+    } catch (...) {
+        if (propria && db.InTransaction()) db.Rollback();
+        throw;
+    }
 }
 
 }  // namespace
@@ -119,10 +132,7 @@ void ImprimeBoletos(TDataSet& dados, TRDprint& impressora, const TLeiauteBoleto&
     }
     // The titles are marked only once the user accepted the printer, so a
     // cancelled print leaves every title as it was.
-    struct Impresso {
-        double titulo, boleto;
-    };
-    std::vector<Impresso> impressos;
+    std::vector<TBoletoImpresso> impressos;
     impressora.Abrir();
     while (!dados.Eof()) {
         const TBoletoAtual boleto{dados, numero, leiaute.comObservacao ? BlocoObservacao(dados) : QString()};
@@ -132,7 +142,6 @@ void ImprimeBoletos(TDataSet& dados, TRDprint& impressora, const TLeiauteBoleto&
         numero += 1;
         if (!dados.Eof()) impressora.Novapagina();
     }
-    if (impressora.Setup())
-        for (const Impresso& i : impressos) MarcaImpresso(i.titulo, i.boleto);
+    if (impressora.Setup()) MarcaImpressos(impressos);
     impressora.Fechar();
 }

@@ -32,10 +32,10 @@ const char* const CamposWorkCheque =
     "documento, nominal, valor, imprime, recibo, sequencial_movimento_bancario, sequencial_conta_corrente, data";
 
 // The work table's rows of the cheque movements the condition takes.
-QStringList InsereCheques(const QString& workCheque, const char* condicao) {
+QStringList InsereCheques(const QString& workCheque, const QString& condicao) {
     return {QStringLiteral("INSERT INTO %1 (%2)").arg(workCheque, QLatin1String(CamposWorkCheque)),
             "SELECT documento, nominal, valor, 1, imprime_recibo, sequencial_movimento_bancario, sequencial_conta_corrente, data",
-            "  FROM TORVA_FIN.MOVIMENTO_BANCARIO", QString::fromLatin1(condicao),
+            "  FROM TORVA_FIN.MOVIMENTO_BANCARIO", condicao,
             " ORDER BY documento, nominal, sequencial_movimento_bancario"};
 }
 
@@ -77,33 +77,41 @@ bool Escolhido(const QVariant& v) { return v.isValid() && !v.isNull(); }
 }
 
 // Whether another cheque of the account holds the number already.
-bool NumeroUsado(double conta, const QString& documento) {
+bool NumeroUsado(double conta, const QString& documento, double movimento) {
     auto q = NovaQuery({"SELECT 1 FROM TORVA_FIN.MOVIMENTO_BANCARIO",
-                        " WHERE sequencial_conta_corrente = :conta AND codigo_especie_movimento = 'CHE' AND documento = :doc"});
+                        " WHERE sequencial_conta_corrente = :conta AND codigo_especie_movimento = 'CHE' AND documento = :doc",
+                        "   AND sequencial_movimento_bancario <> :movimento"});
     q->ParamByName("conta").SetAsFloat(conta);
     q->ParamByName("doc").SetAsString(documento);
-    q->Open();
-    return !q->IsEmpty();
-}
-
-QString JaNumerado(const QString& nominal) {
-    return "O cheque de " + nominal +
-           " já foi numerado em outra impressão: nenhum cheque foi numerado agora. Feche a impressão de cheques e"
-           " abra-a de novo para ver os cheques ainda a imprimir.";
-}
-
-QString NumeroDeOutro(const QString& documento) {
-    return "O número " + documento +
-           " já foi dado a outro cheque desta conta: nenhum cheque foi numerado agora. Informe outra numeração inicial.";
-}
-
-// The movement has a number already, given by another print run.
-bool Numerado(double movimento) {
-    auto q = NovaQuery({"SELECT 1 FROM TORVA_FIN.MOVIMENTO_BANCARIO",
-                        " WHERE sequencial_movimento_bancario = :movimento AND documento <> '-'"});
     q->ParamByName("movimento").SetAsFloat(movimento);
     q->Open();
     return !q->IsEmpty();
+}
+
+// `nulas`, when the leaves were printed already, says which are void.
+QString JaNumerado(const QString& nominal, const QString& nulas = {}) {
+    return "O cheque de " + nominal + " já foi numerado em outra impressão: nenhum cheque foi numerado agora. " + nulas +
+           "Feche a impressão de cheques e abra-a de novo para ver os cheques ainda a imprimir.";
+}
+
+// A cheque listed for a reprint that another run gave a new number since.
+QString Renumerado(const QString& nominal, const QString& documento) {
+    return "O cheque de " + nominal + " já foi numerado em outra impressão, com o número " + documento +
+           ", depois de listado aqui: nenhum cheque foi numerado agora. Exclua-o da lista e, para reimprimi-lo, adicione-o de"
+           " novo entre os impressos.";
+}
+
+QString NumeroDeOutro(const QString& documento, const QString& nulas = {}) {
+    return "O número " + documento + " já foi dado a outro cheque desta conta: nenhum cheque foi numerado agora. " + nulas +
+           "Informe outra numeração inicial.";
+}
+
+// The movement's number as the database holds it now; null when it is gone.
+QVariant DocumentoDoMovimento(double movimento) {
+    auto q = NovaQuery({"SELECT documento FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE sequencial_movimento_bancario = :movimento"});
+    q->ParamByName("movimento").SetAsFloat(movimento);
+    q->Open();
+    return q->IsEmpty() ? QVariant() : QVariant(q->Fields(0).AsString());
 }
 
 TLabel* Rotulo(QWidget* parent, const QString& texto) {
@@ -240,7 +248,7 @@ TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
     Q_Cheque.SQL.Add("   ORDER BY Documento, Nominal, Sequencial_Movimento_Bancario)");
     Q_Cheque.SQL.Add(" WHERE ROWNUM <= :qtde");
     Q_Update_Movimento.SQL.Add("UPDATE TORVA_FIN.Movimento_Bancario SET Documento = :doc, Nominal = :nome");
-    Q_Update_Movimento.SQL.Add(" WHERE Sequencial_Movimento_Bancario = :sequencial AND Documento = '-'");
+    Q_Update_Movimento.SQL.Add(" WHERE Sequencial_Movimento_Bancario = :sequencial AND Documento = :lido");
     Q_Impressao.SQL.Assign({
         "SELECT M.Codigo_Especie_Movimento, M.Data, RPAD(T.Numero_Titulo, 10) NUMERO_TITULO, T.Codigo_Fornecedor,",
         "       RPAD(TORVA_FIN.Descricao_Titulo(T.Sequencial_Titulo_Pagar), 40) Razao_Social, M.Nominal, P.Valor_Liquido,",
@@ -298,12 +306,15 @@ void TF_Impressao_Cheque_Morvent::FormCreate() {
              "  documento VARCHAR2(10) NOT NULL, nominal VARCHAR2(40), valor NUMBER(12,2) NOT NULL, imprime NUMBER(1),",
              "  recibo NUMBER(1), sequencial_movimento_bancario NUMBER NOT NULL, sequencial_conta_corrente NUMBER NOT NULL,",
              "  DATA date)", "ON COMMIT PRESERVE DEFINITION"});
-    Executa(InsereCheques(workCheque_, " WHERE codigo_especie_movimento = 'CHE' AND documento = '-'"));
+    Executa(InsereCheques(workCheque_, " WHERE codigo_especie_movimento = 'CHE' AND documento = '-'"
+                                       "   AND sequencial_conta_corrente IN (SELECT sequencial_conta_corrente"
+                                       " FROM TORVA_FIN.CONTA_CORRENTE WHERE " + DaEmpresaNaCaixa("codigo_empresa") + ")"),
+            [](TQuery& q) { q.ParamByName(EmpresaNaCaixa).SetValue(EmpresaAtual()); });
     F_Modifica = CreateForm<TF_Impressao_Cheque_Modifica_Morvent>(this, &TB_Work_Cheque);
 }
 
 QStringList TF_Impressao_Cheque_Morvent::InsereWorkCheque() const {
-    return InsereCheques(workCheque_, " WHERE sequencial_movimento_bancario = :movimento");
+    return InsereCheques(workCheque_, QStringLiteral(" WHERE sequencial_movimento_bancario = :movimento"));
 }
 
 QList<double> TF_Impressao_Cheque_Morvent::MovimentosSelecionados() {
@@ -372,9 +383,12 @@ void TF_Impressao_Cheque_Morvent::QuorvelSpinEdit1Exit(QObject*) {
     Edit2->SetText(banco->FieldByName("nome").AsString());
     Edit1->SetText(QString());
     QuorvelSpinEdit2->SetValue(0);
+    // The bank's default account is proposed to its company only.
     auto conta = NovaQuery({"SELECT C.numero_conta, A.Codigo_Agencia FROM TORVA_FIN.Conta_Corrente C, TORVA_FIN.Agencia A",
-                            " WHERE A.Sequencial_Agencia = C.Sequencial_Agencia AND C.Sequencial_Conta_Corrente = :conta"});
+                            " WHERE A.Sequencial_Agencia = C.Sequencial_Agencia AND C.Sequencial_Conta_Corrente = :conta",
+                            "   AND " + DaEmpresaNaCaixa("C.Codigo_Empresa")});
     conta->ParamByName("conta").SetAsFloat(banco->FieldByName("sequencial_conta_corrente").AsFloat());
+    conta->ParamByName(EmpresaNaCaixa).SetValue(EmpresaAtual());
     conta->Open();
     if (conta->IsEmpty()) return;
     Edit1->SetText(conta->FieldByName("Codigo_Agencia").AsString());
@@ -402,9 +416,12 @@ void TF_Impressao_Cheque_Morvent::Edit1Exit(QObject*) {
 void TF_Impressao_Cheque_Morvent::QuorvelSpinEdit2Exit(QObject*) {
     seq_conta = 0;
     if (QuorvelSpinEdit2->Value() == 0) return;
+    // Another company's account is as unknown as one that does not exist.
     auto conta = NovaQuery({"SELECT nome, sequencial_conta_corrente FROM TORVA_FIN.Conta_Corrente",
-                            " WHERE sequencial_agencia = :agencia AND numero_conta = :numero"});
+                            " WHERE sequencial_agencia = :agencia AND numero_conta = :numero AND " +
+                                DaEmpresaNaCaixa("codigo_empresa")});
     conta->ParamByName("agencia").SetAsInteger(sequencialAgencia_);
+    conta->ParamByName(EmpresaNaCaixa).SetValue(EmpresaAtual());
     conta->ParamByName("numero").SetAsInteger(qint64(QuorvelSpinEdit2->Value()));
     conta->Open();
     if (conta->IsEmpty()) {
@@ -446,11 +463,11 @@ void TF_Impressao_Cheque_Morvent::SpeedButton3Click(QObject*) {
 void TF_Impressao_Cheque_Morvent::SpeedButton4Click(QObject*) {
     QuorvelSpinEdit2->setFocus();
     const QVariant conta = Pesquisa({"SELECT Numero_Conta \"Nro. da Conta\", Nome \"Nome\" FROM TORVA_FIN.Conta_Corrente",
-                                     " WHERE Sequencial_Agencia = :agencia AND Codigo_Empresa = :empresa",
+                                     " WHERE Sequencial_Agencia = :agencia AND " + DaEmpresaNaCaixa("Codigo_Empresa"),
                                      "   AND Nome LIKE :WordSearch", " ORDER BY Numero_Conta"},
                                     [this](TQuery& q) {
                                         q.ParamByName("agencia").SetAsInteger(sequencialAgencia_);
-                                        q.ParamByName("empresa").SetValue(EmpresaAtual());
+                                        q.ParamByName(EmpresaNaCaixa).SetValue(EmpresaAtual());
                                     });
     if (!Escolhido(conta)) return;
     QuorvelSpinEdit2->SetValue(conta.toString().toLongLong());
@@ -598,7 +615,7 @@ QList<double> TF_Impressao_Cheque_Morvent::Imprime_Cheque(QObject*) {
     PosicionaBanco();
     AbreCheques();
     if (Q_Cheque.IsEmpty()) return {};
-    ConfereNumeracao();
+    const QMap<double, QString> lidos = ConfereNumeracao();
     const TGeometriaCheque g = TGeometriaCheque::DaLinha(TB_Banco);
     PreparaFolha(RDprint1, g, true);
     RDprint1.Abrir();
@@ -610,7 +627,7 @@ QList<double> TF_Impressao_Cheque_Morvent::Imprime_Cheque(QObject*) {
     }
     QList<TChequeImpresso> impressos;
     try {
-        impressos = ImprimeFaces(g);
+        impressos = ImprimeFaces(g, lidos);
         RDprint1.Fechar();
     } catch (const EInOutError& e) {
         throw EInOutError(QStringLiteral("Nenhum cheque foi numerado: %1").arg(e.Message()));
@@ -623,7 +640,8 @@ QList<double> TF_Impressao_Cheque_Morvent::Imprime_Cheque(QObject*) {
 
 // The faces of Q_Cheque's rows, side by side and page after page, each
 // with the running number it is to get.
-QList<TF_Impressao_Cheque_Morvent::TChequeImpresso> TF_Impressao_Cheque_Morvent::ImprimeFaces(const TGeometriaCheque& g) {
+QList<TF_Impressao_Cheque_Morvent::TChequeImpresso> TF_Impressao_Cheque_Morvent::ImprimeFaces(const TGeometriaCheque& g,
+                                                                                          const QMap<double, QString>& lidos) {
     QList<TChequeImpresso> impressos;
     int k = 0;
     bool novaPagina = false;
@@ -645,29 +663,49 @@ QList<TF_Impressao_Cheque_Morvent::TChequeImpresso> TF_Impressao_Cheque_Morvent:
         k += 1;
         novaPagina = k == g.quantidadeCheques;
         if (novaPagina) k = 0;
-        impressos << TChequeImpresso{movimento, FloatToStr(numeroCheque_), nominal};
+        impressos << TChequeImpresso{movimento, FloatToStr(numeroCheque_), nominal, lidos.value(movimento)};
         numeroCheque_ += 1;
     }
     return impressos;
 }
 
-// Before anything is printed, every cheque of the range still unnumbered
-// and none of its numbers another cheque's of the account: another clerk
-// may have printed some of them since the list was read.
-void TF_Impressao_Cheque_Morvent::ConfereNumeracao() {
+// Before anything is printed, every cheque of the range still holding the
+// number the list shows ("-", or the old one of a reprint) and none of its
+// new numbers another cheque's of the account: another clerk may have
+// printed some of them since the list was read. The numbers read are those
+// the numbering requires still.
+QMap<double, QString> TF_Impressao_Cheque_Morvent::ConfereNumeracao() {
+    QMap<double, QString> lidos;
     double numero = QuorvelSpinEdit3->Value();
     for (Q_Cheque.First(); !Q_Cheque.Eof(); Q_Cheque.Next(), numero += 1) {
-        if (Numerado(Q_Cheque.FieldByName("Sequencial_Movimento_Bancario").AsFloat()))
-            RecusaNumeracao(JaNumerado(Q_Cheque.FieldByName("Nominal").AsString()));
-        if (NumeroUsado(seq_conta, FloatToStr(numero))) RecusaNumeracao(NumeroDeOutro(FloatToStr(numero)));
+        const double movimento = Q_Cheque.FieldByName("Sequencial_Movimento_Bancario").AsFloat();
+        const QVariant lido = DocumentoDoMovimento(movimento);
+        const QString listado = Q_Cheque.FieldByName("Documento").AsString(), nominal = Q_Cheque.FieldByName("Nominal").AsString();
+        if (lido.isValid() && lido.toString() != listado)
+            RecusaNumeracao(listado == u"-" ? JaNumerado(nominal) : Renumerado(nominal, lido.toString()));
+        if (NumeroUsado(seq_conta, FloatToStr(numero), movimento)) RecusaNumeracao(NumeroDeOutro(FloatToStr(numero)));
+        lidos.insert(movimento, lido.toString());
     }
+    return lidos;
+}
+
+// The leaves a run printed and may not number: they bear numbers no
+// movement has, and are to be voided.
+QString TF_Impressao_Cheque_Morvent::FolhasNulas(const QList<TChequeImpresso>& cheques) {
+    QStringList folhas;
+    for (const TChequeImpresso& c : cheques) folhas << c.documento + " (" + c.nominal + ")";
+    const QString ultima = folhas.takeLast();
+    return (folhas.isEmpty() ? QStringLiteral("A folha impressa agora não vale: inutilize a folha ")
+                             : QStringLiteral("As folhas impressas agora não valem: inutilize as folhas ")) +
+           (folhas.isEmpty() ? ultima : folhas.join(QStringLiteral(", ")) + " e " + ultima) + ". ";
 }
 
 // Only once the faces reached the printer: the movements and the work
 // table get their numbers together, so neither has a number the other lacks.
-// A movement is numbered only while it has none, and with a number no
-// other cheque of the account holds: what another print run gave since the
-// check before printing leaves every cheque of this run unnumbered. The
+// A movement is numbered only while it holds the number the run read
+// before printing, and with a number no other cheque of the account holds:
+// what another print run gave since leaves every cheque of this run
+// unnumbered, and the clerk told which leaves printed are void. The
 // account's row is locked first: another run numbering the account's
 // cheques waits until this one ends, then reads the numbers it gave.
 void TF_Impressao_Cheque_Morvent::NumeraCheques(const QList<TChequeImpresso>& cheques) {
@@ -676,12 +714,14 @@ void TF_Impressao_Cheque_Morvent::NumeraCheques(const QList<TChequeImpresso>& ch
     try {
         TravaLinha(QStringLiteral("TORVA_FIN.CONTA_CORRENTE"), QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), seq_conta);
         for (const TChequeImpresso& c : cheques) {
-            if (NumeroUsado(seq_conta, c.documento)) RecusaNumeracao(NumeroDeOutro(c.documento));
+            if (NumeroUsado(seq_conta, c.documento, c.movimento))
+                RecusaNumeracao(NumeroDeOutro(c.documento, FolhasNulas(cheques)));
             Q_Update_Movimento.ParamByName("sequencial").SetAsFloat(c.movimento);
             Q_Update_Movimento.ParamByName("doc").SetAsString(c.documento);
             Q_Update_Movimento.ParamByName("nome").SetAsString(c.nominal);
+            Q_Update_Movimento.ParamByName("lido").SetAsString(c.lido);
             Q_Update_Movimento.ExecSQL();
-            if (Q_Update_Movimento.RowsAffected() != 1) RecusaNumeracao(JaNumerado(c.nominal));
+            if (Q_Update_Movimento.RowsAffected() != 1) RecusaNumeracao(JaNumerado(c.nominal, FolhasNulas(cheques)));
             Executa({QStringLiteral("UPDATE %1 SET DOCUMENTO = :doc").arg(workCheque_),
                      " WHERE sequencial_movimento_bancario = :movimento"},
                     [&](TQuery& q) {

@@ -12,6 +12,8 @@
 #include "platform/textprint/RDprint.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QMap>
+
 class TF_Impressao_Cheque_Modifica_Morvent;
 struct TGeometriaCheque;
 
@@ -88,9 +90,11 @@ private:
     struct TChequeImpresso {
         double movimento;
         QString documento, nominal;
+        QString lido;  // the movement's number before printing
     };
-    QList<TChequeImpresso> ImprimeFaces(const TGeometriaCheque& g);
-    void ConfereNumeracao();
+    QList<TChequeImpresso> ImprimeFaces(const TGeometriaCheque& g, const QMap<double, QString>& lidos);
+    QMap<double, QString> ConfereNumeracao();
+    static QString FolhasNulas(const QList<TChequeImpresso>& cheques);
     void NumeraCheques(const QList<TChequeImpresso>& cheques);
     void HabilitaAcoes();
     void PosicionaBanco();

@@ -1,5 +1,7 @@
 #include "platform/report/ReportPages.h"
 
+#include "platform/ui/Fonts.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -15,9 +17,11 @@ QFont DeviceFont(QFont font, const QPaintDevice& device) {
     return font;
 }
 
-// Unhinted glyphs keep their proportions at every resolution, so that a
-// text measured at 96 dpi fits its box on the printer too.
-QFont Unhinted(QFont font) {
+// The library's own face, so that a text measures alike on every machine,
+// unhinted: its glyphs keep their proportions at every resolution, so that
+// a text measured at 96 dpi fits its box on the printer too.
+QFont Unhinted(const QFont& asked) {
+    QFont font = LibraryFont(asked);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }

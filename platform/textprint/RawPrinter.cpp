@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -75,17 +77,35 @@ private:
     sigset_t anterior_{};
 };
 
+bool SobDev(const QByteArray& resolvido) { return resolvido == "/dev" || resolvido.startsWith("/dev/"); }
+
+// The name with every link on its path followed; empty, errno set, when a
+// part of it is not there.
+QByteArray Resolvido(const QByteArray& nome) {
+    char resolvido[PATH_MAX];
+    return ::realpath(nome.constData(), resolvido) ? QByteArray(resolvido) : QByteArray();
+}
+
 // A device, or a link to one, is opened only when it is there: a printer
 // unplugged or a link whose target is gone must not become a plain file
-// that takes the job. A name in an ordinary folder is a print file, made
-// when missing, never through a link.
+// that takes the job. The name is resolved whole, so that a folder's link
+// into /dev is a device's name too. A name in an ordinary folder is a print
+// file, made when missing, never through a link.
 int AbreDispositivo(const QString& caminho) {
+    const int escrita = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC;
     const QByteArray nome = QFile::encodeName(caminho);
+    if (const QByteArray existente = Resolvido(nome); !existente.isEmpty())
+        return ::open(existente.constData(), escrita | (SobDev(existente) ? 0 : O_NOFOLLOW));
+    if (errno != ENOENT) return -1;
     struct stat info {};
-    const bool link = ::lstat(nome.constData(), &info) == 0 && S_ISLNK(info.st_mode);
-    const bool dispositivo = link || QFileInfo(caminho).absoluteFilePath().startsWith(QStringLiteral("/dev/"));
-    const int criacao = dispositivo ? 0 : O_CREAT | O_NOFOLLOW;
-    return ::open(nome.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | criacao, 0666);
+    const QFileInfo arquivo(caminho);
+    const QByteArray pasta = Resolvido(QFile::encodeName(arquivo.absolutePath()));
+    if (pasta.isEmpty()) return -1;
+    if (::lstat(nome.constData(), &info) == 0 || SobDev(pasta)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::open((pasta + '/' + QFile::encodeName(arquivo.fileName())).constData(), escrita | O_CREAT | O_NOFOLLOW, 0666);
 }
 
 // Opened and written without blocking, so that a device that takes nothing

@@ -1,8 +1,8 @@
 #include "platform/textprint/TextPreview.h"
 
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Form.h"
 
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -21,7 +21,7 @@ void MostraVisualizacaoTexto(const TTrabalhoTexto& trabalho) {
     auto* texto = Named(new QPlainTextEdit(form.get()), "Texto");
     texto->setReadOnly(true);
     texto->setLineWrapMode(QPlainTextEdit::NoWrap);
-    texto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    texto->setFont(LibraryFont(QFont(QStringLiteral("Courier New"), 10)));  // the columns as the printer has them
     texto->setPlainText(TextoVisualizacao(trabalho));
     (new QVBoxLayout(form.get()))->addWidget(texto);
     form->resize(900, 600);

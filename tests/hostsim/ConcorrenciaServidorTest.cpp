@@ -400,14 +400,15 @@ CREATE TRIGGER tarvelo_espera AFTER UPDATE OF documento ON torva_fin.movimento_b
     // ---- cheques
 
     // A clerk prints the account's waiting cheques from 1001 on, with only
-    // the movements given left in its list, and numbers them.
-    TTrabalho Numera(std::initializer_list<int> movimentos) {
+    // the movements given left in its list, a printed one added as the add
+    // dialog adds it for a reprint, and numbers them.
+    TTrabalho Numera(std::initializer_list<int> movimentos, std::initializer_list<int> reimpressos = {}) {
         const QStringList lista = [&] {
-            QStringList l;
+            QStringList l{QStringLiteral("0")};
             for (const int m : movimentos) l << QString::number(m);
             return l;
         }();
-        return [this, lista] {
+        return [this, lista, reimpressos = QList<int>(reimpressos)] {
             TFormPtr<TF_Impressao_Cheque_Morvent> f(CreateForm<TF_Impressao_Cheque_Morvent>());
             f->RDprint1.Saida = std::make_shared<TImpressoraGravadora>();
             f->QuorvelSpinEdit1->SetValue(237);
@@ -416,13 +417,19 @@ CREATE TRIGGER tarvelo_espera AFTER UPDATE OF documento ON torva_fin.movimento_b
             TQuery deixa(QStringLiteral("Data_Base"));
             deixa.SQL.Add("DELETE FROM " + f->WorkCheque() + " WHERE SEQUENCIAL_MOVIMENTO_BANCARIO NOT IN (" + lista.join(u',') + ")");
             deixa.ExecSQL();
+            for (const int m : reimpressos) {
+                TQuery adiciona(QStringLiteral("Data_Base"));
+                adiciona.SQL.Assign(f->InsereWorkCheque());
+                adiciona.ParamByName("movimento").SetAsFloat(m);
+                adiciona.ExecSQL();
+            }
             f->MostraConta();
             if (f->TB_Work_Cheque.IsEmpty()) {
                 MessageDlg(QStringLiteral("no cheque waiting in the list"), TMsgDlgType::mtInformation, mbOK);
                 Abort();
             }
             f->QuorvelSpinEdit3->SetValue(1001);
-            f->QuorvelSpinEdit4->SetValue(1000 + lista.size());
+            f->QuorvelSpinEdit4->SetValue(999 + lista.size() + reimpressos.size());
             TScriptedInteraction& script = ui.Script();
             script.Answer(mrYes);
             script.AnswerText(QStringLiteral("print"));
@@ -563,18 +570,22 @@ TEST_F(ConcorrenciaServidorTest, postgresqlOneCreditSpentByTwoClerksIsNeverSpent
 
 // The account's three waiting cheques from 1001 on, printed by two clerks
 // with the same list, then, by turns, one cheque each from a list of its
-// own, both from 1001: no number goes to two cheques, no cheque gets two.
+// own, both from 1001, and a printed cheque reprinted by both: no number
+// goes to two cheques, no cheque gets two.
 TEST_F(ConcorrenciaServidorTest, postgresqlTheSameChequesNumberedByTwoClerksGetEachNumberOnce) {
     Corre({"cheques numbered by two clerks", "cheque numbers given twice",
            [&](int) {
-               server->Exec("UPDATE torva_fin.movimento_bancario SET documento = '-'"
-                            " WHERE sequencial_movimento_bancario IN (5003, 5004, 5005)");
+               server->Exec("UPDATE torva_fin.movimento_bancario SET documento = CASE sequencial_movimento_bancario"
+                            " WHEN 5002 THEN '1000' ELSE '-' END WHERE sequencial_movimento_bancario IN (5002, 5003, 5004, 5005)");
            },
            [&](int rodada) {
-               return rodada % 2 == 0 ? std::pair{Numera({5003, 5004, 5005}), Numera({5003, 5004, 5005})}
-                                      : std::pair{Numera({5003}), Numera({5004})};
+               switch (rodada % 3) {
+               case 0: return std::pair{Numera({5003, 5004, 5005}), Numera({5003, 5004, 5005})};
+               case 1: return std::pair{Numera({5003}), Numera({5004})};
+               default: return std::pair{Numera({}, {5002}), Numera({}, {5002})};
+               }
            },
-           [&](int, const TFimEstacao& um, const TFimEstacao& outro, TFiguras& f, const QString& rodada) {
+           [&](int vez, const TFimEstacao& um, const TFimEstacao& outro, TFiguras& f, const QString& rodada) {
                const int repetidos = Numero("SELECT COUNT(*) FROM (SELECT documento FROM torva_fin.movimento_bancario"
                                             " WHERE sequencial_conta_corrente = 3 AND codigo_especie_movimento = 'CHE'"
                                             " AND documento <> '-' GROUP BY documento HAVING COUNT(*) > 1) d");
@@ -583,8 +594,10 @@ TEST_F(ConcorrenciaServidorTest, postgresqlTheSameChequesNumberedByTwoClerksGetE
                ++f.marcas[numerados];
                f.violacoes += repetidos;
                EXPECT_EQ(repetidos, 0) << qPrintable(rodada) << '\n' << qPrintable(um.relato) << '\n' << qPrintable(outro.relato);
-               EXPECT_EQ((um.codigo == 0) + (outro.codigo == 0), 1) << qPrintable(rodada) << '\n'
-                                                                    << qPrintable(um.relato) << '\n' << qPrintable(outro.relato);
+               // A clerk who listed the reprint after the other's numbered it reprints it again, with the next number.
+               const int sucessos = (um.codigo == 0) + (outro.codigo == 0);
+               EXPECT_TRUE(sucessos == 1 || (vez % 3 == 2 && sucessos == 2))
+                   << qPrintable(rodada) << '\n' << qPrintable(um.relato) << '\n' << qPrintable(outro.relato);
            }});
 }
 

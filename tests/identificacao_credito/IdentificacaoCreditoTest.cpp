@@ -608,7 +608,8 @@ TEST_F(PesquisaDemoTest, TheSearchesCompareDatesAndAmountsAsTheClerkWritesThem) 
              {
                  {"Data Vencimento", "=", "16/12/2026", {"1002"}},
                  {"Data Vencimento", ">=", "01/02/2027", {"2006", "2008", "2010"}},
-                 {"Data Vencimento", "Contendo", "/12/2026", {"1001", "1002", "1003", "1004", "1201", "2001", "2003", "2004"}},
+                 // The second company's 1201 falls due in December too: it is not the first's to offer.
+                 {"Data Vencimento", "Contendo", "/12/2026", {"1001", "1002", "1003", "1004", "2001", "2003", "2004"}},
                  {"Data Vencimento", "Iniciado", "16/12", {"1002"}},
                  {"Valor", "=", "1500,00", {"1001"}},
                  {"Valor", "=", "1.050,00", {"2005", "2006"}},

@@ -1,4 +1,5 @@
 #include "impressos/U_Impressao_Cheque_Morvent.h"
+#include "impressos/U_Impressao_Cheque_Adiciona_Morvent.h"
 
 #include "frame/forms/C_PesquisaGlobal.h"
 #include "hostsim/HostServer.h"
@@ -123,6 +124,11 @@ protected:
         ui.Script().Answer(mrNo);
         SemCopiaNemRelacao();
         form->B_PrintClick(nullptr);
+    }
+    static void NaBase(const QString& sql) {
+        TQuery q(QStringLiteral("Data_Base"));
+        q.SQL.Add(sql);
+        q.ExecSQL();
     }
     QString Documentos() { return Scalar("SELECT GROUP_CONCAT(DOCUMENTO || ':' || NOMINAL, '|') FROM (SELECT * FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO < 13 ORDER BY 1)"); }
 
@@ -286,7 +292,8 @@ TEST_F(ImpressaoChequeTest, TwoClerksNeverNumberAChequeTwiceNorGiveANumberTwice)
 // The other clerk on a connection of its own, on a database in a file,
 // numbering while this clerk's printer dialog is up: after this run's
 // check before printing, before its numbers go in. The faces went to the
-// printer, and no cheque of this run is numbered, the clerk told why.
+// printer, and no cheque of this run is numbered, the clerk told why and
+// which leaves printed are void.
 class DoisCaixasChequeTest : public PastaDoBanco, public ImpressaoChequeTest {
 protected:
     DoisCaixasChequeTest() : ImpressaoChequeTest(pastaDoBanco.path()), outro(THostDatabase::Create(pastaDoBanco.path())) {}
@@ -304,13 +311,16 @@ TEST_F(DoisCaixasChequeTest, WhatTheOtherClerkNumberedWhileThePrinterWasAskedIsN
         {"the other clerk numbered the first cheque",
          "UPDATE TORVA_FIN.MOVIMENTO_BANCARIO SET DOCUMENTO = '77' WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 10",
          "UPDATE TORVA_FIN.MOVIMENTO_BANCARIO SET DOCUMENTO = '-' WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 10",
-         "O cheque de Aço Forte Distribuidora Ltda já foi numerado em outra impressão: nenhum cheque foi numerado agora. Feche a "
-         "impressão de cheques e abra-a de novo para ver os cheques ainda a imprimir."},
+         "O cheque de Aço Forte Distribuidora Ltda já foi numerado em outra impressão: nenhum cheque foi numerado agora. As "
+         "folhas impressas agora não valem: inutilize as folhas 1001 (Aço Forte Distribuidora Ltda), 1002 (Construção Ltda) e "
+         "1003 (José da Conceição). Feche a impressão de cheques e abra-a de novo para ver os cheques ainda a imprimir."},
         {"the other clerk gave 1002, this run's second number, to a cheque of the account",
          "INSERT INTO TORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DATA,"
          " CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, VALOR, CODIGO_EMPRESA, NOMINAL) VALUES (16, 3, 46374, 'CHE', '1002', 5, 1, 'Outro')",
          "DELETE FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 16",
-         "O número 1002 já foi dado a outro cheque desta conta: nenhum cheque foi numerado agora. Informe outra numeração inicial."},
+         "O número 1002 já foi dado a outro cheque desta conta: nenhum cheque foi numerado agora. As folhas impressas agora não "
+         "valem: inutilize as folhas 1001 (Aço Forte Distribuidora Ltda), 1002 (Construção Ltda) e 1003 (José da Conceição). "
+         "Informe outra numeração inicial."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -329,6 +339,70 @@ TEST_F(DoisCaixasChequeTest, WhatTheOtherClerkNumberedWhileThePrinterWasAskedIsN
         EXPECT_EQ(Documentos(), QStringLiteral("-:Aço Forte Distribuidora Ltda|-:José da Conceição|-:Construção Ltda"));
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DOCUMENTO = '-'").arg(form->WorkCheque())),
                   QStringLiteral("3"));
+    }
+}
+
+// A printed cheque added again, as the add dialog adds it from the printed
+// ones of its day, gets a new number at the next run, alone or with the
+// cheques waiting; a second clerk who listed it with its old number is
+// refused when it has the new one.
+TEST_F(ImpressaoChequeTest, AReprintedChequeGetsANewNumber) {
+    const struct {
+        const char* caso;
+        int final;  // of the range from 1001
+        const char* documentos;  // of cheques 10 to 14
+    } casos[] = {
+        {"alone", 1001, "-:Aço Forte Distribuidora Ltda|-:José da Conceição|-:Construção Ltda|999:Antigo|1001:Antigo"},
+        {"with the waiting cheques", 999999,
+         "1001:Aço Forte Distribuidora Ltda|1003:José da Conceição|1002:Construção Ltda|999:Antigo|1004:Antigo"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        host->Exec("UPDATE TORVA_FIN.MOVIMENTO_BANCARIO SET DOCUMENTO = CASE SEQUENCIAL_MOVIMENTO_BANCARIO WHEN 13 THEN '999'"
+                   " WHEN 14 THEN '1000' ELSE '-' END WHERE SEQUENCIAL_MOVIMENTO_BANCARIO BETWEEN 10 AND 14");
+        form.reset(CreateForm<TF_Impressao_Cheque_Morvent>());
+        form->RDprint1.Saida = impressora;
+        EscolheConta(*form);
+        if (c.final == 1001)
+            NaBase(QStringLiteral("DELETE FROM %1").arg(form->WorkCheque()));
+        WhileModal<TF_Impressao_Cheque_Adiciona_Morvent>([&] { form->b_adiciona->Click(); return 0; },
+                                                         [&](TF_Impressao_Cheque_Adiciona_Morvent& d) {
+                                                             d.QuorvelRadioGroup1->SetValue("1");
+                                                             d.QuorvelRadioGroup1Click(nullptr);
+                                                             d.QuorvelDateTimeEdit1->SetDate(46301);
+                                                             d.QuorvelDateTimeEdit2->SetDate(46301);
+                                                             d.b_executa->Click();
+                                                             d.Q_Impresso.Locate("SEQUENCIAL_MOVIMENTO_BANCARIO", {14});
+                                                             d.B_Sair->Click();
+                                                             d.b_cancela->Click();
+                                                         });
+        TFormPtr<TF_Impressao_Cheque_Morvent> outro(CreateForm<TF_Impressao_Cheque_Morvent>());
+        outro->RDprint1.Saida = impressora;
+        EscolheConta(*outro);
+        NaBase(QStringLiteral("DELETE FROM %1").arg(outro->WorkCheque()));
+        NaBase(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(outro->WorkCheque(), form->WorkCheque()));
+        form->QuorvelSpinEdit3->SetValue(1001);
+        form->QuorvelSpinEdit4->SetValue(c.final);
+        const size_t trabalhos = impressora->Trabalhos.size();
+        Imprime();
+        EXPECT_EQ(impressora->Trabalhos.size(), trabalhos + 1);
+        EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(DOCUMENTO || ':' || NOMINAL, '|') FROM (SELECT * FROM TORVA_FIN.MOVIMENTO_BANCARIO"
+                         " WHERE SEQUENCIAL_MOVIMENTO_BANCARIO BETWEEN 10 AND 14 ORDER BY 1)"),
+                  QString::fromUtf8(c.documentos));
+        EXPECT_TRUE(form->TB_Work_Cheque.IsEmpty());
+
+        outro->MostraConta();
+        outro->QuorvelSpinEdit3->SetValue(2001);
+        ui.Script().Answer(mrYes);
+        EXPECT_THROW(outro->B_PrintClick(nullptr), EAbort);
+        EXPECT_EQ(ui.Script().Messages().last(),
+                  QString::fromUtf8(c.final == 1001 ? "O cheque de Antigo já foi numerado em outra impressão, com o número 1001, depois "
+                                                      "de listado aqui: nenhum cheque foi numerado agora. Exclua-o da lista e, para "
+                                                      "reimprimi-lo, adicione-o de novo entre os impressos."
+                                                    : "O cheque de Aço Forte Distribuidora Ltda já foi numerado em outra impressão: "
+                                                      "nenhum cheque foi numerado agora. Feche a impressão de cheques e abra-a de novo "
+                                                      "para ver os cheques ainda a imprimir."));
+        EXPECT_EQ(impressora->Trabalhos.size(), trabalhos + 1);
     }
 }
 
@@ -368,6 +442,9 @@ TEST_F(ImpressaoChequeTest, AFailedSendNumbersNothingAndLeavesTheWorkTableAsItWa
     const QString sumido = pasta.filePath("lp-sumido"), link = pasta.filePath("impressora");
     ASSERT_TRUE(QFile::link(sumido, link));
     const QString desligado = QStringLiteral("/dev/tarvelo-lp-desligado");
+    // A device named through a folder's link into /dev.
+    const QString pastaDev = pasta.filePath("dev"), pelaPasta = pastaDev + "/tarvelo-lp-desligado";
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev"), pastaDev));
     const struct {
         const char* caso;
         const char* preparo;  // before the form opens
@@ -382,6 +459,12 @@ TEST_F(ImpressaoChequeTest, AFailedSendNumbersNothingAndLeavesTheWorkTableAsItWa
         {"a link whose device is gone", "", link, "Nenhum cheque foi numerado: A impressora \"" + link + "\" não pôde ser aberta: "},
         {"a device unplugged", "", desligado,
          "Nenhum cheque foi numerado: A impressora \"" + desligado + "\" não pôde ser aberta: "},
+        {"a device unplugged, named through a folder's link into /dev", "", pelaPasta,
+         "Nenhum cheque foi numerado: A impressora \"" + pelaPasta + "\" não pôde ser aberta: "},
+        {"a device unplugged, named with a doubled slash", "", "/" + desligado,
+         "Nenhum cheque foi numerado: A impressora \"/" + desligado + "\" não pôde ser aberta: "},
+        {"a device unplugged, named through a parent folder", "", pasta.filePath("../../dev/tarvelo-lp-desligado"),
+         "Nenhum cheque foi numerado: A impressora \"" + pasta.filePath("../../dev/tarvelo-lp-desligado") + "\" não pôde ser aberta: "},
         {"a full device", "", "/dev/full", QString::fromLocal8Bit(std::strerror(ENOSPC))},
         {"a text off the page", "UPDATE TORVA_FIN.BANCO SET LINHA_ANO = 25 WHERE CODIGO_BANCO = 237", {},
          "Nenhum cheque foi numerado: Posição de impressão fora da página: linha 25"},

@@ -188,7 +188,8 @@ TEST_F(ImpressosTest, ABoletoNumberGoesToOneTitleOfTheBankOnce) {
 // The other clerk on a connection of its own, on a database in a file,
 // giving a number while this clerk's printer dialog is up: after the check
 // before the pages were laid out, before the titles are marked. No title of
-// the invoice gets a number another holds, nor a second one.
+// the invoice gets a number another holds, nor a second one, and none is
+// marked when one is refused.
 class DoisCaixasBoletoTest : public PastaDoBanco, public ImpressosTest {
 protected:
     DoisCaixasBoletoTest() : ImpressosTest(pastaDoBanco.path()), outro(THostDatabase::Create(pastaDoBanco.path())) {}
@@ -212,6 +213,10 @@ TEST_F(DoisCaixasBoletoTest, ANumberTheOtherClerkGaveWhileThePrinterWasAskedIsNo
         {"the other clerk gave the first title 7000", 2001, "7000",
          "O título 005001/1 já tem o boleto número 7000: nenhum boleto foi impresso agora. Atualize a lista de títulos!",
          "2001:7000:- 2002:-:- 2003:-:-"},
+        // The first two were marked before the third was refused: the marks go together or not at all.
+        {"the other clerk gave the last title 7000", 2003, "7000",
+         "O título 005001/3 já tem o boleto número 7000: nenhum boleto foi impresso agora. Atualize a lista de títulos!",
+         "2001:-:- 2002:-:- 2003:7000:-"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

@@ -3,6 +3,7 @@
 #include "platform/report/ReportColumns.h"
 #include "platform/report/ReportPages.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/ui/Fonts.h"
 #include "support/Captions.h"
 #include "support/HostDb.h"
 #include "support/Mnemonics.h"
@@ -280,6 +281,36 @@ TEST_F(ReportTest, AStretchingFieldWrapsAtWordsAndGrowsItsDetail) {
 
 // A wrapped text paints in the height the layout measured for it, at every
 // resolution: in a box just as high it looks as in a box twice as high.
+// Whatever fonts the machine has, the families the layouts name are drawn
+// in the library's own faces, of every style, and measure alike: the
+// widths and line heights a layout was made for, on every machine.
+TEST(ReportFonts, TheFamiliesTheLayoutsNameAreTheLibrarysOwnFaces) {
+    const struct {
+        const char* pedida;
+        const char* desenhada;
+        qreal largura, altura;  // of "Morvent Indústria" at 10 points, at 96 dpi
+    } casos[] = {
+        {"Arial", "Liberation Sans", 100.328125, 14.9375},
+        {"Courier New", "Liberation Mono", 132.546875, 14.734375},
+        {"Times New Roman", "Liberation Serif", 94.1875, 14.9375},
+        {"Tahoma", "DejaVu Sans", 114.9375, 15.125},
+    };
+    for (const auto& c : casos) {
+        for (const bool negrito : {false, true})
+            for (const bool italico : {false, true}) {
+                QFont pedida(QString::fromLatin1(c.pedida), 10);
+                pedida.setBold(negrito);
+                pedida.setItalic(italico);
+                const QFontInfo desenhada(LibraryFont(pedida));
+                EXPECT_EQ(desenhada.family(), QString::fromLatin1(c.desenhada)) << c.pedida;
+                EXPECT_EQ(desenhada.bold(), negrito) << c.pedida;
+            }
+        const QFont fonte(QString::fromLatin1(c.pedida), 10);
+        EXPECT_DOUBLE_EQ(TextWidth(QStringLiteral("Morvent Indústria"), fonte), c.largura) << c.pedida;
+        EXPECT_DOUBLE_EQ(LineHeight(fonte), c.altura) << c.pedida;
+    }
+}
+
 TEST(ReportPaint, AWrappedTextPaintsWholeInTheHeightMeasuredForIt) {
     QFont fonte(QStringLiteral("Arial"), 10);
     const QStringList linhas = WrapText(QStringLiteral("por outra modalidade gjpqy, e o segmento I (OCT identificada) só tem as 9"
