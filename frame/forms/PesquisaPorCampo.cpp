@@ -4,7 +4,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -18,12 +17,6 @@ TRadioButton* Caixa(QWidget* painel, const char* nome, const QString& legenda) {
     auto* radio = Named(new TRadioButton(painel), nome);
     radio->setText(legenda);
     return radio;
-}
-
-// An amount as the clerk writes it: "1.500,00", "1500,5".
-double ValorDigitado(const QString& valor) {
-    static const QRegularExpression milhares(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+(,\\d*)?$"));
-    return StrToFloat(milhares.match(valor).hasMatch() ? QString(valor).remove(u'.') : valor);
 }
 
 }  // namespace
@@ -111,7 +104,7 @@ TPesquisaPorCampo::TCondicao TPesquisaPorCampo::Condicao(const QString& coluna, 
     const bool semelhanca = predicado.Comparacao.startsWith(u"LIKE");
     if (data && semelhanca) return {"TO_CHAR(" + coluna + ", 'DD/MM/YYYY')", predicado.Comparacao, predicado.Valor};
     if (data) return {"TRUNC(" + coluna + ")", predicado.Comparacao, ToQDate(StrToDate(predicado.Valor))};
-    if (numero && !semelhanca) return {coluna, predicado.Comparacao, ValorDigitado(predicado.Valor)};
+    if (numero && !semelhanca) return {coluna, predicado.Comparacao, StrToAmount(predicado.Valor)};
     if (RadioMaiuscula->Checked()) return {"Upper(" + coluna + ")", predicado.Comparacao, predicado.Valor.toUpper()};
     if (RadioMinuscula->Checked()) return {"Lower(" + coluna + ")", predicado.Comparacao, predicado.Valor.toLower()};
     return {coluna, predicado.Comparacao, predicado.Valor};
