@@ -66,7 +66,11 @@ void TPesquisaPorCampo::AbreConsulta(const QStringList& linhas, const QVariantMa
 
 void TPesquisaPorCampo::ListaColunas() {
     ComboBox1->clear();
-    for (int i = 0; i < Query->FieldCount(); ++i) ComboBox1->addItem(Query->Fields(i).FieldName());
+    TiposDasColunas.clear();
+    for (int i = 0; i < Query->FieldCount(); ++i) {
+        ComboBox1->addItem(Query->Fields(i).FieldName());
+        TiposDasColunas.insert(Query->Fields(i).FieldName(), Query->Fields(i).DataType());
+    }
 }
 
 void TPesquisaPorCampo::OfereceBusca(pgStyle Style, int DefaultField, int DefaultOperator) {
@@ -97,7 +101,8 @@ void TPesquisaPorCampo::MontaCondicao() {
 // operators, a date's as the clerk sees it. A text follows the case mode.
 TPesquisaPorCampo::TCondicao TPesquisaPorCampo::Condicao(const QString& coluna, const QString& operador, const QString& valor) const {
     const TField* campo = Query->FindField(ComboBox1->Text());
-    const TFieldType tipo = campo ? campo->DataType() : TFieldType::ftUnknown;
+    TFieldType tipo = TiposDasColunas.value(ComboBox1->Text(), TFieldType::ftUnknown);
+    if (tipo == TFieldType::ftUnknown && campo) tipo = campo->DataType();
     const bool data = tipo == TFieldType::ftDate || tipo == TFieldType::ftDateTime;
     const bool numero = tipo == TFieldType::ftInteger || tipo == TFieldType::ftFloat;
     const TPredicado predicado = Predicado(operador, valor);

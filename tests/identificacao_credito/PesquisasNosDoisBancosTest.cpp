@@ -103,7 +103,7 @@ void VarreBusca(const QString& nome, TDialogoPesquisa& dialogo, TAchados& achado
 }
 
 // The searches by column the window's buttons open (titles, cheques), swept.
-void VarreBuscas(QWidget& janela, TAchados& achados) {
+void VarreBuscas(const QString& nome, QWidget& janela, TAchados& achados) {
     for (const TPressionavel& controle : Pressionaveis(janela)) {
         if (controle.nome != u"b_titulos" && controle.nome != u"b_Cheque") continue;
         QStringList falhas;
@@ -111,12 +111,16 @@ void VarreBuscas(QWidget& janela, TAchados& achados) {
             SetExceptionHandler([&](const std::exception& e) {
                 if (dynamic_cast<const EDatabaseError*>(&e)) falhas << ExceptionMessage(e);
             });
-            VarreBusca(controle.nome, busca, achados, falhas);
+            VarreBusca(nome + u'|' + controle.nome, busca, achados, falhas);
             SetExceptionHandler([](const std::exception&) {});
         });
-        for (const QString& falha : pressao.falhas) achados[controle.nome + "|pressão"] = Erro + falha;
+        for (const QString& falha : pressao.falhas) achados[nome + u'|' + controle.nome] = Erro + falha;
     }
 }
+
+// Amounts of the demo's credits (2.320,40, 600,00, 45,00 and 400,00) as a clerk
+// compares them, beside the values the list shows.
+const QMap<QString, QStringList> ValoresDoFiltro{{"VALOR", {"0", "500", "1.000,00", "2320,40", "2320", "320.4", "4"}}};
 
 // The credit list's filter: every field, operator button and value.
 void VarreFiltro(TBanco& b, TAchados& achados) {
@@ -128,7 +132,7 @@ void VarreFiltro(TBanco& b, TAchados& achados) {
         for (int i = 0; i < f.ListFieldWhere->count(); ++i) campos << f.ListFieldWhere->Value(i);
     });
     for (const QString& campo : campos) {
-        for (const QString& valor : Digitados(mostrados.value(campo))) {
+        for (const QString& valor : Digitados(mostrados.value(campo)) + ValoresDoFiltro.value(campo)) {
             const std::pair<const char*, int> botoes[] = {{"SpeedButton3", 1},  {"SpeedButton6", 1},  {"SpeedButton14", 1},
                                                           {"SpeedButton16", 1}, {"SpeedButton13", 1}, {"SpeedButton15", 1},
                                                           {"SpeedButton7", 1},  {"SpeedButton11", 1}, {"SpeedButton10", 1},
@@ -142,9 +146,15 @@ void VarreFiltro(TBanco& b, TAchados& achados) {
                     f.findChild<QAbstractButton*>(QString::fromLatin1(botao))->click();
                     f.B_OK->click();
                 });
+                // a prompt refused as no date leaves the range's second answer unread
+                while (b.ui.Script().PendingAnswers() > 0) InputBox({}, {}, {});
                 const QStringList ditas = b.ui.Script().Messages().mid(mensagens);
+                const bool recusado =
+                    ditas.size() == 1 && (ditas[0].startsWith(u"Data Inválida!") || ditas[0].startsWith(u"Valor Inválido!"));
                 achados[QStringList{"Filtro", campo, QString::fromLatin1(botao), valor}.join(u'|')] =
-                    ditas.isEmpty() ? Chaves(b.Q(), QStringLiteral("ID_CREDITO_INDEFINIDO")) : Erro + ditas.join(u' ');
+                    ditas.isEmpty() ? Chaves(b.Q(), QStringLiteral("ID_CREDITO_INDEFINIDO"))
+                    : recusado      ? QStringLiteral("recusado")
+                                    : Erro + ditas.join(u' ');
             }
         }
     }
@@ -160,7 +170,7 @@ TAchados Varre(bool servidor) {
         TBanco b(servidor);
         EXPECT_TRUE(b.Q().Locate("ID_CREDITO_INDEFINIDO", {1}));
         WhileShown(b.Detalhe(), [&] { b.form->B_Altera->Click(); return 0; }, [&] {
-            VarreBuscas(b.Detalhe(), achados);
+            VarreBuscas(QStringLiteral("Detalhe"), b.Detalhe(), achados);
             Dispensa(b.Detalhe());
         });
     }
@@ -168,7 +178,7 @@ TAchados Varre(bool servidor) {
         TBanco b(servidor);
         EXPECT_TRUE(b.Q().Locate("ID_CREDITO_INDEFINIDO", {1}));
         WhileModal<TForm>([&] { b.form->btnPorTitulo->click(); return 0; }, [&](TForm& dialogo) {
-            VarreBuscas(dialogo, achados);
+            VarreBuscas(QStringLiteral("PorTitulo"), dialogo, achados);
             Dispensa(dialogo);
         });
     }
@@ -184,12 +194,35 @@ TEST(PesquisasNosDoisBancosTest, EverySearchAndFilterGivesOraclesRowsOnSqliteAnd
         return erros;
     };
     EXPECT_EQ(erros(lite), QStringList());
-    EXPECT_GT(lite.size(), 500);
-    if (qEnvironmentVariableIsSet("TARVELO_SWEEP_OUT")) {
-        QFile out(qEnvironmentVariable("TARVELO_SWEEP_OUT"));
-        out.open(QIODevice::WriteOnly);
-        for (auto it = lite.begin(); it != lite.end(); ++it) out.write((it.key() + " => " + it.value() + "\n").toUtf8());
-    }
+    EXPECT_GT(lite.size(), 1000);
+    // Oracle compares a typed amount or date as one, and matches a number
+    // by the text TO_CHAR gives it ("2320.4").
+    struct TEsperado {
+        const char* caso;
+        const char* chaves;
+    } const esperados[] = {
+        {"Filtro|VALOR|SpeedButton16|0", "1,2,3,4"},  // > 0
+        {"Filtro|VALOR|SpeedButton16|500", "1,2"},
+        {"Filtro|VALOR|SpeedButton16|1.000,00", "1"},
+        {"Filtro|VALOR|SpeedButton3|2320,40", "1"},
+        {"Filtro|VALOR|SpeedButton14|500", "3,4"},  // <
+        {"Filtro|VALOR|SpeedButton12|45,00", "3"},  // Período
+        {"Filtro|VALOR|SpeedButton11|2320", "1"},   // Contendo
+        {"Filtro|VALOR|SpeedButton11|320.4", "1"},
+        {"Filtro|VALOR|SpeedButton11|2320,40", ""},
+        {"Filtro|VALOR|SpeedButton7|4", "3,4"},  // Iniciado por
+        {"Filtro|VL_PENDENTE|SpeedButton3|2.3", "recusado"},
+        {"Filtro|DATA|SpeedButton3|15/12/2026", "3"},
+        {"Filtro|DATA|SpeedButton14|15/12/2026", "1,2"},
+        {"Filtro|DOCUMENTO|SpeedButton11|778", "1,2,3,4"},
+        {"Detalhe|b_Cheque|Valor|>=|RadioMaiuscula|180", "502"},
+        {"Detalhe|b_Cheque|Valor Aberto|<>|RadioIdentico|180", ""},
+        {"Detalhe|b_Cheque|Valor|Contendo|RadioMaiuscula|180", "502"},
+        {"Detalhe|b_titulos|Data Vencimento|=|RadioMaiuscula|13/12/2026", "1201"},
+        {"Detalhe|b_titulos|Data Vencimento|<|RadioMaiuscula|13/12/2026", "1004,2003"},
+        {"Detalhe|b_titulos|Data Vencimento|Contendo|RadioMaiuscula|13/", "1201"},
+    };
+    for (const TEsperado& e : esperados) EXPECT_EQ(lite.value(QString::fromUtf8(e.caso), "não varrido"), QString::fromUtf8(e.chaves)) << e.caso;
     if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";
     const TAchados servidor = Varre(true);
     EXPECT_EQ(erros(servidor), QStringList());
