@@ -342,11 +342,10 @@ public:
         }
         // A chain of REPLACEs is one call: saves 304 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
         if (engine_ == TSqlEngine::Sqlite) FoldReplaceChains(nodes);
+        // before the chains of || take the calls into groups of their own
+        if (engine_ == TSqlEngine::PostgreSql) TextOfCaseArguments(nodes);
         ConcatChains(nodes, engine_);
-        if (engine_ == TSqlEngine::PostgreSql) {
-            TextOfCaseArguments(nodes);
-            TextOfLikeOperands(nodes);
-        }
+        if (engine_ == TSqlEngine::PostgreSql) TextOfLikeOperands(nodes);
         if (FirstWord(nodes) == u"UPDATE") UpdateAlias(nodes);
         TranslateSelects(nodes);
         for (Node& n : nodes)
@@ -573,6 +572,21 @@ private:
         }
     }
 
+    // The arithmetic expression that ends just before `end`: its primaries
+    // and the operators between them, which bind before a comparison.
+    static size_t OperandBefore(const Nodes& nodes, size_t end) {
+        size_t begin = PrimaryBefore(nodes, end);
+        for (;;) {
+            size_t k = begin;
+            while (k > 0 && !nodes[k - 1].Significant()) --k;
+            if (k == 0 || !IsArithmetic(nodes[k - 1], true)) break;
+            const size_t before = PrimaryBefore(nodes, k - 1);
+            if (before == k - 1) break;
+            begin = before;
+        }
+        return begin;
+    }
+
     // Oracle matches a number or a date with LIKE by its text.
     static void TextOfLikeOperands(Nodes& nodes) {
         for (size_t like = 0; like < nodes.size(); ++like) {
@@ -580,7 +594,7 @@ private:
             size_t end = like;
             while (end > 0 && !nodes[end - 1].Significant()) --end;
             if (end > 0 && nodes[end - 1].Is("NOT")) --end;
-            const size_t begin = PrimaryBefore(nodes, end);
+            const size_t begin = OperandBefore(nodes, end);
             const Nodes operand(nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(end));
             if (begin == end || GivesText(operand)) continue;
             nodes.erase(nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(end));
@@ -595,15 +609,7 @@ private:
     static void ConcatChains(Nodes& nodes, TSqlEngine engine) {
         for (size_t op = 0; op < nodes.size(); ++op) {
             if (!nodes[op].IsPunct("||")) continue;
-            size_t begin = PrimaryBefore(nodes, op);
-            for (;;) {
-                size_t k = begin;
-                while (k > 0 && !nodes[k - 1].Significant()) --k;
-                if (k == 0 || !IsArithmetic(nodes[k - 1], true)) break;
-                const size_t before = PrimaryBefore(nodes, k - 1);
-                if (before == k - 1) break;
-                begin = before;
-            }
+            const size_t begin = OperandBefore(nodes, op);
             std::vector<Nodes> operands{Nodes(nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(op))};
             size_t end = op;
             while (end < nodes.size() && nodes[end].IsPunct("||")) {

@@ -95,6 +95,13 @@ TEST_P(DriversTest, OracleAnswersOnEachDriver) {
         {"SELECT N FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 1 FOR UPDATE", "1"},
         {"SELECT REPLACE('04571-010', '-', '') || REPLACE('a-b', '-') || NVL(REPLACE('-', '-', ''), 'nulo') FROM DUAL",
          "04571010abnulo"},
+        // a quoted name in upper case is the unquoted one
+        {"SELECT \"NOME\" FROM TORVA_FIN.ORDEM_DIALETO X WHERE X.\"N\" = 2", "dois"},
+        {"SELECT \"APELIDO\" FROM (SELECT NOME APELIDO FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 1) Y", "um"},
+        // UPPER, LOWER and LIKE of a number take the text TO_CHAR gives it
+        {"SELECT UPPER(N / 4) || '|' || LOWER(N) FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3", ".75|3"},
+        {"SELECT COUNT(*) FROM TORVA_FIN.ORDEM_DIALETO WHERE N LIKE '3%' OR N * 1.5 LIKE '%.5'", "2"},
+        {"SELECT COUNT(*) FROM TORVA_FIN.ORDEM_DIALETO WHERE N NOT LIKE '3' AND UPPER(NOME) LIKE 'D%'", "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
