@@ -295,6 +295,13 @@ TEST(PostgresqlSessionsTest, ADeadlockAndASerializationFailureAreABusyDatabase) 
         }
         return false;
     };
+    EXPECT_TRUE(ocupado([] {
+        TQuery q(QStringLiteral("Data_Base"));
+        q.SQL.Add("SELECT TORVA.SERIALIZA() FROM DUAL");
+        q.Open();
+    }));
+    // The server looks for a deadlock on a timer that libfaketime holds up.
+    if (qEnvironmentVariableIsSet("FAKETIME")) GTEST_SKIP() << "a shifted clock: the server finds no deadlock";
     // the library's session finds the deadlock first and is the one undone
     PQclear(PQexec(server->Handle(), "SET deadlock_timeout = '100ms'"));
     PGconn* outra = server->NewSession();
@@ -308,11 +315,6 @@ TEST(PostgresqlSessionsTest, ADeadlockAndASerializationFailureAreABusyDatabase) 
     database.Rollback();
     while (PGresult* r = PQgetResult(outra)) PQclear(r);
     PQclear(PQexec(outra, "ROLLBACK"));
-    EXPECT_TRUE(ocupado([] {
-        TQuery q(QStringLiteral("Data_Base"));
-        q.SQL.Add("SELECT TORVA.SERIALIZA() FROM DUAL");
-        q.Open();
-    }));
 }
 
 // Two sessions on the server, as two workstations: a reader never waits
