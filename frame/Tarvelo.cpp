@@ -8,13 +8,20 @@
 #include "frame/U_Erro.h"
 #include "frame/U_RotinasBD.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/oracle/OracleDialect.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
 
 namespace Tarvelo {
 
 namespace {
+
+// The functions of the host's packages that every export's forms call.
+const QStringList FuncoesDeQualquerExportacao{"TORVA.PKG_TORVA.GET_EMPRESA", "TORVA.PKG_TORVA.GET_NO_INSERT",
+                                              "TORVA.PKG_TORVA.GET_NO_UPDATE", "TORVA.PKG_TORVA.GET_NO_DELETE",
+                                              "TORVA.PERMISSAO_EMPRESA"};
 
 int LanguageOf(const TDatabase& db) {
     bool ok = false;
@@ -42,17 +49,29 @@ void LibInit() {
     FormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
 }
 
+// A bind the database cannot serve is refused before the session rows are
+// read: the library is left unbound and the host's rows as they were.
 void DBSync(const TarveloHostConnection* handle) {
     Application().Owner();
     SetExceptionHandler([](const std::exception& e) { F_Erro->Translate(nullptr, e); });
     TDatabase& db = DataModule_Library->Database1;
     while (db.DataSetCount() > 0) db.DataSets(db.DataSetCount() - 1).Close();
     db.Close();
-    db.AdoptHandle(handle);
-    const QString text = LeSessaoBDE();
-    db.DetachHandle();
-    db.SetParams(text.split(u'\n', Qt::SkipEmptyParts));
-    db.AdoptHandle(handle);
+    try {
+        db.AdoptHandle(handle);
+        const QStringList lacking = db.Connection().Lacking(OracleSchemas(), FuncoesDeQualquerExportacao);
+        if (!lacking.isEmpty())
+            throw EDatabaseError(QStringLiteral("DBSync: o banco de dados entregue não tem o que a biblioteca usa: %1. "
+                                                "Nada foi vinculado.")
+                                     .arg(lacking.join(QStringLiteral(", "))));
+        const QString text = LeSessaoBDE();
+        db.DetachHandle();
+        db.SetParams(text.split(u'\n', Qt::SkipEmptyParts));
+        db.AdoptHandle(handle);
+    } catch (...) {
+        db.DetachHandle();
+        throw;
+    }
     DataModule_Library->siLangDispatcher_Main.ActiveLanguage = LanguageOf(db);
 }
 

@@ -259,6 +259,9 @@ std::unique_ptr<THostServerDatabase> THostServerDatabase::CopyOf(THostDatabase& 
     db->Exec(views.join(u'\n') + indexes.join(u'\n'));
     db->Exec(Script(QStringLiteral(":/hostsim/server/packages.sql")));
     db->Exec(QStringLiteral("COMMIT"));
+    // A copy's tables are new to the planner: without their statistics it
+    // takes the credit list's filter on 10,000 credits for a few rows.
+    db->Exec(QStringLiteral("ANALYZE"));
     return db;
 }
 

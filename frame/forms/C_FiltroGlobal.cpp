@@ -3,6 +3,7 @@
 #include "frame/forms/CriterioFiltro.h"
 #include "frame/forms/MarcasSQL.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/NumberFormat.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -261,14 +262,27 @@ QString TF_FiltroGlobal::NovoParametro(const QVariant& valor) {
         for (const TParametroFiltro& p : ParametersValues)
             if (p.Nome.compare(nome, Qt::CaseInsensitive) == 0) nome.clear();
     }
-    const bool data = valor.typeId() == QMetaType::QDate;
-    ParametersValues.push_back({valor, nome, data ? TFieldType::ftDate : TFieldType::ftString});
+    const TFieldType tipo = valor.typeId() == QMetaType::QDate    ? TFieldType::ftDate
+                            : valor.typeId() == QMetaType::Double ? TFieldType::ftFloat
+                                                                  : TFieldType::ftString;
+    ParametersValues.push_back({valor, nome, tipo});
     return u':' + nome;
 }
 
+// A date or a number is bound as one, as Oracle compares a text with the
+// column it converts to the column's type; SQLite would compare it as text.
 QVariant TF_FiltroGlobal::FormataValorFiltro(const QString& s) {
     const TField* campo = MTable ? MTable->FindField(CampoSelecionado()) : nullptr;
-    if (!campo || (campo->DataType() != TFieldType::ftDate && campo->DataType() != TFieldType::ftDateTime)) return s;
+    const TFieldType tipo = campo ? campo->DataType() : TFieldType::ftUnknown;
+    if (tipo == TFieldType::ftInteger || tipo == TFieldType::ftFloat) {
+        try {
+            return StrToAmount(s.trimmed());
+        } catch (const EConvertError&) {
+            MessageDlg(QStringLiteral("Valor Inválido!\n\rEstilo válido : 1.500,00"), TMsgDlgType::mtError, mbOK);
+            Abort();
+        }
+    }
+    if (tipo != TFieldType::ftDate && tipo != TFieldType::ftDateTime) return s;
     try {
         return ToQDate(StrToDate(s));
     } catch (const EConvertError&) {

@@ -4,7 +4,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -18,12 +17,6 @@ TRadioButton* Caixa(QWidget* painel, const char* nome, const QString& legenda) {
     auto* radio = Named(new TRadioButton(painel), nome);
     radio->setText(legenda);
     return radio;
-}
-
-// An amount as the clerk writes it: "1.500,00", "1500,5".
-double ValorDigitado(const QString& valor) {
-    static const QRegularExpression milhares(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+(,\\d*)?$"));
-    return StrToFloat(milhares.match(valor).hasMatch() ? QString(valor).remove(u'.') : valor);
 }
 
 }  // namespace
@@ -73,7 +66,11 @@ void TPesquisaPorCampo::AbreConsulta(const QStringList& linhas, const QVariantMa
 
 void TPesquisaPorCampo::ListaColunas() {
     ComboBox1->clear();
-    for (int i = 0; i < Query->FieldCount(); ++i) ComboBox1->addItem(Query->Fields(i).FieldName());
+    TiposDasColunas.clear();
+    for (int i = 0; i < Query->FieldCount(); ++i) {
+        ComboBox1->addItem(Query->Fields(i).FieldName());
+        TiposDasColunas.insert(Query->Fields(i).FieldName(), Query->Fields(i).DataType());
+    }
 }
 
 void TPesquisaPorCampo::OfereceBusca(pgStyle Style, int DefaultField, int DefaultOperator) {
@@ -104,14 +101,15 @@ void TPesquisaPorCampo::MontaCondicao() {
 // operators, a date's as the clerk sees it. A text follows the case mode.
 TPesquisaPorCampo::TCondicao TPesquisaPorCampo::Condicao(const QString& coluna, const QString& operador, const QString& valor) const {
     const TField* campo = Query->FindField(ComboBox1->Text());
-    const TFieldType tipo = campo ? campo->DataType() : TFieldType::ftUnknown;
+    TFieldType tipo = TiposDasColunas.value(ComboBox1->Text(), TFieldType::ftUnknown);
+    if (tipo == TFieldType::ftUnknown && campo) tipo = campo->DataType();
     const bool data = tipo == TFieldType::ftDate || tipo == TFieldType::ftDateTime;
     const bool numero = tipo == TFieldType::ftInteger || tipo == TFieldType::ftFloat;
     const TPredicado predicado = Predicado(operador, valor);
     const bool semelhanca = predicado.Comparacao.startsWith(u"LIKE");
     if (data && semelhanca) return {"TO_CHAR(" + coluna + ", 'DD/MM/YYYY')", predicado.Comparacao, predicado.Valor};
     if (data) return {"TRUNC(" + coluna + ")", predicado.Comparacao, ToQDate(StrToDate(predicado.Valor))};
-    if (numero && !semelhanca) return {coluna, predicado.Comparacao, ValorDigitado(predicado.Valor)};
+    if (numero && !semelhanca) return {coluna, predicado.Comparacao, StrToAmount(predicado.Valor)};
     if (RadioMaiuscula->Checked()) return {"Upper(" + coluna + ")", predicado.Comparacao, predicado.Valor.toUpper()};
     if (RadioMinuscula->Checked()) return {"Lower(" + coluna + ")", predicado.Comparacao, predicado.Valor.toLower()};
     return {coluna, predicado.Comparacao, predicado.Valor};

@@ -56,6 +56,10 @@ protected:
         QVariant Valor;
     };
     TCondicao Condicao(const QString& coluna, const QString& operador, const QString& valor) const;
+    // The columns' types as the whole statement's rows gave them: a column
+    // SQLite gives no declared type takes its type from the rows, and a
+    // search that found none would leave it compared as a text.
+    QHash<QString, TFieldType> TiposDasColunas;
     // Runs a rewrite of the statement and opens it; when the database
     // refuses it, the statement and the rows before it stay and the error
     // goes on.

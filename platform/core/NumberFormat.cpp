@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -332,6 +333,11 @@ int StrToInt(const QString& text) {
 double StrToFloatDef(const QString& text, double fallback) {
     const std::string number = CNumber(text);
     return number.empty() ? fallback : std::strtod(number.c_str(), nullptr);
+}
+
+double StrToAmount(const QString& text) {
+    static const QRegularExpression thousands(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+(,\\d*)?$"));
+    return StrToFloat(thousands.match(text).hasMatch() ? QString(text).remove(u'.') : text);
 }
 
 int StrToIntDef(const QString& text, int fallback) {

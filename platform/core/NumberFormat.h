@@ -49,4 +49,7 @@ int StrToInt(const QString& text);
 qint64 StrToInt64(QStringView text);
 inline qint64 StrToInt64(const QString& text) { return StrToInt64(QStringView(text)); }
 double StrToFloatDef(const QString& text, double fallback);
+// An amount as a clerk writes it, with or without the thousands' points:
+// "1.500,00", "1500,5"; raises EConvertError on text that is no number.
+double StrToAmount(const QString& text);
 int StrToIntDef(const QString& text, int fallback);

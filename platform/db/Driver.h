@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -70,4 +71,8 @@ public:
     virtual void RollbackToSavepoint(const QString& name) = 0;
     // Finalises the statements kept for reuse; those in use stay.
     virtual void FinalizeIdle() = 0;
+    // What the database lacks of the schemas and the functions (dotted
+    // Oracle names) given, and of what the engine needs beside them, each
+    // named as the user is to be told it: "o esquema TORVA_FIN".
+    virtual QStringList Lacking(const QStringList& schemas, const QStringList& functions) = 0;
 };

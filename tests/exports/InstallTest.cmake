@@ -57,6 +57,22 @@ database(${SCRATCH}/db-cmake)
 run(${SCRATCH}/cmake/tiny-host ${SOURCE}/queries ${SCRATCH}/db-cmake 3 ${return})
 message(STATUS "by the CMake package: ${out}")
 
+# On a server, the demo's database there, reached with HOST.md's session
+# settings alone.
+if(DEFINED ENV{TARVELO_TEST_SERVER})
+  set(dir ${SCRATCH}/db-server)
+  run(${HOST} demo ${dir} --server $ENV{TARVELO_TEST_SERVER})
+  if(NOT out MATCHES "batch 3 sent as (PG[0-9]+)")
+    message(FATAL_ERROR "the demo sent no batch 3 on the server:\n${out}")
+  endif()
+  set(return ${dir}/retorno/${CMAKE_MATCH_1}.RET)
+  run(${HOST} reset ${dir} 3)
+  file(STRINGS ${dir}/demo-server.txt named)
+  list(GET named 1 dbname)
+  run(${SCRATCH}/cmake/tiny-host ${SOURCE}/queries ${dir} 3 ${return} "$ENV{TARVELO_TEST_SERVER} dbname=${dbname}")
+  message(STATUS "on the server: ${out}")
+endif()
+
 file(GLOB pcdir ${prefix}/lib*/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} ${pcdir})
 run(pkg-config --cflags --libs tarvelo)

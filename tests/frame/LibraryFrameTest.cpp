@@ -8,6 +8,7 @@
 #include "frame/forms/C_PesquisaGlobal5.h"
 #include "frame/forms/C_PesquisaGlobal5Report.h"
 #include "hostsim/HostDatabase.h"
+#include "hostsim/HostServer.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Guard.h"
@@ -16,9 +17,13 @@
 #include "support/ScriptedUi.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -76,6 +81,80 @@ TEST_F(LibraryFrameTest, DBSyncAdoptsTheSessionParametersAndTheLanguage) {
     EXPECT_EQ(Database1().Params(), QStringList());
     EXPECT_EQ(Language(), 1);
     EXPECT_EQ(Database1().Handle()->handle, second->Handle());
+}
+
+// A bind the database cannot serve is refused naming what it lacks; the
+// library is left unbound, even when it was bound before, and the host's
+// session rows are still there for a bind that can be served.
+TEST_F(LibraryFrameTest, ABindTheDatabaseCannotServeIsRefusedByNameAndLeavesNothingBound) {
+    std::unique_ptr<THostServerDatabase> server;
+    PGconn* fechada = PQconnectdb("host=/nada dbname=nada connect_timeout=1");
+    const auto semServidor = qScopeGuard([&] { PQfinish(fechada); });
+    struct Caso {
+        const char* engano;
+        const char* motivo;  // what the refusal names
+        std::function<TarveloHostConnection()> prepara;
+        bool servidor = false;
+    } const casos[] = {
+        {"a schema missing", "o esquema TORVA_COOP",
+         [&] { host->Exec("DETACH DATABASE TORVA_COOP"); return host->Connection(); }},
+        {"a package function of no arguments missing", "a função TORVA.PKG_TORVA.GET_NO_INSERT",
+         [&] {
+             sqlite3_create_function(host->Handle(), "TORVA$PKG_TORVA$GET_NO_INSERT", 0, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+             return host->Connection();
+         }},
+        {"a closed connection", "não está aberta", [&] { return TarveloHostConnection{"postgresql", fechada}; }},
+        {"no orafce on the server", "a extensão orafce",
+         [&] { server->Exec("DROP EXTENSION orafce CASCADE"); return server->Connection(); }, true},
+        {"a schema missing on the server", "o esquema TORVA_COOP",
+         [&] { server->Exec("DROP SCHEMA torva_coop CASCADE"); return server->Connection(); }, true},
+        {"a package function missing on the server", "a função TORVA.PKG_TORVA.GET_NO_INSERT",
+         [&] { server->Exec("DROP FUNCTION torva.\"pkg_torva$get_no_insert\""); return server->Connection(); }, true},
+        {"a PGconn* handed over as sqlite3", "não é uma conexão SQLite aberta",
+         [&] { return TarveloHostConnection{"sqlite3", server->Handle()}; }, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.engano);
+        if (caso.servidor && TestServer().isEmpty()) continue;
+        host = THostDatabase::Create();
+        if (caso.servidor) server = THostServerDatabase::CopyOf(*host, TestServer());
+        Bind(*host);
+        const TarveloHostConnection connection = caso.prepara();
+        const auto valor = [&](const char* sql) {
+            QString lido;
+            if (!caso.servidor) {
+                host->Query(QString::fromUtf8(sql), [&](const QStringList& row) { lido = row[0]; });
+                return lido;
+            }
+            PGresult* r = PQexec(server->Handle(), sql);
+            lido = QString::fromUtf8(PQgetvalue(r, 0, 0));
+            PQclear(r);
+            return lido;
+        };
+        if (connection.handle != fechada) (caso.servidor ? server->Exec(QStringLiteral("INSERT INTO torva.torva_session VALUES ('*BDE*LANGUAGE', 1, '3')"))
+                                                        : WriteSession(*host, {{"*BDE*LANGUAGE", 1, "3"}}));
+        try {
+            Tarvelo::DBSync(&connection);
+            ADD_FAILURE() << "bound";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(caso.motivo))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(Database1().Handle(), nullptr);
+        EXPECT_FALSE(Database1().Connected());
+        if (connection.handle != fechada) EXPECT_EQ(valor("SELECT COUNT(*) FROM TORVA.TORVA_SESSION"), "1");
+        if (caso.servidor) EXPECT_EQ(valor("SELECT COUNT(*) FROM pg_prepared_statements"), "0");
+    }
+}
+
+// A package's function the database lacks is told as a missing function.
+TEST_F(LibraryFrameTest, AMissingPackageFunctionIsToldAsAFunction) {
+    Bind(*host);
+    try {
+        Scalar("SELECT TORVA.PKG_TORVA.GET_NADA FROM DUAL");
+        ADD_FAILURE() << "read";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("no such function")) << e.Message().toStdString();
+    }
 }
 
 TEST_F(LibraryFrameTest, ALanguageThatIsNoIntegerFallsBackToPortuguese) {

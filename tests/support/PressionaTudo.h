@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
+#include <functional>
 
 // A control by its name, and the tab page it lies on (none: -1).
 struct TPressionavel {
@@ -91,8 +92,10 @@ struct TPressao {
     QStringList falhas, escolhas;
 };
 
-// Presses the control of the window, on its tab page brought to the front.
-inline TPressao Pressiona(QWidget& janela, const TPressionavel& p) {
+// Presses the control of the window, on its tab page brought to the front;
+// a search it opens is handed to `naBusca` first, when given.
+inline TPressao Pressiona(QWidget& janela, const TPressionavel& p,
+                          const std::function<void(TDialogoPesquisa&)>& naBusca = {}) {
     TPressao pressao;
     SetExceptionHandler([&](const std::exception& e) {
         if (dynamic_cast<const EDatabaseError*>(&e)) pressao.falhas << ExceptionMessage(e);
@@ -109,6 +112,7 @@ inline TPressao Pressiona(QWidget& janela, const TPressionavel& p) {
         }
         auto* busca = dynamic_cast<TDialogoPesquisa*>(modal);
         if (!busca) return Dispensa(*modal);
+        if (naBusca) naBusca(*busca);
         Guarded([&] {
             if (!busca->Query->Active() || busca->Query->IsEmpty()) busca->Pesquisar1->Click();
         });

@@ -144,12 +144,23 @@ DottedName ReadDotted(const Tokens& t, size_t i) {
     return name;
 }
 
+// SCHEMA.PKG_NAME.FUNCTION is a function of the product's packages even
+// when the database lacks it: its error then names a missing function.
+bool PackageFunction(const QStringList& parts) {
+    return parts.size() == 3 && OracleSchemas().contains(parts[0]) && parts[1].startsWith(QLatin1String("PKG_"));
+}
+
 // Names, pseudo-columns, sequences and package calls; the empty text as
 // null; DELETE without FROM; exact division.
 Tokens TranslateWords(const Tokens& in, const TDialectCatalog& catalog) {
     Tokens out;
     for (size_t i = 0; i < in.size(); ++i) {
         const Token& tok = in[i];
+        if (tok.kind == TokKind::Quoted && catalog.engine == TSqlEngine::PostgreSql && tok.text == tok.text.toUpper()) {
+            // Oracle's "VALOR" is the name VALOR; PostgreSQL folds the name to valor and keeps "VALOR" apart.
+            out.push_back({TokKind::Quoted, tok.text.toLower()});
+            continue;
+        }
         if (tok.kind == TokKind::String && tok.text == QLatin1String("''")) {
             out.push_back(Word(QStringLiteral("NULL")));
             continue;
@@ -196,7 +207,7 @@ Tokens TranslateWords(const Tokens& in, const TDialectCatalog& catalog) {
         if (name.parts.size() >= 2 && (last == u"NEXTVAL" || last == u"CURRVAL")) {
             const QString sequence = name.parts.mid(0, name.parts.size() - 1).join(u'.');
             out.insert(out.end(), {Word(last), Punct("("), {TokKind::String, Literal(sequence)}, Punct(")")});
-        } else if (name.parts.size() >= 2 && (call || catalog.functions.contains(dotted))) {
+        } else if (name.parts.size() >= 2 && (call || catalog.functions.contains(dotted) || PackageFunction(name.parts))) {
             out.push_back(Word(FunctionName(dotted, catalog.engine)));
             if (!call) out.insert(out.end(), {Punct("("), Punct(")")});
         } else if (name.parts.size() == 1 && call && tok.Is("NVL") && catalog.engine == TSqlEngine::PostgreSql) {
@@ -331,7 +342,10 @@ public:
         }
         // A chain of REPLACEs is one call: saves 304 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
         if (engine_ == TSqlEngine::Sqlite) FoldReplaceChains(nodes);
+        // before the chains of || take the calls into groups of their own
+        if (engine_ == TSqlEngine::PostgreSql) TextOfCaseArguments(nodes);
         ConcatChains(nodes, engine_);
+        if (engine_ == TSqlEngine::PostgreSql) TextOfLikeOperands(nodes);
         if (FirstWord(nodes) == u"UPDATE") UpdateAlias(nodes);
         TranslateSelects(nodes);
         for (Node& n : nodes)
@@ -538,21 +552,64 @@ private:
         return {WordNode(QStringLiteral("TO_CHAR")), Node{Punct("("), operand, true}};
     }
 
+    // A call that gives a text already.
+    static bool GivesText(const Nodes& operand) {
+        const std::vector<const Node*> significant = SignificantOf(operand);
+        if (significant.size() == 1 && !significant[0]->group)
+            return significant[0]->Is("NULL") || significant[0]->token.kind == TokKind::String;
+        return significant.size() == 2 && significant[1]->group &&
+               (significant[0]->Is("TO_CHAR") || significant[0]->Is("UPPER") || significant[0]->Is("LOWER"));
+    }
+
+    // Oracle's UPPER and LOWER of a number or a date change its text;
+    // PostgreSQL's take a text alone.
+    static void TextOfCaseArguments(Nodes& nodes) {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            size_t open = ArgumentsOf(nodes, i, "UPPER");
+            if (open == SIZE_MAX) open = ArgumentsOf(nodes, i, "LOWER");
+            if (open == SIZE_MAX || SplitAt(nodes[open].children, ",").size() != 1 || GivesText(nodes[open].children)) continue;
+            nodes[open].children = {WordNode(QStringLiteral("TO_CHAR")), Node{Punct("("), nodes[open].children, true}};
+        }
+    }
+
+    // The arithmetic expression that ends just before `end`: its primaries
+    // and the operators between them, which bind before a comparison.
+    static size_t OperandBefore(const Nodes& nodes, size_t end) {
+        size_t begin = PrimaryBefore(nodes, end);
+        for (;;) {
+            size_t k = begin;
+            while (k > 0 && !nodes[k - 1].Significant()) --k;
+            if (k == 0 || !IsArithmetic(nodes[k - 1], true)) break;
+            const size_t before = PrimaryBefore(nodes, k - 1);
+            if (before == k - 1) break;
+            begin = before;
+        }
+        return begin;
+    }
+
+    // Oracle matches a number or a date with LIKE by its text.
+    static void TextOfLikeOperands(Nodes& nodes) {
+        for (size_t like = 0; like < nodes.size(); ++like) {
+            if (!nodes[like].Is("LIKE")) continue;
+            size_t end = like;
+            while (end > 0 && !nodes[end - 1].Significant()) --end;
+            if (end > 0 && nodes[end - 1].Is("NOT")) --end;
+            const size_t begin = OperandBefore(nodes, end);
+            const Nodes operand(nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(end));
+            if (begin == end || GivesText(operand)) continue;
+            nodes.erase(nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(end));
+            nodes.insert(nodes.begin() + qsizetype(begin), {WordNode(QStringLiteral("TO_CHAR")), Node{Punct("("), operand, true}});
+            like = begin + 2;
+        }
+    }
+
     // Oracle's "a || b" treats NULL as the empty text, and an empty result
     // is NULL; SQLite's and PostgreSQL's give NULL. Each chain becomes one
     // call. || binds like + and -, after * and /.
     static void ConcatChains(Nodes& nodes, TSqlEngine engine) {
         for (size_t op = 0; op < nodes.size(); ++op) {
             if (!nodes[op].IsPunct("||")) continue;
-            size_t begin = PrimaryBefore(nodes, op);
-            for (;;) {
-                size_t k = begin;
-                while (k > 0 && !nodes[k - 1].Significant()) --k;
-                if (k == 0 || !IsArithmetic(nodes[k - 1], true)) break;
-                const size_t before = PrimaryBefore(nodes, k - 1);
-                if (before == k - 1) break;
-                begin = before;
-            }
+            const size_t begin = OperandBefore(nodes, op);
             std::vector<Nodes> operands{Nodes(nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(op))};
             size_t end = op;
             while (end < nodes.size() && nodes[end].IsPunct("||")) {

@@ -565,6 +565,27 @@ TPgConnection::TPgConnection(PGconn* conn) : conn_(conn), cache_(std::make_share
 
 TPgConnection::~TPgConnection() { cache_.reset(); }
 
+// One question to the server: orafce, the schemas and the functions.
+QStringList TPgConnection::Lacking(const QStringList& schemas, const QStringList& functions) {
+    QStringList names;
+    for (const QString& schema : schemas) names << u'\'' + schema.toLower() + u'\'';
+    const TResult found = Held(PgExec(conn_, QStringLiteral("SELECT 'E' || extname FROM pg_extension WHERE extname = 'orafce' "
+                                                            "UNION ALL SELECT 'S' || upper(nspname) FROM pg_namespace WHERE nspname IN (%1) "
+                                                            "UNION ALL SELECT 'F' || upper(n.nspname || '.' || p.proname) FROM pg_proc p "
+                                                            "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname IN (%1)")
+                                                 .arg(names.join(u','))
+                                                 .toUtf8()));
+    QSet<QString> present;
+    for (int row = 0; row < PQntuples(found.get()); ++row) present.insert(QString::fromUtf8(PQgetvalue(found.get(), row, 0)));
+    QStringList lacking;
+    if (!present.contains(QStringLiteral("Eorafce"))) lacking << QStringLiteral("a extensão orafce (CREATE EXTENSION orafce)");
+    for (const QString& schema : schemas)
+        if (!present.contains(u'S' + schema)) lacking << QStringLiteral("o esquema %1").arg(schema);
+    for (const QString& function : functions)
+        if (!present.contains(u'F' + PgFunctionName(function))) lacking << QStringLiteral("a função %1").arg(function);
+    return lacking;
+}
+
 // The packages' functions that take no argument, which the statements may
 // call without parentheses, found in the schemas of the product.
 const TTranslation& TPgConnection::Translated(const QString& sql) {

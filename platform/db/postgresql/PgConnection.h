@@ -69,6 +69,7 @@ public:
     void Savepoint(const QString& name) override;
     void RollbackToSavepoint(const QString& name) override;
     void FinalizeIdle() override { cache_->Clear(); }
+    QStringList Lacking(const QStringList& schemas, const QStringList& functions) override;
 
     PGconn* Handle() const { return conn_; }
     size_t CachedStatements() const { return cache_->Size(); }

@@ -210,6 +210,13 @@ private:
 }  // namespace
 
 std::unique_ptr<TSqliteConnection> TSqliteConnection::Borrow(sqlite3* db) {
+    // SQLite tells a handle that is no open connection of its own by its first call.
+    sqlite3_stmt* probe = nullptr;
+    const int opened = sqlite3_prepare_v2(db, "SELECT 1", -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    if (opened == SQLITE_MISUSE)
+        throw EDatabaseError(QStringLiteral("O handle entregue como \"sqlite3\" não é uma conexão SQLite aberta: entregue o "
+                                            "sqlite3* aberto, ou um PGconn* como \"postgresql\"."));
     WaitWhenBusy(db);
     return std::unique_ptr<TSqliteConnection>(new TSqliteConnection(db, false));
 }
@@ -227,6 +234,18 @@ TSqliteConnection::TSqliteConnection(sqlite3* db, bool owned)
 
 TSqliteConnection::~TSqliteConnection() {
     if (owned_) sqlite3_close_v2(db_);
+}
+
+QStringList TSqliteConnection::Lacking(const QStringList& schemas, const QStringList& functions) {
+    QStringList attached;
+    for (const QStringList& row : SqliteRows(db_, QStringLiteral("SELECT UPPER(name) FROM pragma_database_list"))) attached << row[0];
+    const QSet<QString> registered = RegisteredPackageFunctions(db_);
+    QStringList lacking;
+    for (const QString& schema : schemas)
+        if (!attached.contains(schema)) lacking << QStringLiteral("o esquema %1 (um banco anexado)").arg(schema);
+    for (const QString& function : functions)
+        if (!registered.contains(function)) lacking << QStringLiteral("a função %1").arg(function);
+    return lacking;
 }
 
 const TSqliteConnection::TPrepared& TSqliteConnection::Translated(const QString& sql) {

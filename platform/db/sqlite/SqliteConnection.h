@@ -30,6 +30,7 @@ public:
     void Savepoint(const QString& name) override;
     void RollbackToSavepoint(const QString& name) override;
     void FinalizeIdle() override {}  // the connection keeps no statement of its own
+    QStringList Lacking(const QStringList& schemas, const QStringList& functions) override;
 
     sqlite3* Handle() const { return db_; }
     size_t KeptTranslations() const { return translations_.size(); }

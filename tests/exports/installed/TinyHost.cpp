@@ -1,10 +1,11 @@
 // A host written from HOST.md and the installed files alone. On the
-// product's database in FOLDER it sends the approved Bradesco CNAB 240
-// batch BATCH, reads the bank's return RETURN-FILE, opens the credit list
+// product's database in FOLDER, or on the PostgreSQL server CONNINFO names
+// (its dbname among them), it sends the approved Bradesco CNAB 240 batch
+// BATCH, reads the bank's return RETURN-FILE, opens the credit list
 // modally and closes it, each to its end, then releases the plug-in and
 // closes its handle.
 //
-//   tiny-host QUERIES FOLDER BATCH RETURN-FILE
+//   tiny-host QUERIES FOLDER BATCH RETURN-FILE [CONNINFO]
 //
 // QUERIES is the folder of this host's own statements, one file each.
 
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <exception>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
@@ -164,22 +166,46 @@ bool OpenTheCreditList(void* plugin) {
 
 }  // namespace
 
+// The session HOST.md asks of the server: the host's Oracle operators
+// first, then orafce's, dates read day first.
+PGconn* OpenServer(const char* conninfo) {
+    const QByteArray options = QByteArray(conninfo) +
+                               " options='-c search_path=host,oracle,\"$user\",public,pg_catalog -c DateStyle=ISO,DMY'";
+    PGconn* conn = PQconnectdb(options.constData());
+    if (PQstatus(conn) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn));
+    return conn;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 5) return Fail("usage", "tiny-host QUERIES FOLDER BATCH RETURN-FILE");
+    if (argc != 5 && argc != 6) return Fail("usage", "tiny-host QUERIES FOLDER BATCH RETURN-FILE [CONNINFO]");
     // Unattended: the plug-in answers its own dialogs by their defaults.
     qputenv("TARVELO_SCRIPTED_ANSWERS", "");
     QApplication app(argc, argv);
     const QDir queries(QString::fromLocal8Bit(argv[1]));
-    sqlite3* db = OpenOracleDatabase(QString::fromLocal8Bit(argv[2]));
-    RegisterPackages(db);
-    if (sqlite3_exec(db, "INSERT INTO TORVA.TORVA_SESSION VALUES ('*BDE*LANGUAGE', 1, '1')", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Fail("session", sqlite3_errmsg(db));
+    sqlite3* db = nullptr;
+    PGconn* server = nullptr;
+    const char session[] = "INSERT INTO TORVA.TORVA_SESSION VALUES ('*BDE*LANGUAGE', 1, '1')";
+    if (argc == 6) {
+        try {
+            server = OpenServer(argv[5]);
+        } catch (const std::exception& e) {
+            return Fail("server", e.what());
+        }
+        PGresult* written = PQexec(server, session);
+        const bool ok = PQresultStatus(written) == PGRES_COMMAND_OK;
+        PQclear(written);
+        if (!ok) return Fail("session", PQerrorMessage(server));
+    } else {
+        db = OpenOracleDatabase(QString::fromLocal8Bit(argv[2]));
+        RegisterPackages(db);
+        if (sqlite3_exec(db, session, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail("session", sqlite3_errmsg(db));
+    }
 
     void* plugin = dlopen(TARVELO_PLUGIN, RTLD_NOW | RTLD_LOCAL);
     if (!plugin) return Fail("dlopen", dlerror());
     bool ok = false;
     try {
-        TarveloHostConnection connection{"sqlite3", db};
+        TarveloHostConnection connection = server ? TarveloHostConnection{"postgresql", server} : TarveloHostConnection{"sqlite3", db};
         Export<decltype(DBSync)>(plugin, "DBSync")(nullptr, &connection, nullptr);
         // The host's own queries, on its own copy of the platform classes.
         TDatabase hostDatabase(QStringLiteral("Data_Base"));
@@ -192,6 +218,14 @@ int main(int argc, char** argv) {
     }
     Export<decltype(LibExit)>(plugin, "LibExit")();
     dlclose(plugin);
-    if (sqlite3_close(db) != SQLITE_OK) return Fail("sqlite3_close", "a statement is still open");
+    if (server) {
+        PGresult* left = PQexec(server, "SELECT COUNT(*) FROM pg_prepared_statements");
+        const bool none = PQntuples(left) == 1 && QByteArray(PQgetvalue(left, 0, 0)) == "0";
+        PQclear(left);
+        PQfinish(server);
+        if (!none) return Fail("server", "a statement is still prepared");
+    } else if (sqlite3_close(db) != SQLITE_OK) {
+        return Fail("sqlite3_close", "a statement is still open");
+    }
     return ok ? 0 : 1;
 }

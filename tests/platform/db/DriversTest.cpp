@@ -9,6 +9,8 @@
 #include "platform/db/Query.h"
 
 #include <QThread>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -93,6 +95,13 @@ TEST_P(DriversTest, OracleAnswersOnEachDriver) {
         {"SELECT N FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 1 FOR UPDATE", "1"},
         {"SELECT REPLACE('04571-010', '-', '') || REPLACE('a-b', '-') || NVL(REPLACE('-', '-', ''), 'nulo') FROM DUAL",
          "04571010abnulo"},
+        // a quoted name in upper case is the unquoted one
+        {"SELECT \"NOME\" FROM TORVA_FIN.ORDEM_DIALETO X WHERE X.\"N\" = 2", "dois"},
+        {"SELECT \"APELIDO\" FROM (SELECT NOME APELIDO FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 1) Y", "um"},
+        // UPPER, LOWER and LIKE of a number take the text TO_CHAR gives it
+        {"SELECT UPPER(N / 4) || '|' || LOWER(N) FROM TORVA_FIN.ORDEM_DIALETO WHERE N = 3", ".75|3"},
+        {"SELECT COUNT(*) FROM TORVA_FIN.ORDEM_DIALETO WHERE N LIKE '3%' OR N * 1.5 LIKE '%.5'", "2"},
+        {"SELECT COUNT(*) FROM TORVA_FIN.ORDEM_DIALETO WHERE N NOT LIKE '3' AND UPPER(NOME) LIKE 'D%'", "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -217,6 +226,95 @@ TEST_P(DriversTest, NothingStaysPreparedAfterAnExport) {
         EXPECT_EQ(prepared(), 2);  // one a text, used again
     }
     EXPECT_EQ(prepared(), 0);
+}
+
+// What the server's driver gives as Oracle does, each case read through
+// the datasets the forms use.
+TEST(PostgresqlDriverTest, OracleAnswersOfTheDriversTypes) {
+    if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";
+    const auto server = THostServerDatabase::Create(TestServer());
+    server->Exec(QStringLiteral("CREATE TABLE torva_fin.tipos (inteiro integer, valor numeric(12,2), codigo numeric(5), "
+                                "grande numeric(30)); INSERT INTO torva_fin.tipos VALUES (1, 2320.40, 77, 1)"));
+    const TarveloHostConnection connection = server->Connection();
+    TDatabase database(QStringLiteral("Data_Base"));
+    database.AdoptHandle(&connection);
+    const auto aberta = [](const QString& sql) {
+        auto q = std::make_unique<TQuery>(QStringLiteral("Data_Base"));
+        q->SQL.Add(sql);
+        q->Open();
+        return q;
+    };
+    // Oracle's user names are upper case
+    EXPECT_EQ(aberta("SELECT USER FROM DUAL")->Fields(0).AsString(), "POSTGRES");
+    // NUMBER(p,s) as declared: a NUMBER(5) is a whole number, a NUMBER(12,2) a real one
+    auto tipos = aberta("SELECT VALOR, CODIGO FROM TORVA_FIN.TIPOS");
+    EXPECT_EQ(tipos->Fields(0).DataType(), TFieldType::ftFloat);
+    EXPECT_EQ(tipos->Fields(1).DataType(), TFieldType::ftInteger);
+    // a real into a whole column is rounded, as Oracle assigns it, not cut
+    struct Arredonda {
+        double real;
+        int inteiro;
+    } const arredondados[] = {{2.7, 3}, {2.5, 3}, {-2.5, -3}, {2.4, 2}};
+    for (const Arredonda& a : arredondados) {
+        SCOPED_TRACE(a.real);
+        auto grava = std::make_unique<TQuery>(QStringLiteral("Data_Base"));
+        grava->SQL.Add("UPDATE TORVA_FIN.TIPOS SET INTEIRO = :inteiro");
+        grava->ParamByName("inteiro").SetAsFloat(a.real);
+        grava->ExecSQL();
+        EXPECT_EQ(aberta("SELECT INTEIRO FROM TORVA_FIN.TIPOS")->Fields(0).AsInteger(), a.inteiro);
+    }
+    // numbers past 64 bits are read as the numbers they are
+    for (const char* digitos : {"9999999999999999999", "12345678901234567890", "123456789012345678901234567890"}) {
+        SCOPED_TRACE(digitos);
+        server->Exec(QStringLiteral("UPDATE torva_fin.tipos SET grande = %1").arg(QLatin1String(digitos)));
+        EXPECT_DOUBLE_EQ(aberta("SELECT GRANDE FROM TORVA_FIN.TIPOS")->Fields(0).AsFloat(), std::strtod(digitos, nullptr));
+    }
+}
+
+// A deadlock or a serialization failure is told as a busy database, which
+// the user may try again once the other operation ends.
+TEST(PostgresqlSessionsTest, ADeadlockAndASerializationFailureAreABusyDatabase) {
+    if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";
+    const auto server = THostServerDatabase::Create(TestServer());
+    server->Exec(QStringLiteral("CREATE TABLE torva_fin.lote (n numeric(5) PRIMARY KEY); INSERT INTO torva_fin.lote VALUES (1), (2);"
+                                "CREATE FUNCTION torva.serializa() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
+                                "RAISE EXCEPTION 'could not serialize access' USING ERRCODE = '40001'; END $$"));
+    const TarveloHostConnection connection = server->Connection();
+    TDatabase database(QStringLiteral("Data_Base"));
+    database.AdoptHandle(&connection);
+    const auto trava = [](int n) {
+        TQuery q(QStringLiteral("Data_Base"));
+        q.SQL.Add(QStringLiteral("UPDATE TORVA_FIN.LOTE SET N = N WHERE N = %1").arg(n));
+        q.ExecSQL();
+    };
+    const auto ocupado = [](const std::function<void()>& passo) {
+        try {
+            passo();
+        } catch (const EDatabaseError& e) {
+            return e.Message().startsWith(u"O banco de dados está ocupado por outra operação");
+        }
+        return false;
+    };
+    EXPECT_TRUE(ocupado([] {
+        TQuery q(QStringLiteral("Data_Base"));
+        q.SQL.Add("SELECT TORVA.SERIALIZA() FROM DUAL");
+        q.Open();
+    }));
+    // The server looks for a deadlock on a timer that libfaketime holds up.
+    if (qEnvironmentVariableIsSet("FAKETIME")) GTEST_SKIP() << "a shifted clock: the server finds no deadlock";
+    // the library's session finds the deadlock first and is the one undone
+    PQclear(PQexec(server->Handle(), "SET deadlock_timeout = '100ms'"));
+    PGconn* outra = server->NewSession();
+    PQclear(PQexec(outra, "SET deadlock_timeout = '1min'"));
+    database.StartTransaction();
+    trava(1);
+    PQclear(PQexec(outra, "BEGIN; UPDATE torva_fin.lote SET n = n WHERE n = 2"));
+    ASSERT_EQ(PQsendQuery(outra, "UPDATE torva_fin.lote SET n = n WHERE n = 1"), 1);
+    QThread::msleep(200);
+    EXPECT_TRUE(ocupado([&] { trava(2); }));
+    database.Rollback();
+    while (PGresult* r = PQgetResult(outra)) PQclear(r);
+    PQclear(PQexec(outra, "ROLLBACK"));
 }
 
 // Two sessions on the server, as two workstations: a reader never waits
