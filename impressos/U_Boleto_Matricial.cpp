@@ -80,9 +80,6 @@ void MarcaImpresso(double sequencialTitulo, double numeroBoleto) {
     q->ParamByName("sequencial_titulo_receber").SetAsFloat(sequencialTitulo);
     q->ExecSQL();
     if (q->RowsAffected() != 1) ConfereNumero(sequencialTitulo, numeroBoleto);
-    q->SQL.Clear();
-    q->SQL.Add("commit");
-    q->ExecSQL();
 }
 
 }  // namespace
@@ -104,6 +101,7 @@ QString ObservacaoLinha1(const TBoletoAtual& b) { return b.observacao.left(55); 
 QString ObservacaoLinha2(const TBoletoAtual& b) { return b.observacao.mid(55, 111); }
 
 void ImprimeBoletos(TDataSet& dados, TRDprint& impressora, const TLeiauteBoleto& leiaute) {
+    ExigeSessaoSemTransacao(QStringLiteral("A impressão dos boletos"));
     dados.Open();
     double numero = dados.FieldByName("numero_primeiro_boleto").AsFloat();
     // Before a page is laid out: a number another title holds is refused.
