@@ -632,12 +632,12 @@ auto NaMarca(double sequencial, Passo&& passo) {
 // The session lost once the file stood under its name: whether the mark
 // went is the server's to know, so the file stays, and the next run of the
 // batch finds it recorded and decides.
-[[noreturn]] void ConexaoCaiuNaMarca(TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo, const QString& motivo) {
+[[noreturn]] void ConexaoCaiuNaMarca(TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo) {
     Cancela("A conexão com o servidor caiu enquanto o pagamento " +
                 envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsString() +
                 " era marcado como enviado, e não se sabe se a marca foi gravada. O arquivo " + arquivo.caminho +
                 " fica na pasta: não o envie ao banco agora. Quando a conexão voltar, envie o pagamento novamente: o "
-                "próximo envio deste pagamento vê se ele já foi enviado neste arquivo ou o decide com você.\n" + motivo,
+                "próximo envio deste pagamento vê se ele já foi enviado neste arquivo ou o decide com você.",
             TMsgDlgType::mtError);
 }
 
@@ -733,14 +733,14 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
         }
         db.Commit();
         marcado = true;
-    } catch (const EConnectionLost& e) {
+    } catch (const EConnectionLost&) {
         if (registrado && !renomeado) throw;  // nothing stands under the name
-        ConexaoCaiuNaMarca(envio, arquivo, e.Message());
+        ConexaoCaiuNaMarca(envio, arquivo);
     } catch (...) {
         try {
             if (db.InTransaction()) db.Rollback();
-        } catch (const EConnectionLost& e) {
-            if (renomeado) ConexaoCaiuNaMarca(envio, arquivo, e.Message());
+        } catch (const EConnectionLost&) {
+            if (renomeado) ConexaoCaiuNaMarca(envio, arquivo);
         } catch (const std::exception&) {
         }
         // The server refused the mark, and the file that would have gone without it goes.

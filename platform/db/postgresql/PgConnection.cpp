@@ -530,7 +530,9 @@ void RaisePgError(PGconn* conn, const PGresult* result, const QString& context) 
     QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
     const QByteArray state = SqlState(result);
     const auto told = [&](const QString& text) { return context.isEmpty() ? text : text + u'\n' + StatementHeading(context); };
-    if (PQstatus(conn) == CONNECTION_BAD) throw EConnectionLost(told(ConnectionLostMessage(message)));
+    // libpq's own account of a lost session runs over lines: its first says what happened
+    if (PQstatus(conn) == CONNECTION_BAD)
+        throw EConnectionLost(told(ConnectionLostMessage(message.section(u'\n', 0, 0).remove(QStringLiteral("FATAL:")).trimmed())));
     if (Busy(state)) message = BusyDatabaseMessage(message);
     else if (state == "57014") message = TimeoutMessage(message);
     else if (state == "25P02")
