@@ -385,7 +385,9 @@ void SetClaimObserver(std::function<void(TClaimStep)> observer) { ClaimObserver 
 
 bool NameTaken(const QString& path) {
     struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || ::lstat(ClaimOf(path).constData(), &status) == 0;
+    const QByteArray claim = ClaimOf(path);
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ||
+           (::lstat(claim.constData(), &status) == 0 && !StaleClaim(claim));
 }
 
 bool RenameNew(const QString& from, const QString& to) {

@@ -112,7 +112,7 @@ bool RenameNew(const QString& from, const QString& to);
 enum class TClaimStep { Claimed, Copying, Copied, Named, Synced };
 void SetClaimObserver(std::function<void(TClaimStep)> observer);
 // Whether an entry holds the name, or a claim of it is under way (or was
-// left, for an hour, by a process killed while it claimed).
+// left less than an hour ago by a process killed while it claimed).
 bool NameTaken(const QString& path);
 
 // Gives a closed file its name in the one step that makes it appear there,
