@@ -453,20 +453,36 @@ std::optional<TArquivoRemessa> Deixado(const TGeradorRemessa& g, const QString& 
     return TArquivoRemessa{entrada.path() + u'/', caminho, entrada.fileName().chopped(g.Extensao.size()), true, {}};
 }
 
+// Whether the file ends short of a whole one: nothing, or no line end
+// after its last line, or fewer bytes than the batch's own file, when this
+// run wrote it (`inteiro`, else 0). No bank takes it whole.
+bool Cortado(const QString& caminho, qint64 inteiro) {
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly) || arquivo.size() < std::max<qint64>(inteiro, 2)) return true;
+    return !arquivo.seek(arquivo.size() - 2) || arquivo.read(2) != "\r\n";
+}
+
+void ApagaDeixado(const TArquivoRemessa& deixado) {
+    if (!QFile::remove(deixado.caminho))
+        throw EInOutError("Não foi possível apagar o arquivo " + deixado.caminho +
+                          ": verifique as permissões da pasta e envie o pagamento novamente.");
+}
+
 // Whether the batch went to the bank in the file a killed run left, as the
 // user says: a file it did not go in is removed, and a cancel ends the run.
-bool EnviadoNoDeixado(const TArquivoRemessa& deixado) {
+// A cut file went in no whole remittance: it is removed unasked.
+bool EnviadoNoDeixado(const TArquivoRemessa& deixado, qint64 inteiro) {
+    if (Cortado(deixado.caminho, inteiro)) {
+        ApagaDeixado(deixado);
+        return false;
+    }
     switch (MessageDlg("O arquivo " + deixado.caminho +
                            " deste pagamento foi gravado por um envio interrompido antes de marcar o pagamento como enviado,"
                            " e pode já ter ido ao banco. Sim: o pagamento foi enviado neste arquivo, marque-o como enviado."
                            " Não: apague este arquivo e grave um novo. Cancelar: não faça nada.",
                        TMsgDlgType::mtConfirmation, mbYesNoCancel)) {
     case mrYes: return true;
-    case mrNo:
-        if (!QFile::remove(deixado.caminho))
-            throw EInOutError("Não foi possível apagar o arquivo " + deixado.caminho +
-                              ": verifique as permissões da pasta e envie o pagamento novamente.");
-        return false;
+    case mrNo: ApagaDeixado(deixado); return false;
     default: Abort();
     }
 }
@@ -476,7 +492,9 @@ bool EnviadoNoDeixado(const TArquivoRemessa& deixado) {
 // says the batch went in it; else a free one. Never two files of one batch.
 TArquivoRemessa NomeDoEnvio(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, TF_Enviar_Pagamento_Banco_Senha& senha,
                             const TArquivoRemessa& calculado, const std::optional<TArquivoRemessa>& deixado) {
-    if (deixado && (DaExecucaoInterrompida(deixado->caminho) || EnviadoNoDeixado(*deixado))) return *deixado;
+    if (deixado && (DaExecucaoInterrompida(deixado->caminho) ||
+                    EnviadoNoDeixado(*deixado, QFileInfo(ArqRemessa.FileName()).size())))
+        return *deixado;
     return NomeLivre(g, envio, senha, calculado);
 }
 
@@ -962,7 +980,7 @@ void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& E
     // A day later the file may have gone to the bank: nothing is written before the user says.
     if (deixado && DateOf(estado.diaEmEnvio) != DateOf(Date())) {
         TEscrito nenhum;
-        if (EnviadoNoDeixado(*deixado)) return Marca(Gerador, Envio, *deixado, nenhum);
+        if (EnviadoNoDeixado(*deixado, 0)) return Marca(Gerador, Envio, *deixado, nenhum);
         deixado.reset();
     }
     PagamentoRemessa = Envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat();

@@ -1,4 +1,5 @@
-// Every export that commits its own work with a file or a print, called
+// Every export that commits its own work with a file or a print (a batch
+// its check refuses, whose problems it logs, among them), called
 // while the host holds a transaction open on the connection, on SQLite and
 // on the database server: refused with the transaction named, nothing of
 // its own written, and the host's transaction and its write as they were,
@@ -98,7 +99,7 @@ std::vector<TChamada> Chamadas() {
     std::vector<TChamada> chamadas;
     for (const bool servidor : {false, true}) {
         const std::string motor = servidor ? "postgresql_" : "sqlite_";
-        for (const TExportacao& e : Aceitas())
+        for (const TExportacao& e : Exportacoes)
             chamadas.push_back({motor + e.nome, servidor,
                                 [e](TransacaoDoSistemaTest& t) {
                                     t.Envia(e);
