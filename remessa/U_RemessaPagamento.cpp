@@ -339,12 +339,10 @@ struct TArquivoRemessa {
     QString nomePuro;   // without folder and extension: what NOME_ARQUIVO keeps
     // The file under the name is the one a run killed before its marking wrote of this batch.
     bool daExecucaoInterrompida = false;
-    // The path the batch recorded when the name was chosen, whose file was not there.
-    QString registrado;
 };
 
 TArquivoRemessa NaPasta(const QString& diretorio, const QString& nomePuro, const QString& extensao) {
-    return {diretorio, diretorio + nomePuro + extensao, nomePuro, false, {}};
+    return {diretorio, diretorio + nomePuro + extensao, nomePuro};
 }
 
 // The name the run computes: the day and the payment date's counter, in the configured folder.
@@ -432,7 +430,6 @@ TArquivoRemessa NomeLivre(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& e
         const TEstadoPagamento estado = ConfereAprovado(g, envio);
         if (const std::optional<TArquivoRemessa> outro = Deixado(g, estado.arquivoEmEnvio))
             return NomeDoEnvio(g, envio, senha, arquivo, outro);
-        arquivo.registrado = estado.arquivoEmEnvio;
         if (!NameTaken(arquivo.caminho)) return arquivo;
         if (QFileInfo(arquivo.caminho).isSymLink()) {
             MessageDlg("O arquivo " + arquivo.caminho +
@@ -450,7 +447,7 @@ TArquivoRemessa NomeLivre(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& e
 std::optional<TArquivoRemessa> Deixado(const TGeradorRemessa& g, const QString& caminho) {
     const QFileInfo entrada(caminho);
     if (caminho.isEmpty() || entrada.isSymLink() || !entrada.isFile()) return std::nullopt;
-    return TArquivoRemessa{entrada.path() + u'/', caminho, entrada.fileName().chopped(g.Extensao.size()), true, {}};
+    return TArquivoRemessa{entrada.path() + u'/', caminho, entrada.fileName().chopped(g.Extensao.size()), true};
 }
 
 // Whether the file ends short of a whole one: nothing, or no line end
@@ -541,21 +538,34 @@ std::pair<dev_t, ino_t> Identidade(const QString& caminho) {
             TMsgDlgType::mtWarning);
 }
 
+enum class TEmEnvio { Registrado, NaoAprovado, OutroEnvio };
+
 // The path the file is about to take and the day, kept with the batch
-// while it is approved and its recorded path is the one read when the name
-// was chosen: false when not, as another run of the batch recorded its own
-// file since, whose fate is decided first.
-bool RegistraEmEnvio(const TGeradorRemessa& g, double sequencial, const TArquivoRemessa& arquivo) {
-    auto registro = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",
+// while it is approved, committed in a transaction of its own. Under the
+// batch's row lock, which a mark holds from before its rename to its end:
+// a path another run of the batch recorded whose file is there (the run
+// killed after its rename, or its commit lost) is never replaced, and
+// that file's fate is decided first.
+TEmEnvio RegistraEmEnvio(const TGeradorRemessa& g, double sequencial, const QString& caminho) {
+    TDatabase& db = BaseDeDados();
+    db.StartTransaction();
+    const TEstadoPagamento estado = EstadoDoPagamento(g, sequencial);
+    const TEmEnvio registro = estado.situacao != u"A" ? TEmEnvio::NaoAprovado
+                              : estado.arquivoEmEnvio != caminho && Deixado(g, estado.arquivoEmEnvio) ? TEmEnvio::OutroEnvio
+                                                                                                       : TEmEnvio::Registrado;
+    if (registro != TEmEnvio::Registrado) {
+        db.Rollback();
+        return registro;
+    }
+    auto registra = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",
                                "   SET ARQUIVO_EM_ENVIO = :arquivo_em_envio, DATA_ARQUIVO_EM_ENVIO = :data ",
-                               " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento", "   AND SITUACAO = 'A'",
-                               "   AND NVL(ARQUIVO_EM_ENVIO, '-') = NVL(:registrado, '-')"});
-    registro->ParamByName("arquivo_em_envio").SetAsString(arquivo.caminho);
-    registro->ParamByName("registrado").SetAsString(arquivo.registrado);
-    registro->ParamByName("data").SetAsDateTime(Date());
-    registro->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
-    registro->ExecSQL();
-    return registro->RowsAffected() == 1;
+                               " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
+    registra->ParamByName("arquivo_em_envio").SetAsString(caminho);
+    registra->ParamByName("data").SetAsDateTime(Date());
+    registra->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
+    registra->ExecSQL();
+    db.Commit();
+    return registro;
 }
 
 // A path that took no file of the batch is forgotten, so that no rerun
@@ -670,23 +680,32 @@ auto NaMarca(double sequencial, Passo&& passo) {
 // in another batch the bank has not answered: else nothing is changed, and
 // the titles are logged. Only a mark the server refused takes the file
 // from its name; one whose commit's outcome is unknown leaves it there.
-enum class TMarca { Marcado, NaoAprovado, TitulosRecusados, Tomado };
+enum class TMarca { Marcado, NaoAprovado, TitulosRecusados, Tomado, OutroEnvio };
 TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo,
                     TEscrito& escrito) {
     TQuery& pagamento = *envio.Q_Pagamento;
     const double sequencial = pagamento.FieldByName("sequencial_pagamento").AsFloat();
     TDatabase& db = BaseDeDados();
     const bool registrado = !arquivo.daExecucaoInterrompida;
-    if (registrado && !NaMarca(sequencial, [&] { return RegistraEmEnvio(g, sequencial, arquivo); }))
-        return TMarca::NaoAprovado;
+    if (registrado) switch (NaMarca(sequencial, [&] { return RegistraEmEnvio(g, sequencial, arquivo.caminho); })) {
+        case TEmEnvio::Registrado: break;
+        case TEmEnvio::NaoAprovado: return TMarca::NaoAprovado;
+        case TEmEnvio::OutroEnvio: return TMarca::OutroEnvio;
+        }
     bool marcado = false;
     const auto esquece = qScopeGuard([&] {
         if (registrado && !marcado) EsqueceEmEnvio(g, sequencial, arquivo.caminho);
     });
-    NaMarca(sequencial, [&] {
+    // Another run of the batch that recorded its own path since is the one to name its file.
+    const bool outroEnvio = NaMarca(sequencial, [&] {
         db.StartTransaction();
         ReservaPagamento(g, sequencial);
+        return registrado && EstadoDoPagamento(g, sequencial).arquivoEmEnvio != arquivo.caminho;
     });
+    if (outroEnvio) {
+        db.Rollback();
+        return TMarca::OutroEnvio;
+    }
     bool renomeado = false;
     std::pair<dev_t, ino_t> proprio{};
     try {
@@ -770,11 +789,10 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
 
 // Another run of the batch recorded its own file while this one wrote: that
 // file's fate is decided by the next run, and this one writes nothing.
-[[noreturn]] void RecusaOutroEnvio(TF_Enviar_Pagamento_Banco& envio, const TEstadoPagamento& estado) {
+[[noreturn]] void RecusaOutroEnvio(TF_Enviar_Pagamento_Banco& envio) {
     Cancela("Outro envio do pagamento " + envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsString() +
-                " gravou o arquivo " + estado.arquivoEmEnvio +
-                " enquanto este gravava o seu: nada foi gravado agora. Envie o pagamento novamente: o envio decide o que "
-                "fazer com aquele arquivo.",
+                " gravou o seu arquivo enquanto este gravava: nada foi gravado agora. Atualize a lista de pagamentos e, se "
+                "o pagamento ainda estiver aprovado, envie-o novamente: o envio decide o que fazer com aquele arquivo.",
             TMsgDlgType::mtWarning);
 }
 
@@ -783,14 +801,11 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
 void Marca(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& nome, TEscrito& escrito) {
     switch (MarcaEnviado(g, envio, nome, escrito)) {
     case TMarca::Marcado: break;
-    case TMarca::NaoAprovado: {
-        const TEstadoPagamento estado =
-            EstadoDoPagamento(g, envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat());
-        if (estado.situacao == u"A") RecusaOutroEnvio(envio, estado);
-        RecusaNaoAprovado(g, envio, estado);
-    }
+    case TMarca::NaoAprovado:
+        RecusaNaoAprovado(g, envio, EstadoDoPagamento(g, envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat()));
     case TMarca::TitulosRecusados: RelataECancela(envio);
     case TMarca::Tomado: RecusaTomado(envio);
+    case TMarca::OutroEnvio: RecusaOutroEnvio(envio);
     }
     MessageDlg("Arquivo " + nome.caminho + g.FimMensagemGerado, TMsgDlgType::mtInformation, mbOK);
 }
