@@ -324,7 +324,7 @@ bool StaleClaim(const QByteArray& claim) {
 // No file of ours takes a name claimed by another, and no cut or empty
 // file ever stands under it.
 bool CopyNew(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to), claim = ClaimOf(to);
+    const QByteArray target = QFile::encodeName(to), claim = ClaimOf(to);
     int fd = ::open(claim.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST && StaleClaim(claim)) {
         ::unlink(claim.constData());
@@ -332,8 +332,8 @@ bool CopyNew(const QString& from, const QString& to) {
     }
     if (fd < 0 && errno == EEXIST) return false;
     if (fd < 0)
-        throw EInOutError(QStringLiteral("A pasta de %1 não permite dar um nome a um arquivo num passo único (%2): a remessa não "
-                                         "é gravada onde dois envios poderiam gravar um o arquivo do outro. Use uma pasta em "
+        throw EInOutError(QStringLiteral("A pasta de %1 não permite dar um nome a um arquivo num passo único (%2): o arquivo não "
+                                         "é gravado onde dois programas poderiam gravar um o arquivo do outro. Use uma pasta em "
                                          "disco local, em NFS ou em compartilhamento com links.")
                               .arg(to, SystemError()));
     Reach(TClaimStep::Claimed);

@@ -1,7 +1,9 @@
 #include "support/Compartilhamento.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -26,7 +28,8 @@ void SimulaCompartilhamento(TCompartilhamento compartilhamento) { Atual = compar
 // The file layer's link() comes here before the system's.
 extern "C" int link(const char* de, const char* para) noexcept {
     switch (Atual) {
-    case TCompartilhamento::SmbSemLinks: errno = EOPNOTSUPP; return -1;
+    case TCompartilhamento::SmbSemLinks:
+    case TCompartilhamento::SemPassoUnico: errno = EOPNOTSUPP; return -1;
     case TCompartilhamento::NfsRespostaPerdida:
         if (Proprio()(de, para) != 0) return -1;
         errno = EEXIST;  // the retried call finds what the first made
@@ -49,7 +52,8 @@ extern "C" int renameat2(int de, const char* velho, int para, const char* novo, 
         if (flags == 0) break;
         errno = EINVAL;
         return -1;
-    case TCompartilhamento::SmbSemLinks: {
+    case TCompartilhamento::SmbSemLinks:
+    case TCompartilhamento::SemPassoUnico: {
         if (!(flags & RENAME_NOREPLACE)) break;
         struct stat estado {};
         if (::fstatat(para, novo, &estado, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -62,4 +66,23 @@ extern "C" int renameat2(int de, const char* velho, int para, const char* novo, 
     case TCompartilhamento::Local: break;
     }
     return proprio(de, velho, para, novo, flags);
+}
+
+// open()'s exclusive creation, where the share has none, of the file layer's claims.
+extern "C" int open(const char* caminho, int opcoes, ...) {
+    using TOpen = int (*)(const char*, int, ...);
+    static const auto proprio = reinterpret_cast<TOpen>(dlsym(RTLD_NEXT, "open"));
+    mode_t modo = 0;
+    if (opcoes & O_CREAT) {
+        va_list argumentos;
+        va_start(argumentos, opcoes);
+        modo = mode_t(va_arg(argumentos, int));
+        va_end(argumentos);
+    }
+    const size_t n = std::strlen(caminho);
+    if (Atual == TCompartilhamento::SemPassoUnico && (opcoes & O_EXCL) && n > 5 && std::strcmp(caminho + n - 5, ".nome") == 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return proprio(caminho, opcoes, modo);
 }

@@ -6,9 +6,11 @@
 // it does on every share, and renameat2()'s RENAME_NOREPLACE is the client's
 // own look-up before such a rename; on NFS link() is the server's, and its
 // reply may be lost: the link made, the retried call told the name exists;
-// renameat2() takes no flag. A local disk is the system's own.
+// renameat2() takes no flag. A share of no step the server decides alone
+// makes no links and refuses an exclusive creation (EINVAL). A local disk
+// is the system's own.
 
-enum class TCompartilhamento { Local, Nfs, NfsRespostaPerdida, SmbSemLinks };
+enum class TCompartilhamento { Local, Nfs, NfsRespostaPerdida, SmbSemLinks, SemPassoUnico };
 
 void SimulaCompartilhamento(TCompartilhamento compartilhamento);
 
@@ -19,6 +21,7 @@ inline const char* Nome(TCompartilhamento c) {
     case TCompartilhamento::Nfs: return "nfs";
     case TCompartilhamento::NfsRespostaPerdida: return "nfs_resposta_perdida";
     case TCompartilhamento::SmbSemLinks: return "smb_sem_links";
+    case TCompartilhamento::SemPassoUnico: return "sem_passo_unico";
     }
     return "";
 }

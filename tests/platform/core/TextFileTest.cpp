@@ -288,6 +288,22 @@ TEST_P(NomeNoCompartilhamentoTest, AClaimKilledAtAnyStepLeavesNoCutFileUnderTheN
     }
 }
 
+// Where the share has no step that claims a name alone, nothing takes it:
+// the caller is told why and where to write instead.
+TEST_F(TextFileTest, WhereNoStepClaimsANameAloneTheNameIsRefusedWithWhy) {
+    SimulaCompartilhamento(TCompartilhamento::SemPassoUnico);
+    WriteBytes(Path("novo"), "novo\r\n");
+    try {
+        RenameNew(Path("novo"), Path("PG151200.REM"));
+        ADD_FAILURE() << "a name taken without a step of one";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("não permite dar um nome a um arquivo num passo único"))) << e.what();
+    }
+    SimulaCompartilhamento(TCompartilhamento::Local);
+    EXPECT_EQ(Bytes(Path("novo")), "novo\r\n");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"novo"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Compartilhamentos, NomeNoCompartilhamentoTest, ::testing::ValuesIn(Compartilhamentos),
                          [](const ::testing::TestParamInfo<TCompartilhamento>& info) { return std::string(Nome(info.param)); });
 
