@@ -316,8 +316,17 @@ TEST_F(TextFileTest, OnAShareWithoutLinksAClaimLeftAnHourAgoIsTakenOver) {
         const QString nome = Path("PG151200.REM") + QString::number(idade);
         const QByteArray reivindicado = QFile::encodeName(QFileInfo(nome).dir().filePath("." + QFileInfo(nome).fileName() + ".nome"));
         WriteBytes(QFile::decodeName(reivindicado), "cortado");
-        const struct utimbuf quando{::time(nullptr) - idade, ::time(nullptr) - idade};
-        ASSERT_EQ(::utime(reivindicado.constData(), &quando), 0);
+        struct stat feito {};  // dated by the folder's clock, as the claim's age is read
+        ASSERT_EQ(::lstat(reivindicado.constData(), &feito), 0);
+        // A clock put forward (faketime) shifts the times read, not those written: the time read back is corrected.
+        const time_t alvo = feito.st_mtime - idade;
+        time_t escrito = alvo;
+        for (int vez = 0; vez < 3 && feito.st_mtime != alvo; ++vez, escrito -= feito.st_mtime - alvo) {
+            const struct utimbuf quando{escrito, escrito};
+            ASSERT_EQ(::utime(reivindicado.constData(), &quando), 0);
+            ASSERT_EQ(::lstat(reivindicado.constData(), &feito), 0);
+        }
+        ASSERT_EQ(feito.st_mtime, alvo);
         WriteBytes(Path("novo"), "novo\r\n");
         EXPECT_EQ(RenameNew(Path("novo"), nome), dada) << idade;
         EXPECT_EQ(QFileInfo::exists(nome), dada) << idade;

@@ -271,6 +271,10 @@ TEST(PostgresqlSessionsTest, EachFailureOfTheSessionIsToldAsWhatHappened) {
     TDatabase database(QStringLiteral("Data_Base"));
     database.AdoptHandle(&connection);
     const auto doSistema = [&](const char* sql) { PQclear(PQexec(sessao, sql)); };
+    // The server's own words when statement_timeout stops a statement, whatever its clock does.
+    server->Exec(QStringLiteral("CREATE FUNCTION public.passa_do_tempo() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN"
+                                " RAISE EXCEPTION USING ERRCODE = 'query_canceled',"
+                                " MESSAGE = 'canceling statement due to statement timeout'; END $$"));
     const struct {
         const char* caso;
         const char* antes;  // the host's, on the session
@@ -278,9 +282,9 @@ TEST(PostgresqlSessionsTest, EachFailureOfTheSessionIsToldAsWhatHappened) {
         std::vector<const char*> dito;
         const char* depois;
     } casos[] = {
-        {"timeout", "SET statement_timeout = '100ms'", "SELECT PG_SLEEP(1) FROM DUAL",
-         {"passou do tempo que o servidor permite a um comando", "statement_timeout", "SELECT PG_SLEEP(1) FROM DUAL"},
-         "SET statement_timeout = 0"},
+        {"timeout", "", "SELECT PUBLIC.PASSA_DO_TEMPO() FROM DUAL",
+         {"passou do tempo que o servidor permite a um comando", "statement_timeout", "SELECT PUBLIC.PASSA_DO_TEMPO() FROM DUAL"},
+         ""},
         {"datestyle", "SET DateStyle = 'SQL, DMY'", "SELECT TO_DATE('15/12/2026', 'DD/MM/YYYY') D FROM DUAL",
          {"com DateStyle = SQL, DMY", "deve ter DateStyle = ISO, DMY"}, "SET DateStyle = 'ISO, DMY'"},
         {"transacao_falha", "BEGIN; SELECT 1/0", "SELECT 1 FROM DUAL",
