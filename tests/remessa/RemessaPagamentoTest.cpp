@@ -1076,6 +1076,27 @@ TEST_F(RemessaPagamentoTest, AHiddenFileOlderThanARunOrOfABatchNoLongerToBeSentG
     EXPECT_EQ(Situacao(), "E|PG151200");
 }
 
+// On a share whose renames replace, another program puts its file under
+// the name between the run's rename and its commit: the batch is not
+// marked with it, and that file stays as it is.
+TEST_F(RemessaPagamentoTest, AFilePutInTheRunsPlaceBeforeTheCommitIsNotMarked) {
+    SetEtapaRemessa([&](TEtapaRemessa etapa) {
+        if (etapa != TEtapaRemessa::Renomeado) return;
+        Grava(Pasta() + "alheio", "alheio\r\n");
+        ASSERT_TRUE(::rename(QFile::encodeName(Pasta() + "alheio").constData(), QFile::encodeName(Nome(0)).constData()) == 0);
+    });
+    try {
+        Executa();
+        ADD_FAILURE() << "marked with another program's file";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(" foi substituído por outro enquanto o pagamento era marcado"))) << e.what();
+    }
+    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+    EXPECT_EQ(Bytes(Nome(0)), "alheio\r\n");
+    EXPECT_EQ(Situacao(), "A|");
+    EXPECT_EQ(Contadores(), "0,0");
+}
+
 // Another run's clean-up takes this run's file as it is made: the run
 // makes another and sends the batch.
 TEST_F(RemessaPagamentoTest, AFileTakenAsItIsMadeIsMadeAgain) {
