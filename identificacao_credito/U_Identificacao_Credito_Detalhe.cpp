@@ -193,6 +193,7 @@ void TF_Identificacao_Credito_Detalhe::Liga(TQuery* credito) {
     DBEdit1->SetField(credito, "CODIGO_ESPECIE_MOVIMENTO");
     DBEdit2->SetField(credito, "DOCUMENTO");
     DBEdit8->SetField(credito, "VALOR");
+    if (TField* valor = credito ? credito->FindField("VALOR") : nullptr) valor->Amount = TAmount::NotZero;
     DBEdit3->SetField(credito, "CODIGO_TIPO_BAIXA");
     DBText1->SetField(credito, "DESCRICAO_TIPO_BAIXA");
     DBTextConta->SetField(credito, "NUMERO_CONTA");
@@ -483,12 +484,7 @@ void TF_Identificacao_Credito_Detalhe::VerificaClienteDosTitulos() {
 
 void TF_Identificacao_Credito_Detalhe::VerificaValorDoCredito() {
     ExecutaOnExit();
-    if (Credito().State() == TDataSetState::dsInsert) VerificaValorDigitado(Credito().FieldByName("VALOR"), DBEdit8, true);
-}
-
-void TF_Identificacao_Credito_Detalhe::Grava() {
-    VerificaValorDoCredito();
-    TF_DetailGrid2::Grava();
+    VerificaValores();
 }
 
 void TF_Identificacao_Credito_Detalhe::B_GravaClick(QObject* Sender) {

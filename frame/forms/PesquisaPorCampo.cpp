@@ -5,6 +5,8 @@
 #include "platform/core/NumberFormat.h"
 
 #include <QRegularExpression>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +54,10 @@ TPesquisaPorCampo::TPesquisaPorCampo(QWidget* owner, const QStringList& operador
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, Word_Search, RadioMinuscula, RadioMaiuscula,
                                                       RadioIdentico})
         Panel1->layout()->addWidget(w);
+    // Room for the longest name and operator, and for a CNPJ typed whole.
+    for (TComboBox* lista : {ComboBox1, ComboBox2}) lista->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ComboBox2->setMinimumWidth(ComboBox2->sizeHint().width());
+    Word_Search->setMinimumWidth(Word_Search->fontMetrics().horizontalAdvance(QStringLiteral("00.000.000/0000-00")) + 16);
     PopupMenu1->AttachTo(this);
     PopupMenu2 = Named(new TPopupMenu(this), "PopupMenu2");
     Localizar1 = PopupMenu2->Add("Localizar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_Return));
@@ -74,6 +80,7 @@ void TPesquisaPorCampo::AbreConsulta(const QStringList& linhas, const QVariantMa
 void TPesquisaPorCampo::ListaColunas() {
     ComboBox1->clear();
     for (int i = 0; i < Query->FieldCount(); ++i) ComboBox1->addItem(Query->Fields(i).FieldName());
+    ComboBox1->setMinimumWidth(ComboBox1->sizeHint().width());
 }
 
 void TPesquisaPorCampo::OfereceBusca(pgStyle Style, int DefaultField, int DefaultOperator) {
@@ -84,6 +91,12 @@ void TPesquisaPorCampo::OfereceBusca(pgStyle Style, int DefaultField, int Defaul
     ListaColunas();
     ComboBox1->SetItemIndex(DefaultField - 1);
     ComboBox2->SetItemIndex(DefaultOperator - 1);
+    CabeOPainel();
+}
+
+void TPesquisaPorCampo::CabeOPainel() {
+    const int largura = std::min(std::max(width(), minimumSizeHint().width()), screen()->availableGeometry().width());
+    if (largura != width()) resize(largura, height());
 }
 
 void TPesquisaPorCampo::MontaCondicao() {

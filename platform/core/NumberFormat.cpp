@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -228,6 +229,17 @@ QString FormatFloat(const QString& maskText, double value) {
         if (d.negative && !sections[1].isEmpty()) return FormatSection(sections[1], -value);
     }
     return FormatSection(sections[0], value);
+}
+
+bool NumberAsShown(QStringView text, double& value) {
+    static const QRegularExpression shown(
+        QStringLiteral(R"(^(-?)\s*(?:R\$\s*)?(-?)(\d{1,3}(?:\.\d{3})+|\d+)(?:,(\d+))?$)"));
+    const QRegularExpressionMatch m = shown.match(text.trimmed().toString());
+    if (!m.hasMatch() || (m.capturedLength(1) > 0 && m.capturedLength(2) > 0)) return false;
+    const QString digits = m.captured(3).remove(u'.') + u'.' + m.captured(4);
+    value = std::strtod(digits.toLatin1().constData(), nullptr);
+    if (m.capturedLength(1) + m.capturedLength(2) > 0 && value != 0) value = -value;
+    return true;
 }
 
 double RoundTo(double value, int decimals) {

@@ -2,10 +2,12 @@
 
 #include "platform/core/NumberFormat.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Interaction.h"
 
 #include <QHBoxLayout>
 #include <algorithm>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -74,7 +76,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         if (column.CheckBox) return {};
         return grid_.DataSet()->PeekRow(recNo, [&] {
-            if (column.DisplayFormat.isEmpty() || field->IsNull()) return field->DisplayText();
+            if (column.DisplayFormat.isEmpty() || field->IsNull()) return ShownText(*field);
             return IsNumber(field->DataType()) ? FormatFloat(column.DisplayFormat, field->AsFloat())
                                                : FormatDateTime(column.DisplayFormat, field->AsDateTime());
         });
@@ -122,7 +124,7 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
         d.Edit();
         TField& field = d.FieldByName(column.FieldName);
         if (check) field.SetValue(value.toInt() == Qt::Checked ? column.ValueChecked : column.ValueUnchecked);
-        else field.SetAsString(value.toString());
+        else field.SetAsTyped(value.toString());
         d.Post();
         done = true;
     });
@@ -272,6 +274,12 @@ void TDataGrid::RefreshFooter() { footer_->update(); }
 
 // ---------------------------------------------------------------- data edit
 
+QString ShownText(const TField& field) {
+    if (field.IsNull() || !field.DisplayFormat.isEmpty() || field.DataType() != TFieldType::ftFloat || field.Scale() <= 0)
+        return field.DisplayText();
+    return FormatFloat(QStringLiteral("#,##0.") + QString(field.Scale(), u'0'), field.AsFloat());
+}
+
 TDBEdit::TDBEdit(QWidget* parent) : TEdit(parent) {}
 
 void TDBEdit::SetField(TDataSet* dataSet, const QString& fieldName) {
@@ -296,17 +304,36 @@ void TDBEdit::Refresh() {
 
 void TDBEdit::ShowField() {
     const TField* f = Field();
-    setText(f ? f->DisplayText() : QString());
+    setText(f ? ShownText(*f) : QString());
 }
 
 void TDBEdit::WriteField() {
     TField* f = Field();
     // The text as shown (its display format) is no change either.
-    if (!f || isReadOnly() || text() == f->AsString() || text() == f->DisplayText()) return;
+    if (!f || isReadOnly() || text() == f->AsString() || text() == ShownText(*f)) return;
     if (link_.DataSet()->State() == TDataSetState::dsBrowse) link_.DataSet()->Edit();
     writing_ = true;
     const auto done = qScopeGuard([this] { writing_ = false; });
-    f->SetAsString(text());
+    f->SetAsTyped(text());
+}
+
+void TDBEdit::CheckTyped() {
+    if (!isEnabled() || isReadOnly()) return;
+    try {
+        WriteField();
+    } catch (const Exception& e) {
+        MessageDlg(e.Message(), TMsgDlgType::mtError, mbOK);
+        setFocus(Qt::OtherFocusReason);
+        Abort();
+    }
+}
+
+void TDBEdit::mousePressEvent(QMouseEvent* e) {
+    TEdit::mousePressEvent(e);
+    const TField* f = Field();
+    double shown = 1;
+    const bool number = f && (f->DataType() == TFieldType::ftFloat || f->DataType() == TFieldType::ftInteger);
+    if (e->button() == Qt::LeftButton && number && !isReadOnly() && NumberAsShown(text(), shown) && shown == 0) selectAll();
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent* e) {

@@ -118,16 +118,28 @@ public:
     explicit TcxGridBanded(QWidget* parent = nullptr) : TDataGrid(parent) {}
 };
 
+// What a grid or a box shows of a field: the text of its display format;
+// without one, a number of a column declared with decimals with them and
+// the thousands' dots ("1.500,00").
+QString ShownText(const TField& field);
+
 // An edit bound to a field: it shows the current row's value and writes
-// its text into the field when the focus leaves it.
+// its text into the field when the focus leaves it, a number as the forms
+// show it (TField::SetAsTyped). A text the field refuses stays, with the
+// focus. A number box showing 0 takes what is typed in place of the 0,
+// wherever it was clicked.
 class TDBEdit : public TEdit {
 public:
     explicit TDBEdit(QWidget* parent = nullptr);
     void SetField(TDataSet* dataSet, const QString& fieldName);
     TField* Field() const;
+    // Stops what reads the field while the box holds a text the field
+    // refuses: its message, the focus kept in the box, the silent abort.
+    void CheckTyped();
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void Refresh();
