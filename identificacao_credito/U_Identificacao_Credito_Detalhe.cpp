@@ -193,7 +193,6 @@ void TF_Identificacao_Credito_Detalhe::Liga(TQuery* credito) {
     DBEdit1->SetField(credito, "CODIGO_ESPECIE_MOVIMENTO");
     DBEdit2->SetField(credito, "DOCUMENTO");
     DBEdit8->SetField(credito, "VALOR");
-    if (TField* valor = credito ? credito->FindField("VALOR") : nullptr) valor->Amount = TAmount::NotZero;
     DBEdit3->SetField(credito, "CODIGO_TIPO_BAIXA");
     DBText1->SetField(credito, "DESCRICAO_TIPO_BAIXA");
     DBTextConta->SetField(credito, "NUMERO_CONTA");

@@ -103,7 +103,6 @@ void TF_Identificacao_Credito_Detalhe_Devolucao::Liga(TQuery* Q) {
         else if (auto* t = dynamic_cast<TDBText*>(controle)) t->SetField(Q, campo);
         else static_cast<TDBDateTimeEdit*>(controle)->SetField(Q, campo);
     }
-    if (TField* valor = Q ? Q->FindField("VALOR") : nullptr) valor->Amount = TAmount::NotZero;
 }
 
 bool TF_Identificacao_Credito_Detalhe_Devolucao::Editando() const {

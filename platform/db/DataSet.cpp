@@ -716,7 +716,7 @@ bool TDataSet::SameShape(const TColumnLayout& layout) const {
     for (size_t i = 0; i < FieldDefs.size(); ++i) {
         const TFieldDef &a = FieldDefs[i], &b = shapeDefs_[i];
         if (a.name != b.name || a.dataType != b.dataType || a.size != b.size || a.calculated != b.calculated ||
-            a.displayFormat != b.displayFormat)
+            a.displayFormat != b.displayFormat || a.amount != b.amount)
             return false;
     }
     return true;

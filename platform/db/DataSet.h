@@ -37,6 +37,12 @@ struct TLocateOptions {
     bool partialKey = false;
 };
 
+// What an amount field may hold, declared with the field: never below
+// zero, no more whole digits than its column has beside its decimals, and
+// its column's decimals (two when the column declares none), to which a
+// typed value is rounded; zero too, unless it is no amount there.
+enum class TAmount { None, MayBeZero, NotZero };
+
 // A field its owner declares before opening, as persistent fields were:
 // its type and size win over what the database says, and its display
 // format holds at every opening and refresh.
@@ -49,18 +55,14 @@ struct TFieldDef {
     // A number column's digits and decimals as its type declares them; a
     // definition that leaves them out keeps the column's.
     int precision = 0, scale = -1;
+    TAmount amount = TAmount::None;
 };
 
-// What an amount field may hold, declared with the field: never below
-// zero, no more whole digits than its column has beside its decimals, and
-// its column's decimals (two when the column declares none), to which a
-// typed value is rounded; zero too, unless it is no amount there.
-enum class TAmount { None, MayBeZero, NotZero };
 
 class TField {
 public:
     TField(TDataSet& dataset, int index, TFieldDef def)
-        : DisplayFormat(def.displayFormat), dataset_(&dataset), index_(index), def_(std::move(def)) {}
+        : DisplayFormat(def.displayFormat), Amount(def.amount), dataset_(&dataset), index_(index), def_(std::move(def)) {}
 
     const QString& FieldName() const { return def_.name; }
     TFieldType DataType() const { return def_.dataType; }
@@ -73,8 +75,8 @@ public:
     QString DisplayLabel;
     QString DisplayFormat;
     bool Visible = true;
-    // Kept while the dataset opens again on the same columns.
-    TAmount Amount = TAmount::None;
+    // Its definition's, kept while the dataset opens again on the same columns.
+    TAmount Amount;
     // The column's decimals; -1 when it declares none.
     int Scale() const { return def_.scale; }
     // The decimals an amount keeps: its column's, two when it declares none.

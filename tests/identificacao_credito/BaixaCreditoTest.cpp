@@ -12,6 +12,7 @@
 #include "support/TestImages.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -358,7 +359,8 @@ TEST_F(BaixaCreditoTest, BadAmountsAreRefusedAndExtraDecimalsAreSavedAsShown) {
         {&TF_Baixa_Credito::DBEdit1, "-100", negativo, "", ""},
         {&TF_Baixa_Credito::DBEdit1, "0", zero, "", ""},
         {&TF_Baixa_Credito::DBEdit7, "-5", negativo, "", ""},
-        {&TF_Baixa_Credito::DBEdit9, "1e15", grande, "", ""},
+        {&TF_Baixa_Credito::DBEdit9, "1e15", QString::fromUtf8("\"1e15\" não é um valor. Digite o valor como 1.500,00."), "", ""},
+        {&TF_Baixa_Credito::DBEdit9, "10.000.000.000.000,00", grande, "", ""},
         {&TF_Baixa_Credito::DBEdit9, "10,555", {}, "1500|30|10.56|1519.44", "250|0|10.56|239.44"},
     };
     for (const auto& c : casos) {
@@ -375,8 +377,10 @@ TEST_F(BaixaCreditoTest, BadAmountsAreRefusedAndExtraDecimalsAreSavedAsShown) {
                 ui.Script().Answer(mrNo);  // leaving: do not save
                 baixa->B_Sair->click();
             });
-            EXPECT_EQ(ui.Script().Messages().mid(antes).filter(QStringLiteral("O valor digitado")),
-                      c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
+            // A text no number is told again as the box is left.
+            QStringList recusas = ui.Script().Messages().mid(antes).filter(QRegularExpression(QStringLiteral("O valor digitado|não é um valor")));
+            recusas.removeDuplicates();
+            EXPECT_EQ(recusas, c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
         }
         EXPECT_EQ(NoBanco("SELECT VALOR_BRUTO, ACRESCIMO1, DESCONTO1, VALOR_LIQUIDO FROM TORVA_FIN.RECEBIMENTO_TITULO "
                           "WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1"),

@@ -231,7 +231,8 @@ TEST_F(IdentificacaoCreditoTest, ANewCreditsBadValueOrDateIsRefusedAndExtraDecim
     } casos[] = {
         {"-100", "", "O valor digitado não pode ser negativo, favor corrigir."},
         {"0", "", "O valor digitado não pode ser zero, favor corrigir."},
-        {"1e15", "", "O valor digitado não cabe em 13 dígitos e 2 decimais, favor corrigir."},
+        {"1e15", "", "\"1e15\" não é um valor. Digite o valor como 1.500,00."},
+        {"10.000.000.000.000,00", "", "O valor digitado não cabe em 13 dígitos e 2 decimais, favor corrigir."},
         {"100", "31022026", "\"31/02/2026\" não é uma data válida"},
         {"100", "1612", "\"16/12/____\" não é uma data válida"},
         {"10,555", "17122026", ""},

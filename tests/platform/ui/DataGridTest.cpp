@@ -33,7 +33,7 @@ protected:
 TEST_F(DataGridTest, ShowsTheFieldsAndFollowsTheCursorBothWays) {
     EXPECT_EQ(grid.ColumnCount(), 4);
     EXPECT_EQ(grid.View()->model()->rowCount(), 3);
-    EXPECT_EQ(Cell(0, 2), "1000,5");
+    EXPECT_EQ(Cell(0, 2), "1.000,50");  // a column of two decimals shows them
     EXPECT_EQ(grid.View()->model()->headerData(1, Qt::Horizontal).toString(), "NOME");
 
     contas->Last();
@@ -105,7 +105,7 @@ TEST_F(DataGridTest, ADataEditWritesItsTextWhenTheFocusLeaves) {
     other->move(0, 40);
     edit->SetField(contas.get(), "VALOR");
     ShowActive(window);
-    EXPECT_EQ(edit->text(), "1000,5");
+    EXPECT_EQ(edit->text(), "1.000,50");
 
     edit->setFocus();
     edit->selectAll();
@@ -123,7 +123,7 @@ TEST_F(DataGridTest, ADataEditWritesItsTextWhenTheFocusLeaves) {
 
     contas->Cancel();
     contas->Next();
-    EXPECT_EQ(edit->text(), "20");
+    EXPECT_EQ(edit->text(), "20,00");
 
     // A new binding shows its field though the edit has the focus.
     edit->setFocus();
