@@ -9,8 +9,11 @@
 #include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
 #include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
+#include "platform/core/NumberFormat.h"
 #include "support/TestImages.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTimer>
@@ -388,6 +391,74 @@ TEST_F(BaixaCreditoTest, BadAmountsAreRefusedAndExtraDecimalsAreSavedAsShown) {
         EXPECT_EQ(NoBanco("SELECT VALOR_BRUTO, ACRESCIMO1, DESCONTO1, VALOR_LIQUIDO FROM TORVA_FIN.MOVIMENTO_CHEQUE_PRE "
                           "WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1"),
                   c.movimento);
+    }
+}
+
+// Every amount box of both settlement forms reads what a clerk types or
+// pastes after a click the way the forms show figures; what is no figure
+// shown, or no amount there, stops the save with its message, its text and
+// the focus kept, and nothing is written.
+TEST_F(BaixaCreditoTest, AnAmountTypedAsShownIsSavedAndAnyOtherTextStopsTheSave) {
+    const struct {
+        const char* digitado;
+        bool colado;
+        const char* gravado;  // gross|surcharge 1|discount 1|net; empty: refused with the message
+        const char* mensagem;
+    } casos[] = {
+        {"1.500,00", false, "1500|30|0|1530", ""},   {"1500,00", false, "1500|30|0|1530", ""},
+        {"1500", false, "1500|30|0|1530", ""},       {"R$ 1.500,00", false, "1500|30|0|1530", ""},
+        {"1500,5", false, "1500.5|30|0|1530.5", ""}, {"10,555", false, "10.56|30|0|40.56", ""},
+        {"1.500,00", true, "1500|30|0|1530", ""},    {"100.00", false, "", "não é um valor"},
+        {"1e3", false, "", "não é um valor"},        {"abc", false, "", "não é um valor"},
+        {"1e15", false, "", "não é um valor"},       {"-30", false, "", "não pode ser negativo"},
+        {"0", false, "", "não pode ser zero"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.digitado) + (c.colado ? " pasted" : ""));
+        for (TF_Baixa_Credito* baixa : {static_cast<TF_Baixa_Credito*>(titulo.get()), static_cast<TF_Baixa_Credito*>(cheque.get())}) {
+            TQuery& q = baixa == titulo.get() ? titulos : cheques;
+            const qsizetype antes = ui.Script().Messages().size();
+            WhileShown(*baixa, [&] { baixa->NovaBaixa(q); return 0; }, [&] {
+                TDBEdit* edit = baixa->DBEdit1;
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                if (c.colado) {
+                    QApplication::clipboard()->setText(QString::fromUtf8(c.digitado));
+                    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+                } else {
+                    QTest::keyClicks(edit, QString::fromUtf8(c.digitado));
+                }
+                baixa->B_Grava->click();
+                if (!*c.mensagem) return;
+                EXPECT_TRUE(baixa->isVisible());
+                EXPECT_EQ(baixa->ActiveControl(), edit);
+                // The text kept; a figure the rule refuses, as the box shows figures.
+                double figura = 0;
+                const QString digitado = QString::fromUtf8(c.digitado);
+                EXPECT_EQ(edit->text(), NumberAsShown(digitado, figura) ? FormatFloat(",0.00", figura) : digitado);
+                ui.Script().Answer(mrNo);  // leaving: do not save
+                baixa->B_Sair->click();
+            });
+            const QStringList mensagens = ui.Script().Messages().mid(antes);
+            if (*c.mensagem) {
+                ASSERT_FALSE(mensagens.isEmpty());
+                EXPECT_TRUE(mensagens.first().contains(QString::fromUtf8(c.mensagem))) << mensagens.join('\n').toStdString();
+            } else {
+                EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+            }
+            const QString tabela = baixa == titulo.get() ? "RECEBIMENTO_TITULO" : "MOVIMENTO_CHEQUE_PRE";
+            QString esperado = QString::fromLatin1(c.gravado);
+            if (baixa == cheque.get() && !esperado.isEmpty()) {  // the cheque carries no surcharge
+                const QString bruto = esperado.section(u'|', 0, 0);
+                esperado = bruto + "|0|0|" + bruto;
+            }
+            EXPECT_EQ(NoBanco("SELECT VALOR_BRUTO, ACRESCIMO1, DESCONTO1, VALOR_LIQUIDO FROM TORVA_FIN." + tabela +
+                              " WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1"),
+                      esperado);
+            host->Exec("DELETE FROM TORVA_FIN.CREDITO_IDENTIFICADO; DELETE FROM TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE;"
+                       "DELETE FROM TORVA_FIN." + tabela + " WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1");
+            baixa == titulo.get() ? AbreTitulos() : AbreCheques();
+        }
     }
 }
 
