@@ -5,10 +5,16 @@
 #include "CreditoFormTest.h"
 #include "frame/U_RotinasBD.h"
 #include "frame/forms/C_PesquisaGlobal.h"
+#include "frame/forms/C_PesquisaGlobal2.h"
 #include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
 #include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
 #include "support/ComandosOuvidos.h"
+#include "support/TestImages.h"
+
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTableView>
 
 namespace {
 
@@ -692,3 +698,34 @@ TEST_F(CreditoDetalheAbasTest, AReturnIsAddedThroughItsFormThenRemoved) {
                       "FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE ORIGEM = 'R'"),
               "3|13|1|DEV-7|50|R");
 }
+
+namespace {
+
+// The title search of the credit detail at 1024x768: every column name
+// whole in its box, a CNPJ typed whole in the search box, the amounts
+// with their two decimals; its picture saved to look at.
+TEST_F(CreditoDetalheAbasTest, TheTitleSearchShowsEveryColumnNameACnpjAndTheAmountsWhole) {
+    TFormPtr<TF_PesquisaGlobal2> pesquisa(CreateForm<TF_PesquisaGlobal2>());
+    F_PesquisaGlobal2 = pesquisa.get();
+    Altera(1, [&] {
+        WhileModal<TF_PesquisaGlobal2>([&] { Detalhe().b_titulos->Click(); return 0; }, [&](TF_PesquisaGlobal2& d) {
+            const QString cnpj = QStringLiteral("12.345.678/0001-95");
+            QTest::keyClicks(d.Word_Search, cnpj);
+            EXPECT_EQ(d.ComboBox1->count(), 11);
+            for (int i = 0; i < d.ComboBox1->count(); ++i)
+                EXPECT_GE(d.ComboBox1->width(), d.ComboBox1->fontMetrics().horizontalAdvance(d.ComboBox1->itemText(i)) + 20)
+                    << d.ComboBox1->itemText(i).toStdString();
+            EXPECT_GE(d.Word_Search->width(), d.Word_Search->fontMetrics().horizontalAdvance(cnpj) + 8);
+            EXPECT_LE(d.frameGeometry().width(), d.screen()->availableGeometry().width());
+            const QAbstractItemModel& linhas = *d.findChild<QTableView*>()->model();
+            QStringList valores;
+            for (int r = 0; r < linhas.rowCount(); ++r) valores << linhas.index(r, 4).data().toString();
+            EXPECT_TRUE(valores.contains(QStringLiteral("1.500,00"))) << valores.join(u' ').toStdString();
+            for (const QString& v : valores) EXPECT_TRUE(QRegularExpression(QStringLiteral(",\\d\\d$")).match(v).hasMatch()) << v.toStdString();
+            EXPECT_TRUE(d.grab().save(TestImagePath(QStringLiteral("F_PesquisaGlobal2_Titulos.png"))));
+            d.B_Cancela->Click();
+        });
+    });
+}
+
+}  // namespace
