@@ -5,6 +5,8 @@
 #include "platform/ui/Interaction.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -31,6 +33,45 @@ QVariant CellColor(const std::function<QColor(int, const TGridColumn&)>& hook, i
     const QColor color = hook(recNo, column);
     return color.isValid() ? QVariant(color) : QVariant();
 }
+
+// A cell's editor whose text the field refuses opens again on the cell
+// with that text, so that the clerk mends it rather than types it again.
+// The cell is kept by its place: the refusal may reset the model.
+class TCellDelegate : public QStyledItemDelegate {
+public:
+    explicit TCellDelegate(QAbstractItemView& view) : QStyledItemDelegate(&view), view_(view) {}
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line || refusedRow_ != index.row() || refusedColumn_ != index.column())
+            return QStyledItemDelegate::setEditorData(editor, index);
+        line->setText(refusedText_);
+        refusedRow_ = -1;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line) return QStyledItemDelegate::setModelData(editor, model, index);
+        if (model->setData(index, line->text(), Qt::EditRole)) return;
+        refusedRow_ = index.row();
+        refusedColumn_ = index.column();
+        refusedText_ = line->text();
+        QMetaObject::invokeMethod(
+            &view_,
+            [this] {
+                const QModelIndex cell = view_.model()->index(refusedRow_, refusedColumn_);
+                if (refusedRow_ < 0 || !cell.isValid()) return;
+                view_.setCurrentIndex(cell);
+                view_.edit(cell);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QAbstractItemView& view_;
+    mutable int refusedRow_ = -1, refusedColumn_ = -1;
+    mutable QString refusedText_;
+};
 
 // The row of texts under the columns.
 class TGridFooter : public QWidget {
@@ -72,7 +113,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     const TGridColumn& column = grid_.Column(index.column());
     const int recNo = index.row() + 1;
     switch (role) {
-    case Qt::EditRole: return grid_.DataSet()->PeekRow(recNo, [&] { return field->AsString(); });
+    case Qt::EditRole: return grid_.DataSet()->PeekRow(recNo, [&] { return ShownText(*field); });
     case Qt::DisplayRole:
         if (column.CheckBox) return {};
         return grid_.DataSet()->PeekRow(recNo, [&] {
@@ -113,7 +154,8 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const {
 
 // A refused post leaves the row in edit with the value typed.
 bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || grid_.ReadOnly) return false;
+    // An editor still open as its grid's dataset goes has nowhere to write.
+    if (!index.isValid() || grid_.ReadOnly || !grid_.DataSet() || !grid_.DataSet()->Active()) return false;
     const TGridColumn& column = grid_.Column(index.column());
     const bool check = role == Qt::CheckStateRole && column.CheckBox;
     if (!check && !(role == Qt::EditRole && column.Editable)) return false;
@@ -145,6 +187,7 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent), view_(new QTableView(th
     footer_->hide();
     layout->addWidget(footer_);
     view_->setModel(model_);
+    view_->setItemDelegate(new TCellDelegate(*view_));
     view_->setSelectionBehavior(QAbstractItemView::SelectItems);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -163,6 +206,10 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent), view_(new QTableView(th
     });
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, footer_, [this] { footer_->update(); });
 }
+
+// The view goes first: an editor it still has open commits as it goes,
+// and reads the columns the grid holds.
+TDataGrid::~TDataGrid() { delete view_; }
 
 void TDataGrid::SetDataSet(TDataSet* dataSet) {
     link_.Bind(dataSet, [this](TDataEvent e) { DataEvent(e); });

@@ -27,7 +27,9 @@ struct TGridColumn {
     QString DisplayFormat;         // the field's when empty
     bool Visible = true;
     bool CheckBox = false;
-    // Typed into in a grid that is not read-only; the row is posted as the cell is left.
+    // Typed into in a grid that is not read-only, a number as the grids show
+    // it; the row is posted as the cell is left, and a text the field
+    // refuses opens the cell's editor again with it.
     bool Editable = false;
     QVariant ValueChecked = 1, ValueUnchecked = 0;
     TSummaryKind Summary = TSummaryKind::None;
@@ -58,6 +60,7 @@ private:
 class TDataGrid : public QWidget {
 public:
     explicit TDataGrid(QWidget* parent = nullptr);
+    ~TDataGrid() override;
 
     void SetDataSet(TDataSet* dataSet);
     TDataSet* DataSet() const { return link_.DataSet(); }

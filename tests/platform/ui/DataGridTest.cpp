@@ -4,7 +4,10 @@
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
 #include <QPointer>
 
 namespace {
@@ -95,6 +98,37 @@ TEST_F(DataGridTest, ColumnsCarryCaptionsFormatsCheckBoxesAndSummaries) {
     grid.OnCellColor = [](int recNo, const TGridColumn&) { return recNo == 2 ? QColor(Qt::red) : QColor(); };
     EXPECT_EQ(grid.View()->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_FALSE(grid.View()->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
+}
+
+// A cell typed into as a clerk types it: a figure as the grids show it is
+// posted; any other text is refused with its message and the cell's editor
+// opens again with it.
+TEST_F(DataGridTest, AnEditableCellTakesAFigureAsShownAndKeepsATextItRefuses) {
+    TGridColumn valor;
+    valor.FieldName = "VALOR";
+    valor.Editable = true;
+    grid.Columns = {valor};
+    grid.ColumnsChanged();
+    ShowActive(grid);
+    QTableView& view = *grid.View();
+    const auto digita = [&](const QString& texto) {
+        view.setCurrentIndex(view.model()->index(0, 0));
+        view.edit(view.currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor) return QStringLiteral("no editor");
+        editor->selectAll();
+        QTest::keyClicks(editor, texto);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+        for (QLineEdit* aberto : view.viewport()->findChildren<QLineEdit*>())
+            if (aberto->isVisible()) return aberto->text() + (aberto->hasFocus() ? "" : " (no focus)");
+        return QString();
+    };
+    EXPECT_EQ(digita("1.500,00"), "");
+    EXPECT_EQ(contas->FieldByName("VALOR").AsFloat(), 1500);
+    EXPECT_EQ(digita("100.00"), "100.00");  // the editor open again with the text refused
+    EXPECT_EQ(contas->FieldByName("VALOR").AsFloat(), 1500);
+    EXPECT_EQ(ui.Script().Messages(), QStringList{QString::fromUtf8("\"100.00\" não é um valor. Digite o valor como 1.500,00.")});
 }
 
 TEST_F(DataGridTest, ADataEditWritesItsTextWhenTheFocusLeaves) {
