@@ -6,9 +6,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 
-#include <QEvent>
-#include <algorithm>
-
 TF_Identificacao_Credito_Por_Titulo_Detalhe* F_Identificacao_Credito_Por_Titulo_Detalhe = nullptr;
 
 TF_Identificacao_Credito_Por_Titulo_Detalhe::TF_Identificacao_Credito_Por_Titulo_Detalhe(QWidget* owner)
