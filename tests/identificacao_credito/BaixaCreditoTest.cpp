@@ -436,6 +436,8 @@ TEST_F(BaixaCreditoTest, AnAmountTypedAsShownIsSavedAndAnyOtherTextStopsTheSave)
                 double figura = 0;
                 const QString digitado = QString::fromUtf8(c.digitado);
                 EXPECT_EQ(edit->text(), NumberAsShown(digitado, figura) ? FormatFloat(",0.00", figura) : digitado);
+                if (digitado == u"100.00")  // to look at: the text refused kept in its box
+                    EXPECT_TRUE(baixa->grab().save(TestImagePath(baixa->objectName() + "-recusado.png")));
                 ui.Script().Answer(mrNo);  // leaving: do not save
                 baixa->B_Sair->click();
             });
