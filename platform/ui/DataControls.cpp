@@ -208,6 +208,7 @@ TDBDateTimeEdit::TDBDateTimeEdit(QWidget* parent) : TDateTimeEdit(parent) {
 }
 
 void CheckTypedBoxes(QWidget& window) {
+    for (TDataGrid* grid : ChildrenOfClass<TDataGrid>(window)) grid->CheckTyped();
     for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {  // the editors have no meta-object of their own
         if (!edit->isEnabled() || !edit->isVisibleTo(&window)) continue;
         if (auto* data = dynamic_cast<TDBDateTimeEdit*>(edit)) data->CheckTyped(true);

@@ -96,9 +96,9 @@ private:
     bool refreshing_ = false;
 };
 
-// Stops the save of a record while one of the window's boxes open to
-// typing holds a text its field refuses, or a date box bound to a field
-// holds no date or none (CheckTyped).
+// Stops the save of a record while one of the window's boxes or grid
+// cells open to typing holds a text its field refuses, or a date box bound
+// to a field holds no date or none (CheckTyped).
 void CheckTypedBoxes(QWidget& window);
 
 // A label that shows a field of the current row.

@@ -1,9 +1,11 @@
 #include "platform/ui/DataGrid.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Interaction.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -52,6 +54,7 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         auto* line = qobject_cast<QLineEdit*>(editor);
         if (!line) return QStyledItemDelegate::setModelData(editor, model, index);
+        refusedRow_ = -1;
         if (model->setData(index, line->text(), Qt::EditRole)) return;
         refusedRow_ = index.row();
         refusedColumn_ = index.column();
@@ -66,6 +69,9 @@ public:
             },
             Qt::QueuedConnection);
     }
+
+    // The last text handed to the field was refused.
+    bool Refused() const { return refusedRow_ >= 0; }
 
 private:
     QAbstractItemView& view_;
@@ -210,6 +216,14 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent), view_(new QTableView(th
 // The view goes first: an editor it still has open commits as it goes,
 // and reads the columns the grid holds.
 TDataGrid::~TDataGrid() { delete view_; }
+
+void TDataGrid::CheckTyped() {
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor || editor->parentWidget() != view_->viewport()) return;
+    auto* cells = static_cast<TCellDelegate*>(view_->itemDelegate());
+    Q_EMIT cells->commitData(editor);
+    if (cells->Refused()) Abort();
+}
 
 void TDataGrid::SetDataSet(TDataSet* dataSet) {
     link_.Bind(dataSet, [this](TDataEvent e) { DataEvent(e); });

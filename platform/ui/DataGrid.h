@@ -76,6 +76,9 @@ public:
 
     // A read-only grid lets nobody tick its check boxes.
     bool ReadOnly = false;
+    // Hands the text of a cell being typed into to its field; a text the
+    // field refuses stops what reads it, its editor open with it.
+    void CheckTyped();
 
     int SelectedIndex() const;  // the selected column
     void SetSelectedIndex(int column);

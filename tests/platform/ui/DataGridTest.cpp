@@ -1,3 +1,4 @@
+#include "platform/core/Exceptions.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Form.h"
@@ -128,7 +129,8 @@ TEST_F(DataGridTest, AnEditableCellTakesAFigureAsShownAndKeepsATextItRefuses) {
     EXPECT_EQ(contas->FieldByName("VALOR").AsFloat(), 1500);
     EXPECT_EQ(digita("100.00"), "100.00");  // the editor open again with the text refused
     EXPECT_EQ(contas->FieldByName("VALOR").AsFloat(), 1500);
-    EXPECT_EQ(ui.Script().Messages(), QStringList{QString::fromUtf8("\"100.00\" não é um valor. Digite o valor como 1.500,00.")});
+    EXPECT_THROW(grid.CheckTyped(), EAbort);  // and what would read the field is stopped, told again
+    EXPECT_EQ(ui.Script().Messages(), QStringList(2, QString::fromUtf8("\"100.00\" não é um valor. Digite o valor como 1.500,00.")));
 }
 
 TEST_F(DataGridTest, ADataEditWritesItsTextWhenTheFocusLeaves) {
