@@ -692,7 +692,20 @@ TEST_F(BaixaCreditoTest, AReturnIsEnteredWithItsLookups) {
         q.FieldByName("DOCUMENTO").SetAsString("DEV-9");
         q.FieldByName("NOMINAL").SetAsString("MARIA SOUZA");
         q.FieldByName("DATA").SetAsDateTime(EncodeDate(2026, 12, 16));
-        q.FieldByName("VALOR").SetAsFloat(20);
+        // Its value typed after a click: what is no figure, or no amount, stops the save.
+        TDBEdit* valor = devolucao->DBEdit1;
+        const std::pair<const char*, const char*> recusas[] = {{"0", "não pode ser zero"}, {"abc", "não é um valor"},
+                                                               {"20.00", "não é um valor"}, {"-20", "não pode ser negativo"}};
+        for (const auto& [digitado, mensagem] : recusas) {
+            QTest::mouseClick(valor, Qt::LeftButton, {}, QPoint(valor->width() - 4, valor->height() / 2));
+            QTest::keyClick(valor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(valor, digitado);
+            devolucao->B_Grava->click();
+            EXPECT_TRUE(devolucao->isVisible()) << digitado;
+            EXPECT_TRUE(ui.Script().Messages().last().contains(QString::fromUtf8(mensagem))) << digitado;
+        }
+        QTest::keyClick(valor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(valor, "R$ 20,00");
         devolucao->B_Grava->click();
         EXPECT_FALSE(devolucao->isVisible()) << ui.Script().Messages().join('\n').toStdString();
     });

@@ -91,7 +91,7 @@ TEST_F(DateEditTest, AClickPutsTheCursorAtTheDayOfABlankBoxAndSelectsThePartOfAF
 }
 
 TEST_F(DateEditTest, AnImpossibleDateIsRefusedAndTheFocusStays) {
-    for (const char* teclas : {"31022026", "29022027", "1713", "00012026"}) {
+    for (const char* teclas : {"31022026", "29022027", "31042026", "1713", "00012026"}) {
         data->Clear();
         data->setFocus();
         const qsizetype antes = ui.Script().Messages().size();
