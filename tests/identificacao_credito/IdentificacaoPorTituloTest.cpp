@@ -352,6 +352,27 @@ TEST_F(IdentificacaoPorTituloTest, TheTitleDetailHandsItsFiguresBack) {
     });
 }
 
+// The title detail by title reads a discount typed after a click as the
+// forms show figures: a text no figure stops the save, kept in its box;
+// more decimals are the cent shown.
+TEST_F(IdentificacaoPorTituloTest, TheTitleDetailReadsADiscountAsShown) {
+    PorTitulo([&](TF_Identificacao_Credito_Por_Titulo& f) {
+        f.edPesquisa->SetText("1001");
+        WhileModal<TF_Identificacao_Credito_Por_Titulo_Detalhe>([&] { f.b_baixardetalhe->Click(); return 0; },
+                                                                [&](TF_Identificacao_Credito_Por_Titulo_Detalhe& d) {
+            TDBEdit* desconto = d.DBEdit9;
+            for (const char* digitado : {"1e1", "10,555"}) {
+                QTest::mouseClick(desconto, Qt::LeftButton, {}, QPoint(desconto->width() - 4, desconto->height() / 2));
+                QTest::keyClick(desconto, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(desconto, digitado);
+                d.B_Grava->click();
+            }
+        });
+        EXPECT_EQ(f.desconto1, 10.56);
+    });
+    EXPECT_EQ(ui.Script().Messages(), QStringList{QString::fromUtf8("\"1e1\" não é um valor. Digite o valor como 1.500,00.")});
+}
+
 // The cheque detail by title holds the amounts to what their fields may
 // hold, as every settlement does: a discount below zero is refused with
 // nothing handed back; one typed with more decimals is the cent it shows,
