@@ -164,6 +164,11 @@ TEST_F(CreditoDetalheAbasTest, BaixarRefusesWithTheMessageOfEachCheck) {
         // The identification date may not come before the credit's.
         Detalhe().cxDateEdit1->SetDate(EncodeDate(2026, 12, 13));
         Recusada(0, "1003", QString::fromUtf8("Data da Identificação não pode ser menor que a data de entrada do crédito!"));
+        // Nor be none, or half typed.
+        Detalhe().cxDateEdit1->Clear();
+        Recusada(0, "1003", QString::fromUtf8("Informe a data: digite o dia, o mês e o ano (dd/mm/aaaa)."));
+        Detalhe().cxDateEdit1->setText("16/12/");
+        Recusada(0, "1003", QString::fromUtf8("\"16/12/____\" não é uma data válida: digite o dia, o mês e o ano (dd/mm/aaaa)."));
         Detalhe().cxDateEdit1->SetDate(EncodeDate(2026, 12, 16));
         // A title of another local company: No leaves it as it was.
         host->Exec("UPDATE TORVA_FIN.TITULO_RECEBER SET CODIGO_EMPRESA_LOCAL = 2 WHERE SEQUENCIAL_TITULO_RECEBER = 1003");
