@@ -221,10 +221,15 @@ QByteArray OracleName(const char* name) {
     return text.toUpper();
 }
 
-void Command(PGconn* conn, const QByteArray& sql) { PQclear(PgExec(conn, sql)); }
+// A statement of PostgreSQL's own dialect; raises EDatabaseError naming it.
+TResult Asked(TPgLink& link, const QByteArray& sql) {
+    TResult result = Held(link.Exec(sql.constData()));
+    if (!Succeeded(result.get())) RaisePgError(link.Conn(), result.get(), QString::fromUtf8(sql));
+    return result;
+}
 
 // A command whose failure is already being told.
-void Quietly(PGconn* conn, const char* sql) { PQclear(PQexec(conn, sql)); }
+void Quietly(TPgLink& link, const char* sql) { PQclear(link.Exec(sql)); }
 
 bool Busy(const QByteArray& state) {
     // deadlock, lock not available, serialisation failure, lock or statement timeout
@@ -242,9 +247,10 @@ public:
     };
     using TParts = std::vector<Part>;
 
-    TPgStatement(PGconn* conn, std::weak_ptr<TPgStatementCache> cache, TParts parts, bool block, QString text,
-                 int rowNumberColumn)
-        : conn_(conn),
+    TPgStatement(std::shared_ptr<TPgLink> link, std::weak_ptr<TPgStatementCache> cache, TParts parts, bool block,
+                 QString text, int rowNumberColumn)
+        : link_(std::move(link)),
+          conn_(link_->Conn()),
           cache_(std::move(cache)),
           parts_(std::move(parts)),
           block_(block),
@@ -394,7 +400,7 @@ private:
                 ++next;
             }
         } catch (...) {
-            Quietly(conn_, own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT oracle_block; RELEASE SAVEPOINT oracle_block");
+            Quietly(*link_, own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT oracle_block; RELEASE SAVEPOINT oracle_block");
             throw;
         }
         Run(own ? "COMMIT" : "RELEASE SAVEPOINT oracle_block");
@@ -410,7 +416,7 @@ private:
             if (part.prepared.name.isEmpty()) PrepareOnServer(part, guarded);
             result = RunPrepared(part);
         } catch (...) {
-            if (guarded) Quietly(conn_, "ROLLBACK TO SAVEPOINT tarvelo_statement; RELEASE SAVEPOINT tarvelo_statement");
+            if (guarded) Quietly(*link_, "ROLLBACK TO SAVEPOINT tarvelo_statement; RELEASE SAVEPOINT tarvelo_statement");
             throw;
         }
         if (guarded) Run("RELEASE SAVEPOINT tarvelo_statement");
@@ -432,7 +438,7 @@ private:
         const int count = int(part.positions.size());
         std::vector<Oid> types(size_t(count), 0);
         for (int attempt = 0;; ++attempt) {
-            TResult prepared = Held(PQprepare(conn_, name.constData(), part.sql.constData(), count, types.data()));
+            TResult prepared = Held(link_->Prepare(name.constData(), part.sql.constData(), count, types.data()));
             if (Succeeded(prepared.get())) break;
             const QByteArray state = SqlState(prepared.get());
             // untyped, ambiguous (a function's or a parameter's two types), no function, a type mismatch
@@ -443,7 +449,7 @@ private:
                 if (types[size_t(k)] == 0) types[size_t(k)] = TypeOfValue(ValueAt(part.positions[size_t(k)]), attempt == 1);
         }
         part.prepared.name = name;
-        const TResult described = Held(PQdescribePrepared(conn_, name.constData()));
+        const TResult described = Held(link_->Describe(name.constData()));
         if (!Succeeded(described.get())) Fail(described.get());
         part.prepared.paramTypes.resize(size_t(count));
         for (int k = 0; k < count; ++k) part.prepared.paramTypes[size_t(k)] = PQparamtype(described.get(), k);
@@ -461,8 +467,8 @@ private:
             pointers[k] = texts[k].constData();
             lengths[k] = int(texts[k].size());
         }
-        TResult result = Held(PQexecPrepared(conn_, part.prepared.name.constData(), int(count), pointers.data(),
-                                             lengths.data(), formats.data(), 0));
+        TResult result =
+            Held(link_->ExecPrepared(part.prepared.name.constData(), int(count), pointers.data(), lengths.data(), formats.data()));
         if (!Succeeded(result.get())) Fail(result.get());
         return result;
     }
@@ -482,7 +488,7 @@ private:
     }
 
     void Run(const char* sql) {
-        const TResult result = Held(PQexec(conn_, sql));
+        const TResult result = Held(link_->Exec(sql));
         if (!Succeeded(result.get())) Fail(result.get());
     }
 
@@ -491,7 +497,8 @@ private:
         RaisePgError(conn_, result, text_);
     }
 
-    PGconn* conn_;
+    std::shared_ptr<TPgLink> link_;
+    PGconn* conn_;  // the link's, for what libpq answers without asking the server
     std::weak_ptr<TPgStatementCache> cache_;
     TParts parts_;
     bool block_;
@@ -545,7 +552,7 @@ void TPgStatementCache::Give(const QByteArray& sql, TPgPrepared prepared) {
 }
 
 void TPgStatementCache::Deallocate(const TPgPrepared& prepared) {
-    Quietly(conn_, ("DEALLOCATE " + QuotedName(QString::fromLatin1(prepared.name)).toLatin1()).constData());
+    Quietly(*link_, ("DEALLOCATE " + QuotedName(QString::fromLatin1(prepared.name)).toLatin1()).constData());
 }
 
 void TPgStatementCache::Clear() {
@@ -559,7 +566,28 @@ std::unique_ptr<TPgConnection> TPgConnection::Borrow(PGconn* conn) {
     return std::unique_ptr<TPgConnection>(new TPgConnection(conn));
 }
 
-TPgConnection::TPgConnection(PGconn* conn) : conn_(conn), cache_(std::make_shared<TPgStatementCache>(conn)) {
+PGresult* TPgLink::Exec(const char* sql) {
+    ++roundTrips_;
+    return PQexec(conn_, sql);
+}
+
+PGresult* TPgLink::Prepare(const char* name, const char* sql, int count, const Oid* types) {
+    ++roundTrips_;
+    return PQprepare(conn_, name, sql, count, types);
+}
+
+PGresult* TPgLink::Describe(const char* name) {
+    ++roundTrips_;
+    return PQdescribePrepared(conn_, name);
+}
+
+PGresult* TPgLink::ExecPrepared(const char* name, int count, const char* const* values, const int* lengths, const int* formats) {
+    ++roundTrips_;
+    return PQexecPrepared(conn_, name, count, values, lengths, formats, 0);
+}
+
+TPgConnection::TPgConnection(PGconn* conn)
+    : link_(std::make_shared<TPgLink>(conn)), cache_(std::make_shared<TPgStatementCache>(link_)) {
     catalog_.engine = TSqlEngine::PostgreSql;
 }
 
@@ -569,12 +597,12 @@ TPgConnection::~TPgConnection() { cache_.reset(); }
 QStringList TPgConnection::Lacking(const QStringList& schemas, const QStringList& functions) {
     QStringList names;
     for (const QString& schema : schemas) names << u'\'' + schema.toLower() + u'\'';
-    const TResult found = Held(PgExec(conn_, QStringLiteral("SELECT 'E' || extname FROM pg_extension WHERE extname = 'orafce' "
+    const TResult found = Asked(*link_, QStringLiteral("SELECT 'E' || extname FROM pg_extension WHERE extname = 'orafce' "
                                                             "UNION ALL SELECT 'S' || upper(nspname) FROM pg_namespace WHERE nspname IN (%1) "
                                                             "UNION ALL SELECT 'F' || upper(n.nspname || '.' || p.proname) FROM pg_proc p "
                                                             "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname IN (%1)")
                                                  .arg(names.join(u','))
-                                                 .toUtf8()));
+                                                 .toUtf8());
     QSet<QString> present;
     for (int row = 0; row < PQntuples(found.get()); ++row) present.insert(QString::fromUtf8(PQgetvalue(found.get(), row, 0)));
     QStringList lacking;
@@ -593,11 +621,11 @@ const TTranslation& TPgConnection::Translated(const QString& sql) {
     if (!catalogLoaded_) {
         QStringList schemas;
         for (const QString& schema : OracleSchemas()) schemas << u'\'' + schema.toLower() + u'\'';
-        const TResult names = Held(PgExec(conn_, QStringLiteral("SELECT upper(n.nspname || '.' || replace(p.proname, '$', '.')) FROM pg_proc p "
+        const TResult names = Asked(*link_, QStringLiteral("SELECT upper(n.nspname || '.' || replace(p.proname, '$', '.')) FROM pg_proc p "
                                                                 "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname IN (%1) "
                                                                 "AND p.pronargs = p.pronargdefaults")
                                                      .arg(schemas.join(u','))
-                                                     .toUtf8()));
+                                                     .toUtf8());
         for (int row = 0; row < PQntuples(names.get()); ++row) catalog_.functions.insert(QString::fromUtf8(PQgetvalue(names.get(), row, 0)));
         catalogLoaded_ = true;
     }
@@ -617,34 +645,36 @@ std::unique_ptr<TDbStatement> TPgConnection::Prepare(const QString& sql) {
         parts.push_back(std::move(part));
     }
     const QString shown = translation.secret ? QStringLiteral("SET ROLE") : sql;
-    return std::make_unique<TPgStatement>(conn_, cache_, std::move(parts), translation.block, shown,
+    return std::make_unique<TPgStatement>(link_, cache_, std::move(parts), translation.block, shown,
                                           translation.block ? -1 : translation.statements.back().rowNumberColumn);
 }
 
-bool TPgConnection::InTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+bool TPgConnection::InTransaction() const { return PQtransactionStatus(link_->Conn()) != PQTRANS_IDLE; }
+
+void TPgConnection::Command(const QByteArray& sql) { Asked(*link_, sql); }
 
 // Read committed, the server's default and Oracle's.
 void TPgConnection::StartTransaction() {
     if (InTransaction()) throw EDatabaseError(QStringLiteral("Já existe uma transação ativa"));
-    Command(conn_, "BEGIN");
+    Command("BEGIN");
 }
 
 // A transaction the server aborted ends in a rollback when committed: that
 // is told, never taken for a commit.
 void TPgConnection::Commit() {
-    const TResult result = Held(PgExec(conn_, "COMMIT"));
+    const TResult result = Asked(*link_, "COMMIT");
     if (std::strcmp(PQcmdStatus(result.get()), "ROLLBACK") == 0)
         throw EDatabaseError(QStringLiteral("A transação foi desfeita pelo servidor; nada foi gravado.\nCOMMIT"));
 }
 
-void TPgConnection::Rollback() { Command(conn_, "ROLLBACK"); }
+void TPgConnection::Rollback() { Command("ROLLBACK"); }
 
 void TPgConnection::Savepoint(const QString& name) {
     if (!InTransaction()) throw EDatabaseError(QStringLiteral("Não há transação ativa"));
-    Command(conn_, "SAVEPOINT " + QuotedName(name).toUtf8());
+    Command("SAVEPOINT " + QuotedName(name).toUtf8());
 }
 
 void TPgConnection::RollbackToSavepoint(const QString& name) {
     const QByteArray quoted = QuotedName(name).toUtf8();
-    Command(conn_, "ROLLBACK TO SAVEPOINT " + quoted + "; RELEASE SAVEPOINT " + quoted);
+    Command("ROLLBACK TO SAVEPOINT " + quoted + "; RELEASE SAVEPOINT " + quoted);
 }

@@ -12,12 +12,31 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
 typedef unsigned int Oid;
+
+// The connection as the driver talks over it: every call that waits for the
+// server's answer is one round trip, counted, the unit of cost on a server
+// a network away.
+class TPgLink {
+public:
+    explicit TPgLink(PGconn* conn) : conn_(conn) {}
+    PGconn* Conn() const { return conn_; }
+    std::uint64_t RoundTrips() const { return roundTrips_; }
+    PGresult* Exec(const char* sql);
+    PGresult* Prepare(const char* name, const char* sql, int count, const Oid* types);
+    PGresult* Describe(const char* name);
+    PGresult* ExecPrepared(const char* name, int count, const char* const* values, const int* lengths, const int* formats);
+
+private:
+    PGconn* conn_;
+    std::uint64_t roundTrips_ = 0;
+};
 
 // A statement prepared on the server under its own name, with the types
 // the server gave its parameters, and the layout a reader made of its
@@ -32,7 +51,7 @@ struct TPgPrepared {
 // is deallocated as the connection's idle statements are finalised.
 class TPgStatementCache {
 public:
-    explicit TPgStatementCache(PGconn* conn) : conn_(conn) {}
+    explicit TPgStatementCache(std::shared_ptr<TPgLink> link) : link_(std::move(link)) {}
     ~TPgStatementCache() { Clear(); }
     TPgStatementCache(const TPgStatementCache&) = delete;
     TPgStatementCache& operator=(const TPgStatementCache&) = delete;
@@ -50,7 +69,7 @@ public:
     void Clear();
 
 private:
-    PGconn* conn_;
+    std::shared_ptr<TPgLink> link_;
     QMultiHash<QByteArray, TPgPrepared> idle_;
     quint64 named_ = 0;
 };
@@ -70,15 +89,19 @@ public:
     void RollbackToSavepoint(const QString& name) override;
     void FinalizeIdle() override { cache_->Clear(); }
     QStringList Lacking(const QStringList& schemas, const QStringList& functions) override;
+    std::uint64_t RoundTrips() const override { return link_->RoundTrips(); }
 
-    PGconn* Handle() const { return conn_; }
+    PGconn* Handle() const { return link_->Conn(); }
     size_t CachedStatements() const { return cache_->Size(); }
 
 private:
     explicit TPgConnection(PGconn* conn);
     const TTranslation& Translated(const QString& sql);
 
-    PGconn* conn_;
+    // A command of PostgreSQL's own dialect; raises EDatabaseError naming it.
+    void Command(const QByteArray& sql);
+
+    std::shared_ptr<TPgLink> link_;
     std::shared_ptr<TPgStatementCache> cache_;
     static constexpr size_t TranslationsKept = 1024;  // as many as the parsed texts of the queries
     QHash<QString, TTranslation> translations_;
