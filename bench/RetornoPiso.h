@@ -1,11 +1,13 @@
 #pragma once
 // What both floors of the return share, the one on raw SQLite and the one
-// on the server through libpq: the file's lines parsed with plain code,
+// on the server through libpq: the return written, the file's lines parsed with plain code,
 // each segment A detail's fields read strictly and its row kept with the
 // run's verdict, the item of each looked up as the floor's engine does it;
 // and the rows in a form set against the run's. Each bench is a program of
 // its own that includes it once.
 
+#include "hostsim/HostDatabase.h"
+#include "platform/core/TextFile.h"
 #include "platform/db/Query.h"
 
 #include <QByteArray>
@@ -21,6 +23,47 @@
 #include <vector>
 
 namespace {
+
+constexpr int Million = 1000000;
+
+QString Record(std::initializer_list<std::pair<int, QString>> fields) {
+    QString line(240, u' ');
+    for (const auto& [column, text] : fields) line.replace(column - 1, text.size(), text);
+    return line;
+}
+
+// A return of lotes of segment A details, at most 50,000 a lote, as their
+// numbers and the trailers' counts hold them; each seu número carries its
+// item's number, or one past every item sent.
+QString WriteReturn(const QString& folder, int details, bool withNumbers) {
+    constexpr int LoteSize = 50000;
+    const QString path = QStringLiteral("%1/RET%2%3.RET").arg(folder).arg(details).arg(withNumbers ? "" : "X");
+    const auto digits = [](qint64 n, int width) { return QStringLiteral("%1").arg(n, width, 10, QChar(u'0')); };
+    TTextFile file;
+    file.Rewrite(path);
+    file.WriteLn(Record({{1, "00100000"}, {143, "2"}, {144, "16122026"}}));
+    int lotes = 0;
+    for (int first = 1; first <= details; first += LoteSize) {
+        const QString lote = "001" + digits(++lotes, 4);
+        const int last = std::min(details, first + LoteSize - 1);
+        file.WriteLn(Record({{1, lote + "1C2001045"}}));
+        for (int i = first; i <= last; ++i) {
+            const QString reference = QStringLiteral("D%1").arg(withNumbers ? i : Million + i);
+            file.WriteLn(Record({{1, lote + "3" + digits(i - first + 1, 5) + "A000000237034567000012345678X"},
+                                 {44, QStringLiteral("FORNECEDOR %1").arg(i)},
+                                 {74, reference},
+                                 {94, "16122026BRL000000000000000"},
+                                 {120, digits(i * 100 + 99, 15)},
+                                 {155, "16122026"},
+                                 {163, digits(i * 100 + 99, 15)},
+                                 {231, i % 10 ? "00" : "AG"}}));
+        }
+        file.WriteLn(Record({{1, lote + "5"}, {18, digits(last - first + 3, 6)}}));
+    }
+    file.WriteLn(Record({{1, "00199999"}, {18, digits(lotes, 6)}, {24, digits(details + 2 * lotes + 2, 6)}}));
+    file.Close();
+    return path;
+}
 
 std::string Digest(int id, const std::string& situacao, const std::string& fornecedor, const std::string& resumo,
                    double pago, double pagamento) {
@@ -87,6 +130,19 @@ bool Date(std::string_view s, double& days) {
     const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
     days = double(era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 693899);
     return true;
+}
+
+// A batch sent from an account of the file's bank, of the items 1 to
+// `items`, and the bank's codes the return carries.
+void SentItems(THostDatabase& host, int items) {
+    host.Exec(QStringLiteral("INSERT INTO TORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_BANCO, CODIGO_AGENCIA)"
+                             " VALUES (1, 1, 1234);"
+                             "INSERT INTO TORVA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, SEQUENCIAL_CONTA_CORRENTE, SITUACAO)"
+                             " VALUES (1, 1, 'E');"
+                             "INSERT INTO TORVA_FIN.OCORRENCIA_RETORNO (CODIGO_BANCO, DIGITO_BANCARIO) VALUES (1, '00'), (1, 'AG');"
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                             "INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO SELECT i, 1, i * 3, i * 7, NULL FROM n")
+                   .arg(items));
 }
 
 // A sent item, as a lookup of its number finds it.

@@ -139,50 +139,6 @@ void Celula(Itens& itens, const PGresult* linhas, int linha, int coluna) {
     }
 }
 
-// The floor's own round trips: what it sent, in a pipeline, and one wait
-// for the server's answers.
-class Pipeline {
-public:
-    explicit Pipeline(PGconn* conn) : conn_(conn) { PQenterPipelineMode(conn_); }
-    ~Pipeline() { PQexitPipelineMode(conn_); }
-
-    void Envia(const char* sql, std::initializer_list<const char*> valores) {
-        const std::vector<const char*> v(valores);
-        if (!PQsendQueryParams(conn_, sql, int(v.size()), nullptr, v.data(), nullptr, nullptr, 0)) Falha("send");
-        ++enviados_;
-    }
-    // The answers, one result a statement, after one round trip.
-    std::vector<PGresult*> Respostas() {
-        PQpipelineSync(conn_);
-        ++IdasEVoltas;
-        std::vector<PGresult*> respostas;
-        while (int(respostas.size()) < enviados_) {
-            PGresult* r = PQgetResult(conn_);
-            if (!r) continue;  // the end of one statement's results
-            const ExecStatusType status = PQresultStatus(r);
-            if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) Falha(PQresultErrorMessage(r));
-            respostas.push_back(r);
-        }
-        for (bool sync = false; !sync;)  // past the last statement's end, the sync's answer
-            if (PGresult* r = PQgetResult(conn_)) {
-                sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-                PQclear(r);
-            }
-        enviados_ = 0;
-        return respostas;
-    }
-
-    static inline std::uint64_t IdasEVoltas = 0;
-
-private:
-    [[noreturn]] static void Falha(const char* motivo) {
-        std::fprintf(stderr, "floor: %s\n", motivo);
-        std::exit(2);
-    }
-    PGconn* conn_;
-    int enviados_ = 0;
-};
-
 void Limpa(std::vector<PGresult*>& respostas) {
     for (PGresult* r : respostas) PQclear(r);
     respostas.clear();
