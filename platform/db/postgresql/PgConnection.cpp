@@ -49,11 +49,17 @@ QByteArray SqlState(const PGresult* result) {
 bool IsDateType(Oid type) { return type == DateOid || type == TimestampOid || type == TimestamptzOid; }
 bool IsWholeType(Oid type) { return type == Int2Oid || type == Int4Oid || type == Int8Oid || type == OidOid; }
 
-// "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+zz]", as the server writes a date, read
-// as a TDateTime; the zone of a timestamptz is the session's, left as it is.
-TDateTime DateTimeOfText(const char* text) {
+// "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+zz]", as the server writes a date under
+// DateStyle ISO, read as a TDateTime; the zone of a timestamptz is the
+// session's, left as it is. A session of another DateStyle is told.
+TDateTime DateTimeOfText(const char* text, PGconn* conn) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
+    if (std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) < 3) {
+        const char* style = PQparameterStatus(conn, "DateStyle");
+        throw EDatabaseError(QStringLiteral("O servidor escreveu a data \"%1\" com DateStyle = %2: a sessão do PostgreSQL deve "
+                                            "ter DateStyle = ISO, DMY (nas opções da conexão ou em ALTER DATABASE ... SET).")
+                                 .arg(QString::fromUtf8(text), QString::fromUtf8(style ? style : "?")));
+    }
     double fraction = 0;
     if (const char* point = std::strchr(text, '.')) fraction = std::atof(point);
     return EncodeDate(year, month, day) + (hour * 3600 + minute * 60 + second + fraction) / 86400.0;
@@ -232,8 +238,8 @@ TResult Asked(TPgLink& link, const QByteArray& sql) {
 void Quietly(TPgLink& link, const char* sql) { PQclear(link.Exec(sql)); }
 
 bool Busy(const QByteArray& state) {
-    // deadlock, lock not available, serialisation failure, lock or statement timeout
-    return state == "40P01" || state == "55P03" || state == "40001" || state == "57014";
+    // deadlock, lock not available or lock timeout, serialisation failure
+    return state == "40P01" || state == "55P03" || state == "40001";
 }
 
 class TPgStatement : public TDbStatement {
@@ -332,7 +338,7 @@ public:
             case TRead::Numeric: ReadNumeric(text, length, v); break;
             case TRead::Date:
                 v.kind = TColumnKind::Real;
-                v.d = DateTimeOfText(text);
+                v.d = DateTimeOfText(text, conn_);
                 break;
             case TRead::Blob: {
                 size_t size = 0;
@@ -564,8 +570,17 @@ PGresult* PgExec(PGconn* conn, const QByteArray& sql) {
 void RaisePgError(PGconn* conn, const PGresult* result, const QString& context) {
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
-    if (Busy(SqlState(result))) message = BusyDatabaseMessage(message);
-    throw EDatabaseError(context.isEmpty() ? message : message + u'\n' + StatementHeading(context));
+    const QByteArray state = SqlState(result);
+    const auto told = [&](const QString& text) { return context.isEmpty() ? text : text + u'\n' + StatementHeading(context); };
+    // libpq's own account of a lost session runs over lines: its first says what happened
+    if (PQstatus(conn) == CONNECTION_BAD)
+        throw EConnectionLost(told(ConnectionLostMessage(message.section(u'\n', 0, 0).remove(QStringLiteral("FATAL:")).trimmed())));
+    if (Busy(state)) message = BusyDatabaseMessage(message);
+    else if (state == "57014") message = TimeoutMessage(message);
+    else if (state == "25P02")
+        message = QStringLiteral("A transação aberta nesta conexão já falhou num comando anterior, e o servidor não executa "
+                                 "outro até ela ser desfeita (ROLLBACK): o comando abaixo não foi executado (%1).").arg(message);
+    throw EDatabaseError(told(message));
 }
 
 TPgPrepared TPgStatementCache::Take(const QByteArray& sql) {
