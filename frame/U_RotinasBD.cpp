@@ -4,6 +4,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Interaction.h"
 
 #include <QScopeGuard>
 
@@ -21,6 +22,16 @@ bool TravaLinha(const QString& Tabela, const QString& Chave, double Valor) {
     q->ParamByName("chave").SetAsFloat(Valor);
     q->Open();
     return !q->IsEmpty();
+}
+
+void ExigeSessaoSemTransacao(const QString& Operacao) {
+    if (!TDatabase::ByName(QStringLiteral("Data_Base")).InTransaction()) return;
+    MessageDlg(Operacao + QStringLiteral(" não foi iniciada: o sistema tem uma transação aberta nesta conexão, e ela confirma "
+                                         "o que grava junto com o arquivo ou a impressão, o que confirmaria também a "
+                                         "transação do sistema. Nada foi alterado. Conclua a transação do sistema (COMMIT ou "
+                                         "ROLLBACK) e tente novamente."),
+               TMsgDlgType::mtWarning, mbOK);
+    Abort();
 }
 
 QString VariantToText(const QVariant& Valor) {

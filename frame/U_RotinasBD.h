@@ -34,6 +34,12 @@ QVariant LeConfiguracao(const QString& Coluna);
 // this one ends: false when no row has the key. The names are pasted into
 // the statement: program constants only; the key is bound.
 bool TravaLinha(const QString& Tabela, const QString& Chave, double Valor);
+// An operation that commits its own work together with a file or a print
+// (Operacao names it, as "A remessa do pagamento 3") refused, the user
+// told, while the host holds a transaction open on the connection: its
+// commit would end the host's, and the host's rollback would undo its
+// marks after the file or the print was out. Nothing is changed.
+void ExigeSessaoSemTransacao(const QString& Operacao);
 QVariant EmpresaAtual();
 // Every list, search and lookup of a company's rows (accounts, titles,
 // cheques, credits) keeps to the company in the form's box: this condition

@@ -609,7 +609,14 @@ int RunCommand(const QStringList& args, bool gui, const QString& pluginPath, con
     const auto plugin = TPlugin::Load(pluginPath);
     if (!plugin) return 1;
     std::printf("session parameters written: DEFAULT COMPANY=1, LANGUAGE=1\n");
-    plugin->DBSync(connection);
+    // What the plug-in throws is read while it is loaded: its type and its
+    // text are the plug-in's, and go with it.
+    try {
+        plugin->DBSync(connection);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvelo-host: the plug-in could not be bound to the database (DBSync failed): %s\n", e.what());
+        return 1;
+    }
     std::printf("plug-in bound to the host's connection (driver %s); session rows left: %lld\n", connection.driver,
                 SessionRows(connection));
 

@@ -82,8 +82,7 @@ void MarcaImpressos(const std::vector<TBoletoImpresso>& impressos) {
                                    "and not exists (select 1"} +
                        OutroDoBanco + QStringList{")"});
     TDatabase& db = q->Database();
-    const bool propria = !db.InTransaction();
-    if (propria) db.StartTransaction();
+    db.StartTransaction();
     try {
         for (const TBoletoImpresso& i : impressos) {
             q->ParamByName("numero_titulo_banco").SetAsString(FloatToStr(i.boleto));
@@ -91,9 +90,9 @@ void MarcaImpressos(const std::vector<TBoletoImpresso>& impressos) {
             q->ExecSQL();
             if (q->RowsAffected() != 1) ConfereNumero(i.titulo, i.boleto);
         }
-        if (propria) db.Commit();
+        db.Commit();
     } catch (...) {
-        if (propria && db.InTransaction()) db.Rollback();
+        if (db.InTransaction()) db.Rollback();
         throw;
     }
 }
@@ -117,6 +116,7 @@ QString ObservacaoLinha1(const TBoletoAtual& b) { return b.observacao.left(55); 
 QString ObservacaoLinha2(const TBoletoAtual& b) { return b.observacao.mid(55, 111); }
 
 void ImprimeBoletos(TDataSet& dados, TRDprint& impressora, const TLeiauteBoleto& leiaute) {
+    ExigeSessaoSemTransacao(QStringLiteral("A impressão dos boletos"));
     dados.Open();
     double numero = dados.FieldByName("numero_primeiro_boleto").AsFloat();
     // Before a page is laid out: a number another title holds is refused.

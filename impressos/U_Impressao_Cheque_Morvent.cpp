@@ -611,6 +611,7 @@ void TF_Impressao_Cheque_Morvent::AbreCheques() {
 }
 
 QList<double> TF_Impressao_Cheque_Morvent::Imprime_Cheque(QObject*) {
+    ExigeSessaoSemTransacao(QStringLiteral("A impressão dos cheques"));
     numeroCheque_ = QuorvelSpinEdit3->Value();
     PosicionaBanco();
     AbreCheques();

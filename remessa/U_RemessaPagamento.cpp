@@ -7,6 +7,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/TextFile.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
 #include "remessa/U_Enviar_Pagamento_Banco_Senha.h"
@@ -72,13 +73,17 @@ struct TEstadoPagamento {
     TDateTime diaEmEnvio;    // and the day
 };
 
-// Read under the batch's row lock: a run at its mark holds it, so what is
-// read is what that run commits, and the file it has named is never taken
-// for one a killed run left.
-TEstadoPagamento EstadoDoPagamento(const TGeradorRemessa& g, double sequencial) {
-    auto estado = NovaQuery({"SELECT " + Comentario(g) + " SITUACAO, NOME_ARQUIVO, ARQUIVO_EM_ENVIO, DATA_ARQUIVO_EM_ENVIO",
-                             "  FROM TORVA_FIN.PAGAMENTO_ELETRONICO", " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento",
-                             "   FOR UPDATE"});
+enum class TLeitura { AposAMarca, SemEsperar };
+
+// Read after the batch's row lock by default: a run at its mark holds it,
+// so what is read is what that run commits, and the file it has named is
+// never taken for one a killed run left. Read without waiting, it is the
+// state last committed.
+TEstadoPagamento EstadoDoPagamento(const TGeradorRemessa& g, double sequencial, TLeitura leitura = TLeitura::AposAMarca) {
+    QStringList sql = {"SELECT " + Comentario(g) + " SITUACAO, NOME_ARQUIVO, ARQUIVO_EM_ENVIO, DATA_ARQUIVO_EM_ENVIO",
+                       "  FROM TORVA_FIN.PAGAMENTO_ELETRONICO", " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"};
+    if (leitura == TLeitura::AposAMarca) sql << QStringLiteral("   FOR UPDATE");
+    auto estado = NovaQuery(sql);
     estado->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
     estado->Open();
     return {estado->FieldByName("SITUACAO").AsString(), estado->FieldByName("NOME_ARQUIVO").AsString(),
@@ -116,34 +121,30 @@ QString JaEnviado(TQuery& outro) {
 
 bool ValidaCpfCnpj() { return VariantToText(LeConfiguracao("validar_cnpj_cpf")) == u"1"; }
 
-// What the check of every item shares, made once for the run: the day,
-// the lookups of a title settled already, of a title sent in another
-// batch the bank has not answered yet and of the kind of person its
-// supplier is, with their keys, and the option read once where it is not
-// read for each title.
-// Made once for the run, not for each item: saves 1,279 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
+struct TProblema;
+QList<TProblema> EnviadosEmOutro(const TGeradorRemessa& g, double sequencial);
+QList<TProblema> LiquidadosDesde(const TGeradorRemessa& g, double sequencial);
+
+// What the check of every item reads, read for the whole batch as the run
+// starts, so that no item waits on a statement of its own: the titles
+// settled already, those sent in another batch the bank has not answered
+// yet, and as the first title needs them, the option and the kind of
+// person each supplier is.
 struct TVerificacaoDosItens {
-    TVerificacaoDosItens(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio)
-        : liquidado(NovaQuery({"SELECT " + Comentario(g) +
-                                   " sequencial_titulo_pagar, codigo_fornecedor from torva_fin.Titulo_Pagar ",
-                               "  where sequencial_titulo_pagar = :sequencial", "    and data_baixa is not null"})),
-          enviado(NovaQuery(QStringList{"select " + Comentario(g) + " p.sequencial_pagamento, p.nome_arquivo",
-                                        "  from torva_fin.item_pagamento_eletronico i, torva_fin.pagamento_eletronico p",
-                                        " where i.sequencial_titulo_pagar = :sequencial"} +
-                            NaoRespondidoEmOutro)),
-          pessoa(NovaQuery({"select " + Comentario(g) + " tipo_pessoa from torva_mat.fornecedor",
-                            " where codigo_fornecedor = :codigo_fornecedor"})),
-          titulo(liquidado->ParamByName("sequencial")),
-          tituloEnviado(enviado->ParamByName("sequencial")),
-          fornecedor(pessoa->ParamByName("codigo_fornecedor")),
-          validaDocumento(g.VerificaCpfCnpj && !g.CpfCnpjPorTitulo && ValidaCpfCnpj()) {
-        enviado->ParamByName("sequencial_pagamento")
-            .SetAsFloat(envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat());
+    TVerificacaoDosItens(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio);
+    bool ValidaDocumentos() {
+        if (!validaDocumento) validaDocumento = ValidaCpfCnpj();
+        return *validaDocumento;
     }
+    QString TipoPessoa(double fornecedor);
+
     const TDateTime hoje = Date();
-    const std::unique_ptr<TQuery> liquidado, enviado, pessoa;
-    TParam &titulo, &tituloEnviado, &fornecedor;  // the texts never change, and so neither do their parameters
-    const bool validaDocumento;
+    const TGeradorRemessa& gerador;
+    const double pagamento;
+    QHash<double, double> liquidados;     // the supplier of each title settled
+    QHash<double, QStringList> enviados;  // what tells each title sent in another batch
+    std::optional<bool> validaDocumento;
+    std::optional<QHash<double, QString>> pessoas;  // by supplier
 };
 
 // A transfer would go to the bank with zeros for the bank, agency or
@@ -181,30 +182,19 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, TVerificac
     static const TFieldRef tipo(QStringLiteral("tipo")), sequencialTitulo(QStringLiteral("sequencial_titulo_pagar")),
         modalidade(QStringLiteral("modalidade_pagamento")), dataPagamento(QStringLiteral("data_pagamento")),
         valorBruto(QStringLiteral("VALOR_BRUTO")), dataPagamentoBoleto(QStringLiteral("DATA_PAGAMENTO_BOLETO")),
-        codigoFornecedor(QStringLiteral("codigo_fornecedor")), cgcFornecedor(QStringLiteral("cgc_fornecedor")),
-        tipoPessoa(QStringLiteral("tipo_pessoa"));
+        codigoFornecedor(QStringLiteral("codigo_fornecedor")), cgcFornecedor(QStringLiteral("cgc_fornecedor"));
     TQuery& item = geracao.Arquivo();
     const bool titulo = tipo.In(item).AsString() == u"D";
     if (titulo) {
-        TQuery& liquidado = *verificacao.liquidado;
-        liquidado.Close();
-        verificacao.titulo.SetAsFloat(sequencialTitulo.In(item).AsFloat());
-        liquidado.Open();
-        if (!liquidado.IsEmpty()) GravaLogRemessa(JaLiquidado, liquidado.Fields(0).AsFloat(), liquidado.Fields(1).AsFloat());
+        const double sequencial = sequencialTitulo.In(item).AsFloat();
+        if (const auto liquidado = verificacao.liquidados.constFind(sequencial); liquidado != verificacao.liquidados.cend())
+            GravaLogRemessa(JaLiquidado, liquidado.key(), liquidado.value());
         // The bank would pay it twice: once it answers the other batch, its answer decides.
-        TQuery& enviado = *verificacao.enviado;
-        const auto fecha = qScopeGuard([&] { enviado.Close(); });
-        verificacao.tituloEnviado.SetAsFloat(sequencialTitulo.In(item).AsFloat());
-        enviado.Open();
-        for (; !enviado.Eof(); enviado.Next()) geracao.Registra(JaEnviado(enviado));
+        for (const QString& enviado : verificacao.enviados.value(sequencial)) geracao.Registra(enviado);
     }
-    if (titulo && g.VerificaCpfCnpj && (g.CpfCnpjPorTitulo ? ValidaCpfCnpj() : verificacao.validaDocumento)) {
-        TQuery& pessoa = *verificacao.pessoa;
-        const auto fecha = qScopeGuard([&] { pessoa.Close(); });
-        verificacao.fornecedor.SetAsFloat(codigoFornecedor.In(item).AsFloat());
-        pessoa.Open();
+    if (titulo && g.VerificaCpfCnpj && verificacao.ValidaDocumentos()) {
         const QString documento = cgcFornecedor.In(item).AsString();
-        const bool fisica = tipoPessoa.In(pessoa).AsString() == u"F";
+        const bool fisica = verificacao.TipoPessoa(codigoFornecedor.In(item).AsFloat()) == u"F";
         TCheckDocumento& check = fisica ? static_cast<TCheckDocumento&>(*geracao.Senha.CheckCPF1)
                                         : static_cast<TCheckDocumento&>(*geracao.Senha.CheckCGC1);
         check.SetNumero(documento);
@@ -410,20 +400,26 @@ bool DaExecucaoInterrompida(const QString& caminho) {
     }
 }
 
+std::optional<TArquivoRemessa> Deixado(const TGeradorRemessa& g, const QString& caminho);
+TArquivoRemessa NomeDoEnvio(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, TF_Enviar_Pagamento_Banco_Senha& senha,
+                            const TArquivoRemessa& calculado, const std::optional<TArquivoRemessa>& deixado);
+
 // The computed name when it is free, else one the user types. A link is
-// never written through. A name taken may be another run's file of this
-// batch: the batch is read again before the user is asked for a name.
+// never written through. The batch is read again before a name is taken:
+// a file another run of the batch recorded since this one started (killed
+// after it took its name, or its commit lost) is taken as a killed run's,
+// as at the start, and never followed by a second file.
 TArquivoRemessa NomeLivre(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, TF_Enviar_Pagamento_Banco_Senha& senha,
                           TArquivoRemessa arquivo) {
     for (;;) {
-        const QFileInfo entrada(arquivo.caminho);
-        if (entrada.exists() || entrada.isSymLink()) ConfereAprovado(g, envio);
-        if (entrada.isSymLink()) {
+        const TEstadoPagamento estado = ConfereAprovado(g, envio);
+        if (const std::optional<TArquivoRemessa> outro = Deixado(g, estado.arquivoEmEnvio))
+            return NomeDoEnvio(g, envio, senha, arquivo, outro);
+        if (!NameTaken(arquivo.caminho)) return arquivo;
+        if (QFileInfo(arquivo.caminho).isSymLink()) {
             MessageDlg("O arquivo " + arquivo.caminho +
                            " é um link: a remessa não é gravada através de links. Por favor, digite outro nome!",
                        TMsgDlgType::mtWarning, mbOK);
-        } else if (!entrada.exists()) {
-            return arquivo;
         } else {
             MessageDlg("O arquivo " + arquivo.caminho + " já existe no diretório! Por favor, digite outro nome!",
                        TMsgDlgType::mtWarning, mbOK);
@@ -439,20 +435,36 @@ std::optional<TArquivoRemessa> Deixado(const TGeradorRemessa& g, const QString& 
     return TArquivoRemessa{entrada.path() + u'/', caminho, entrada.fileName().chopped(g.Extensao.size()), true};
 }
 
+// Whether the file ends short of a whole one: nothing, or no line end
+// after its last line, or fewer bytes than the batch's own file, when this
+// run wrote it (`inteiro`, else 0). No bank takes it whole.
+bool Cortado(const QString& caminho, qint64 inteiro) {
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly) || arquivo.size() < std::max<qint64>(inteiro, 2)) return true;
+    return !arquivo.seek(arquivo.size() - 2) || arquivo.read(2) != "\r\n";
+}
+
+void ApagaDeixado(const TArquivoRemessa& deixado) {
+    if (!QFile::remove(deixado.caminho))
+        throw EInOutError("Não foi possível apagar o arquivo " + deixado.caminho +
+                          ": verifique as permissões da pasta e envie o pagamento novamente.");
+}
+
 // Whether the batch went to the bank in the file a killed run left, as the
 // user says: a file it did not go in is removed, and a cancel ends the run.
-bool EnviadoNoDeixado(const TArquivoRemessa& deixado) {
+// A cut file went in no whole remittance: it is removed unasked.
+bool EnviadoNoDeixado(const TArquivoRemessa& deixado, qint64 inteiro) {
+    if (Cortado(deixado.caminho, inteiro)) {
+        ApagaDeixado(deixado);
+        return false;
+    }
     switch (MessageDlg("O arquivo " + deixado.caminho +
                            " deste pagamento foi gravado por um envio interrompido antes de marcar o pagamento como enviado,"
                            " e pode já ter ido ao banco. Sim: o pagamento foi enviado neste arquivo, marque-o como enviado."
                            " Não: apague este arquivo e grave um novo. Cancelar: não faça nada.",
                        TMsgDlgType::mtConfirmation, mbYesNoCancel)) {
     case mrYes: return true;
-    case mrNo:
-        if (!QFile::remove(deixado.caminho))
-            throw EInOutError("Não foi possível apagar o arquivo " + deixado.caminho +
-                              ": verifique as permissões da pasta e envie o pagamento novamente.");
-        return false;
+    case mrNo: ApagaDeixado(deixado); return false;
     default: Abort();
     }
 }
@@ -462,7 +474,9 @@ bool EnviadoNoDeixado(const TArquivoRemessa& deixado) {
 // says the batch went in it; else a free one. Never two files of one batch.
 TArquivoRemessa NomeDoEnvio(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, TF_Enviar_Pagamento_Banco_Senha& senha,
                             const TArquivoRemessa& calculado, const std::optional<TArquivoRemessa>& deixado) {
-    if (deixado && (DaExecucaoInterrompida(deixado->caminho) || EnviadoNoDeixado(*deixado))) return *deixado;
+    if (deixado && (DaExecucaoInterrompida(deixado->caminho) ||
+                    EnviadoNoDeixado(*deixado, QFileInfo(ArqRemessa.FileName()).size())))
+        return *deixado;
     return NomeLivre(g, envio, senha, calculado);
 }
 
@@ -493,6 +507,13 @@ struct TEscrito {
     }
 };
 
+// The file a name gives, as the system tells files apart; none when it gives none.
+std::pair<dev_t, ino_t> Identidade(const QString& caminho) {
+    struct stat estado {};
+    if (::lstat(QFile::encodeName(caminho).constData(), &estado) != 0) return {};
+    return {estado.st_dev, estado.st_ino};
+}
+
 // Another run of the batch took the file from the folder as its own
 // earlier runs': it sends the batch, and this one writes nothing.
 [[noreturn]] void RecusaTomado(TF_Enviar_Pagamento_Banco& envio) {
@@ -502,17 +523,34 @@ struct TEscrito {
             TMsgDlgType::mtWarning);
 }
 
+enum class TEmEnvio { Registrado, NaoAprovado, OutroEnvio };
+
 // The path the file is about to take and the day, kept with the batch
-// while it is approved: false when it is not.
-bool RegistraEmEnvio(const TGeradorRemessa& g, double sequencial, const QString& caminho) {
-    auto registro = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",
+// while it is approved, committed in a transaction of its own. Under the
+// batch's row lock, which a mark holds from before its rename to its end:
+// a path another run of the batch recorded whose file is there (the run
+// killed after its rename, or its commit lost) is never replaced, and
+// that file's fate is decided first.
+TEmEnvio RegistraEmEnvio(const TGeradorRemessa& g, double sequencial, const QString& caminho) {
+    TDatabase& db = BaseDeDados();
+    db.StartTransaction();
+    const TEstadoPagamento estado = EstadoDoPagamento(g, sequencial);
+    const TEmEnvio registro = estado.situacao != u"A" ? TEmEnvio::NaoAprovado
+                              : estado.arquivoEmEnvio != caminho && Deixado(g, estado.arquivoEmEnvio) ? TEmEnvio::OutroEnvio
+                                                                                                       : TEmEnvio::Registrado;
+    if (registro != TEmEnvio::Registrado) {
+        db.Rollback();
+        return registro;
+    }
+    auto registra = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",
                                "   SET ARQUIVO_EM_ENVIO = :arquivo_em_envio, DATA_ARQUIVO_EM_ENVIO = :data ",
-                               " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento", "   AND SITUACAO = 'A'"});
-    registro->ParamByName("arquivo_em_envio").SetAsString(caminho);
-    registro->ParamByName("data").SetAsDateTime(Date());
-    registro->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
-    registro->ExecSQL();
-    return registro->RowsAffected() == 1;
+                               " WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"});
+    registra->ParamByName("arquivo_em_envio").SetAsString(caminho);
+    registra->ParamByName("data").SetAsDateTime(Date());
+    registra->ParamByName("sequencial_pagamento").SetAsFloat(sequencial);
+    registra->ExecSQL();
+    db.Commit();
+    return registro;
 }
 
 // A path that took no file of the batch is forgotten, so that no rerun
@@ -571,6 +609,28 @@ QList<TProblema> LiquidadosDesde(const TGeradorRemessa& g, double sequencial) {
     return problemas;
 }
 
+TVerificacaoDosItens::TVerificacaoDosItens(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio)
+    : gerador(g), pagamento(envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat()) {
+    for (const TProblema& p : LiquidadosDesde(g, pagamento)) liquidados.insert(p.titulo, p.fornecedor);
+    for (const TProblema& p : EnviadosEmOutro(g, pagamento)) enviados[p.titulo] << p.mensagem;
+    if (g.VerificaCpfCnpj && !g.CpfCnpjPorTitulo) validaDocumento = ValidaCpfCnpj();
+}
+
+QString TVerificacaoDosItens::TipoPessoa(double fornecedor) {
+    if (!pessoas) {
+        auto lidas = NovaQuery({"select " + Comentario(gerador) + " f.codigo_fornecedor, f.tipo_pessoa from torva_mat.fornecedor f",
+                                " where f.codigo_fornecedor in (select t.codigo_fornecedor",
+                                "   from torva_fin.item_pagamento_eletronico i, torva_fin.titulo_pagar t",
+                                "  where i.sequencial_pagamento = :sequencial_pagamento",
+                                "    and t.sequencial_titulo_pagar = i.sequencial_titulo_pagar)"});
+        lidas->ParamByName("sequencial_pagamento").SetAsFloat(pagamento);
+        lidas->Open();
+        pessoas.emplace();
+        for (; !lidas->Eof(); lidas->Next()) pessoas->insert(lidas->Fields(0).AsFloat(), lidas->Fields(1).AsString());
+    }
+    return pessoas->value(fornecedor);
+}
+
 // The batch's row, then its titles' rows in their keys' order, locked
 // until the transaction ends: a run of another batch of some of the same
 // titles locks them in the same order, so that neither holds one the
@@ -590,13 +650,13 @@ void ReservaPagamento(const TGeradorRemessa& g, double sequencial) {
 // A step of the mark before its writes: a deadlock or a lock wait past its
 // time ends the transaction, and the user is told to send again.
 template <typename Passo>
-auto NaMarca(double sequencial, bool propria, Passo&& passo) {
+auto NaMarca(double sequencial, Passo&& passo) {
     try {
         return passo();
     } catch (const EDatabaseError& e) {
         // The error in hand is the one to tell; ending the transaction only tidies.
         try {
-            if (TDatabase& db = BaseDeDados(); propria && db.InTransaction()) db.Rollback();
+            if (TDatabase& db = BaseDeDados(); db.InTransaction()) db.Rollback();
         } catch (const std::exception&) {
         }
         throw EDatabaseError("O pagamento " + QString::number(sequencial, 'f', 0) + " não pôde ser marcado como enviado: " +
@@ -604,34 +664,57 @@ auto NaMarca(double sequencial, bool propria, Passo&& passo) {
     }
 }
 
+// The session lost once the file stood under its name: whether the mark
+// went is the server's to know, so the file stays, and the next run of the
+// batch finds it recorded and decides.
+[[noreturn]] void ConexaoCaiuNaMarca(TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo) {
+    Cancela("A conexão com o servidor caiu enquanto o pagamento " +
+                envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsString() +
+                " era marcado como enviado, e não se sabe se a marca foi gravada. O arquivo " + arquivo.caminho +
+                " fica na pasta: não o envie ao banco agora. Quando a conexão voltar, envie o pagamento novamente: o "
+                "próximo envio deste pagamento vê se ele já foi enviado neste arquivo ou o decide com você.",
+            TMsgDlgType::mtError);
+}
+
 // The account's counter, the file name and the sent mark go in together,
-// and the file takes its name inside the same transaction: a batch is
-// marked only with its file, and a file under its name is a sent one, or
-// one a rerun takes as its own. Its path is recorded with the batch and
-// committed before it takes the name, so that a rerun finds it on any day.
-// Under the locks of the batch and its titles, the mark requires the batch
-// still approved, and a new file none of its titles settled or sent since
-// the check pass in another batch the bank has not answered: else nothing
-// is changed, and the titles are logged.
-enum class TMarca { Marcado, NaoAprovado, TitulosRecusados, Tomado };
+// and the file takes its name inside the same transaction, the run's own
+// (the host's is refused at the start): a batch is marked only with its
+// file, and a file under its name is a sent one, or one a rerun takes as
+// its own. Its path is recorded with the batch and committed before it
+// takes the name, so that a rerun finds it on any day. Under the locks of
+// the batch and its titles, the mark requires the batch still approved,
+// and a new file none of its titles settled or sent since the check pass
+// in another batch the bank has not answered: else nothing is changed, and
+// the titles are logged. Only a mark the server refused takes the file
+// from its name; one whose commit's outcome is unknown leaves it there.
+enum class TMarca { Marcado, NaoAprovado, TitulosRecusados, Tomado, OutroEnvio };
 TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TArquivoRemessa& arquivo,
                     TEscrito& escrito) {
     TQuery& pagamento = *envio.Q_Pagamento;
     const double sequencial = pagamento.FieldByName("sequencial_pagamento").AsFloat();
     TDatabase& db = BaseDeDados();
-    const bool propria = !db.InTransaction();
     const bool registrado = !arquivo.daExecucaoInterrompida;
-    if (registrado && !NaMarca(sequencial, propria, [&] { return RegistraEmEnvio(g, sequencial, arquivo.caminho); }))
-        return TMarca::NaoAprovado;
+    if (registrado) switch (NaMarca(sequencial, [&] { return RegistraEmEnvio(g, sequencial, arquivo.caminho); })) {
+        case TEmEnvio::Registrado: break;
+        case TEmEnvio::NaoAprovado: return TMarca::NaoAprovado;
+        case TEmEnvio::OutroEnvio: return TMarca::OutroEnvio;
+        }
     bool marcado = false;
     const auto esquece = qScopeGuard([&] {
         if (registrado && !marcado) EsqueceEmEnvio(g, sequencial, arquivo.caminho);
     });
-    NaMarca(sequencial, propria, [&] {
-        if (propria) db.StartTransaction();
+    // Another run of the batch that recorded its own path since is the one to name its file.
+    const bool outroEnvio = NaMarca(sequencial, [&] {
+        db.StartTransaction();
         ReservaPagamento(g, sequencial);
+        return registrado && EstadoDoPagamento(g, sequencial).arquivoEmEnvio != arquivo.caminho;
     });
+    if (outroEnvio) {
+        db.Rollback();
+        return TMarca::OutroEnvio;
+    }
     bool renomeado = false;
+    std::pair<dev_t, ino_t> proprio{};
     try {
         auto enviado = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PAGAMENTO_ELETRONICO ",
                                  "   SET SITUACAO = 'E', ARQUIVO_EM_ENVIO = NULL, DATA_ARQUIVO_EM_ENVIO = NULL ",
@@ -644,13 +727,13 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
             recusados += EnviadosEmOutro(g, sequencial);
         }
         if (!recusados.isEmpty()) {
-            if (propria) db.Rollback();
+            db.Rollback();
             for (const TProblema& p : recusados) GravaLogRemessa(p.mensagem, p.titulo, p.fornecedor);
             return TMarca::TitulosRecusados;
         }
         enviado->ExecSQL();
         if (enviado->RowsAffected() != 1) {
-            if (propria) db.Rollback();
+            db.Rollback();
             return TMarca::NaoAprovado;
         }
         auto contador = NovaQuery({"UPDATE " + Comentario(g) + " TORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO ",
@@ -665,7 +748,7 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
         nome->ExecSQL();
         if (!arquivo.daExecucaoInterrompida) {
             if (escrito.Tomado()) {
-                if (propria) db.Rollback();
+                db.Rollback();
                 return TMarca::Tomado;
             }
             // Never over another entry: a file or link that came meanwhile stays as it is.
@@ -674,7 +757,7 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
                 novo = RenameNew(escrito.caminho, arquivo.caminho);
             } catch (const EInOutError&) {
                 if (!escrito.Tomado()) throw;
-                if (propria) db.Rollback();  // taken between the look above and the rename
+                db.Rollback();  // taken between the look above and the rename
                 return TMarca::Tomado;
             }
             if (!novo)
@@ -682,16 +765,42 @@ TMarca MarcaEnviado(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, 
                                   ": verifique se outro arquivo com este nome foi criado e gere a remessa novamente.");
             escrito.caminho.clear();
             renomeado = true;
+            proprio = Identidade(arquivo.caminho);
         }
         Passa(TEtapaRemessa::Renomeado);
-        if (propria) db.Commit();
+        // A share whose renames replace lets another program put its file under the name: the batch is not marked with it.
+        if (renomeado && Identidade(arquivo.caminho) != proprio) {
+            renomeado = false;  // the file there is not this run's to remove
+            throw EInOutError("O arquivo " + arquivo.caminho +
+                              " foi substituído por outro enquanto o pagamento era marcado como enviado: nada foi marcado. "
+                              "Verifique que programa gravou com este nome na pasta e gere a remessa novamente.");
+        }
+        db.Commit();
         marcado = true;
+    } catch (const EConnectionLost&) {
+        if (registrado && !renomeado) throw;  // nothing stands under the name
+        ConexaoCaiuNaMarca(envio, arquivo);
     } catch (...) {
-        if (propria && db.InTransaction()) db.Rollback();
+        try {
+            if (db.InTransaction()) db.Rollback();
+        } catch (const EConnectionLost&) {
+            if (renomeado) ConexaoCaiuNaMarca(envio, arquivo);
+        } catch (const std::exception&) {
+        }
+        // The server refused the mark, and the file that would have gone without it goes.
         if (renomeado) QFile::remove(arquivo.caminho);
         throw;
     }
     return TMarca::Marcado;
+}
+
+// Another run of the batch recorded its own file while this one wrote: that
+// file's fate is decided by the next run, and this one writes nothing.
+[[noreturn]] void RecusaOutroEnvio(TF_Enviar_Pagamento_Banco& envio) {
+    Cancela("Outro envio do pagamento " + envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsString() +
+                " gravou o seu arquivo enquanto este gravava: nada foi gravado agora. Atualize a lista de pagamentos e, se "
+                "o pagamento ainda estiver aprovado, envie-o novamente: o envio decide o que fazer com aquele arquivo.",
+            TMsgDlgType::mtWarning);
 }
 
 // The batch marked as sent with its file, and the user told; refused when
@@ -703,6 +812,7 @@ void Marca(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio, const TAr
         RecusaNaoAprovado(g, envio, EstadoDoPagamento(g, envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat()));
     case TMarca::TitulosRecusados: RelataECancela(envio);
     case TMarca::Tomado: RecusaTomado(envio);
+    case TMarca::OutroEnvio: RecusaOutroEnvio(envio);
     }
     MessageDlg("Arquivo " + nome.caminho + g.FimMensagemGerado, TMsgDlgType::mtInformation, mbOK);
 }
@@ -758,7 +868,9 @@ std::optional<QDateTime> AgoraNaPasta(const QString& diretorio) {
 // machine: a hidden file goes when it is of this batch, whose earlier runs
 // this one takes over (one still writing is told at its end), when the
 // database no longer holds its batch as to be sent, or when it is older
-// than any run takes, a day by the folder's own clock.
+// than any run takes, a day by the folder's own clock. Another batch's
+// state is read without waiting for its mark: a file of a batch at its
+// mark is a live run's, kept while the batch reads as to be sent.
 void RemoveDeixados(const TGeradorRemessa& g, const QString& diretorio, double lote) {
     const QDir pasta(diretorio);
     const QStringList nomes = pasta.entryList({QStringLiteral(".PG*.tmp")}, QDir::Files | QDir::Hidden);
@@ -772,7 +884,7 @@ void RemoveDeixados(const TGeradorRemessa& g, const QString& diretorio, double l
         bool deixado = agora && arquivo.lastModified().addDays(1) <= *agora;
         if (dele && !deixado) {
             if (!aprovados.contains(*dele))
-                aprovados.insert(*dele, *dele != lote && EstadoDoPagamento(g, *dele).situacao == u"A");
+                aprovados.insert(*dele, *dele != lote && EstadoDoPagamento(g, *dele, TLeitura::SemEsperar).situacao == u"A");
             deixado = !aprovados.value(*dele);
         }
         if (deixado) QFile::remove(arquivo.filePath());
@@ -880,16 +992,17 @@ QString TGeracaoRemessa::Item() const { return SeuNumero()(TContextoRegistro(Env
 
 void ExecutaRemessa(const TGeradorRemessa& Gerador, TF_Enviar_Pagamento_Banco& Envio,
                     TF_Enviar_Pagamento_Banco_Senha& Senha) {
+    const double lote = Envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat();
+    ExigeSessaoSemTransacao("A remessa do pagamento " + QString::number(lote, 'f', 0));
     const THourglass ampulheta;
     // Whatever the run decides of its batch, what killed runs left goes.
-    const double lote = Envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat();
     if (const std::optional<QString> pasta = PastaConfigurada(Gerador, Envio)) RemoveDeixados(Gerador, *pasta, lote);
     const TEstadoPagamento estado = ConfereAprovado(Gerador, Envio);
     std::optional<TArquivoRemessa> deixado = Deixado(Gerador, estado.arquivoEmEnvio);
     // A day later the file may have gone to the bank: nothing is written before the user says.
     if (deixado && DateOf(estado.diaEmEnvio) != DateOf(Date())) {
         TEscrito nenhum;
-        if (EnviadoNoDeixado(*deixado)) return Marca(Gerador, Envio, *deixado, nenhum);
+        if (EnviadoNoDeixado(*deixado, 0)) return Marca(Gerador, Envio, *deixado, nenhum);
         deixado.reset();
     }
     PagamentoRemessa = Envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat();

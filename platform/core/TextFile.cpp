@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,11 +269,17 @@ QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror
 
 namespace {
 
-// A file system without renameat2's flags: the second name made in one
-// step, as link() never replaces an entry. A network share may lose the
-// reply to a link() it made and say the name is taken: the entry there is
-// looked at, and taken when it is this file. False when another holds the
-// name; errno ENOTSUP when the file system makes no links.
+std::function<void(TClaimStep)> ClaimObserver;
+
+void Reach(TClaimStep step) {
+    if (ClaimObserver) ClaimObserver(step);
+}
+
+// The second name made in one step, as link() never replaces an entry: on
+// a local disk, on NFS and on SMB with links, the server decides. A network
+// share may lose the reply to a link() it made and say the name is taken:
+// the entry there is looked at, and taken when it is this file. False when
+// another holds the name; errno ENOTSUP when the file system makes no links.
 bool LinkNew(const QByteArray& source, const QByteArray& target) {
     if (::link(source.constData(), target.constData()) == 0) return true;
     const int error = errno;
@@ -285,48 +292,120 @@ bool LinkNew(const QByteArray& source, const QByteArray& target) {
     return false;
 }
 
-// A share that makes no links (SMB without them): the name created
-// exclusive, so nothing is replaced, and the bytes copied into it; a copy
-// cut short goes.
+// The hidden entry whose exclusive creation claims the name on a share
+// without links: ".PG151200.REM.nome" beside "PG151200.REM".
+QByteArray ClaimOf(const QString& to) {
+    const QFileInfo target(to);
+    return QFile::encodeName(target.dir().filePath(u'.' + target.fileName() + QStringLiteral(".nome")));
+}
+
+// Older than any claim takes, by the folder's own clock (a file made there
+// and gone): what a process killed while it claimed left. A claim takes
+// the time of a copy; an hour is many.
+bool StaleClaim(const QByteArray& claim) {
+    constexpr qint64 Hour = 3600;
+    struct stat status {};
+    if (::lstat(claim.constData(), &status) != 0) return false;
+    const QByteArray probe = claim + ".agora";
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat now {};
+    const bool dated = ::fstat(fd, &now) == 0;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return dated && now.st_mtime - status.st_mtime > Hour;
+}
+
+// A share that makes no links and whose rename replaces (SMB without
+// links; renameat2's RENAME_NOREPLACE there is the client's own look-up
+// before a rename that replaces): the name's claim is created exclusive,
+// which the server decides, and the bytes are copied into it and synced;
+// only then, the name looked at and found free, the whole copy takes it.
+// No file of ours takes a name claimed by another, and no cut or empty
+// file ever stands under it.
 bool CopyNew(const QString& from, const QString& to) {
-    const QByteArray target = QFile::encodeName(to);
-    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const QByteArray target = QFile::encodeName(to), claim = ClaimOf(to);
+    int fd = ::open(claim.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST && StaleClaim(claim)) {
+        ::unlink(claim.constData());
+        fd = ::open(claim.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    }
     if (fd < 0 && errno == EEXIST) return false;
-    if (fd < 0) FailRename(from, to);
-    QFile source(from), copy;
-    const bool copied = source.open(QIODevice::ReadOnly) && copy.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) &&
-                        copy.write(source.readAll()) == source.size() && copy.flush() && ::fsync(fd) == 0;
-    const int error = errno;
-    if (!copy.isOpen()) ::close(fd);
-    if (!copied) {
-        ::unlink(target.constData());
+    if (fd < 0)
+        throw EInOutError(QStringLiteral("A pasta de %1 não permite dar um nome a um arquivo num passo único (%2): o arquivo não "
+                                         "é gravado onde dois programas poderiam gravar um o arquivo do outro. Use uma pasta em "
+                                         "disco local, em NFS ou em compartilhamento com links.")
+                              .arg(to, SystemError()));
+    Reach(TClaimStep::Claimed);
+    const auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(claim.constData());
+        errno = error;
+        FailRename(from, to);
+    };
+    QFile input(from);
+    if (!input.open(QIODevice::ReadOnly)) fail(EIO);
+    for (;;) {
+        const QByteArray block = input.read(BlockSize);
+        if (block.isEmpty()) break;
+        for (qsizetype written = 0; written < block.size();) {
+            const ssize_t n = ::write(fd, block.constData() + written, size_t(block.size() - written));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) fail(errno);
+            written += n;
+        }
+        Reach(TClaimStep::Copying);
+    }
+    if (input.error() != QFileDevice::NoError) fail(EIO);
+    if (::fsync(fd) != 0) fail(errno);
+    struct stat copy {};
+    ::fstat(fd, &copy);
+    ::close(fd);
+    Reach(TClaimStep::Copied);
+    struct stat status {};
+    if (::lstat(target.constData(), &status) == 0) {
+        ::unlink(claim.constData());
+        return false;
+    }
+    if (::rename(claim.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(claim.constData());
         errno = error;
         FailRename(from, to);
     }
+    Reach(TClaimStep::Named);
+    // Another claimer's, had a stale claim been taken from a live one.
+    if (::lstat(target.constData(), &status) != 0 || status.st_dev != copy.st_dev || status.st_ino != copy.st_ino) return false;
     return true;
 }
 
 }  // namespace
 
+void SetClaimObserver(std::function<void(TClaimStep)> observer) { ClaimObserver = std::move(observer); }
+
+bool NameTaken(const QString& path) {
+    struct stat status {};
+    const QByteArray claim = ClaimOf(path);
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ||
+           (::lstat(claim.constData(), &status) == 0 && !StaleClaim(claim));
+}
+
 bool RenameNew(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+    if (!LinkNew(source, target)) {
         if (errno == EEXIST) return false;
-        if (errno != EINVAL && errno != ENOSYS) FailRename(from, to);
-        if (!LinkNew(source, target)) {
-            if (errno == EEXIST) return false;
-            if (errno != ENOTSUP) FailRename(from, to);
-            if (!CopyNew(from, to)) return false;
-        }
-        ::unlink(source.constData());
+        if (errno != ENOTSUP) FailRename(from, to);
+        if (!CopyNew(from, to)) return false;
     }
     try {
         SyncFolder(to);
     } catch (const EInOutError&) {
-        // A name not kept is not given: the file goes back to its first one.
-        ::renameat2(AT_FDCWD, target.constData(), AT_FDCWD, source.constData(), RENAME_NOREPLACE);
+        // A name not kept is not given: the file keeps its first one alone.
+        ::unlink(target.constData());
         throw;
     }
+    Reach(TClaimStep::Synced);
+    ::unlink(source.constData());
     return true;
 }
 

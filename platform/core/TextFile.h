@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+
 class TTextFile {
 public:
     TTextFile() = default;
@@ -96,11 +98,22 @@ private:
 // The system's words for an errno.
 QString SystemErrorText(int error);
 
-// Gives a closed file its name in the one step that makes it appear there,
-// never over another entry (a link included), and keeps the name on the
-// disk: false when the name is taken; EInOutError, with the file under its
-// first name, when the disk refuses.
+// Gives a closed file of the folder its name in the one step that makes it
+// appear there whole, never over another entry (a link included), and
+// keeps the name on the disk: false when the name is taken; EInOutError,
+// with the file under its first name, when the disk refuses, or when the
+// folder's file system has no step that claims a name alone. On a share
+// without links the file is copied whole under the name's hidden claim,
+// created exclusive, which then takes the name (see TextFile.cpp).
 bool RenameNew(const QString& from, const QString& to);
+
+// The steps of a name's claim on a share without links, then of the name
+// kept, for whoever follows a claim step by step (a test that stops it).
+enum class TClaimStep { Claimed, Copying, Copied, Named, Synced };
+void SetClaimObserver(std::function<void(TClaimStep)> observer);
+// Whether an entry holds the name, or a claim of it is under way (or was
+// left less than an hour ago by a process killed while it claimed).
+bool NameTaken(const QString& path);
 
 // Gives a closed file its name in the one step that makes it appear there,
 // in place of an earlier regular file of that name: any other entry there

@@ -17,6 +17,7 @@
 #include "identificacao_credito/U_Identificacao_Credito.h"
 #include "identificacao_credito/U_Identificacao_Credito_Por_Titulo.h"
 #include "impressos/U_Impressao_Cheque_Morvent.h"
+#include "platform/db/DbErrors.h"
 #include "platform/textprint/RDprint.h"
 #include "remessa/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remessa/U_GeraPagamentoEletronicoItau.h"
@@ -31,6 +32,7 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QThread>
+#include <csignal>
 #include <fcntl.h>
 #include <libpq-fe.h>
 #include <random>
@@ -319,10 +321,14 @@ CREATE TRIGGER tarvelo_espera AFTER UPDATE OF documento ON torva_fin.movimento_b
             try {
                 gerador(e, s);
             } catch (const EAbort&) {
-                TQuery log(QStringLiteral("Data_Base"));
-                log.SQL.Add("SELECT OBSERVACAO FROM TORVA_FIN.LOG_REMESSA_PAGFOR WHERE SEQUENCIAL_PAGAMENTO = :lote");
-                log.ParamByName("lote").SetAsFloat(lote);
-                for (log.Open(); !log.Eof(); log.Next()) registrados << log.Fields(0).AsString();
+                try {
+                    TQuery log(QStringLiteral("Data_Base"));
+                    log.SQL.Add("SELECT OBSERVACAO FROM TORVA_FIN.LOG_REMESSA_PAGFOR WHERE SEQUENCIAL_PAGAMENTO = :lote");
+                    log.ParamByName("lote").SetAsFloat(lote);
+                    for (log.Open(); !log.Eof(); log.Next()) registrados << log.Fields(0).AsString();
+                } catch (const EConnectionLost&) {
+                    // a session the server ended holds no log to read
+                }
                 throw;
             }
         };
@@ -488,6 +494,100 @@ TEST_F(ConcorrenciaServidorTest, postgresqlARunStartedDuringTheOthersMarkWaitsFo
     const TFimEstacao fim = outra.Fim();
     EXPECT_EQ(Motivo(fim.relato), "sent by the other station") << qPrintable(fim.relato);
     EXPECT_EQ(Situacao(3), "E|" + QFileInfo(arquivos[0]).completeBaseName());
+}
+
+// A run of the batch under way when another run of it is killed once its
+// file took its name takes that file as the killed run's, as a run
+// starting then would: the batch goes in one file.
+TEST_F(ConcorrenciaServidorTest, postgresqlARunFindingTheFileOfAKilledRunOfItsBatchTakesIt) {
+    Aprova(QStringLiteral("3"));
+    Valor(QStringLiteral("SELECT pg_advisory_lock(77)"));
+    const TTrabalho envia = Remessa(GeraPagamentoEletronicoBradescoCNAB240, 3, 1);
+    TEstacao emCurso = Inicia([&] {
+        Executa(QStringLiteral("SELECT set_config('tarvelo.segura', 'sim', false) FROM DUAL"));
+        SetEtapaRemessa([](TEtapaRemessa etapa) {
+            if (etapa == TEtapaRemessa::ItensVerificados) Executa(QStringLiteral("SELECT public.tarvelo_espera() FROM DUAL"));
+        });
+        envia();
+    }, false);
+    ASSERT_TRUE(Ate([&] { return Esperando("=") > 0; })) << "the run never reached its check";
+    const TTrabalho morre = Remessa(GeraPagamentoEletronicoBradescoCNAB240, 3, 2);
+    TEstacao morta = Inicia([&] {
+        SetEtapaRemessa([](TEtapaRemessa etapa) {
+            if (etapa == TEtapaRemessa::Renomeado) ::raise(SIGKILL);
+        });
+        morre();
+    }, false);
+    EXPECT_TRUE(morta.Fim().Caiu());
+    EXPECT_EQ(Entradas(), QStringList{QFileInfo(Arquivo()).fileName()});
+    Valor(QStringLiteral("SELECT pg_advisory_unlock(77)"));
+    const TFimEstacao fim = emCurso.Fim();
+    EXPECT_EQ(fim.codigo, 0) << qPrintable(fim.relato);
+    EXPECT_EQ(Entradas(), QStringList{QFileInfo(Arquivo()).fileName()});
+    EXPECT_EQ(Situacao(3), "E|PG151200");
+}
+
+// The server's session lost while the mark waits for its commit: whether
+// it went only the server knows, so the file stays under its name and the
+// clerk is told; the next run of the batch finds it and decides.
+TEST_F(ConcorrenciaServidorTest, postgresqlAConnectionLostAtTheCommitKeepsTheFileForTheNextRun) {
+    Aprova(QStringLiteral("3"));
+    const TSinal nomeado, vai;
+    const TTrabalho envia = Remessa(GeraPagamentoEletronicoBradescoCNAB240, 3, 1);
+    TEstacao perdida = Inicia([&] {
+        SetEtapaRemessa([&](TEtapaRemessa etapa) {
+            if (etapa != TEtapaRemessa::Renomeado) return;
+            nomeado.Da();
+            vai.Espera();
+        });
+        envia();
+    }, false);
+    nomeado.Espera();
+    const QString marcando = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                            " AND state = 'idle in transaction'");
+    ASSERT_EQ(Numero(marcando), 1);
+    Valor(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database()"
+                         " AND state = 'idle in transaction'"));
+    EXPECT_TRUE(Ate([&] { return Numero(marcando) == 0; }));
+    vai.Da();
+    const TFimEstacao fim = perdida.Fim();
+    EXPECT_EQ(fim.codigo, 1) << qPrintable(fim.relato);
+    EXPECT_TRUE(fim.relato.contains(QStringLiteral("A conexão com o servidor caiu enquanto o pagamento 3 era marcado como enviado")))
+        << qPrintable(fim.relato);
+    EXPECT_EQ(Entradas(), QStringList{QFileInfo(Arquivo()).fileName()});
+    EXPECT_EQ(Situacao(3), "A|");
+
+    TEstacao proxima = Inicia(Remessa(GeraPagamentoEletronicoBradescoCNAB240, 3, 2), false);
+    const TFimEstacao decide = proxima.Fim();
+    EXPECT_EQ(decide.codigo, 0) << qPrintable(decide.relato);
+    EXPECT_EQ(Entradas(), QStringList{QFileInfo(Arquivo()).fileName()});
+    EXPECT_EQ(Situacao(3), "E|PG151200");
+}
+
+// A run of another batch in the folder never waits for a mark: the sweep of
+// what killed runs left reads the marking batch as last committed, and
+// keeps its file, a live run's.
+TEST_F(ConcorrenciaServidorTest, postgresqlARunOfAnotherBatchNeverWaitsForAMarkInTheFolder) {
+    Aprova(QStringLiteral("3, 5"));
+    Valor(QStringLiteral("SELECT pg_advisory_lock(77)"));
+    TEstacao marcando = Inicia(Remessa(GeraPagamentoEletronicoBradescoCNAB240, 3, 1), true);
+    ASSERT_TRUE(Ate([&] { return Esperando("=") > 0; })) << "the run never reached its mark";
+    const QString escrevendo = DemoRemittanceFolder(dir.path()) + ".PG151200.REM.3.AAAAAAAAAAAAAAAA.tmp";
+    QFile arquivo(escrevendo);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    const TTrabalho itau = Remessa(GeraPagamentoEletronicoItau, 5, 2);
+    TEstacao outra = Inicia([&] {
+        Executa(QStringLiteral("SELECT set_config('lock_timeout', '2s', false) FROM DUAL"));
+        itau();
+    }, false);
+    const TFimEstacao fim = outra.Fim();
+    EXPECT_EQ(fim.codigo, 0) << qPrintable(fim.relato);
+    EXPECT_TRUE(QFileInfo::exists(escrevendo));
+    EXPECT_TRUE(Situacao(5).startsWith(u'E'));
+    Valor(QStringLiteral("SELECT pg_advisory_unlock(77)"));
+    EXPECT_EQ(marcando.Fim().codigo, 0);
+    EXPECT_EQ(Situacao(3), "E|PG151200");
 }
 
 // Batches of two banks, the one with a settled title by turns: that one is

@@ -265,6 +265,19 @@ TEST_F(TarveloHostTest, ADatabaseAnotherProcessHoldsEndsTheCommandWithItsMessage
         << qPrintable(saida.err);
 }
 
+// A bind the plug-in refuses (the session rows it reads cannot be deleted)
+// is told while the plug-in that raised it is loaded: exit 1, no crash.
+TEST_F(TarveloHostTest, AFailedBindIsToldAndTheCommandEndsWithoutACrash) {
+    const auto db = THostDatabase::Create(pasta->path());
+    db->Exec("CREATE TRIGGER TORVA.SESSAO_PRESA BEFORE DELETE ON TORVA_SESSION BEGIN SELECT RAISE(ABORT, 'sessão presa'); END");
+    const TSaida saida = Executa({"remittance", pasta->path(), "ex_gera_pagamento_eletronico_itau", "5"});
+    db->Exec("DROP TRIGGER TORVA.SESSAO_PRESA; DELETE FROM TORVA.TORVA_SESSION");
+    EXPECT_EQ(saida.codigo, 1) << qPrintable(saida.err);
+    EXPECT_TRUE(saida.err.contains(QStringLiteral("tarvelo-host: the plug-in could not be bound to the database (DBSync failed): ")))
+        << qPrintable(saida.err);
+    EXPECT_TRUE(saida.err.contains(QStringLiteral("sessão presa"))) << qPrintable(saida.err);
+}
+
 // Every wrong input ends at once, without a crash or a wait, with what was
 // wrong and what to do instead.
 TEST_F(TarveloHostTest, EveryWrongInputIsRefusedWithWhatWasWrongAndWhatToDo) {

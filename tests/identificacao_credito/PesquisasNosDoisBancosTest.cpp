@@ -218,9 +218,9 @@ TEST(PesquisasNosDoisBancosTest, EverySearchAndFilterGivesOraclesRowsOnSqliteAnd
         {"Detalhe|b_Cheque|Valor|>=|RadioMaiuscula|180", "502"},
         {"Detalhe|b_Cheque|Valor Aberto|<>|RadioIdentico|180", ""},
         {"Detalhe|b_Cheque|Valor|Contendo|RadioMaiuscula|180", "502"},
-        {"Detalhe|b_titulos|Data Vencimento|=|RadioMaiuscula|13/12/2026", "1201"},
-        {"Detalhe|b_titulos|Data Vencimento|<|RadioMaiuscula|13/12/2026", "1004,2003"},
-        {"Detalhe|b_titulos|Data Vencimento|Contendo|RadioMaiuscula|13/", "1201"},
+        {"Detalhe|b_titulos|Data Vencimento|=|RadioMaiuscula|09/12/2026", "1004"},
+        {"Detalhe|b_titulos|Data Vencimento|<|RadioMaiuscula|09/12/2026", "2003"},
+        {"Detalhe|b_titulos|Data Vencimento|Contendo|RadioMaiuscula|09/", "1004"},
     };
     for (const TEsperado& e : esperados) EXPECT_EQ(lite.value(QString::fromUtf8(e.caso), "não varrido"), QString::fromUtf8(e.chaves)) << e.caso;
     if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";

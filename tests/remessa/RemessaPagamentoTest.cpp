@@ -676,7 +676,6 @@ TEST_F(RemessaInterrompidaTest, ARerunTakesOverTheFileOfARunKilledBeforeItsCommi
         QByteArray bytes;
     } outros[] = {
         {"an amount changed", outroValor},
-        {"the trailer missing", deixado.left(deixado.lastIndexOf("9 "))},
         {"a line more", deixado + deixado.right(402)},
     };
     for (const auto& o : outros) {
@@ -704,6 +703,47 @@ TEST_F(RemessaInterrompidaTest, ARerunTakesOverTheFileOfARunKilledBeforeItsCommi
     EXPECT_EQ(Entradas(), (QStringList{vivo, "PG151200.REM"}));
     EXPECT_EQ(Situacao(), "E|PG151200");
     EXPECT_EQ(Contadores(), "1,0");
+}
+
+// A file of the batch cut short (by an earlier version's copy, a full disk)
+// went in no whole remittance: the rerun never asks whether it went, on
+// the day, when it is shorter than the batch's own file, or a day later,
+// when it is empty or ends within a line; it goes, and the batch is written
+// whole under a name of the rerun's day.
+TEST_F(RemessaInterrompidaTest, AFileCutShortIsNeverAskedAbout) {
+    const QByteArray deixado = Mata();
+    const struct {
+        const char* caso;
+        QByteArray bytes;
+        TDateTime dia;
+        const char* nome;
+    } casos[] = {
+        {"the trailer missing", deixado.left(deixado.lastIndexOf("9 ")), EncodeDate(2026, 12, 15), "PG151200.REM"},
+        {"cut within a line", deixado.left(deixado.size() / 2 + 7), EncodeDate(2026, 12, 15), "PG151200.REM"},
+        {"empty", QByteArray(), EncodeDate(2026, 12, 15), "PG151200.REM"},
+        {"a day later, cut within a line", deixado.left(deixado.size() / 2 + 7), EncodeDate(2026, 12, 16), "PG161200.REM"},
+        {"a day later, empty", QByteArray(), EncodeDate(2026, 12, 16), "PG161200.REM"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (const QString& entrada : Entradas()) QFile::remove(Pasta() + entrada);
+        Grava(Nome(0), c.bytes);
+        host->Exec(QStringLiteral("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL,"
+                                  " ARQUIVO_EM_ENVIO = '%1', DATA_ARQUIVO_EM_ENVIO = %2 WHERE SEQUENCIAL_PAGAMENTO = 9")
+                       .arg(Nome(0))
+                       .arg(EncodeDate(2026, 12, 15)));
+        const TDateTime dia = c.dia;
+        SetClock([dia] { return dia + 0.4; });
+        Reabre();
+        const qsizetype vistas = ui.Script().Messages().size();
+        Executa();
+        const QString novo = Pasta() + QLatin1String(c.nome);
+        EXPECT_EQ(ui.Script().Messages().mid(vistas), QStringList{"Arquivo " + novo + " gerado !"});
+        EXPECT_EQ(Entradas(), QStringList{QLatin1String(c.nome)});
+        if (c.dia == EncodeDate(2026, 12, 15)) EXPECT_EQ(Bytes(novo), deixado);
+        else EXPECT_TRUE(Bytes(novo).endsWith("\r\n"));
+        EXPECT_EQ(Situacao(), "E|" + QFileInfo(novo).completeBaseName());
+    }
 }
 
 // The rerun takes over the killed run's file while another station marks
@@ -1034,6 +1074,27 @@ TEST_F(RemessaPagamentoTest, AHiddenFileOlderThanARunOrOfABatchNoLongerToBeSentG
     Executa();
     EXPECT_EQ(Entradas(), (QStringList{alheio, vivo, "PG151200.REM"}));
     EXPECT_EQ(Situacao(), "E|PG151200");
+}
+
+// On a share whose renames replace, another program puts its file under
+// the name between the run's rename and its commit: the batch is not
+// marked with it, and that file stays as it is.
+TEST_F(RemessaPagamentoTest, AFilePutInTheRunsPlaceBeforeTheCommitIsNotMarked) {
+    SetEtapaRemessa([&](TEtapaRemessa etapa) {
+        if (etapa != TEtapaRemessa::Renomeado) return;
+        Grava(Pasta() + "alheio", "alheio\r\n");
+        ASSERT_TRUE(::rename(QFile::encodeName(Pasta() + "alheio").constData(), QFile::encodeName(Nome(0)).constData()) == 0);
+    });
+    try {
+        Executa();
+        ADD_FAILURE() << "marked with another program's file";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(" foi substituído por outro enquanto o pagamento era marcado"))) << e.what();
+    }
+    EXPECT_EQ(Entradas(), QStringList{"PG151200.REM"});
+    EXPECT_EQ(Bytes(Nome(0)), "alheio\r\n");
+    EXPECT_EQ(Situacao(), "A|");
+    EXPECT_EQ(Contadores(), "0,0");
 }
 
 // Another run's clean-up takes this run's file as it is made: the run

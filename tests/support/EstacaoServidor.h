@@ -9,6 +9,8 @@
 #include "platform/db/TarveloHostConnection.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <libpq-fe.h>
 #include <exception>
 #include <functional>
 #include <gtest/gtest.h>
@@ -38,6 +40,11 @@ inline pid_t NaOutraEstacao(TDatabase& database, THostServerDatabase& server, co
     std::fflush(nullptr);
     const pid_t filho = ::fork();
     if (filho != 0) return filho;
+    // The parent's session is the parent's: what letting it go would say on it (the statements it
+    // keeps deallocated) goes nowhere.
+    const int nada = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::dup2(nada, PQsocket(server.Handle()));
+    ::close(nada);
     database.DetachHandle();
     const TarveloHostConnection propria{"postgresql", server.NewSession()};
     database.AdoptHandle(&propria);

@@ -49,11 +49,17 @@ QByteArray SqlState(const PGresult* result) {
 bool IsDateType(Oid type) { return type == DateOid || type == TimestampOid || type == TimestamptzOid; }
 bool IsWholeType(Oid type) { return type == Int2Oid || type == Int4Oid || type == Int8Oid || type == OidOid; }
 
-// "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+zz]", as the server writes a date, read
-// as a TDateTime; the zone of a timestamptz is the session's, left as it is.
-TDateTime DateTimeOfText(const char* text) {
+// "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+zz]", as the server writes a date under
+// DateStyle ISO, read as a TDateTime; the zone of a timestamptz is the
+// session's, left as it is. A session of another DateStyle is told.
+TDateTime DateTimeOfText(const char* text, PGconn* conn) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
+    if (std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) < 3) {
+        const char* style = PQparameterStatus(conn, "DateStyle");
+        throw EDatabaseError(QStringLiteral("O servidor escreveu a data \"%1\" com DateStyle = %2: a sessão do PostgreSQL deve "
+                                            "ter DateStyle = ISO, DMY (nas opções da conexão ou em ALTER DATABASE ... SET).")
+                                 .arg(QString::fromUtf8(text), QString::fromUtf8(style ? style : "?")));
+    }
     double fraction = 0;
     if (const char* point = std::strchr(text, '.')) fraction = std::atof(point);
     return EncodeDate(year, month, day) + (hour * 3600 + minute * 60 + second + fraction) / 86400.0;
@@ -232,8 +238,8 @@ TResult Asked(TPgLink& link, const QByteArray& sql) {
 void Quietly(TPgLink& link, const char* sql) { PQclear(link.Exec(sql)); }
 
 bool Busy(const QByteArray& state) {
-    // deadlock, lock not available, serialisation failure, lock or statement timeout
-    return state == "40P01" || state == "55P03" || state == "40001" || state == "57014";
+    // deadlock, lock not available or lock timeout, serialisation failure
+    return state == "40P01" || state == "55P03" || state == "40001";
 }
 
 class TPgStatement : public TDbStatement {
@@ -332,7 +338,7 @@ public:
             case TRead::Numeric: ReadNumeric(text, length, v); break;
             case TRead::Date:
                 v.kind = TColumnKind::Real;
-                v.d = DateTimeOfText(text);
+                v.d = DateTimeOfText(text, conn_);
                 break;
             case TRead::Blob: {
                 size_t size = 0;
@@ -407,20 +413,39 @@ private:
     }
 
     // A statement that fails inside a transaction undoes only itself, as on
-    // Oracle: PostgreSQL would abort the whole transaction.
+    // Oracle: PostgreSQL would abort the whole transaction. Its savepoint
+    // goes with it to the server and comes back with its answer.
     TResult Execute(Part& part) {
         const bool guarded = PQtransactionStatus(conn_) != PQTRANS_IDLE;
-        if (guarded) Run("SAVEPOINT tarvelo_statement");
-        TResult result = Held(nullptr);
-        try {
-            if (part.prepared.name.isEmpty()) PrepareOnServer(part, guarded);
-            result = RunPrepared(part);
-        } catch (...) {
+        if (part.prepared.name.isEmpty()) PrepareOnServer(part, guarded);
+        std::vector<std::function<int(PGconn*)>> sends;
+        if (guarded) sends.push_back(Sends("SAVEPOINT tarvelo_statement"));
+        TParamTexts texts = TextsOf(part);
+        sends.push_back([&](PGconn* conn) {
+            return PQsendQueryPrepared(conn, part.prepared.name.constData(), int(texts.pointers.size()), texts.pointers.data(),
+                                       texts.lengths.data(), texts.formats.data(), 0);
+        });
+        if (guarded) sends.push_back(Sends("RELEASE SAVEPOINT tarvelo_statement"));
+        std::vector<TResult> results = Answers(link_->Together(sends));
+        TResult& result = results[guarded ? 1 : 0];
+        if (guarded && !Succeeded(results[0].get())) Fail(results[0].get());
+        if (!Succeeded(result.get())) {
             if (guarded) Quietly(*link_, "ROLLBACK TO SAVEPOINT tarvelo_statement; RELEASE SAVEPOINT tarvelo_statement");
-            throw;
+            Fail(result.get());
         }
-        if (guarded) Run("RELEASE SAVEPOINT tarvelo_statement");
-        return result;
+        if (guarded && !Succeeded(results[2].get())) Fail(results[2].get());
+        return std::move(result);
+    }
+
+    static std::function<int(PGconn*)> Sends(const char* command) {
+        return [command](PGconn* conn) { return PQsendQueryParams(conn, command, 0, nullptr, nullptr, nullptr, nullptr, 0); };
+    }
+
+    static std::vector<TResult> Answers(const std::vector<PGresult*>& results) {
+        std::vector<TResult> held;
+        held.reserve(results.size());
+        for (PGresult* r : results) held.push_back(Held(r));
+        return held;
     }
 
     const QVariant& ValueAt(int position) const {
@@ -430,7 +455,9 @@ private:
 
     // The server infers the parameters' types from the statement; where it
     // cannot (a parameter alone in a select list, an overloaded function,
-    // one whose uses infer different types), the values of this run give them.
+    // one whose uses infer different types), the values of this run give
+    // them. Prepared and described in one round trip, inside a transaction
+    // under a savepoint, which a failed prepare rolls back to.
     void PrepareOnServer(Part& part, bool guarded) {
         const auto cache = cache_.lock();
         if (!cache) Fail(nullptr);
@@ -438,39 +465,53 @@ private:
         const int count = int(part.positions.size());
         std::vector<Oid> types(size_t(count), 0);
         for (int attempt = 0;; ++attempt) {
-            TResult prepared = Held(link_->Prepare(name.constData(), part.sql.constData(), count, types.data()));
-            if (Succeeded(prepared.get())) break;
-            const QByteArray state = SqlState(prepared.get());
+            std::vector<std::function<int(PGconn*)>> sends;
+            if (guarded) sends.push_back(Sends("SAVEPOINT tarvelo_statement"));
+            sends.push_back([&](PGconn* conn) { return PQsendPrepare(conn, name.constData(), part.sql.constData(), count, types.data()); });
+            sends.push_back([&](PGconn* conn) { return PQsendDescribePrepared(conn, name.constData()); });
+            if (guarded) sends.push_back(Sends("RELEASE SAVEPOINT tarvelo_statement"));
+            const std::vector<TResult> results = Answers(link_->Together(sends));
+            const size_t at = guarded ? 1 : 0;
+            if (guarded && !Succeeded(results[0].get())) Fail(results[0].get());
+            const PGresult* prepared = results[at].get();
+            if (Succeeded(prepared)) {
+                const PGresult* described = results[at + 1].get();
+                if (!Succeeded(described)) Fail(described);
+                if (guarded && !Succeeded(results[at + 2].get())) Fail(results[at + 2].get());
+                part.prepared.name = name;
+                part.prepared.paramTypes.resize(size_t(count));
+                for (int k = 0; k < count; ++k) part.prepared.paramTypes[size_t(k)] = PQparamtype(described, k);
+                return;
+            }
+            if (guarded) Quietly(*link_, "ROLLBACK TO SAVEPOINT tarvelo_statement; RELEASE SAVEPOINT tarvelo_statement");
+            const QByteArray state = SqlState(prepared);
             // untyped, ambiguous (a function's or a parameter's two types), no function, a type mismatch
             const bool untyped = state == "42P18" || state == "42725" || state == "42P08" || state == "42883" || state == "42804";
-            if (!untyped || attempt == 2) Fail(prepared.get());
-            if (guarded) Run("ROLLBACK TO SAVEPOINT tarvelo_statement");
+            if (!untyped || attempt == 2) Fail(prepared);
             for (int k = 0; k < count; ++k)
                 if (types[size_t(k)] == 0) types[size_t(k)] = TypeOfValue(ValueAt(part.positions[size_t(k)]), attempt == 1);
         }
-        part.prepared.name = name;
-        const TResult described = Held(link_->Describe(name.constData()));
-        if (!Succeeded(described.get())) Fail(described.get());
-        part.prepared.paramTypes.resize(size_t(count));
-        for (int k = 0; k < count; ++k) part.prepared.paramTypes[size_t(k)] = PQparamtype(described.get(), k);
     }
 
-    TResult RunPrepared(const Part& part) {
+    // The run's values as the texts of the types the server gave its parameters.
+    struct TParamTexts {
+        std::vector<QByteArray> texts;
+        std::vector<const char*> pointers;
+        std::vector<int> lengths, formats;
+    };
+
+    TParamTexts TextsOf(const Part& part) const {
         const size_t count = part.positions.size();
-        std::vector<QByteArray> texts(count);
-        std::vector<const char*> pointers(count, nullptr);
-        std::vector<int> lengths(count, 0), formats(count, 0);
+        TParamTexts t{std::vector<QByteArray>(count), std::vector<const char*>(count, nullptr), std::vector<int>(count, 0),
+                      std::vector<int>(count, 0)};
         for (size_t k = 0; k < count; ++k) {
             const QVariant& value = ValueAt(part.positions[k]);
             if (value.isNull()) continue;
-            texts[k] = ParamText(value, part.prepared.paramTypes[k], formats[k]);
-            pointers[k] = texts[k].constData();
-            lengths[k] = int(texts[k].size());
+            t.texts[k] = ParamText(value, part.prepared.paramTypes[k], t.formats[k]);
+            t.pointers[k] = t.texts[k].constData();
+            t.lengths[k] = int(t.texts[k].size());
         }
-        TResult result =
-            Held(link_->ExecPrepared(part.prepared.name.constData(), int(count), pointers.data(), lengths.data(), formats.data()));
-        if (!Succeeded(result.get())) Fail(result.get());
-        return result;
+        return t;
     }
 
     void DescribeColumns() {
@@ -529,8 +570,17 @@ PGresult* PgExec(PGconn* conn, const QByteArray& sql) {
 void RaisePgError(PGconn* conn, const PGresult* result, const QString& context) {
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
-    if (Busy(SqlState(result))) message = BusyDatabaseMessage(message);
-    throw EDatabaseError(context.isEmpty() ? message : message + u'\n' + StatementHeading(context));
+    const QByteArray state = SqlState(result);
+    const auto told = [&](const QString& text) { return context.isEmpty() ? text : text + u'\n' + StatementHeading(context); };
+    // libpq's own account of a lost session runs over lines: its first says what happened
+    if (PQstatus(conn) == CONNECTION_BAD)
+        throw EConnectionLost(told(ConnectionLostMessage(message.section(u'\n', 0, 0).remove(QStringLiteral("FATAL:")).trimmed())));
+    if (Busy(state)) message = BusyDatabaseMessage(message);
+    else if (state == "57014") message = TimeoutMessage(message);
+    else if (state == "25P02")
+        message = QStringLiteral("A transação aberta nesta conexão já falhou num comando anterior, e o servidor não executa "
+                                 "outro até ela ser desfeita (ROLLBACK): o comando abaixo não foi executado (%1).").arg(message);
+    throw EDatabaseError(told(message));
 }
 
 TPgPrepared TPgStatementCache::Take(const QByteArray& sql) {
@@ -555,9 +605,12 @@ void TPgStatementCache::Deallocate(const TPgPrepared& prepared) {
     Quietly(*link_, ("DEALLOCATE " + QuotedName(QString::fromLatin1(prepared.name)).toLatin1()).constData());
 }
 
-void TPgStatementCache::Clear() {
-    for (const TPgPrepared& prepared : std::as_const(idle_)) Deallocate(prepared);
+void TPgStatementCache::Clear(const QByteArray& before) {
+    QByteArray commands = before;
+    for (const TPgPrepared& prepared : std::as_const(idle_))
+        commands += "DEALLOCATE " + QuotedName(QString::fromLatin1(prepared.name)).toLatin1() + ';';
     idle_.clear();
+    if (!commands.isEmpty()) Quietly(*link_, commands.constData());
 }
 
 std::unique_ptr<TPgConnection> TPgConnection::Borrow(PGconn* conn) {
@@ -571,19 +624,26 @@ PGresult* TPgLink::Exec(const char* sql) {
     return PQexec(conn_, sql);
 }
 
-PGresult* TPgLink::Prepare(const char* name, const char* sql, int count, const Oid* types) {
+std::vector<PGresult*> TPgLink::Together(const std::vector<std::function<int(PGconn*)>>& sends) {
     ++roundTrips_;
-    return PQprepare(conn_, name, sql, count, types);
-}
-
-PGresult* TPgLink::Describe(const char* name) {
-    ++roundTrips_;
-    return PQdescribePrepared(conn_, name);
-}
-
-PGresult* TPgLink::ExecPrepared(const char* name, int count, const char* const* values, const int* lengths, const int* formats) {
-    ++roundTrips_;
-    return PQexecPrepared(conn_, name, count, values, lengths, formats, 0);
+    std::vector<PGresult*> results;
+    if (!PQenterPipelineMode(conn_)) return std::vector<PGresult*>(sends.size(), nullptr);
+    size_t sent = 0;
+    while (sent < sends.size() && sends[sent](conn_)) ++sent;
+    PQpipelineSync(conn_);
+    for (size_t k = 0; k < sent; ++k) {
+        results.push_back(PQgetResult(conn_));
+        while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+    }
+    results.resize(sends.size(), nullptr);
+    // up to the sync's own answer, which leaves the connection as it was
+    for (PGresult* r = PQgetResult(conn_); r; r = PQgetResult(conn_)) {
+        const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (synced) break;
+    }
+    PQexitPipelineMode(conn_);
+    return results;
 }
 
 TPgConnection::TPgConnection(PGconn* conn)
@@ -591,7 +651,21 @@ TPgConnection::TPgConnection(PGconn* conn)
     catalog_.engine = TSqlEngine::PostgreSql;
 }
 
-TPgConnection::~TPgConnection() { cache_.reset(); }
+TPgConnection::~TPgConnection() { cache_->Clear(RestoreJit()); }
+
+void TPgConnection::FinalizeIdle() { cache_->Clear(RestoreJit()); }
+
+void TPgConnection::TurnJitOff() {
+    const TResult found = Asked(*link_, "SELECT current_setting('jit'), set_config('jit', 'off', false)");
+    hostJit_ = PQgetvalue(found.get(), 0, 0);
+}
+
+QByteArray TPgConnection::RestoreJit() {
+    if (hostJit_.isEmpty()) return {};
+    const QByteArray command = "SET jit = '" + hostJit_.replace('\'', "''") + "';";
+    hostJit_.clear();
+    return command;
+}
 
 // One question to the server: orafce, the schemas and the functions.
 QStringList TPgConnection::Lacking(const QStringList& schemas, const QStringList& functions) {
@@ -634,6 +708,7 @@ const TTranslation& TPgConnection::Translated(const QString& sql) {
 }
 
 std::unique_ptr<TDbStatement> TPgConnection::Prepare(const QString& sql) {
+    if (hostJit_.isEmpty()) TurnJitOff();
     const TTranslation& translation = Translated(sql);
     TPgStatement::TParts parts;
     parts.reserve(translation.statements.size());

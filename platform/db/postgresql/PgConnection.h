@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,9 +30,10 @@ public:
     PGconn* Conn() const { return conn_; }
     std::uint64_t RoundTrips() const { return roundTrips_; }
     PGresult* Exec(const char* sql);
-    PGresult* Prepare(const char* name, const char* sql, int count, const Oid* types);
-    PGresult* Describe(const char* name);
-    PGresult* ExecPrepared(const char* name, int count, const char* const* values, const int* lengths, const int* formats);
+    // Commands sent one after another and answered together, in one round
+    // trip: each one's result in their order, the caller's; those after one
+    // that failed come back aborted. Each send is a PQsend call.
+    std::vector<PGresult*> Together(const std::vector<std::function<int(PGconn*)>>& sends);
 
 private:
     PGconn* conn_;
@@ -66,7 +68,9 @@ public:
     // Deallocates a statement that is not to be kept.
     void Deallocate(const TPgPrepared& prepared);
     size_t Size() const { return size_t(idle_.size()); }
-    void Clear();
+    // Deallocates every kept statement, in one round trip with the commands
+    // given, which go first.
+    void Clear(const QByteArray& before = {});
 
 private:
     std::shared_ptr<TPgLink> link_;
@@ -87,7 +91,8 @@ public:
     void Rollback() override;
     void Savepoint(const QString& name) override;
     void RollbackToSavepoint(const QString& name) override;
-    void FinalizeIdle() override { cache_->Clear(); }
+    // The host's jit setting comes back with the deallocations.
+    void FinalizeIdle() override;
     QStringList Lacking(const QStringList& schemas, const QStringList& functions) override;
     std::uint64_t RoundTrips() const override { return link_->RoundTrips(); }
 
@@ -100,6 +105,10 @@ private:
 
     // A command of PostgreSQL's own dialect; raises EDatabaseError naming it.
     void Command(const QByteArray& sql);
+    // The library's statements are short and run often: compiling them costs
+    // more than it saves. The host's setting is kept to be given back.
+    void TurnJitOff();
+    QByteArray RestoreJit();
 
     std::shared_ptr<TPgLink> link_;
     std::shared_ptr<TPgStatementCache> cache_;
@@ -107,6 +116,7 @@ private:
     QHash<QString, TTranslation> translations_;
     TDialectCatalog catalog_;
     bool catalogLoaded_ = false;
+    QByteArray hostJit_;  // the host's jit while the library's is off; empty when it is the host's
 };
 
 #include "platform/core/DateTime.h"

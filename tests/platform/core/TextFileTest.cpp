@@ -1,6 +1,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Windows1252.h"
+#include "support/Compartilhamento.h"
 #include "support/EntradasPlantadas.h"
 #include "support/QtPrinters.h"
 
@@ -12,6 +13,9 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
 
 namespace {
 
@@ -161,8 +165,28 @@ TEST_F(TextFileTest, ANewFileTakesANameNobodyCanPredictInItsFolder) {
     }
 }
 
+// The folder as each kind of share has it.
+class NomeNoCompartilhamentoTest : public TextFileTest, public ::testing::WithParamInterface<TCompartilhamento> {
+protected:
+    NomeNoCompartilhamentoTest() { SimulaCompartilhamento(GetParam()); }
+    ~NomeNoCompartilhamentoTest() override {
+        SimulaCompartilhamento(TCompartilhamento::Local);
+        SetClaimObserver({});
+    }
+    // Bytes of more blocks than one, each file's own.
+    static QByteArray Conteudo(char marca) { return QByteArray(200000, marca) + "\r\n"; }
+    // Whether a child process given the job ended with 0; killed, or another code, false.
+    static bool NoFilho(const std::function<bool()>& job) {
+        const pid_t filho = ::fork();
+        if (filho == 0) ::_exit(job() ? 0 : 1);
+        int estado = 0;
+        ::waitpid(filho, &estado, 0);
+        return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+    }
+};
+
 // Whatever is in the way stays as it is, a link and what it points at too.
-TEST_F(TextFileTest, ANameIsGivenOnlyWhereNothingIsInTheWay) {
+TEST_P(NomeNoCompartilhamentoTest, ANameIsGivenOnlyWhereNothingIsInTheWay) {
     WriteBytes(Path("alvo"), "alheio");
     WriteBytes(Path("ocupado"), "outro");
     ASSERT_TRUE(QFile::link(Path("alvo"), Path("link")));
@@ -182,6 +206,143 @@ TEST_F(TextFileTest, ANameIsGivenOnlyWhereNothingIsInTheWay) {
     EXPECT_FALSE(QFileInfo::exists(Path("novo")));
     EXPECT_EQ(Bytes(Path("livre")), "novo");
     EXPECT_THROW(RenameNew(Path("novo"), Path("outro-livre")), EInOutError);
+    EXPECT_FALSE(NameTaken(Path("outro-livre")));
+}
+
+// Another file claiming the name at each step of a claim under way is
+// refused, and stays under its own name; the first takes the name whole.
+TEST_P(NomeNoCompartilhamentoTest, TwoClaimsOfOneNameAtAnyStepGiveItOnce) {
+    for (const TClaimStep passo : {TClaimStep::Claimed, TClaimStep::Copying, TClaimStep::Copied, TClaimStep::Named,
+                                   TClaimStep::Synced}) {
+        const QString nome = Path("PG151200.REM") + QString::number(int(passo));
+        WriteBytes(Path("um"), Conteudo('1'));
+        WriteBytes(Path("outro"), Conteudo('2'));
+        bool dentro = false, chegou = false, doOutro = true;
+        SetClaimObserver([&](TClaimStep p) {
+            if (p != passo || dentro || chegou) return;
+            chegou = dentro = true;
+            doOutro = RenameNew(Path("outro"), nome);
+            dentro = false;
+        });
+        EXPECT_TRUE(RenameNew(Path("um"), nome)) << int(passo);
+        SetClaimObserver({});
+        if (!chegou) continue;  // a step of another kind of share
+        EXPECT_FALSE(doOutro) << int(passo);
+        EXPECT_EQ(Bytes(nome), Conteudo('1')) << int(passo);
+        EXPECT_EQ(Bytes(Path("outro")), Conteudo('2')) << int(passo);
+    }
+    // Two processes at once, round after round: one of them has the name, its file whole.
+    for (int rodada = 0; rodada < 20; ++rodada) {
+        const QString nome = Path("PG151201.REM") + QString::number(rodada);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t filhos[2];
+        for (int i = 0; i < 2; ++i) {
+            const QString meu = Path(i ? "b" : "a");
+            WriteBytes(meu, Conteudo(char('a' + i)));
+            filhos[i] = ::fork();
+            if (filhos[i] == 0) {
+                char c;
+                ::close(fds[1]);
+                if (::read(fds[0], &c, 1) < 0) ::_exit(3);  // both go at once, at the pipe's close
+                ::_exit(RenameNew(meu, nome) ? 0 : 1);
+            }
+        }
+        ::close(fds[0]);
+        ::close(fds[1]);
+        int ganhou = -1, ganhadores = 0;
+        for (int i = 0; i < 2; ++i) {
+            int estado = 0;
+            ::waitpid(filhos[i], &estado, 0);
+            if (WIFEXITED(estado) && WEXITSTATUS(estado) == 0) {
+                ganhou = i;
+                ++ganhadores;
+            }
+        }
+        ASSERT_EQ(ganhadores, 1) << "round " << rodada;
+        EXPECT_EQ(Bytes(nome), Conteudo(char('a' + ganhou))) << "round " << rodada;
+        QFile::remove(Path(ganhou ? "a" : "b"));
+    }
+}
+
+// A claim killed at every one of its steps leaves under the name nothing
+// or the whole file, and the name is not given again: by its file, or by
+// the claim it left, until that claim is an hour old.
+TEST_P(NomeNoCompartilhamentoTest, AClaimKilledAtAnyStepLeavesNoCutFileUnderTheName) {
+    bool inteiro = false;
+    for (int morte = 0; !inteiro; ++morte) {
+        ASSERT_LT(morte, 20) << "a claim of more steps than any";
+        const QString nome = Path("PG151200.REM") + QString::number(morte);
+        WriteBytes(Path("escrito"), Conteudo('x'));
+        inteiro = NoFilho([&] {
+            int passos = 0;
+            SetClaimObserver([&](TClaimStep) {
+                if (passos++ == morte) ::_exit(9);
+            });
+            return RenameNew(Path("escrito"), nome);
+        });
+        if (QFileInfo::exists(nome)) EXPECT_EQ(Bytes(nome), Conteudo('x')) << "killed at step " << morte;
+        EXPECT_TRUE(NameTaken(nome)) << "killed at step " << morte;
+        WriteBytes(Path("depois"), Conteudo('y'));
+        EXPECT_FALSE(RenameNew(Path("depois"), nome)) << "killed at step " << morte;
+    }
+}
+
+// Where the share has no step that claims a name alone, nothing takes it:
+// the caller is told why and where to write instead.
+TEST_F(TextFileTest, WhereNoStepClaimsANameAloneTheNameIsRefusedWithWhy) {
+    SimulaCompartilhamento(TCompartilhamento::SemPassoUnico);
+    WriteBytes(Path("novo"), "novo\r\n");
+    try {
+        RenameNew(Path("novo"), Path("PG151200.REM"));
+        ADD_FAILURE() << "a name taken without a step of one";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("não permite dar um nome a um arquivo num passo único"))) << e.what();
+    }
+    SimulaCompartilhamento(TCompartilhamento::Local);
+    EXPECT_EQ(Bytes(Path("novo")), "novo\r\n");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"novo"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Compartilhamentos, NomeNoCompartilhamentoTest, ::testing::ValuesIn(Compartilhamentos),
+                         [](const ::testing::TestParamInfo<TCompartilhamento>& info) { return std::string(Nome(info.param)); });
+
+// On a share without links a claim a killed process left an hour ago or
+// more is taken over; a younger one may be a claim under way, and refuses.
+// A disk that fills during the copy leaves neither the name nor its claim.
+TEST_F(TextFileTest, OnAShareWithoutLinksAClaimLeftAnHourAgoIsTakenOver) {
+    SimulaCompartilhamento(TCompartilhamento::SmbSemLinks);
+    for (const auto& [idade, dada] : {std::pair{3600 + 120, true}, std::pair{60, false}}) {
+        const QString nome = Path("PG151200.REM") + QString::number(idade);
+        const QByteArray reivindicado = QFile::encodeName(QFileInfo(nome).dir().filePath("." + QFileInfo(nome).fileName() + ".nome"));
+        WriteBytes(QFile::decodeName(reivindicado), "cortado");
+        struct stat feito {};  // dated by the folder's clock, as the claim's age is read
+        ASSERT_EQ(::lstat(reivindicado.constData(), &feito), 0);
+        // A clock put forward (faketime) shifts the times read, not those written: the time read back is corrected.
+        const time_t alvo = feito.st_mtime - idade;
+        time_t escrito = alvo;
+        for (int vez = 0; vez < 3 && feito.st_mtime != alvo; ++vez, escrito -= feito.st_mtime - alvo) {
+            const struct utimbuf quando{escrito, escrito};
+            ASSERT_EQ(::utime(reivindicado.constData(), &quando), 0);
+            ASSERT_EQ(::lstat(reivindicado.constData(), &feito), 0);
+        }
+        ASSERT_EQ(feito.st_mtime, alvo);
+        WriteBytes(Path("novo"), "novo\r\n");
+        EXPECT_EQ(RenameNew(Path("novo"), nome), dada) << idade;
+        EXPECT_EQ(QFileInfo::exists(nome), dada) << idade;
+        if (dada) EXPECT_EQ(Bytes(nome), "novo\r\n");
+    }
+    TDiscoPequeno cheio;
+    cheio.Enche();
+    if (cheio.Montado()) {
+        WriteBytes(Path("grande"), QByteArray(200000, 'g'));
+        const QString nome = cheio.Pasta().filePath(QStringLiteral("PG151209.REM"));
+        EXPECT_THROW(RenameNew(Path("grande"), nome), EInOutError);
+        EXPECT_EQ(cheio.Entradas(), QStringList());
+        EXPECT_EQ(Bytes(Path("grande")), QByteArray(200000, 'g'));
+    }
+    SimulaCompartilhamento(TCompartilhamento::Local);
+    if (!cheio.Montado()) GTEST_SKIP() << "no small disk to fill: mounting a tmpfs needs root";
 }
 
 // An earlier file of the name is replaced; anything else there stays as it

@@ -6,6 +6,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/Query.h"
 
 #include <QThread>
@@ -228,6 +229,49 @@ TEST_P(DriversTest, NothingStaysPreparedAfterAnExport) {
     EXPECT_EQ(prepared(), 0);
 }
 
+// On the server a round trip is what a statement costs: one a run of a
+// statement kept prepared, inside a transaction too, whose savepoint goes
+// with it; none of the library's statements is compiled by jit, and the
+// host finds its session's jit as it left it once the outermost scope ends.
+TEST(PostgresqlDriverTest, OneRoundTripAStatementAndTheHostsJitAsFound) {
+    if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";
+    const auto server = THostServerDatabase::Create(TestServer());
+    const TarveloHostConnection connection = server->Connection();
+    TDatabase database(QStringLiteral("Data_Base"));
+    database.AdoptHandle(&connection);
+    const auto jit = [&] {
+        PGresult* r = PQexec(server->Handle(), "SHOW jit");
+        const QString value = QString::fromLatin1(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        return value;
+    };
+    for (const char* host : {"on", "off"}) {
+        SCOPED_TRACE(host);
+        PQclear(PQexec(server->Handle(), (QByteArray("SET jit = ") + host).constData()));
+        {
+            TStatementScope exportacao;
+            TQuery conta(QStringLiteral("Data_Base"));
+            conta.SQL.Add(QStringLiteral("SELECT COUNT(*) FROM DUAL WHERE 1 = :um"));
+            const auto abre = [&] {
+                conta.Close();
+                conta.ParamByName("um").SetAsInteger(1);
+                conta.Open();
+            };
+            abre();
+            EXPECT_EQ(jit(), "off");
+            for (const bool transacao : {false, true}) {
+                SCOPED_TRACE(transacao);
+                if (transacao) database.StartTransaction();
+                const std::uint64_t antes = database.RoundTrips();
+                abre();
+                EXPECT_EQ(database.RoundTrips() - antes, 1u);
+                if (transacao) database.Commit();
+            }
+        }
+        EXPECT_EQ(jit(), host);
+    }
+}
+
 // What the server's driver gives as Oracle does, each case read through
 // the datasets the forms use.
 TEST(PostgresqlDriverTest, OracleAnswersOfTheDriversTypes) {
@@ -354,6 +398,64 @@ TEST(PostgresqlSessionsTest, ARowLockWaitsForTheWritersCommitAndSeesItsMark) {
     }
     EXPECT_EQ(vista, "E");  // and then sees its mark
     PQclear(PQexec(outra, "ROLLBACK"));
+}
+
+// What ends a statement on the session is told as what happened: the
+// server's time for a statement, a DateStyle that writes dates otherwise
+// than the session needs, a transaction failed before (the statement
+// named), the session lost.
+TEST(PostgresqlSessionsTest, EachFailureOfTheSessionIsToldAsWhatHappened) {
+    if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";
+    const auto server = THostServerDatabase::Create(TestServer());
+    PGconn* sessao = server->NewSession();
+    const TarveloHostConnection connection{"postgresql", sessao};
+    TDatabase database(QStringLiteral("Data_Base"));
+    database.AdoptHandle(&connection);
+    const auto doSistema = [&](const char* sql) { PQclear(PQexec(sessao, sql)); };
+    // The server's own words when statement_timeout stops a statement, whatever its clock does.
+    server->Exec(QStringLiteral("CREATE FUNCTION public.passa_do_tempo() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN"
+                                " RAISE EXCEPTION USING ERRCODE = 'query_canceled',"
+                                " MESSAGE = 'canceling statement due to statement timeout'; END $$"));
+    const struct {
+        const char* caso;
+        const char* antes;  // the host's, on the session
+        const char* sql;
+        std::vector<const char*> dito;
+        const char* depois;
+    } casos[] = {
+        {"timeout", "", "SELECT PUBLIC.PASSA_DO_TEMPO() FROM DUAL",
+         {"passou do tempo que o servidor permite a um comando", "statement_timeout", "SELECT PUBLIC.PASSA_DO_TEMPO() FROM DUAL"},
+         ""},
+        {"datestyle", "SET DateStyle = 'SQL, DMY'", "SELECT TO_DATE('15/12/2026', 'DD/MM/YYYY') D FROM DUAL",
+         {"com DateStyle = SQL, DMY", "deve ter DateStyle = ISO, DMY"}, "SET DateStyle = 'ISO, DMY'"},
+        {"transacao_falha", "BEGIN; SELECT 1/0", "SELECT 1 FROM DUAL",
+         {"já falhou num comando anterior", "ROLLBACK", "SELECT 1 FROM DUAL"}, "ROLLBACK"},
+    };
+    for (const auto& c : casos) {
+        doSistema(c.antes);
+        TQuery q(QStringLiteral("Data_Base"));
+        q.SQL.Add(QString::fromLatin1(c.sql));
+        try {
+            q.Open();
+            ADD_FAILURE() << c.caso << ": no error";
+        } catch (const EDatabaseError& e) {
+            EXPECT_FALSE(e.Message().contains(QStringLiteral("ocupado"))) << c.caso << ": " << e.what();
+            for (const char* parte : c.dito) EXPECT_TRUE(e.Message().contains(QString::fromUtf8(parte))) << c.caso << ": " << e.what();
+        }
+        doSistema(c.depois);
+    }
+    PGconn* outra = server->NewSession();
+    PQclear(PQexec(outra, ("SELECT pg_terminate_backend(" + std::to_string(PQbackendPID(sessao)) + ")").c_str()));
+    QThread::msleep(100);
+    TQuery q(QStringLiteral("Data_Base"));
+    q.SQL.Add(QStringLiteral("SELECT 1 FROM DUAL"));
+    try {
+        q.Open();
+        ADD_FAILURE() << "a lost session answered";
+    } catch (const EConnectionLost& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("A conexão com o servidor do banco de dados caiu ("))) << e.what();
+    }
+    database.DetachHandle();
 }
 
 }  // namespace
