@@ -271,7 +271,6 @@ private:
 [[gnu::noinline]] QByteArray RemessaDoPiso(sqlite3* db, sqlite3_stmt* todos, sqlite3_stmt* lotes, const int* colunas,
                                            Verificacao& verificacao, const Empresa& e, Itens& fetch, Lotes& doPagamento,
                                            const QByteArray& temporario, const QString& caminho) {
-    QByteArray escrito;
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);  // one read of the database, as the run's
     doPagamento.Le(lotes);
     fetch.Limpa();
@@ -287,35 +286,7 @@ private:
     sqlite3_reset(todos);
     benchmark::DoNotOptimize(total);
 
-    std::FILE* file = std::fopen(temporario.constData(), "wb");
-    {
-        Arquivo escritor(file);
-        Contas n;
-        n.qtdeLotes = doPagamento.Quantos();
-        bool ultimoFgts = false;
-        for (const Lote& lote : *doPagamento) {
-            if (++n.lote == 1) HeaderArquivo(escritor.Nova(), e), ++n.registrosArquivo;
-            const size_t colunasDoHeader = HeaderLote(escritor.Nova(), e, n, lote.finalidade, lote.modalidade,
-                                                      VersaoDoLote(lote.modalidade, ultimoFgts));
-            if (colunasDoHeader < 240) escritor.Encurta(colunasDoHeader);
-            ++n.registrosLote, ++n.registrosArquivo;
-            EscreveItens(escritor, fetch, lote.itens, e, n, lote.modalidade, ultimoFgts);
-            ++n.registrosArquivo;
-            TrailerLote(escritor.Nova(), n);
-            n.registrosLote = 1;
-            n.totalLote = 0;
-        }
-        ++n.registrosArquivo;
-        TrailerArquivo(escritor.Nova(), n);
-        escritor.Fecha();
-        std::fflush(file);
-        ::fsync(::fileno(file));
-        std::fclose(file);
-        QFile lido(QString::fromLocal8Bit(temporario));
-        lido.open(QIODevice::ReadOnly);
-        escrito = lido.readAll();
-        Confere(escrito, escritor);
-    }
+    const QByteArray escrito = EscreveArquivo(fetch, doPagamento, e, temporario);
     verificacao.NaMarca();
     QFile::remove(caminho);
     QFile::rename(QString::fromLocal8Bit(temporario), caminho);

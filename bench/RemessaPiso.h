@@ -1035,6 +1035,42 @@ void Confere(const QByteArray& texto, const Arquivo& arquivo) {
     if (lidas != arquivo.Linhas()) ++Problemas;
 }
 
+// The batch's file written from its items, lote by lote, flushed to the
+// disk, read back and checked; what it holds is returned.
+QByteArray EscreveArquivo(const Itens& fetch, Lotes& doPagamento, const Empresa& e, const QByteArray& temporario) {
+    QByteArray escrito;
+    std::FILE* file = std::fopen(temporario.constData(), "wb");
+    {
+        Arquivo escritor(file);
+        Contas n;
+        n.qtdeLotes = doPagamento.Quantos();
+        bool ultimoFgts = false;
+        for (const Lote& lote : *doPagamento) {
+            if (++n.lote == 1) HeaderArquivo(escritor.Nova(), e), ++n.registrosArquivo;
+            const size_t colunasDoHeader = HeaderLote(escritor.Nova(), e, n, lote.finalidade, lote.modalidade,
+                                                      VersaoDoLote(lote.modalidade, ultimoFgts));
+            if (colunasDoHeader < 240) escritor.Encurta(colunasDoHeader);
+            ++n.registrosLote, ++n.registrosArquivo;
+            EscreveItens(escritor, fetch, lote.itens, e, n, lote.modalidade, ultimoFgts);
+            ++n.registrosArquivo;
+            TrailerLote(escritor.Nova(), n);
+            n.registrosLote = 1;
+            n.totalLote = 0;
+        }
+        ++n.registrosArquivo;
+        TrailerArquivo(escritor.Nova(), n);
+        escritor.Fecha();
+        std::fflush(file);
+        ::fsync(::fileno(file));
+        std::fclose(file);
+        QFile lido(QString::fromLocal8Bit(temporario));
+        lido.open(QIODevice::ReadOnly);
+        escrito = lido.readAll();
+        Confere(escrito, escritor);
+    }
+    return escrito;
+}
+
 // The first line of the floor's file that is not the run's, apart from the
 // time the file header says it was written; empty when every byte agrees.
 std::string PrimeiraDiferenca(const QByteArray& piso, const QByteArray& run) {

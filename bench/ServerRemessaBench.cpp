@@ -239,36 +239,7 @@ QByteArray RemessaDoPiso(Fixture& f, const Empresa& e, const QByteArray& arquivo
     }
     Limpa(respostas);
 
-    QByteArray escrito;
-    std::FILE* file = std::fopen(temporario.constData(), "wb");
-    {
-        Arquivo escritor(file);
-        Contas n;
-        n.qtdeLotes = doPagamento.Quantos();
-        bool ultimoFgts = false;
-        for (const Lote& lote : *doPagamento) {
-            if (++n.lote == 1) HeaderArquivo(escritor.Nova(), e), ++n.registrosArquivo;
-            const size_t colunasDoHeader = HeaderLote(escritor.Nova(), e, n, lote.finalidade, lote.modalidade,
-                                                      VersaoDoLote(lote.modalidade, ultimoFgts));
-            if (colunasDoHeader < 240) escritor.Encurta(colunasDoHeader);
-            ++n.registrosLote, ++n.registrosArquivo;
-            EscreveItens(escritor, fetch, lote.itens, e, n, lote.modalidade, ultimoFgts);
-            ++n.registrosArquivo;
-            TrailerLote(escritor.Nova(), n);
-            n.registrosLote = 1;
-            n.totalLote = 0;
-        }
-        ++n.registrosArquivo;
-        TrailerArquivo(escritor.Nova(), n);
-        escritor.Fecha();
-        std::fflush(file);
-        ::fsync(::fileno(file));
-        std::fclose(file);
-        QFile lido(QString::fromLocal8Bit(temporario));
-        lido.open(QIODevice::ReadOnly);
-        escrito = lido.readAll();
-        Confere(escrito, escritor);
-    }
+    const QByteArray escrito = EscreveArquivo(fetch, doPagamento, e, temporario);
 
     for (int s = 0; s < int(std::size(Marca)); ++s)
         pipeline.Envia(Marca[s], s == LeiturasDaMarca ? std::initializer_list<const char*>{sequencial.constData(), nome.constData()}
