@@ -45,21 +45,27 @@ QByteArray ArquivoComPesquisas() {
     QString arquivo = TranslateOracle(HostQueryText(QStringLiteral("Q_Arquivo")), {TSqlEngine::PostgreSql, {}}).statements.front().sql;
     arquivo.replace(QStringLiteral(":SEQUENCIAL_PAGAMENTO"), QStringLiteral("$1::numeric"), Qt::CaseInsensitive)
         .replace(QStringLiteral(":DATA_PAGAMENTO"), QStringLiteral("$2::timestamp"), Qt::CaseInsensitive);
+    // Joined to the batch's rows, not a sub-query a row: the rows keep Q_Arquivo's order by their number.
     return QStringLiteral(
-               "SELECT A.*,"
-               " (SELECT count(*) FROM TORVA_FIN.TITULO_PAGAR t"
-               "   WHERE t.sequencial_titulo_pagar = A.sequencial_titulo_pagar AND t.data_baixa IS NOT NULL)"
-               " + (SELECT count(*) FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO i, TORVA_FIN.PAGAMENTO_ELETRONICO p"
-               "   WHERE i.sequencial_titulo_pagar = A.sequencial_titulo_pagar AND (i.retorno <> 'O' OR i.retorno IS NULL)"
+               "SELECT A.*, coalesce(s.liquidado, 0) + coalesce(r.enviados, 0) piso_recusas, c.validar_cnpj_cpf piso_valida,"
+               " f.tipo_pessoa piso_pessoa, m.cnpj_favorecido cnpj_pix"
+               " FROM (SELECT Q.*, row_number() OVER () piso_ordem FROM (%1) Q) A"
+               " CROSS JOIN (SELECT validar_cnpj_cpf FROM TORVA.CONFIG_TORVA) c"
+               " LEFT JOIN TORVA_MAT.FORNECEDOR f ON f.codigo_fornecedor = A.codigo_fornecedor"
+               " LEFT JOIN (SELECT t.sequencial_titulo_pagar, 1 liquidado FROM TORVA_FIN.TITULO_PAGAR t"
+               "   WHERE t.data_baixa IS NOT NULL AND t.sequencial_titulo_pagar IN (SELECT sequencial_titulo_pagar"
+               "   FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE sequencial_pagamento = $1::numeric)) s"
+               "   ON s.sequencial_titulo_pagar = A.sequencial_titulo_pagar"
+               " LEFT JOIN (SELECT i.sequencial_titulo_pagar, count(*) enviados"
+               "   FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO i, TORVA_FIN.PAGAMENTO_ELETRONICO p"
+               "   WHERE i.sequencial_titulo_pagar IN (SELECT sequencial_titulo_pagar FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO"
+               "     WHERE sequencial_pagamento = $1::numeric) AND (i.retorno <> 'O' OR i.retorno IS NULL)"
                "     AND p.sequencial_pagamento = i.sequencial_pagamento AND p.sequencial_pagamento <> $1::numeric"
-               "     AND p.situacao = 'E') piso_recusas,"
-               " (SELECT validar_cnpj_cpf FROM TORVA.CONFIG_TORVA) piso_valida,"
-               " (SELECT tipo_pessoa FROM TORVA_MAT.FORNECEDOR f WHERE f.codigo_fornecedor = A.codigo_fornecedor) piso_pessoa,"
+               "     AND p.situacao = 'E' GROUP BY i.sequencial_titulo_pagar) r ON r.sequencial_titulo_pagar = A.sequencial_titulo_pagar"
                // the payee's document as it is, of which the floor's records write the Pix information
-               " (SELECT m.cnpj_favorecido FROM TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO i, TORVA_FIN.TITULO_PAGAR_MODALIDADE m"
-               "   WHERE A.tipo = 'D' AND i.sequencial_item_pagamento = A.sequencial_item_pagamento"
-               "     AND m.id_titulo_pagar_modalidade = i.id_titulo_pagar_modalidade) cnpj_pix"
-               " FROM (%1) A")
+               " LEFT JOIN TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO i ON A.tipo = 'D' AND i.sequencial_item_pagamento = A.sequencial_item_pagamento"
+               " LEFT JOIN TORVA_FIN.TITULO_PAGAR_MODALIDADE m ON m.id_titulo_pagar_modalidade = i.id_titulo_pagar_modalidade"
+               " ORDER BY A.piso_ordem")
         .arg(arquivo)
         .toUtf8();
 }
@@ -174,6 +180,7 @@ struct Fixture {
         connection = servidor->Connection();
         database.AdoptHandle(&connection);
         piso = servidor->NewSession();
+        PQclear(PgExec(piso, "SET jit = off"));  // compiling its statement would cost it more than it runs
     }
     ~Fixture() { database.DetachHandle(); }
 

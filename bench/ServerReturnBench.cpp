@@ -15,6 +15,7 @@
 #include "hostsim/HostServer.h"
 #include "hostsim/ProcessarRetorno.h"
 #include "platform/db/Database.h"
+#include "platform/db/postgresql/PgConnection.h"
 #include "retorno/U_ProcessarRetornoCNAB240.h"
 
 #include <QApplication>
@@ -112,7 +113,9 @@ int main(int argc, char** argv) {
     THostProcessarRetorno retorno;
     retorno.Escolhe(path);
     FloorReader reader(path);
-    Consultas consultas(servidor->NewSession(), reader);
+    PGconn* piso = servidor->NewSession();
+    PQclear(PgExec(piso, "SET jit = off"));  // as the library's statements run
+    Consultas consultas(piso, reader);
     TF_Processar_Retorno* form = &retorno.Form;
     TMedida run, piso;
     for (int rodada = 0; rodada < Rodadas; ++rodada) {
