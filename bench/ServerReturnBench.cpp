@@ -113,9 +113,9 @@ int main(int argc, char** argv) {
     THostProcessarRetorno retorno;
     retorno.Escolhe(path);
     FloorReader reader(path);
-    PGconn* piso = servidor->NewSession();
-    PQclear(PgExec(piso, "SET jit = off"));  // as the library's statements run
-    Consultas consultas(piso, reader);
+    PGconn* sessao = servidor->NewSession();
+    PQclear(PgExec(sessao, "SET jit = off"));  // as the library's statements run
+    Consultas consultas(sessao, reader);
     TF_Processar_Retorno* form = &retorno.Form;
     TMedida run, piso;
     for (int rodada = 0; rodada < Rodadas; ++rodada) {
