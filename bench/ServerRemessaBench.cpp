@@ -103,7 +103,7 @@ const char* const Marca[] = {
     " WHERE sequencial_conta_corrente = (SELECT sequencial_conta_corrente FROM TORVA_FIN.PAGAMENTO_ELETRONICO"
     " WHERE sequencial_pagamento = $1::numeric)",
 };
-constexpr int LeiturasDaMarca = 4;  // the mark's first statements read; a row of the last two is a fault
+constexpr int LeiturasDaMarca = 4;  // the mark reads first: a row of its third or fourth read is a fault
 
 // Days since 1899-12-30 of a civil date, as a TDateTime counts them.
 qint64 Dias(int ano, int mes, int dia) {
