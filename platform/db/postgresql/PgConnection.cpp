@@ -456,15 +456,22 @@ private:
     // The server infers the parameters' types from the statement; where it
     // cannot (a parameter alone in a select list, an overloaded function,
     // one whose uses infer different types), the values of this run give
-    // them. Prepared and described in one round trip, inside a transaction
-    // under a savepoint, which a failed prepare rolls back to.
+    // them, a null's as text at the last, and the types that served are
+    // kept for the text's next prepare, which then needs no second try.
+    // Prepared and described in one round trip, inside a transaction under
+    // a savepoint, which a failed prepare rolls back to.
     void PrepareOnServer(Part& part, bool guarded) {
         const auto cache = cache_.lock();
         if (!cache) Fail(nullptr);
         const QByteArray name = cache->NewName();
         const int count = int(part.positions.size());
+        const std::vector<Oid> kept = cache->TypesOf(part.sql);
         std::vector<Oid> types(size_t(count), 0);
-        for (int attempt = 0;; ++attempt) {
+        for (int attempt = 1;; ++attempt) {
+            for (int k = 0; k < count; ++k)
+                types[size_t(k)] = attempt > 1 ? TypeOfValue(ValueAt(part.positions[size_t(k)]), attempt == 3)
+                                   : kept.empty() ? Oid(0)
+                                                  : kept[size_t(k)];
             std::vector<std::function<int(PGconn*)>> sends;
             if (guarded) sends.push_back(Sends("SAVEPOINT tarvelo_statement"));
             sends.push_back([&](PGconn* conn) { return PQsendPrepare(conn, name.constData(), part.sql.constData(), count, types.data()); });
@@ -481,15 +488,14 @@ private:
                 part.prepared.name = name;
                 part.prepared.paramTypes.resize(size_t(count));
                 for (int k = 0; k < count; ++k) part.prepared.paramTypes[size_t(k)] = PQparamtype(described, k);
+                if (attempt > 1) cache->KeepTypes(part.sql, types);
                 return;
             }
             if (guarded) Quietly(*link_, "ROLLBACK TO SAVEPOINT tarvelo_statement; RELEASE SAVEPOINT tarvelo_statement");
             const QByteArray state = SqlState(prepared);
             // untyped, ambiguous (a function's or a parameter's two types), no function, a type mismatch
             const bool untyped = state == "42P18" || state == "42725" || state == "42P08" || state == "42883" || state == "42804";
-            if (!untyped || attempt == 2) Fail(prepared);
-            for (int k = 0; k < count; ++k)
-                if (types[size_t(k)] == 0) types[size_t(k)] = TypeOfValue(ValueAt(part.positions[size_t(k)]), attempt == 1);
+            if (!untyped || attempt == 3) Fail(prepared);
         }
     }
 
@@ -603,6 +609,13 @@ void TPgStatementCache::Give(const QByteArray& sql, TPgPrepared prepared) {
 
 void TPgStatementCache::Deallocate(const TPgPrepared& prepared) {
     Quietly(*link_, ("DEALLOCATE " + QuotedName(QString::fromLatin1(prepared.name)).toLatin1()).constData());
+}
+
+std::vector<Oid> TPgStatementCache::TypesOf(const QByteArray& sql) const { return types_.value(sql); }
+
+void TPgStatementCache::KeepTypes(const QByteArray& sql, std::vector<Oid> types) {
+    if (types_.size() >= TypesKept) types_.clear();
+    types_.insert(sql, std::move(types));
 }
 
 void TPgStatementCache::Clear(const QByteArray& before) {

@@ -68,6 +68,10 @@ public:
     // Deallocates a statement that is not to be kept.
     void Deallocate(const TPgPrepared& prepared);
     size_t Size() const { return size_t(idle_.size()); }
+    // The parameters' types a text took on its server's second try, for its
+    // next prepare; none when the server inferred them at once.
+    std::vector<Oid> TypesOf(const QByteArray& sql) const;
+    void KeepTypes(const QByteArray& sql, std::vector<Oid> types);
     // Deallocates every kept statement, in one round trip with the commands
     // given, which go first.
     void Clear(const QByteArray& before = {});
@@ -75,6 +79,8 @@ public:
 private:
     std::shared_ptr<TPgLink> link_;
     QMultiHash<QByteArray, TPgPrepared> idle_;
+    static constexpr qsizetype TypesKept = 1024;  // as many as the translations
+    QHash<QByteArray, std::vector<Oid>> types_;
     quint64 named_ = 0;
 };
 

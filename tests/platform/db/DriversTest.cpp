@@ -270,6 +270,18 @@ TEST(PostgresqlDriverTest, OneRoundTripAStatementAndTheHostsJitAsFound) {
         }
         EXPECT_EQ(jit(), host);
     }
+    // A text whose parameter the server types only on a second try is
+    // prepared with that type at once from the next export on.
+    for (const std::uint64_t idas : {3u, 2u}) {
+        TStatementScope exportacao;
+        TQuery dia(QStringLiteral("Data_Base"));
+        dia.SQL.Add(QStringLiteral("SELECT TO_CHAR(TRUNC(:dia), 'DD/MM/YYYY HH24:MI') FROM DUAL"));
+        dia.ParamByName("dia").SetAsDateTime(Dia);
+        const std::uint64_t antes = database.RoundTrips();
+        dia.Open();
+        EXPECT_EQ(database.RoundTrips() - antes, idas + 1);  // with the jit's
+        EXPECT_EQ(dia.Fields(0).AsString(), "17/12/2026 00:00");
+    }
 }
 
 // What the server's driver gives as Oracle does, each case read through
