@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/NumberFormat.h"
 
 #include <QHash>
 #include <QScopeGuard>
@@ -233,6 +234,18 @@ TSqlLines& TUpdateSQL::SQL(TUpdateKind kind) {
     }
 }
 
+namespace {
+
+// A number goes to its column rounded to the column's decimals, as the
+// server keeps it: what was computed in floating point (a net of
+// 7.70000000000001) is stored as the figure shown.
+QVariant ValueWritten(const TField& field) {
+    if (field.DataType() != TFieldType::ftFloat || field.Scale() < 0 || field.IsNull()) return field.Value();
+    return RoundTo(field.AsFloat(), field.Scale());
+}
+
+}  // namespace
+
 void TUpdateSQL::Apply(TUpdateKind kind, TQuery& query) {
     const TParsedSql sql = ParseSqlParams(SQL(kind).Text());
     if (sql.text.trimmed().isEmpty()) return;
@@ -243,7 +256,7 @@ void TUpdateSQL::Apply(TUpdateKind kind, TQuery& query) {
         const TField& field = query.FieldByName(old ? name.mid(4) : name);
         TParam& p = params[params.Count() - 1];
         p.DataType = field.DataType() == TFieldType::ftUnknown ? TFieldType::ftString : field.DataType();
-        p.SetValue(old ? field.OldValue() : field.Value());
+        p.SetValue(old ? field.OldValue() : ValueWritten(field));
     }
     const qint64 rows = ExecuteWithParams(query.Database(), sql, params);
     if (rows >= 0 && rows != 1)
