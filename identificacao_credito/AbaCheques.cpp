@@ -251,6 +251,7 @@ void TF_Identificacao_Credito_Detalhe::Q_ChequeAfterInsert(TDataSet& baixa) {
         baixa.FieldByName("SEQUENCIAL_CHEQUE_PRE").SetAsFloat(cheque_selecionado);
         baixa.FieldByName("CODIGO_TIPO_BAIXA").SetAsFloat(Credito().FieldByName("CODIGO_TIPO_BAIXA").AsFloat());
         baixa.FieldByName("TIPO").SetAsInteger(1);
+        cxDateEdit2->CheckTyped(true);
         if (Credito().FieldByName("DATA").AsDateTime() > cxDateEdit2->Date())
             Recusa(QStringLiteral("Data da Identificação não pode ser menor que a data de entrada do crédito!"), cxDateEdit2);
         baixa.FieldByName("DATA").SetAsDateTime(cxDateEdit2->Date());

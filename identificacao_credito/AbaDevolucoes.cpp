@@ -40,7 +40,7 @@ void TF_Identificacao_Credito_Detalhe::CriaAbaDevolucoes() {
          " ORDER BY M.DATA, M.CODIGO_ESPECIE_MOVIMENTO"});
     Q_DevolucaoCredito.CachedUpdates = true;
     Q_DevolucaoCredito.UpdateObject = &Upd_DevolucaoCredito;
-    Q_DevolucaoCredito.AfterOpen = [](TDataSet& d) { d.FieldByName("VALOR").DisplayFormat = QStringLiteral(",0.00"); };
+    Q_DevolucaoCredito.FieldDefs = {{"VALOR", TFieldType::ftFloat, 0, false, QStringLiteral(",0.00"), 0, -1, TAmount::NotZero}};
     Q_DevolucaoCredito.AfterInsert = [this](TDataSet& d) { Q_DevolucaoCreditoAfterInsert(d); };
     Q_DevolucaoCredito.BeforePost = [this](TDataSet& d) { Q_DevolucaoCreditoBeforePost(d); };
     Q_DevolucaoCredito.AfterPost = [this](TDataSet& d) { Q_DevolucaoCreditoAfterPost(d); };

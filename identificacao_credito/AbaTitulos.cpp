@@ -304,6 +304,7 @@ void TF_Identificacao_Credito_Detalhe::Q_TituloAfterInsert(TDataSet& baixa) {
         if (LeConfiguracao("conta_moeda_internacional").toInt() == 1) AtualizaMoeda(chave, indice.AsFloat());
         Q_Titulo_Selecionado.Close();
         Q_Titulo_Selecionado.ParamByName("sequencial_titulo_receber").SetAsFloat(chave);
+        cxDateEdit1->CheckTyped(true);
         Q_Titulo_Selecionado.ParamByName("data_base").SetAsDateTime(cxDateEdit1->Date());
         Q_Titulo_Selecionado.ParamByName("indice_conta").SetAsFloat(indice.AsFloat());
         Q_Titulo_Selecionado.Open();
@@ -346,6 +347,7 @@ void TF_Identificacao_Credito_Detalhe::Q_TituloAfterInsert(TDataSet& baixa) {
         baixa.FieldByName("ID_RECEBIMENTO_TITULO").SetAsFloat(ProximoSequencial("TORVA_FIN.sq_receb_titulo"));
         baixa.FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").SetAsFloat(Credito().FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").AsFloat());
         baixa.FieldByName("CODIGO_TIPO_BAIXA").SetAsFloat(Credito().FieldByName("CODIGO_TIPO_BAIXA").AsFloat());
+        cxDateEdit1->CheckTyped(true);
         if (Credito().FieldByName("DATA").AsDateTime() > cxDateEdit1->Date())
             Recusa(QStringLiteral("Data da Identificação não pode ser menor que a data de entrada do crédito!"), cxDateEdit1);
         baixa.FieldByName("DATA").SetAsDateTime(cxDateEdit1->Date());

@@ -45,11 +45,14 @@ const TFlag Flags[] = {
 };
 
 // The amounts and dates the form shows, in its own formats whatever query
-// it is handed.
+// it is handed; what the amounts a settlement saves may hold.
 void Formata(TDataSet& Q) {
     for (const char* campo : {"VALOR", "VALOR_ABERTO", "VALOR_ABERTO_DIA", "VALOR_BRUTO", "VALOR_LIQUIDO", "ACRESCIMO1",
                               "ACRESCIMO2", "DESCONTO1", "DESCONTO2"})
         if (TField* f = Q.FindField(campo)) f->DisplayFormat = QStringLiteral(",0.00");
+    for (const char* campo : {"VALOR_LIQUIDO", "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1", "DESCONTO2"})
+        if (TField* f = Q.FindField(campo)) f->Amount = TAmount::MayBeZero;
+    if (TField* f = Q.FindField("VALOR_BRUTO")) f->Amount = TAmount::NotZero;
     for (const char* campo : {"DATA_VENCIMENTO", "VENCIMENTO", "DATA_BASE", "DATA", "DATA_DIA"})
         if (TField* f = Q.FindField(campo)) f->DisplayFormat = QStringLiteral("dd/mm/yyyy");
 }
@@ -86,20 +89,6 @@ void VerificaContasDaBaixa(TDataSet& Baixa, TQuery& Consulta, double Empresa, TR
         if (Recusas.Inativa && Consulta.FieldByName("ATIVA").AsInteger() == 0) recusa(c, "não está ativa !");
         chave.SetAsFloat(Consulta.FieldByName("CODIGO_CONTA_CONTABIL").AsFloat());
     }
-}
-
-void VerificaValorDigitado(TField& Valor, QWidget* Edit, bool RecusaZero) {
-    const double centavos = RoundTo(Valor.AsFloat(), 2);
-    const char* recusa = centavos < 0                    ? "O valor digitado não pode ser negativo, favor corrigir."
-                         : !(centavos < 1e13)            ? "O valor digitado não cabe em 13 dígitos e 2 decimais, favor corrigir."
-                         : RecusaZero && centavos == 0   ? "O valor digitado não pode ser zero, favor corrigir."
-                                                         : nullptr;
-    if (recusa) {
-        MessageDlg(QString::fromUtf8(recusa), TMsgDlgType::mtError, mbOK);
-        if (Edit) Edit->setFocus();
-        Abort();
-    }
-    if (Valor.AsFloat() != centavos) Valor.SetAsFloat(centavos);
 }
 
 void Pinta(QWidget* Controle, TCor Cor) {
@@ -482,18 +471,8 @@ void TF_Baixa_Credito::VerificaFaltaConta() {
 
 void TF_Baixa_Credito::VerificaValores() {
     if (Tag != 0) return;  // a change writes only the accounts; a quick settlement's figures are the system's
-    for (const TLinhaBaixa& l : Linhas) VerificaValorDigitado(Campo(l.CampoValor), l.Valor, false);
-    const bool bruto = Radio_Bruto->Checked();
-    VerificaValorDigitado(Campo(bruto ? "VALOR_BRUTO" : "VALOR_LIQUIDO"), bruto ? DBEdit1 : DBEdit6, bruto);
     Atualiza_Valor();
-    VerificaValorDigitado(Campo("VALOR_BRUTO"), DBEdit1, true);
-    VerificaValorDigitado(Campo("VALOR_LIQUIDO"), DBEdit6, false);
-}
-
-void TF_Baixa_Credito::Grava() {
-    ExecutaOnExit();
-    VerificaValores();
-    TF_DetailGrid2::Grava();
+    TF_DetailGrid2::VerificaValores();
 }
 
 void TF_Baixa_Credito::B_GravaClick(QObject* Sender) { TF_DetailGrid2::B_GravaClick(Sender); }

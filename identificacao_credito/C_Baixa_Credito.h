@@ -51,12 +51,6 @@ struct TRecusasDeConta {
 // account refused stops the post with its message (error, OK).
 void VerificaContasDaBaixa(TDataSet& Baixa, TQuery& Consulta, double Empresa, TRecusasDeConta Recusas);
 
-// An amount typed into a settlement or a new credit, as its NUMBER(15,2)
-// column takes it: rounded to the cent it shows, and refused with its
-// message (error, OK), the focus on its edit, when it is negative, beyond
-// the column, or 0 where 0 is no amount.
-void VerificaValorDigitado(TField& Valor, QWidget* Edit, bool RecusaZero);
-
 // The colours the family paints its edits with.
 enum class TCor { clWindow, clBtnFace, clMenu };
 void Pinta(QWidget* Controle, TCor Cor);
@@ -128,11 +122,9 @@ public:
     // A surcharge or discount above 0 whose account edit is empty stops the
     // save with its message.
     void VerificaFaltaConta();
-    // The typed amounts of a settlement open to typing (Tag 0), each by
-    // VerificaValorDigitado; the amount not typed (net or gross) recomputed
-    // from the rounded ones and checked too.
-    void VerificaValores();
-    void Grava() override;
+    // The amounts of a settlement open to typing (Tag 0), the one not
+    // typed (net or gross) recomputed first, each by what its field may hold.
+    void VerificaValores() override;
     virtual void B_GravaClick(QObject* Sender);
     virtual void B_SairClick(QObject* Sender);
     void FormShow();

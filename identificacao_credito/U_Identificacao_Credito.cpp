@@ -214,6 +214,7 @@ TF_Identificacao_Credito::TF_Identificacao_Credito(QWidget* owner) : TF_EntryGri
     // The sums are numbers on every row, those a refresh brings too.
     for (const char* campo : {"VALOR", "VL_TOTAL_REC_TITULO", "VL_PENDENTE"})
         Q_Identificao_Credito.FieldDefs.push_back({QString::fromLatin1(campo), TFieldType::ftFloat, 0, false, QStringLiteral(",0.00")});
+    Q_Identificao_Credito.FieldDefs.front().amount = TAmount::NotZero;  // a credit's value
     Q_Identificao_Credito.AfterOpen = [this](TDataSet& d) {
         if (!d.IsEmpty()) Q_Identificao_CreditoAfterScroll(d);
     };

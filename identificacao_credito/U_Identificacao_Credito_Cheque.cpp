@@ -24,8 +24,7 @@ TOnCommit TF_Identificacao_Credito_Cheque::PassoCommit() {
 }
 
 void TF_Identificacao_Credito_Cheque::B_GravaClick(QObject* Sender) {
-    SetActiveControl(nullptr);
-    Atualiza_Valor();
+    ExecutaOnExit();
     VerificaValores();
     Campo("ACRESCIMOS").SetAsFloat(Campo("ACRESCIMO1").AsFloat() + Campo("ACRESCIMO2").AsFloat());
     Campo("DESCONTOS").SetAsFloat(Campo("DESCONTO1").AsFloat() + Campo("DESCONTO2").AsFloat());

@@ -483,12 +483,7 @@ void TF_Identificacao_Credito_Detalhe::VerificaClienteDosTitulos() {
 
 void TF_Identificacao_Credito_Detalhe::VerificaValorDoCredito() {
     ExecutaOnExit();
-    if (Credito().State() == TDataSetState::dsInsert) VerificaValorDigitado(Credito().FieldByName("VALOR"), DBEdit8, true);
-}
-
-void TF_Identificacao_Credito_Detalhe::Grava() {
-    VerificaValorDoCredito();
-    TF_DetailGrid2::Grava();
+    VerificaValores();
 }
 
 void TF_Identificacao_Credito_Detalhe::B_GravaClick(QObject* Sender) {

@@ -130,9 +130,8 @@ public:
 
     void FormShow();
     void FormClose(TCloseAction& Action);
-    // A new credit's value, as a typed amount (VerificaValorDigitado).
+    // The boxes and the credit's value, before the totals are compared with it.
     void VerificaValorDoCredito();
-    void Grava() override;
     void B_GravaClick(QObject* Sender);
     void B_SairClick(QObject* Sender);
     void QuorvelDBRadioGroup1Click(QObject* Sender);

@@ -14,9 +14,10 @@ TF_Identificacao_Credito_Por_Cheque_Detalhe::TF_Identificacao_Credito_Por_Cheque
     OnClose = [](TCloseAction&) {};
 }
 
-// The accounts are checked, and their keys filled, before anything is handed back.
+// The amounts and accounts are checked, and the accounts' keys filled, before anything is handed back.
 void TF_Identificacao_Credito_Por_Cheque_Detalhe::B_GravaClick(QObject*) {
     ExecutaOnExit();
+    VerificaValores();
     Campo("ACRESCIMOS").SetAsFloat(Campo("ACRESCIMO1").AsFloat() + Campo("ACRESCIMO2").AsFloat());
     Campo("DESCONTOS").SetAsFloat(Campo("DESCONTO1").AsFloat() + Campo("DESCONTO2").AsFloat());
     VerificaFaltaConta();

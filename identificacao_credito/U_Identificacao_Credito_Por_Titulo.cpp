@@ -937,7 +937,10 @@ void Conta(TQuery& q, const char* nome, double conta) {
 
 }  // namespace
 
-void TF_Identificacao_Credito_Por_Titulo::SpeedButton3Click(QObject*) { GravaBaixa(PageControl1->ActivePage() == TabSheet1); }
+void TF_Identificacao_Credito_Por_Titulo::SpeedButton3Click(QObject*) {
+    CheckTypedBoxes(*this);
+    GravaBaixa(PageControl1->ActivePage() == TabSheet1);
+}
 
 void TF_Identificacao_Credito_Por_Titulo::GravaBaixa(bool titulo) {
     const double escolhido = titulo ? titulo_selecionado : cheque_selecionado;

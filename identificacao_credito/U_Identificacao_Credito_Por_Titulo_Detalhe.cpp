@@ -6,9 +6,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 
-#include <QEvent>
-#include <algorithm>
-
 TF_Identificacao_Credito_Por_Titulo_Detalhe* F_Identificacao_Credito_Por_Titulo_Detalhe = nullptr;
 
 TF_Identificacao_Credito_Por_Titulo_Detalhe::TF_Identificacao_Credito_Por_Titulo_Detalhe(QWidget* owner)
@@ -26,7 +23,6 @@ TF_Identificacao_Credito_Por_Titulo_Detalhe::TF_Identificacao_Credito_Por_Titulo
     for (const auto& [controle, nome] : nomes) controle->setObjectName(QString::fromLatin1(nome));
     DBEdit1->OnExit = [this](QObject*) { Edit1Exit(); };
     for (TLinhaBaixa& l : Linhas) {
-        l.Valor->installEventFilter(this);
         l.Valor->OnExit = [this, &l](QObject*) {
             Atualiza_Valor();
             l.Valor->setText(FormatFloat(QStringLiteral(",0.00"), Campo(l.CampoValor).AsFloat()));
@@ -42,28 +38,6 @@ void TF_Identificacao_Credito_Por_Titulo_Detalhe::Edit1Exit() {
     MessageDlg(BrutoAlemDoAberto, TMsgDlgType::mtError, mbOK);
     DBEdit1->setFocus();
     Abort();
-}
-
-// A surcharge or discount that is no number is refused before it reaches
-// the row, which keeps its amount.
-bool TF_Identificacao_Credito_Por_Titulo_Detalhe::eventFilter(QObject* watched, QEvent* event) {
-    auto* edit = dynamic_cast<TDBEdit*>(watched);
-    if (edit && event->type() == QEvent::FocusOut && MainTable && MainTable->Active()) {
-        const QString texto = edit->Text().trimmed();
-        bool numero = true;
-        try {
-            if (!texto.isEmpty()) StrToFloat(texto);
-        } catch (const EConvertError&) {
-            numero = false;
-        }
-        if (!numero) {
-            const TLinhaBaixa& l = *std::find_if(Linhas.begin(), Linhas.end(), [&](const TLinhaBaixa& x) { return x.Valor == edit; });
-            edit->setText(Campo(l.CampoValor).DisplayText());
-            MessageDlg(QStringLiteral("\"%1\" não é um valor: digite o valor com vírgula nos centavos (1.234,56).").arg(texto),
-                       TMsgDlgType::mtError, mbOK);
-        }
-    }
-    return TF_Baixa_Credito::eventFilter(watched, event);
 }
 
 // An account the company does not have, or none (0: the company has no

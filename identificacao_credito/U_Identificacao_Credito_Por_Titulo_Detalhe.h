@@ -20,7 +20,6 @@ public:
 
 protected:
     TOnCommit PassoCommit() override { return {}; }
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Edit1Exit();

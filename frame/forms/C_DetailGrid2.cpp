@@ -2,6 +2,7 @@
 
 #include "frame/U_RotinasBD.h"
 #include "frame/forms/Direitos.h"
+#include "platform/core/Exceptions.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/KeyHandling.h"
@@ -159,7 +160,7 @@ void TF_DetailGrid2::Cancela() { MainTable->CancelUpdates(); }
 
 void TF_DetailGrid2::Grava() {
     ExecutaOnExit();
-    VerificaDatas();
+    VerificaValores();
     NaTransacao(
         [this] {
             MainTable->Post();
@@ -168,12 +169,29 @@ void TF_DetailGrid2::Grava() {
         false, [this] { Altera(); });
 }
 
-void TF_DetailGrid2::VerificaDatas() {
-    for (QLineEdit* edit : findChildren<QLineEdit*>())  // the editors have no meta-object of their own
-        if (auto* data = dynamic_cast<TDBDateTimeEdit*>(edit); data && data->isEnabled() && data->isVisibleTo(this)) data->CheckTyped();
+void TF_DetailGrid2::VerificaDigitados() { CheckTypedBoxes(*this); }
+
+void TF_DetailGrid2::VerificaValores() {
+    if (!MainTable || !MainTable->Active()) return;
+    std::vector<std::pair<TField*, TDBEdit*>> valores;
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        if (auto* caixa = dynamic_cast<TDBEdit*>(edit); caixa && caixa->Field() && caixa->Field()->Amount != TAmount::None &&
+                                                         caixa->isEnabled() && !caixa->isReadOnly())
+            valores.emplace_back(caixa->Field(), caixa);
+    for (int i = 0; i < MainTable->FieldCount(); ++i)
+        if (MainTable->Fields(i).Amount != TAmount::None) valores.emplace_back(&MainTable->Fields(i), nullptr);
+    for (const auto& [campo, caixa] : valores) {
+        if (&campo->DataSet() != MainTable) continue;
+        const QString recusa = campo->AmountRefusal();
+        if (recusa.isEmpty()) continue;
+        MessageDlg(recusa, TMsgDlgType::mtError, mbOK);
+        if (caixa) caixa->setFocus();
+        Abort();
+    }
 }
 
 void TF_DetailGrid2::ExecutaOnExit() {
+    VerificaDigitados();
     auto* edit = dynamic_cast<TDBEdit*>(ActiveControl());
     if (!edit) return;
     const TNotifyEvent onExit = std::exchange(edit->OnExit, nullptr);

@@ -70,10 +70,18 @@ public:
     // mode again, its changes still pending; the error goes on.
     virtual void Grava();
     void Cancela();
-    // Writes the focused data edit into its field and runs its exit handler once.
+    // Writes the focused data edit into its field and runs its exit handler
+    // once; a box of the record holding a text its field refuses stops it
+    // first (VerificaDigitados).
     void ExecutaOnExit();
-    // A date box of the record whose text is no date stops the save.
-    void VerificaDatas();
+    // A box of the record whose text its field refuses, or a date box whose
+    // text is no date or none, stops the save with its message, the focus
+    // on it.
+    void VerificaDigitados();
+    // An amount of the record its field refuses (TField::AmountRefusal)
+    // stops the save with its message, the focus on its box; the boxes
+    // open to typing are checked first, in their order.
+    virtual void VerificaValores();
 
     void B_NovoClick(QObject* Sender);
     void B_GravaClick(QObject* Sender);

@@ -1,5 +1,6 @@
 #include "frame/forms/C_Detail_Grid.h"
 
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/KeyHandling.h"
 
@@ -72,6 +73,7 @@ void TF_Detail_Grid::FormActivate() {
 }
 
 void TF_Detail_Grid::B_OKClick(QObject*) {
+    CheckTypedBoxes(*this);
     press_ok = true;
     SetActiveControl(nullptr);  // a focused edit hands its text to its field
     switch (operation) {

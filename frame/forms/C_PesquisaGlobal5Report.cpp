@@ -127,6 +127,7 @@ void TF_PesquisaGlobal5Report::Prepara() {
     if (p.utilizaMultiplasSelecao) remove(QStringLiteral("SEL"));
     ComboBox1->SetItemIndex(p.DefaultField - 1);
     ComboBox2->SetItemIndex(p.DefaultOperator - 1);
+    CabeOPainel();
     Tag = 1;
 }
 

@@ -4,6 +4,8 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 
+#include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -45,6 +47,10 @@ TPesquisaPorCampo::TPesquisaPorCampo(QWidget* owner, const QStringList& operador
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, Word_Search, RadioMinuscula, RadioMaiuscula,
                                                       RadioIdentico})
         Panel1->layout()->addWidget(w);
+    // Room for the longest name and operator, and for a CNPJ typed whole.
+    for (TComboBox* lista : {ComboBox1, ComboBox2}) lista->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ComboBox2->setMinimumWidth(ComboBox2->sizeHint().width());
+    Word_Search->setMinimumWidth(Word_Search->fontMetrics().horizontalAdvance(QStringLiteral("00.000.000/0000-00")) + 16);
     PopupMenu1->AttachTo(this);
     PopupMenu2 = Named(new TPopupMenu(this), "PopupMenu2");
     Localizar1 = PopupMenu2->Add("Localizar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_Return));
@@ -71,6 +77,7 @@ void TPesquisaPorCampo::ListaColunas() {
         ComboBox1->addItem(Query->Fields(i).FieldName());
         TiposDasColunas.insert(Query->Fields(i).FieldName(), Query->Fields(i).DataType());
     }
+    ComboBox1->setMinimumWidth(ComboBox1->sizeHint().width());
 }
 
 void TPesquisaPorCampo::OfereceBusca(pgStyle Style, int DefaultField, int DefaultOperator) {
@@ -81,6 +88,12 @@ void TPesquisaPorCampo::OfereceBusca(pgStyle Style, int DefaultField, int Defaul
     ListaColunas();
     ComboBox1->SetItemIndex(DefaultField - 1);
     ComboBox2->SetItemIndex(DefaultOperator - 1);
+    CabeOPainel();
+}
+
+void TPesquisaPorCampo::CabeOPainel() {
+    const int largura = std::min(std::max(width(), minimumSizeHint().width()), screen()->availableGeometry().width());
+    if (largura != width()) resize(largura, height());
 }
 
 void TPesquisaPorCampo::MontaCondicao() {

@@ -47,8 +47,10 @@ protected:
     // Offers the search panel, with the query's columns and the
     // preselections (1-based), or hides it.
     void OfereceBusca(pgStyle Style, int DefaultField, int DefaultOperator);
-    // The column list: the query's column names.
+    // The column list: the query's column names, each whole in the box.
     void ListaColunas();
+    // The dialog as wide as its search panel needs, within the screen.
+    void CabeOPainel();
     // Replaces the search condition by the panel's and binds its value.
     void MontaCondicao();
     struct TCondicao {

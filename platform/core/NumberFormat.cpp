@@ -231,6 +231,17 @@ QString FormatFloat(const QString& maskText, double value) {
     return FormatSection(sections[0], value);
 }
 
+bool NumberAsShown(QStringView text, double& value) {
+    static const QRegularExpression shown(
+        QStringLiteral(R"(^(-?)\s*(?:R\$\s*)?(-?)(\d{1,3}(?:\.\d{3})+|\d+)(?:,(\d+))?$)"));
+    const QRegularExpressionMatch m = shown.match(text.trimmed().toString());
+    if (!m.hasMatch() || (m.capturedLength(1) > 0 && m.capturedLength(2) > 0)) return false;
+    const QString digits = m.captured(3).remove(u'.') + u'.' + m.captured(4);
+    value = std::strtod(digits.toLatin1().constData(), nullptr);
+    if (m.capturedLength(1) + m.capturedLength(2) > 0 && value != 0) value = -value;
+    return true;
+}
+
 double RoundTo(double value, int decimals) {
     // An amount in cents is a whole number near enough, without the decimal expansion: saves 2,336 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
     if (decimals >= 0 && std::fabs(value) < 1e15) {
@@ -336,8 +347,9 @@ double StrToFloatDef(const QString& text, double fallback) {
 }
 
 double StrToAmount(const QString& text) {
-    static const QRegularExpression thousands(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+(,\\d*)?$"));
-    return StrToFloat(thousands.match(text).hasMatch() ? QString(text).remove(u'.') : text);
+    double value = 0;
+    if (!NumberAsShown(text, value)) NotAFloat(text);
+    return value;
 }
 
 int StrToIntDef(const QString& text, int fallback) {

@@ -42,6 +42,12 @@ inline qint64 DigitsValue(QStringView digits) {
     return value;
 }
 
+// A number as the forms show it and a clerk types it: "1.500,00",
+// "1500,00", "1500", "1500,5", "-30", with or without "R$ " in front. A dot
+// stands only between groups of three digits; an exponent, letters or any
+// other text is no number (false).
+bool NumberAsShown(QStringView text, double& value);
+
 // Raise EConvertError on text that is no number.
 double StrToFloat(QStringView text);
 inline double StrToFloat(const QString& text) { return StrToFloat(QStringView(text)); }
@@ -49,7 +55,6 @@ int StrToInt(const QString& text);
 qint64 StrToInt64(QStringView text);
 inline qint64 StrToInt64(const QString& text) { return StrToInt64(QStringView(text)); }
 double StrToFloatDef(const QString& text, double fallback);
-// An amount as a clerk writes it, with or without the thousands' points:
-// "1.500,00", "1500,5"; raises EConvertError on text that is no number.
+// NumberAsShown, raising EConvertError on text that is none.
 double StrToAmount(const QString& text);
 int StrToIntDef(const QString& text, int fallback);

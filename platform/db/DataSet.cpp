@@ -28,6 +28,10 @@ TFieldDef ReadDeclaredType(const QString& name, const QString& declared) {
     const int precision = m.captured(2).toInt();
     const int scale = m.captured(3).toInt();
     TFieldDef def{name, TFieldType::ftUnknown, 0, false};
+    if (!m.captured(2).isEmpty()) {
+        def.precision = precision;
+        def.scale = scale;
+    }
     if (type.contains(u"CHAR") || type == u"TEXT" || type == u"CLOB" || type == u"LONG") {
         def.dataType = TFieldType::ftString;
         def.size = precision;
@@ -517,6 +521,26 @@ void TField::SetAsString(QStringView v) {
     }
 }
 
+void TField::SetAsTyped(QStringView v) {
+    if (def_.dataType != TFieldType::ftFloat && def_.dataType != TFieldType::ftInteger) return SetAsString(v);
+    if (v.trimmed().isEmpty()) return Clear();
+    double value = 0;
+    if (!NumberAsShown(v, value))
+        throw EConvertError(QStringLiteral("\"%1\" não é um valor. Digite o valor como 1.500,00.").arg(v.trimmed()));
+    SetAsFloat(Amount == TAmount::None ? value : RoundTo(value, AmountDecimals()));
+}
+
+QString TField::AmountRefusal() const {
+    if (Amount == TAmount::None) return {};
+    const double value = RoundTo(AsFloat(), AmountDecimals());
+    const int decimals = AmountDecimals(), whole = (def_.precision > 0 ? def_.precision : 15) - decimals;
+    if (value < 0) return QStringLiteral("O valor digitado não pode ser negativo, favor corrigir.");
+    if (!(value < std::pow(10.0, whole)))
+        return QStringLiteral("O valor digitado não cabe em %1 dígitos e %2 decimais, favor corrigir.").arg(whole).arg(decimals);
+    if (Amount == TAmount::NotZero && value == 0) return QStringLiteral("O valor digitado não pode ser zero, favor corrigir.");
+    return {};
+}
+
 void TField::SetAsInteger(qint64 v) {
     if (def_.dataType == TFieldType::ftString) return SetAsString(QString::number(v));
     if (def_.dataType != TFieldType::ftInteger) return SetAsFloat(double(v));
@@ -692,7 +716,7 @@ bool TDataSet::SameShape(const TColumnLayout& layout) const {
     for (size_t i = 0; i < FieldDefs.size(); ++i) {
         const TFieldDef &a = FieldDefs[i], &b = shapeDefs_[i];
         if (a.name != b.name || a.dataType != b.dataType || a.size != b.size || a.calculated != b.calculated ||
-            a.displayFormat != b.displayFormat)
+            a.displayFormat != b.displayFormat || a.amount != b.amount)
             return false;
     }
     return true;
@@ -751,6 +775,10 @@ void TDataSet::DefineFields(TDbStatement& statement) {
         }
         TFieldDef def = *declared;
         def.name = column.name;
+        if (def.scale < 0) {
+            def.precision = column.precision;
+            def.scale = column.scale;
+        }
         AddField(std::move(def));
     }
     std::shared_ptr<const TFieldIndex> index(layout_, &layout_->index);

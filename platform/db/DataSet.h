@@ -37,6 +37,12 @@ struct TLocateOptions {
     bool partialKey = false;
 };
 
+// What an amount field may hold, declared with the field: never below
+// zero, no more whole digits than its column has beside its decimals, and
+// its column's decimals (two when the column declares none), to which a
+// typed value is rounded; zero too, unless it is no amount there.
+enum class TAmount { None, MayBeZero, NotZero };
+
 // A field its owner declares before opening, as persistent fields were:
 // its type and size win over what the database says, and its display
 // format holds at every opening and refresh.
@@ -46,12 +52,17 @@ struct TFieldDef {
     int size = 0;
     bool calculated = false;
     QString displayFormat{};  // initialised, so that a definition may leave it out unwarned
+    // A number column's digits and decimals as its type declares them; a
+    // definition that leaves them out keeps the column's.
+    int precision = 0, scale = -1;
+    TAmount amount = TAmount::None;
 };
+
 
 class TField {
 public:
     TField(TDataSet& dataset, int index, TFieldDef def)
-        : DisplayFormat(def.displayFormat), dataset_(&dataset), index_(index), def_(std::move(def)) {}
+        : DisplayFormat(def.displayFormat), Amount(def.amount), dataset_(&dataset), index_(index), def_(std::move(def)) {}
 
     const QString& FieldName() const { return def_.name; }
     TFieldType DataType() const { return def_.dataType; }
@@ -64,6 +75,15 @@ public:
     QString DisplayLabel;
     QString DisplayFormat;
     bool Visible = true;
+    // Its definition's, kept while the dataset opens again on the same columns.
+    TAmount Amount;
+    // The column's decimals; -1 when it declares none.
+    int Scale() const { return def_.scale; }
+    // The decimals an amount keeps: its column's, two when it declares none.
+    int AmountDecimals() const { return def_.scale >= 0 ? def_.scale : 2; }
+    // Why the field's value is no amount it may hold; empty when it is one
+    // or the field holds no amount.
+    QString AmountRefusal() const;
 
     bool IsNull() const;
     // Null reads as the empty text, 0 or false.
@@ -82,6 +102,11 @@ public:
     // text longer than the field's size is cut to it.
     void SetAsString(QStringView v);
     void SetAsString(const QString& v) { SetAsString(QStringView(v)); }
+    // What a clerk typed into a box: into a number field a number as the
+    // forms show it (NumberAsShown), an amount rounded to its decimals;
+    // any other text is refused (EConvertError) saying how to type it.
+    // Other fields take it as SetAsString does.
+    void SetAsTyped(QStringView v);
     void SetAsInteger(qint64 v);
     void SetAsFloat(double v);
     void SetAsDateTime(TDateTime v);

@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/NumberFormat.h"
 
 #include <QHash>
 #include <QScopeGuard>
@@ -188,19 +189,21 @@ void TQuery::OpenCursor() {
     registeredWith_->RegisterDataSet(this);
 }
 
-bool TQuery::FirstRowNumbers(std::span<double> numbers) {
+qint64 TQuery::RowsNumbers(std::span<double> numbers, const std::function<void()>& row) {
     Close();
     const auto rewind = qScopeGuard([this] { Rewind(); });
     TDbStatement& statement = PrepareAndBind(Database());
-    if (!statement.Step()) return false;
     const int count = int(numbers.size());
-    if (statement.ColumnCount() < count)
-        throw EDatabaseError(QStringLiteral("%1: o comando retorna %2 colunas, não %3").arg(Name).arg(statement.ColumnCount()).arg(count));
-    // On the stack, not the heap: saves 29 M of bench_return n:100000's 6,207 M at 6962867
-    QVarLengthArray<TDbValue, 8> row(count);
-    statement.ReadRow(row.data(), count);
-    std::transform(row.begin(), row.end(), numbers.begin(), FloatOfCell);
-    return true;
+    QVarLengthArray<TDbValue, 8> values(count);
+    qint64 rows = 0;
+    for (; statement.Step(); ++rows) {
+        if (statement.ColumnCount() < count)
+            throw EDatabaseError(QStringLiteral("%1: o comando retorna %2 colunas, não %3").arg(Name).arg(statement.ColumnCount()).arg(count));
+        statement.ReadRow(values.data(), count);
+        std::transform(values.begin(), values.end(), numbers.begin(), FloatOfCell);
+        row();
+    }
+    return rows;
 }
 
 void TQuery::CloseCursor() {
@@ -231,6 +234,18 @@ TSqlLines& TUpdateSQL::SQL(TUpdateKind kind) {
     }
 }
 
+namespace {
+
+// A number goes to its column rounded to the column's decimals, as the
+// server keeps it: what was computed in floating point (a net of
+// 7.70000000000001) is stored as the figure shown.
+QVariant ValueWritten(const TField& field) {
+    if (field.DataType() != TFieldType::ftFloat || field.Scale() < 0 || field.IsNull()) return field.Value();
+    return RoundTo(field.AsFloat(), field.Scale());
+}
+
+}  // namespace
+
 void TUpdateSQL::Apply(TUpdateKind kind, TQuery& query) {
     const TParsedSql sql = ParseSqlParams(SQL(kind).Text());
     if (sql.text.trimmed().isEmpty()) return;
@@ -241,7 +256,7 @@ void TUpdateSQL::Apply(TUpdateKind kind, TQuery& query) {
         const TField& field = query.FieldByName(old ? name.mid(4) : name);
         TParam& p = params[params.Count() - 1];
         p.DataType = field.DataType() == TFieldType::ftUnknown ? TFieldType::ftString : field.DataType();
-        p.SetValue(old ? field.OldValue() : field.Value());
+        p.SetValue(old ? field.OldValue() : ValueWritten(field));
     }
     const qint64 rows = ExecuteWithParams(query.Database(), sql, params);
     if (rows >= 0 && rows != 1)

@@ -82,10 +82,12 @@ bool TDateTimeEdit::IsEmpty() const {
 
 void TDateTimeEdit::Clear() { clear(); }
 
-void TDateTimeEdit::CheckTyped() {
+void TDateTimeEdit::CheckTyped(bool required) {
     QDate d;
-    if (Typed(d)) return;
-    MessageDlg(NotADate(displayText()), TMsgDlgType::mtError, mbOK);
+    const bool typed = Typed(d);
+    if (typed && (d.isValid() || !required)) return;
+    MessageDlg(typed ? QStringLiteral("Informe a data: digite o dia, o mês e o ano (dd/mm/aaaa).") : NotADate(displayText()),
+               TMsgDlgType::mtError, mbOK);
     setFocus(Qt::OtherFocusReason);
     selectAll();
     Abort();
@@ -143,6 +145,7 @@ void TDateTimeEdit::focusOutEvent(QFocusEvent* e) {
 // As a Windows masked edit: a click into a blank box puts the cursor at the
 // day, into a filled one selects the day, the month or the year clicked.
 void TDateTimeEdit::mousePressEvent(QMouseEvent* e) {
+    typedDigits_.clear();
     QLineEdit::mousePressEvent(e);
     if (e->button() != Qt::LeftButton) return;
     if (IsEmpty()) return setCursorPosition(0);
@@ -152,9 +155,24 @@ void TDateTimeEdit::mousePressEvent(QMouseEvent* e) {
     else setSelection(6, 4);
 }
 
+void TDateTimeEdit::focusInEvent(QFocusEvent* e) {
+    typedDigits_.clear();
+    QLineEdit::focusInEvent(e);
+}
+
 void TDateTimeEdit::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Down && e->modifiers() == Qt::AltModifier) return ShowCalendar();
+    const QString key = e->text();
+    const bool moves = e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete || e->key() == Qt::Key_Left ||
+                       e->key() == Qt::Key_Right || e->key() == Qt::Key_Home || e->key() == Qt::Key_End;
+    if (key.size() == 1 && key[0].isDigit()) typedDigits_ += key;
+    else if (moves || (!key.isEmpty() && key != u"/")) typedDigits_.clear();
     QLineEdit::keyPressEvent(e);
+    // The mask would have spread the digits from the part clicked on.
+    if (typedDigits_.size() < 8) return;
+    setText(typedDigits_.left(2) + u'/' + typedDigits_.mid(2, 2) + u'/' + typedDigits_.mid(4, 4));
+    setCursorPosition(int(text().size()));
+    typedDigits_.clear();
 }
 
 void TFieldLink::Bind(TDataSet* dataSet, const QString& fieldName, std::function<void()> refresh) {
@@ -189,6 +207,15 @@ TDBDateTimeEdit::TDBDateTimeEdit(QWidget* parent) : TDateTimeEdit(parent) {
     };
 }
 
+void CheckTypedBoxes(QWidget& window) {
+    for (TDataGrid* grid : ChildrenOfClass<TDataGrid>(window)) grid->CheckTyped();
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {  // the editors have no meta-object of their own
+        if (!edit->isEnabled() || !edit->isVisibleTo(&window)) continue;
+        if (auto* data = dynamic_cast<TDBDateTimeEdit*>(edit)) data->CheckTyped(true);
+        else if (auto* box = dynamic_cast<TDBEdit*>(edit)) box->CheckTyped();
+    }
+}
+
 void TDBDateTimeEdit::SetField(TDataSet* dataSet, const QString& fieldName) {
     link_.Bind(dataSet, fieldName, [this] {
         TField* f = link_.Field();
@@ -202,7 +229,7 @@ void TDBDateTimeEdit::SetField(TDataSet* dataSet, const QString& fieldName) {
 void TDBText::SetField(TDataSet* dataSet, const QString& fieldName) {
     link_.Bind(dataSet, fieldName, [this] {
         TField* f = link_.Field();
-        SetCaption(f ? f->DisplayText() : QString());
+        SetCaption(f ? ShownText(*f) : QString());
     });
 }
 

@@ -22,7 +22,9 @@ void F3Clicks(QWidget* edit, TSpeedButton* button);
 // A date editor "dd/mm/yyyy" typed as a masked edit: "__/__/____" when
 // empty, digits typed fill the day, the month and the year; a click puts
 // the cursor at the day of a blank box, or selects the part clicked of a
-// filled one. A typed date is kept when the focus leaves; an impossible one
+// filled one; a whole date typed after it (its eight digits, with or
+// without the bars) replaces what the box held, wherever the click fell.
+// A typed date is kept when the focus leaves; an impossible one
 // is refused with a message and the focus stays. The calendar (the button,
 // or Alt+Down) opens at the box's date, at today's when the box is blank.
 // Its date carries no time.
@@ -34,9 +36,10 @@ public:
     void SetDate(TDateTime date);
     bool IsEmpty() const;
     void Clear();
-    // Stops what reads the box while its text is neither blank nor a date:
-    // the box's message, the focus kept in the box, the silent abort.
-    void CheckTyped();
+    // Stops what reads the box while its text is neither blank nor a date,
+    // or is blank where a date is required: the box's message, the focus
+    // kept in the box, the silent abort.
+    void CheckTyped(bool required = false);
     // Opens the calendar; the calendar while it is open.
     void ShowCalendar();
     QCalendarWidget* Calendar() const;
@@ -48,9 +51,12 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
     bool Typed(QDate& date) const;  // false while the text is neither blank nor a date
+    // The digits typed one after the other since the last click or entry.
+    QString typedDigits_;
     void TextChanged();
     QFrame* popup_ = nullptr;  // made at its first showing
     QCalendarWidget* calendar_ = nullptr;
@@ -89,6 +95,11 @@ private:
     TFieldLink link_;
     bool refreshing_ = false;
 };
+
+// Stops the save of a record while one of the window's boxes or grid
+// cells open to typing holds a text its field refuses, or a date box bound
+// to a field holds no date or none (CheckTyped).
+void CheckTypedBoxes(QWidget& window);
 
 // A label that shows a field of the current row.
 class TDBText : public TLabel {

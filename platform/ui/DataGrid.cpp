@@ -1,11 +1,17 @@
 #include "platform/ui/DataGrid.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Interaction.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -29,6 +35,49 @@ QVariant CellColor(const std::function<QColor(int, const TGridColumn&)>& hook, i
     const QColor color = hook(recNo, column);
     return color.isValid() ? QVariant(color) : QVariant();
 }
+
+// A cell's editor whose text the field refuses opens again on the cell
+// with that text, so that the clerk mends it rather than types it again.
+// The cell is kept by its place: the refusal may reset the model.
+class TCellDelegate : public QStyledItemDelegate {
+public:
+    explicit TCellDelegate(QAbstractItemView& view) : QStyledItemDelegate(&view), view_(view) {}
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line || refusedRow_ != index.row() || refusedColumn_ != index.column())
+            return QStyledItemDelegate::setEditorData(editor, index);
+        line->setText(refusedText_);
+        refusedRow_ = -1;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line) return QStyledItemDelegate::setModelData(editor, model, index);
+        refusedRow_ = -1;
+        if (model->setData(index, line->text(), Qt::EditRole)) return;
+        refusedRow_ = index.row();
+        refusedColumn_ = index.column();
+        refusedText_ = line->text();
+        QMetaObject::invokeMethod(
+            &view_,
+            [this] {
+                const QModelIndex cell = view_.model()->index(refusedRow_, refusedColumn_);
+                if (refusedRow_ < 0 || !cell.isValid()) return;
+                view_.setCurrentIndex(cell);
+                view_.edit(cell);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // The last text handed to the field was refused.
+    bool Refused() const { return refusedRow_ >= 0; }
+
+private:
+    QAbstractItemView& view_;
+    mutable int refusedRow_ = -1, refusedColumn_ = -1;
+    mutable QString refusedText_;
+};
 
 // The row of texts under the columns.
 class TGridFooter : public QWidget {
@@ -70,11 +119,11 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     const TGridColumn& column = grid_.Column(index.column());
     const int recNo = index.row() + 1;
     switch (role) {
-    case Qt::EditRole: return grid_.DataSet()->PeekRow(recNo, [&] { return field->AsString(); });
+    case Qt::EditRole: return grid_.DataSet()->PeekRow(recNo, [&] { return ShownText(*field); });
     case Qt::DisplayRole:
         if (column.CheckBox) return {};
         return grid_.DataSet()->PeekRow(recNo, [&] {
-            if (column.DisplayFormat.isEmpty() || field->IsNull()) return field->DisplayText();
+            if (column.DisplayFormat.isEmpty() || field->IsNull()) return ShownText(*field);
             return IsNumber(field->DataType()) ? FormatFloat(column.DisplayFormat, field->AsFloat())
                                                : FormatDateTime(column.DisplayFormat, field->AsDateTime());
         });
@@ -111,7 +160,8 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const {
 
 // A refused post leaves the row in edit with the value typed.
 bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || grid_.ReadOnly) return false;
+    // An editor still open as its grid's dataset goes has nowhere to write.
+    if (!index.isValid() || grid_.ReadOnly || !grid_.DataSet() || !grid_.DataSet()->Active()) return false;
     const TGridColumn& column = grid_.Column(index.column());
     const bool check = role == Qt::CheckStateRole && column.CheckBox;
     if (!check && !(role == Qt::EditRole && column.Editable)) return false;
@@ -122,7 +172,7 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
         d.Edit();
         TField& field = d.FieldByName(column.FieldName);
         if (check) field.SetValue(value.toInt() == Qt::Checked ? column.ValueChecked : column.ValueUnchecked);
-        else field.SetAsString(value.toString());
+        else field.SetAsTyped(value.toString());
         d.Post();
         done = true;
     });
@@ -143,6 +193,7 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent), view_(new QTableView(th
     footer_->hide();
     layout->addWidget(footer_);
     view_->setModel(model_);
+    view_->setItemDelegate(new TCellDelegate(*view_));
     view_->setSelectionBehavior(QAbstractItemView::SelectItems);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -160,6 +211,18 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent), view_(new QTableView(th
         Guarded([&] { d->SetRecNo(current.row() + 1); });
     });
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, footer_, [this] { footer_->update(); });
+}
+
+// The view goes first: an editor it still has open commits as it goes,
+// and reads the columns the grid holds.
+TDataGrid::~TDataGrid() { delete view_; }
+
+void TDataGrid::CheckTyped() {
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor || editor->parentWidget() != view_->viewport()) return;
+    auto* cells = static_cast<TCellDelegate*>(view_->itemDelegate());
+    Q_EMIT cells->commitData(editor);
+    if (cells->Refused()) Abort();
 }
 
 void TDataGrid::SetDataSet(TDataSet* dataSet) {
@@ -272,6 +335,12 @@ void TDataGrid::RefreshFooter() { footer_->update(); }
 
 // ---------------------------------------------------------------- data edit
 
+QString ShownText(const TField& field) {
+    if (field.IsNull() || !field.DisplayFormat.isEmpty() || field.DataType() != TFieldType::ftFloat || field.Scale() <= 0)
+        return field.DisplayText();
+    return FormatFloat(QStringLiteral("#,##0.") + QString(field.Scale(), u'0'), field.AsFloat());
+}
+
 TDBEdit::TDBEdit(QWidget* parent) : TEdit(parent) {}
 
 void TDBEdit::SetField(TDataSet* dataSet, const QString& fieldName) {
@@ -296,17 +365,36 @@ void TDBEdit::Refresh() {
 
 void TDBEdit::ShowField() {
     const TField* f = Field();
-    setText(f ? f->DisplayText() : QString());
+    setText(f ? ShownText(*f) : QString());
 }
 
 void TDBEdit::WriteField() {
     TField* f = Field();
     // The text as shown (its display format) is no change either.
-    if (!f || isReadOnly() || text() == f->AsString() || text() == f->DisplayText()) return;
+    if (!f || isReadOnly() || text() == f->AsString() || text() == ShownText(*f)) return;
     if (link_.DataSet()->State() == TDataSetState::dsBrowse) link_.DataSet()->Edit();
     writing_ = true;
     const auto done = qScopeGuard([this] { writing_ = false; });
-    f->SetAsString(text());
+    f->SetAsTyped(text());
+}
+
+void TDBEdit::CheckTyped() {
+    if (!isEnabled() || isReadOnly()) return;
+    try {
+        WriteField();
+    } catch (const Exception& e) {
+        MessageDlg(e.Message(), TMsgDlgType::mtError, mbOK);
+        setFocus(Qt::OtherFocusReason);
+        Abort();
+    }
+}
+
+void TDBEdit::mousePressEvent(QMouseEvent* e) {
+    TEdit::mousePressEvent(e);
+    const TField* f = Field();
+    double shown = 1;
+    const bool number = f && (f->DataType() == TFieldType::ftFloat || f->DataType() == TFieldType::ftInteger);
+    if (e->button() == Qt::LeftButton && number && !isReadOnly() && NumberAsShown(text(), shown) && shown == 0) selectAll();
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent* e) {

@@ -27,7 +27,9 @@ struct TGridColumn {
     QString DisplayFormat;         // the field's when empty
     bool Visible = true;
     bool CheckBox = false;
-    // Typed into in a grid that is not read-only; the row is posted as the cell is left.
+    // Typed into in a grid that is not read-only, a number as the grids show
+    // it; the row is posted as the cell is left, and a text the field
+    // refuses opens the cell's editor again with it.
     bool Editable = false;
     QVariant ValueChecked = 1, ValueUnchecked = 0;
     TSummaryKind Summary = TSummaryKind::None;
@@ -58,6 +60,7 @@ private:
 class TDataGrid : public QWidget {
 public:
     explicit TDataGrid(QWidget* parent = nullptr);
+    ~TDataGrid() override;
 
     void SetDataSet(TDataSet* dataSet);
     TDataSet* DataSet() const { return link_.DataSet(); }
@@ -73,6 +76,9 @@ public:
 
     // A read-only grid lets nobody tick its check boxes.
     bool ReadOnly = false;
+    // Hands the text of a cell being typed into to its field; a text the
+    // field refuses stops what reads it, its editor open with it.
+    void CheckTyped();
 
     int SelectedIndex() const;  // the selected column
     void SetSelectedIndex(int column);
@@ -118,16 +124,28 @@ public:
     explicit TcxGridBanded(QWidget* parent = nullptr) : TDataGrid(parent) {}
 };
 
+// What a grid or a box shows of a field: the text of its display format;
+// without one, a number of a column declared with decimals with them and
+// the thousands' dots ("1.500,00").
+QString ShownText(const TField& field);
+
 // An edit bound to a field: it shows the current row's value and writes
-// its text into the field when the focus leaves it.
+// its text into the field when the focus leaves it, a number as the forms
+// show it (TField::SetAsTyped). A text the field refuses stays, with the
+// focus. A number box showing 0 takes what is typed in place of the 0,
+// wherever it was clicked.
 class TDBEdit : public TEdit {
 public:
     explicit TDBEdit(QWidget* parent = nullptr);
     void SetField(TDataSet* dataSet, const QString& fieldName);
     TField* Field() const;
+    // Stops what reads the field while the box holds a text the field
+    // refuses: its message, the focus kept in the box, the silent abort.
+    void CheckTyped();
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void Refresh();

@@ -9,9 +9,13 @@
 #include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
 #include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
+#include "platform/core/NumberFormat.h"
 #include "support/TestImages.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -358,7 +362,8 @@ TEST_F(BaixaCreditoTest, BadAmountsAreRefusedAndExtraDecimalsAreSavedAsShown) {
         {&TF_Baixa_Credito::DBEdit1, "-100", negativo, "", ""},
         {&TF_Baixa_Credito::DBEdit1, "0", zero, "", ""},
         {&TF_Baixa_Credito::DBEdit7, "-5", negativo, "", ""},
-        {&TF_Baixa_Credito::DBEdit9, "1e15", grande, "", ""},
+        {&TF_Baixa_Credito::DBEdit9, "1e15", QString::fromUtf8("\"1e15\" não é um valor. Digite o valor como 1.500,00."), "", ""},
+        {&TF_Baixa_Credito::DBEdit9, "10.000.000.000.000,00", grande, "", ""},
         {&TF_Baixa_Credito::DBEdit9, "10,555", {}, "1500|30|10.56|1519.44", "250|0|10.56|239.44"},
     };
     for (const auto& c : casos) {
@@ -375,8 +380,10 @@ TEST_F(BaixaCreditoTest, BadAmountsAreRefusedAndExtraDecimalsAreSavedAsShown) {
                 ui.Script().Answer(mrNo);  // leaving: do not save
                 baixa->B_Sair->click();
             });
-            EXPECT_EQ(ui.Script().Messages().mid(antes).filter(QStringLiteral("O valor digitado")),
-                      c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
+            // A text no number is told again as the box is left.
+            QStringList recusas = ui.Script().Messages().mid(antes).filter(QRegularExpression(QStringLiteral("O valor digitado|não é um valor")));
+            recusas.removeDuplicates();
+            EXPECT_EQ(recusas, c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
         }
         EXPECT_EQ(NoBanco("SELECT VALOR_BRUTO, ACRESCIMO1, DESCONTO1, VALOR_LIQUIDO FROM TORVA_FIN.RECEBIMENTO_TITULO "
                           "WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1"),
@@ -384,6 +391,76 @@ TEST_F(BaixaCreditoTest, BadAmountsAreRefusedAndExtraDecimalsAreSavedAsShown) {
         EXPECT_EQ(NoBanco("SELECT VALOR_BRUTO, ACRESCIMO1, DESCONTO1, VALOR_LIQUIDO FROM TORVA_FIN.MOVIMENTO_CHEQUE_PRE "
                           "WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1"),
                   c.movimento);
+    }
+}
+
+// Every amount box of both settlement forms reads what a clerk types or
+// pastes after a click the way the forms show figures; what is no figure
+// shown, or no amount there, stops the save with its message, its text and
+// the focus kept, and nothing is written.
+TEST_F(BaixaCreditoTest, AnAmountTypedAsShownIsSavedAndAnyOtherTextStopsTheSave) {
+    const struct {
+        const char* digitado;
+        bool colado;
+        const char* gravado;  // gross|surcharge 1|discount 1|net; empty: refused with the message
+        const char* mensagem;
+    } casos[] = {
+        {"1.500,00", false, "1500|30|0|1530", ""},   {"1500,00", false, "1500|30|0|1530", ""},
+        {"1500", false, "1500|30|0|1530", ""},       {"R$ 1.500,00", false, "1500|30|0|1530", ""},
+        {"1500,5", false, "1500.5|30|0|1530.5", ""}, {"10,555", false, "10.56|30|0|40.56", ""},
+        {"1.500,00", true, "1500|30|0|1530", ""},    {"100.00", false, "", "não é um valor"},
+        {"1e3", false, "", "não é um valor"},        {"abc", false, "", "não é um valor"},
+        {"1e15", false, "", "não é um valor"},       {"-30", false, "", "não pode ser negativo"},
+        {"0", false, "", "não pode ser zero"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.digitado) + (c.colado ? " pasted" : ""));
+        for (TF_Baixa_Credito* baixa : {static_cast<TF_Baixa_Credito*>(titulo.get()), static_cast<TF_Baixa_Credito*>(cheque.get())}) {
+            TQuery& q = baixa == titulo.get() ? titulos : cheques;
+            const qsizetype antes = ui.Script().Messages().size();
+            WhileShown(*baixa, [&] { baixa->NovaBaixa(q); return 0; }, [&] {
+                TDBEdit* edit = baixa->DBEdit1;
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                if (c.colado) {
+                    QApplication::clipboard()->setText(QString::fromUtf8(c.digitado));
+                    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+                } else {
+                    QTest::keyClicks(edit, QString::fromUtf8(c.digitado));
+                }
+                baixa->B_Grava->click();
+                if (!*c.mensagem) return;
+                EXPECT_TRUE(baixa->isVisible());
+                EXPECT_EQ(baixa->ActiveControl(), edit);
+                // The text kept; a figure the rule refuses, as the box shows figures.
+                double figura = 0;
+                const QString digitado = QString::fromUtf8(c.digitado);
+                EXPECT_EQ(edit->text(), NumberAsShown(digitado, figura) ? FormatFloat(",0.00", figura) : digitado);
+                if (digitado == u"100.00")  // to look at: the text refused kept in its box
+                    EXPECT_TRUE(baixa->grab().save(TestImagePath(baixa->objectName() + "-recusado.png")));
+                ui.Script().Answer(mrNo);  // leaving: do not save
+                baixa->B_Sair->click();
+            });
+            const QStringList mensagens = ui.Script().Messages().mid(antes);
+            if (*c.mensagem) {
+                ASSERT_FALSE(mensagens.isEmpty());
+                EXPECT_TRUE(mensagens.first().contains(QString::fromUtf8(c.mensagem))) << mensagens.join('\n').toStdString();
+            } else {
+                EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+            }
+            const QString tabela = baixa == titulo.get() ? "RECEBIMENTO_TITULO" : "MOVIMENTO_CHEQUE_PRE";
+            QString esperado = QString::fromLatin1(c.gravado);
+            if (baixa == cheque.get() && !esperado.isEmpty()) {  // the cheque carries no surcharge
+                const QString bruto = esperado.section(u'|', 0, 0);
+                esperado = bruto + "|0|0|" + bruto;
+            }
+            EXPECT_EQ(NoBanco("SELECT VALOR_BRUTO, ACRESCIMO1, DESCONTO1, VALOR_LIQUIDO FROM TORVA_FIN." + tabela +
+                              " WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1"),
+                      esperado);
+            host->Exec("DELETE FROM TORVA_FIN.CREDITO_IDENTIFICADO; DELETE FROM TORVA_FIN.CREDITO_IDENTIFICADO_CHEQUE;"
+                       "DELETE FROM TORVA_FIN." + tabela + " WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1");
+            baixa == titulo.get() ? AbreTitulos() : AbreCheques();
+        }
     }
 }
 
@@ -615,7 +692,20 @@ TEST_F(BaixaCreditoTest, AReturnIsEnteredWithItsLookups) {
         q.FieldByName("DOCUMENTO").SetAsString("DEV-9");
         q.FieldByName("NOMINAL").SetAsString("MARIA SOUZA");
         q.FieldByName("DATA").SetAsDateTime(EncodeDate(2026, 12, 16));
-        q.FieldByName("VALOR").SetAsFloat(20);
+        // Its value typed after a click: what is no figure, or no amount, stops the save.
+        TDBEdit* valor = devolucao->DBEdit1;
+        const std::pair<const char*, const char*> recusas[] = {{"0", "não pode ser zero"}, {"abc", "não é um valor"},
+                                                               {"20.00", "não é um valor"}, {"-20", "não pode ser negativo"}};
+        for (const auto& [digitado, mensagem] : recusas) {
+            QTest::mouseClick(valor, Qt::LeftButton, {}, QPoint(valor->width() - 4, valor->height() / 2));
+            QTest::keyClick(valor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(valor, digitado);
+            devolucao->B_Grava->click();
+            EXPECT_TRUE(devolucao->isVisible()) << digitado;
+            EXPECT_TRUE(ui.Script().Messages().last().contains(QString::fromUtf8(mensagem))) << digitado;
+        }
+        QTest::keyClick(valor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(valor, "R$ 20,00");
         devolucao->B_Grava->click();
         EXPECT_FALSE(devolucao->isVisible()) << ui.Script().Messages().join('\n').toStdString();
     });

@@ -4,8 +4,6 @@
 // cheque and history searches pick a row.
 
 #include "CreditoFormTest.h"
-#include "frame/forms/C_PesquisaGlobal.h"
-#include "frame/forms/C_PesquisaGlobal2.h"
 #include "support/PressionaTudo.h"
 
 namespace {
@@ -15,13 +13,7 @@ namespace {
 struct TBancada : CreditoFormTest {
     TBancada() {
         ui.Script().OnUnexpected = [](const QString&) {};
-        F_PesquisaGlobal = pesquisa.get();
-        F_PesquisaGlobal2 = pesquisa2.get();
         Abre(true, true, true);
-    }
-    ~TBancada() override {
-        F_PesquisaGlobal = nullptr;
-        F_PesquisaGlobal2 = nullptr;
     }
     void TestBody() override {}
     using CreditoFormTest::Detalhe;
@@ -29,8 +21,7 @@ struct TBancada : CreditoFormTest {
     using CreditoFormTest::Q;
     using CreditoFormTest::ui;
 
-    TFormPtr<TF_PesquisaGlobal> pesquisa{CreateForm<TF_PesquisaGlobal>()};
-    TFormPtr<TF_PesquisaGlobal2> pesquisa2{CreateForm<TF_PesquisaGlobal2>()};
+    TPesquisasDoFrame pesquisas;
 };
 
 // Where the controls are pressed: the list, or the detail it opens.

@@ -5,10 +5,16 @@
 #include "CreditoFormTest.h"
 #include "frame/U_RotinasBD.h"
 #include "frame/forms/C_PesquisaGlobal.h"
+#include "frame/forms/C_PesquisaGlobal2.h"
 #include "identificacao_credito/U_Identificacao_Credito_Cheque.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe_Devolucao.h"
 #include "identificacao_credito/U_Identificacao_Credito_Titulo.h"
 #include "support/ComandosOuvidos.h"
+#include "support/TestImages.h"
+
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTableView>
 
 namespace {
 
@@ -158,6 +164,11 @@ TEST_F(CreditoDetalheAbasTest, BaixarRefusesWithTheMessageOfEachCheck) {
         // The identification date may not come before the credit's.
         Detalhe().cxDateEdit1->SetDate(EncodeDate(2026, 12, 13));
         Recusada(0, "1003", QString::fromUtf8("Data da Identificação não pode ser menor que a data de entrada do crédito!"));
+        // Nor be none, or half typed.
+        Detalhe().cxDateEdit1->Clear();
+        Recusada(0, "1003", QString::fromUtf8("Informe a data: digite o dia, o mês e o ano (dd/mm/aaaa)."));
+        Detalhe().cxDateEdit1->setText("16/12/");
+        Recusada(0, "1003", QString::fromUtf8("\"16/12/____\" não é uma data válida: digite o dia, o mês e o ano (dd/mm/aaaa)."));
         Detalhe().cxDateEdit1->SetDate(EncodeDate(2026, 12, 16));
         // A title of another local company: No leaves it as it was.
         host->Exec("UPDATE TORVA_FIN.TITULO_RECEBER SET CODIGO_EMPRESA_LOCAL = 2 WHERE SEQUENCIAL_TITULO_RECEBER = 1003");
@@ -692,3 +703,47 @@ TEST_F(CreditoDetalheAbasTest, AReturnIsAddedThroughItsFormThenRemoved) {
                       "FROM TORVA_FIN.MOVIMENTO_BANCARIO WHERE ORIGEM = 'R'"),
               "3|13|1|DEV-7|50|R");
 }
+
+namespace {
+
+// The title, cheque and client searches of the credit detail at 1024x768:
+// every column name whole in its box, a CNPJ typed whole in the search
+// box, the amounts of two-decimal columns with them; their pictures saved
+// to look at.
+TEST_F(CreditoDetalheAbasTest, TheSearchesShowEveryColumnNameACnpjAndTheAmountsWhole) {
+    TFormPtr<TF_PesquisaGlobal2> pesquisa(CreateForm<TF_PesquisaGlobal2>());
+    F_PesquisaGlobal2 = pesquisa.get();
+    const struct {
+        TSpeedButton* TF_Identificacao_Credito_Detalhe::*botao;
+        const char *nome, *valor;  // the picture; an amount the search shows
+        int colunaValor;           // -1: none
+    } pesquisas[] = {{&TF_Identificacao_Credito_Detalhe::b_titulos, "Titulos", "1.500,00", 4},
+                     {&TF_Identificacao_Credito_Detalhe::b_Cheque, "Cheques", "180,00", 7},
+                     {&TF_Identificacao_Credito_Detalhe::b_PesquisaCliente, "Clientes", nullptr, -1}};
+    Altera(1, [&] {
+        for (const auto& p : pesquisas) {
+            SCOPED_TRACE(p.nome);
+            WhileModal<TF_PesquisaGlobal2>([&] { (Detalhe().*p.botao)->Click(); return 0; }, [&](TF_PesquisaGlobal2& d) {
+                const QString cnpj = QStringLiteral("12.345.678/0001-95");
+                d.Word_Search->selectAll();  // the dialog keeps the last search's text
+                QTest::keyClicks(d.Word_Search, cnpj);
+                for (int i = 0; i < d.ComboBox1->count(); ++i)
+                    EXPECT_GE(d.ComboBox1->width(), d.ComboBox1->fontMetrics().horizontalAdvance(d.ComboBox1->itemText(i)) + 20)
+                        << d.ComboBox1->itemText(i).toStdString();
+                EXPECT_GE(d.Word_Search->width(), d.Word_Search->fontMetrics().horizontalAdvance(cnpj) + 8);
+                EXPECT_LE(d.frameGeometry().width(), d.screen()->availableGeometry().width());
+                if (p.colunaValor >= 0) {
+                    const QAbstractItemModel& linhas = *d.findChild<QTableView*>()->model();
+                    QStringList valores;
+                    for (int r = 0; r < linhas.rowCount(); ++r) valores << linhas.index(r, p.colunaValor).data().toString();
+                    EXPECT_TRUE(valores.contains(QString::fromLatin1(p.valor))) << valores.join(u' ').toStdString();
+                    for (const QString& v : valores) EXPECT_TRUE(QRegularExpression(QStringLiteral(",\\d\\d$")).match(v).hasMatch()) << v.toStdString();
+                }
+                EXPECT_TRUE(d.grab().save(TestImagePath(QStringLiteral("F_PesquisaGlobal2_%1.png").arg(p.nome))));
+                d.B_Cancela->Click();
+            });
+        }
+    });
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 // Bradesco account (3), the server's clock on 16/12/2026; the session's
 // company the first unless told.
 
+#include "frame/forms/C_PesquisaGlobal.h"
+#include "frame/forms/C_PesquisaGlobal2.h"
 #include "hostsim/DemoData.h"
 #include "identificacao_credito/U_Identificacao_Credito.h"
 #include "identificacao_credito/U_Identificacao_Credito_Detalhe.h"
@@ -115,3 +117,17 @@ protected:
     TF_Identificacao_Credito* form;
 };
 
+// The searches the library's frame makes, where its forms look for them,
+// for as long as it lives.
+struct TPesquisasDoFrame {
+    TPesquisasDoFrame() {
+        F_PesquisaGlobal = pesquisa.get();
+        F_PesquisaGlobal2 = pesquisa2.get();
+    }
+    ~TPesquisasDoFrame() {
+        F_PesquisaGlobal = nullptr;
+        F_PesquisaGlobal2 = nullptr;
+    }
+    TFormPtr<TF_PesquisaGlobal> pesquisa{CreateForm<TF_PesquisaGlobal>()};
+    TFormPtr<TF_PesquisaGlobal2> pesquisa2{CreateForm<TF_PesquisaGlobal2>()};
+};

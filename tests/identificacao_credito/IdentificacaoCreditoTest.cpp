@@ -220,6 +220,42 @@ TEST_F(IdentificacaoCreditoTest, ANewCreditIsCheckedSavedWithItsMovementAndRefre
     EXPECT_FALSE(Q().UpdatesPending());
 }
 
+// A new credit as a clerk fills it with the mouse and the keys: 150 typed
+// after a click at the end of its "0,00" takes its place; its date cleared
+// stops the save, and a whole date typed after a click on the month
+// replaces it.
+TEST_F(IdentificacaoCreditoTest, ANewCreditTakesTheFigureTypedOverItsZeroAndNeedsItsDate) {
+    Abre(true, false, false);
+    const auto clica = [](QWidget* caixa, int x) { QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(x, caixa->height() / 2)); };
+    WhileShown(Detalhe(), [&] { form->B_NovoClick(nullptr); return 0; }, [&] {
+        Q().FieldByName("CODIGO_TIPO_BAIXA").SetAsFloat(2);
+        Q().FieldByName("CODIGO_HISTORICO").SetAsFloat(10);
+        Q().FieldByName("CODIGO_ESPECIE_MOVIMENTO").SetAsString("CRE");
+        TDBEdit* valor = Detalhe().DBEdit8;
+        EXPECT_EQ(valor->text(), "0,00");
+        clica(valor, valor->width() - 4);
+        QTest::keyClicks(valor, "150");
+        TDBDateTimeEdit* data = Detalhe().QuorvelDBDateTimeEdit3;
+        clica(data, 4);
+        EXPECT_EQ(Q().FieldByName("VALOR").AsFloat(), 150);
+        data->selectAll();
+        QTest::keyClick(data, Qt::Key_Delete);
+        Detalhe().B_Grava->click();
+        EXPECT_TRUE(Detalhe().isVisible());
+        EXPECT_EQ(Detalhe().ActiveControl(), data);
+        EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM TORVA_FIN.CREDITO_INDEFINIDO WHERE ID_CREDITO_INDEFINIDO > 100"), "0");
+        data->SetDate(EncodeDate(2026, 12, 16));
+        clica(data, 4 + data->fontMetrics().horizontalAdvance(QStringLiteral("16/1")));
+        QTest::keyClicks(data, "01122026");
+        Detalhe().B_Grava->click();
+        EXPECT_FALSE(Detalhe().isVisible());
+    });
+    EXPECT_EQ(ui.Script().Messages(), QStringList{QString::fromUtf8("Informe a data: digite o dia, o mês e o ano (dd/mm/aaaa).")});
+    EXPECT_EQ(NoBanco("SELECT C.VALOR, M.DATA, M.VALOR FROM TORVA_FIN.CREDITO_INDEFINIDO C JOIN TORVA_FIN.MOVIMENTO_BANCARIO M "
+                      "ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = C.SEQUENCIAL_MOVIMENTO_BANCARIO WHERE C.ID_CREDITO_INDEFINIDO > 100"),
+              QStringLiteral("150|%1|150").arg(EncodeDate(2026, 12, 1)));
+}
+
 // A new credit's value and date as a clerk types them, pressing "Grava": a
 // value below zero, of nothing or beyond the column, a date that is none
 // or half typed, is refused with its message, the focus kept on its box,
@@ -231,7 +267,8 @@ TEST_F(IdentificacaoCreditoTest, ANewCreditsBadValueOrDateIsRefusedAndExtraDecim
     } casos[] = {
         {"-100", "", "O valor digitado não pode ser negativo, favor corrigir."},
         {"0", "", "O valor digitado não pode ser zero, favor corrigir."},
-        {"1e15", "", "O valor digitado não cabe em 13 dígitos e 2 decimais, favor corrigir."},
+        {"1e15", "", "\"1e15\" não é um valor. Digite o valor como 1.500,00."},
+        {"10.000.000.000.000,00", "", "O valor digitado não cabe em 13 dígitos e 2 decimais, favor corrigir."},
         {"100", "31022026", "\"31/02/2026\" não é uma data válida"},
         {"100", "1612", "\"16/12/____\" não é uma data válida"},
         {"10,555", "17122026", ""},

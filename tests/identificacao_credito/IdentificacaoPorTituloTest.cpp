@@ -5,6 +5,7 @@
 // cheque is taken off); credit 2 is identified, credit 3 reversed.
 
 #include "CreditoFormTest.h"
+#include "identificacao_credito/U_Identificacao_Credito_Por_Cheque_Detalhe.h"
 #include "identificacao_credito/U_Identificacao_Credito_Por_Titulo.h"
 #include "identificacao_credito/U_Identificacao_Credito_Por_Titulo_Detalhe.h"
 #include "support/TestImages.h"
@@ -349,6 +350,66 @@ TEST_F(IdentificacaoPorTituloTest, TheTitleDetailHandsItsFiguresBack) {
         EXPECT_EQ(f.conta_desconto1, 5);
         EXPECT_TRUE(ui.Script().Messages().isEmpty());
     });
+}
+
+// The title detail by title reads a discount typed after a click as the
+// forms show figures: a text no figure stops the save, kept in its box;
+// more decimals are the cent shown.
+TEST_F(IdentificacaoPorTituloTest, TheTitleDetailReadsADiscountAsShown) {
+    PorTitulo([&](TF_Identificacao_Credito_Por_Titulo& f) {
+        f.edPesquisa->SetText("1001");
+        WhileModal<TF_Identificacao_Credito_Por_Titulo_Detalhe>([&] { f.b_baixardetalhe->Click(); return 0; },
+                                                                [&](TF_Identificacao_Credito_Por_Titulo_Detalhe& d) {
+            TDBEdit* desconto = d.DBEdit9;
+            for (const char* digitado : {"1e1", "10,555"}) {
+                QTest::mouseClick(desconto, Qt::LeftButton, {}, QPoint(desconto->width() - 4, desconto->height() / 2));
+                QTest::keyClick(desconto, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(desconto, digitado);
+                d.B_Grava->click();
+            }
+        });
+        EXPECT_EQ(f.desconto1, 10.56);
+    });
+    EXPECT_EQ(ui.Script().Messages(), QStringList{QString::fromUtf8("\"1e1\" não é um valor. Digite o valor como 1.500,00.")});
+}
+
+// The cheque detail by title holds the amounts to what their fields may
+// hold, as every settlement does: a discount below zero is refused with
+// nothing handed back; one typed with more decimals is the cent it shows,
+// and the cheque of 180,00 is cleared to 0,00.
+TEST_F(IdentificacaoPorTituloTest, TheChequeDetailRefusesANegativeDiscountAndClearsTheChequeToTheCent) {
+    PorTitulo([&](TF_Identificacao_Credito_Por_Titulo& f) {
+        f.PageControl1->SetActivePage(f.TabSheet2);
+        f.ComboBox2->SetItemIndex(1);
+        f.ComboBox2Change(f.ComboBox2);
+        f.edBanco->SetText("1");
+        f.edAgencia->SetText("1234");
+        f.edConta->SetText("77889");
+        f.ePesqCheque->SetText("102");
+        for (const char* desconto : {"-30", "10,555"}) {
+            SCOPED_TRACE(desconto);
+            WhileModal<TF_Identificacao_Credito_Por_Cheque_Detalhe>([&] { f.b_baixardetalheCh->Click(); return 0; },
+                                                                    [&](TF_Identificacao_Credito_Por_Cheque_Detalhe& d) {
+                TDBEdit* edit = d.DBEdit9;
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+                QTest::keyClicks(edit, desconto);
+                d.DBEdit13->setFocus();
+                d.B_Grava->click();
+                if (*desconto != '-') return;
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_EQ(d.focusWidget(), edit);  // the window's own: the list may hold the application's focus offscreen
+                EXPECT_EQ(ui.Script().Messages().last(), QString::fromUtf8("O valor digitado não pode ser negativo, favor corrigir."));
+            });
+        }
+        EXPECT_EQ(f.lblVrLiquidoCh->Caption(), "169,44");
+        Escolhe(*f.DBGrid1, {1});
+        f.btnAdiciona->Click();
+        ASSERT_TRUE(Digita(f, 1, "169,44"));
+        f.SpeedButton3Click(nullptr);
+    });
+    EXPECT_EQ(NoBanco("SELECT VALOR_BRUTO, DESCONTO1, VALOR_LIQUIDO FROM TORVA_FIN.MOVIMENTO_CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = 502"),
+              "180|10.56|169.44");
+    EXPECT_EQ(ui.Script().Messages(), QStringList{QString::fromUtf8("O valor digitado não pode ser negativo, favor corrigir.")});
 }
 
 TEST_F(IdentificacaoPorTituloTest, TheFormIsGrabbedToPng) {

@@ -6,8 +6,6 @@
 
 #include "CreditoFormTest.h"
 #include "frame/forms/C_FiltroGlobal.h"
-#include "frame/forms/C_PesquisaGlobal.h"
-#include "frame/forms/C_PesquisaGlobal2.h"
 #include "hostsim/HostServer.h"
 #include "support/PressionaTudo.h"
 
@@ -24,8 +22,6 @@ const QString Erro = QStringLiteral("ERRO ");
 struct TBanco : CreditoFormTest {
     explicit TBanco(bool servidor) {
         ui.Script().OnUnexpected = [](const QString&) {};
-        F_PesquisaGlobal = pesquisa.get();
-        F_PesquisaGlobal2 = pesquisa2.get();
         if (servidor) {
             server = THostServerDatabase::CopyOf(*host, TestServer());
             server->SetClock(QStringLiteral("2026-12-16 12:00:00"));
@@ -38,8 +34,6 @@ struct TBanco : CreditoFormTest {
         Abre(true, true, true);
     }
     ~TBanco() override {
-        F_PesquisaGlobal = nullptr;
-        F_PesquisaGlobal2 = nullptr;
         form->Free();
         form = nullptr;
         database.DetachHandle();
@@ -50,8 +44,7 @@ struct TBanco : CreditoFormTest {
     using CreditoFormTest::Q;
     using CreditoFormTest::ui;
 
-    TFormPtr<TF_PesquisaGlobal> pesquisa{CreateForm<TF_PesquisaGlobal>()};
-    TFormPtr<TF_PesquisaGlobal2> pesquisa2{CreateForm<TF_PesquisaGlobal2>()};
+    TPesquisasDoFrame pesquisas;
     std::unique_ptr<THostServerDatabase> server;
     TarveloHostConnection connection{};
 };

@@ -77,12 +77,14 @@ protected:
 };
 
 TEST_P(RemessaServidorTest, TheBatchIsWrittenAsOnSqliteAndMarkedSent) {
+    PQclear(PQexec(server->Handle(), "SET jit = on"));  // the host's, which the run's statements do without
     {
         const TStatementScope exportacao;  // as the export's: what the run prepared goes as it returns
         Gera();
     }
-    PGresult* preparadas = PQexec(server->Handle(), "SELECT COUNT(*) FROM pg_prepared_statements");
+    PGresult* preparadas = PQexec(server->Handle(), "SELECT COUNT(*), current_setting('jit') FROM pg_prepared_statements");
     EXPECT_STREQ(PQgetvalue(preparadas, 0, 0), "0") << "statements left prepared on the host's session";
+    EXPECT_STREQ(PQgetvalue(preparadas, 0, 1), "on") << "the host's jit changed";
     PQclear(preparadas);
     // line by line first, so that a fault names its line
     const QStringList esperadas = LinhasDe(esperado);

@@ -118,6 +118,29 @@ TEST(StrToFloat, ReadsTheDecimalCommaAndRejectsTheRest) {
 
 // A character just outside the range is found wherever it stands, in the
 // characters taken eight at a time or in those after them.
+// What a clerk types as the forms show figures, and what is no such figure.
+TEST(NumberAsShown, ReadsFiguresAsShownAndRefusesTheRest) {
+    const struct {
+        const char* typed;
+        bool read;
+        double value;
+    } cases[] = {
+        {"1.500,00", true, 1500},     {"1500,00", true, 1500},   {"1500", true, 1500},
+        {"R$ 1.500,00", true, 1500},  {"R$1500,5", true, 1500.5}, {" 1500,5 ", true, 1500.5},
+        {"1.234.567,89", true, 1234567.89}, {"-30", true, -30}, {"-R$ 0,50", true, -0.5},
+        {"10,555", true, 10.555},     {"0", true, 0},             {"0,00", true, 0},
+        {"100.00", false, 0},         {"1.50", false, 0},         {"1500.", false, 0},
+        {"1e3", false, 0},            {"1E15", false, 0},         {"abc", false, 0},
+        {"12a", false, 0},            {"1,500,00", false, 0},     {"1500,", false, 0},
+        {"--5", false, 0},            {"", false, 0},             {"R$", false, 0},
+    };
+    for (const auto& c : cases) {
+        double value = 0;
+        EXPECT_EQ(NumberAsShown(QString::fromUtf8(c.typed), value), c.read) << c.typed;
+        if (c.read) EXPECT_DOUBLE_EQ(value, c.value) << c.typed;
+    }
+}
+
 TEST(AllInRange, FindsACharacterOutsideAtAnyPlace) {
     EXPECT_TRUE(AllInRange(u"", u'0', u'9'));
     for (const qsizetype tamanho : {1, 7, 8, 9, 16, 23}) {

@@ -256,3 +256,65 @@ TEST_F(CachedUpdatesTest, ASavepointUndoesOnlyWhatCameAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number computed in floating point goes to a column of two decimals as
+// the figure it shows; a column that declares none takes it as it is.
+using FiguresTest = HostDbTest;
+
+TEST_F(FiguresTest, ANumberIsWrittenRoundedToItsColumnsDecimals) {
+    host->Exec("CREATE TABLE TORVA.BAIXA (ID NUMBER(5), LIQUIDO NUMBER(15,2), TAXA NUMBER)");
+    TUpdateSQL grava;
+    grava.InsertSQL.Add("INSERT INTO TORVA.BAIXA (ID, LIQUIDO, TAXA) VALUES (:ID, :LIQUIDO, :TAXA)");
+    auto baixas = Query({"SELECT ID, LIQUIDO, TAXA FROM TORVA.BAIXA"});
+    baixas->CachedUpdates = true;
+    baixas->UpdateObject = &grava;
+    baixas->Open();
+    baixas->Append();
+    baixas->FieldByName("ID").SetAsInteger(1);
+    baixas->FieldByName("LIQUIDO").SetAsFloat(7.1 + 0.6);  // 7.699999999999999
+    baixas->FieldByName("TAXA").SetAsFloat(0.1 + 0.2);
+    baixas->Post();
+    baixas->ApplyUpdates();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TORVA.BAIXA WHERE LIQUIDO = 7.7 AND TAXA = 0.1 + 0.2"), "1");
+}
+
+// What an amount field takes typed, and what it refuses of what it holds.
+TEST_F(FiguresTest, AnAmountTakesAFigureAsShownRoundedAndSaysWhyAValueIsNone) {
+    host->Exec("CREATE TABLE TORVA.VALOR (BRUTO NUMBER(15,2), QUANTIDADE NUMBER(5,3))");
+    auto valores = Query({"SELECT BRUTO, QUANTIDADE FROM TORVA.VALOR"});
+    valores->CachedUpdates = true;
+    valores->Open();
+    valores->Append();
+    TField& bruto = valores->FieldByName("BRUTO");
+    TField& quantidade = valores->FieldByName("QUANTIDADE");
+    bruto.Amount = TAmount::NotZero;
+    quantidade.Amount = TAmount::MayBeZero;
+    const struct {
+        TField* campo;
+        const char* digitado;
+        double valor;
+        const char* recusa;  // empty: a value the field holds
+    } casos[] = {
+        {&bruto, "1.500,00", 1500, ""},
+        {&bruto, "10,555", 10.56, ""},
+        {&bruto, "0", 0, "O valor digitado não pode ser zero, favor corrigir."},
+        {&bruto, "-30", -30, "O valor digitado não pode ser negativo, favor corrigir."},
+        {&bruto, "10.000.000.000.000,00", 1e13, "O valor digitado não cabe em 13 dígitos e 2 decimais, favor corrigir."},
+        {&quantidade, "0", 0, ""},
+        {&quantidade, "1,2345", 1.235, ""},
+        {&quantidade, "100,000", 100, "O valor digitado não cabe em 2 dígitos e 3 decimais, favor corrigir."},
+    };
+    for (const auto& c : casos) {
+        c.campo->SetAsTyped(QString::fromUtf8(c.digitado));
+        EXPECT_DOUBLE_EQ(c.campo->AsFloat(), c.valor) << c.digitado;
+        EXPECT_EQ(c.campo->AmountRefusal(), QString::fromUtf8(c.recusa)) << c.digitado;
+    }
+    EXPECT_THROW(bruto.SetAsTyped(u"100.00"), EConvertError);
+    EXPECT_DOUBLE_EQ(bruto.AsFloat(), 1e13);  // a text refused leaves the field as it was
+    bruto.SetAsTyped(u" ");
+    EXPECT_TRUE(bruto.IsNull());
+}
+
+}  // namespace

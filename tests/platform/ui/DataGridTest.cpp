@@ -1,10 +1,14 @@
+#include "platform/core/Exceptions.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Form.h"
 #include "support/HostDb.h"
 #include "support/ScriptedUi.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
 #include <QPointer>
 
 namespace {
@@ -33,7 +37,7 @@ protected:
 TEST_F(DataGridTest, ShowsTheFieldsAndFollowsTheCursorBothWays) {
     EXPECT_EQ(grid.ColumnCount(), 4);
     EXPECT_EQ(grid.View()->model()->rowCount(), 3);
-    EXPECT_EQ(Cell(0, 2), "1000,5");
+    EXPECT_EQ(Cell(0, 2), "1.000,50");  // a column of two decimals shows them
     EXPECT_EQ(grid.View()->model()->headerData(1, Qt::Horizontal).toString(), "NOME");
 
     contas->Last();
@@ -97,6 +101,38 @@ TEST_F(DataGridTest, ColumnsCarryCaptionsFormatsCheckBoxesAndSummaries) {
     EXPECT_FALSE(grid.View()->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
 }
 
+// A cell typed into as a clerk types it: a figure as the grids show it is
+// posted; any other text is refused with its message and the cell's editor
+// opens again with it.
+TEST_F(DataGridTest, AnEditableCellTakesAFigureAsShownAndKeepsATextItRefuses) {
+    TGridColumn valor;
+    valor.FieldName = "VALOR";
+    valor.Editable = true;
+    grid.Columns = {valor};
+    grid.ColumnsChanged();
+    ShowActive(grid);
+    QTableView& view = *grid.View();
+    const auto digita = [&](const QString& texto) {
+        view.setCurrentIndex(view.model()->index(0, 0));
+        view.edit(view.currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor) return QStringLiteral("no editor");
+        editor->selectAll();
+        QTest::keyClicks(editor, texto);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+        for (QLineEdit* aberto : view.viewport()->findChildren<QLineEdit*>())
+            if (aberto->isVisible()) return aberto->text() + (aberto->hasFocus() ? "" : " (no focus)");
+        return QString();
+    };
+    EXPECT_EQ(digita("1.500,00"), "");
+    EXPECT_EQ(contas->FieldByName("VALOR").AsFloat(), 1500);
+    EXPECT_EQ(digita("100.00"), "100.00");  // the editor open again with the text refused
+    EXPECT_EQ(contas->FieldByName("VALOR").AsFloat(), 1500);
+    EXPECT_THROW(grid.CheckTyped(), EAbort);  // and what would read the field is stopped, told again
+    EXPECT_EQ(ui.Script().Messages(), QStringList(2, QString::fromUtf8("\"100.00\" não é um valor. Digite o valor como 1.500,00.")));
+}
+
 TEST_F(DataGridTest, ADataEditWritesItsTextWhenTheFocusLeaves) {
     QWidget window;
     auto* edit = new TDBEdit(&window);
@@ -105,7 +141,7 @@ TEST_F(DataGridTest, ADataEditWritesItsTextWhenTheFocusLeaves) {
     other->move(0, 40);
     edit->SetField(contas.get(), "VALOR");
     ShowActive(window);
-    EXPECT_EQ(edit->text(), "1000,5");
+    EXPECT_EQ(edit->text(), "1.000,50");
 
     edit->setFocus();
     edit->selectAll();
@@ -123,7 +159,7 @@ TEST_F(DataGridTest, ADataEditWritesItsTextWhenTheFocusLeaves) {
 
     contas->Cancel();
     contas->Next();
-    EXPECT_EQ(edit->text(), "20");
+    EXPECT_EQ(edit->text(), "20,00");
 
     // A new binding shows its field though the edit has the focus.
     edit->setFocus();

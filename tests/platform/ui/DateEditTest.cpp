@@ -60,7 +60,8 @@ TEST_F(DateEditTest, ATypedDateIsKeptWhenTheFocusLeaves) {
 
 // A click, as a clerk gives it before typing: into a blank box at the year's
 // place, the digits still start at the day; into a filled one, the part
-// clicked is typed over.
+// clicked is typed over, and a whole date typed, with or without its bars,
+// replaces what the box held wherever the click fell.
 TEST_F(DateEditTest, AClickPutsTheCursorAtTheDayOfABlankBoxAndSelectsThePartOfAFilledOne) {
     struct Caso {
         const char *antes, *ondeClica, *teclas, *depois;
@@ -70,6 +71,11 @@ TEST_F(DateEditTest, AClickPutsTheCursorAtTheDayOfABlankBoxAndSelectsThePartOfAF
         {"16/12/2026", "16/1", "01", "16/01/2026"},
         {"16/12/2026", "16/12/20", "2027", "16/12/2027"},
         {"16/12/2026", "1", "31", "31/12/2026"},
+        {"16/12/2026", "1", "01122026", "01/12/2026"},
+        {"16/12/2026", "16/1", "01122026", "01/12/2026"},
+        {"16/12/2026", "16/12/20", "01122026", "01/12/2026"},
+        {"16/12/2026", "16/12/202", "01/12/2026", "01/12/2026"},
+        {"16/12/2026", "16/12/2026", "01122026", "01/12/2026"},
     };
     for (const Caso& c : casos) {
         data->setText(QString::fromLatin1(c.antes));
@@ -85,7 +91,7 @@ TEST_F(DateEditTest, AClickPutsTheCursorAtTheDayOfABlankBoxAndSelectsThePartOfAF
 }
 
 TEST_F(DateEditTest, AnImpossibleDateIsRefusedAndTheFocusStays) {
-    for (const char* teclas : {"31022026", "29022027", "1713", "00012026"}) {
+    for (const char* teclas : {"31022026", "29022027", "31042026", "1713", "00012026"}) {
         data->Clear();
         data->setFocus();
         const qsizetype antes = ui.Script().Messages().size();
