@@ -121,34 +121,30 @@ QString JaEnviado(TQuery& outro) {
 
 bool ValidaCpfCnpj() { return VariantToText(LeConfiguracao("validar_cnpj_cpf")) == u"1"; }
 
-// What the check of every item shares, made once for the run: the day,
-// the lookups of a title settled already, of a title sent in another
-// batch the bank has not answered yet and of the kind of person its
-// supplier is, with their keys, and the option read once where it is not
-// read for each title.
-// Made once for the run, not for each item: saves 1,279 M of bench_remessa_bradesco_cnab240 n:10000's 16,287 M at 6844cf3
+struct TProblema;
+QList<TProblema> EnviadosEmOutro(const TGeradorRemessa& g, double sequencial);
+QList<TProblema> LiquidadosDesde(const TGeradorRemessa& g, double sequencial);
+
+// What the check of every item reads, read for the whole batch as the run
+// starts, so that no item waits on a statement of its own: the titles
+// settled already, those sent in another batch the bank has not answered
+// yet, and as the first title needs them, the option and the kind of
+// person each supplier is.
 struct TVerificacaoDosItens {
-    TVerificacaoDosItens(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio)
-        : liquidado(NovaQuery({"SELECT " + Comentario(g) +
-                                   " sequencial_titulo_pagar, codigo_fornecedor from torva_fin.Titulo_Pagar ",
-                               "  where sequencial_titulo_pagar = :sequencial", "    and data_baixa is not null"})),
-          enviado(NovaQuery(QStringList{"select " + Comentario(g) + " p.sequencial_pagamento, p.nome_arquivo",
-                                        "  from torva_fin.item_pagamento_eletronico i, torva_fin.pagamento_eletronico p",
-                                        " where i.sequencial_titulo_pagar = :sequencial"} +
-                            NaoRespondidoEmOutro)),
-          pessoa(NovaQuery({"select " + Comentario(g) + " tipo_pessoa from torva_mat.fornecedor",
-                            " where codigo_fornecedor = :codigo_fornecedor"})),
-          titulo(liquidado->ParamByName("sequencial")),
-          tituloEnviado(enviado->ParamByName("sequencial")),
-          fornecedor(pessoa->ParamByName("codigo_fornecedor")),
-          validaDocumento(g.VerificaCpfCnpj && !g.CpfCnpjPorTitulo && ValidaCpfCnpj()) {
-        enviado->ParamByName("sequencial_pagamento")
-            .SetAsFloat(envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat());
+    TVerificacaoDosItens(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio);
+    bool ValidaDocumentos() {
+        if (!validaDocumento) validaDocumento = ValidaCpfCnpj();
+        return *validaDocumento;
     }
+    QString TipoPessoa(double fornecedor);
+
     const TDateTime hoje = Date();
-    const std::unique_ptr<TQuery> liquidado, enviado, pessoa;
-    TParam &titulo, &tituloEnviado, &fornecedor;  // the texts never change, and so neither do their parameters
-    const bool validaDocumento;
+    const TGeradorRemessa& gerador;
+    const double pagamento;
+    QHash<double, double> liquidados;     // the supplier of each title settled
+    QHash<double, QStringList> enviados;  // what tells each title sent in another batch
+    std::optional<bool> validaDocumento;
+    std::optional<QHash<double, QString>> pessoas;  // by supplier
 };
 
 // A transfer would go to the bank with zeros for the bank, agency or
@@ -186,30 +182,19 @@ void VerificaItem(const TGeradorRemessa& g, TGeracaoRemessa& geracao, TVerificac
     static const TFieldRef tipo(QStringLiteral("tipo")), sequencialTitulo(QStringLiteral("sequencial_titulo_pagar")),
         modalidade(QStringLiteral("modalidade_pagamento")), dataPagamento(QStringLiteral("data_pagamento")),
         valorBruto(QStringLiteral("VALOR_BRUTO")), dataPagamentoBoleto(QStringLiteral("DATA_PAGAMENTO_BOLETO")),
-        codigoFornecedor(QStringLiteral("codigo_fornecedor")), cgcFornecedor(QStringLiteral("cgc_fornecedor")),
-        tipoPessoa(QStringLiteral("tipo_pessoa"));
+        codigoFornecedor(QStringLiteral("codigo_fornecedor")), cgcFornecedor(QStringLiteral("cgc_fornecedor"));
     TQuery& item = geracao.Arquivo();
     const bool titulo = tipo.In(item).AsString() == u"D";
     if (titulo) {
-        TQuery& liquidado = *verificacao.liquidado;
-        liquidado.Close();
-        verificacao.titulo.SetAsFloat(sequencialTitulo.In(item).AsFloat());
-        liquidado.Open();
-        if (!liquidado.IsEmpty()) GravaLogRemessa(JaLiquidado, liquidado.Fields(0).AsFloat(), liquidado.Fields(1).AsFloat());
+        const double sequencial = sequencialTitulo.In(item).AsFloat();
+        if (const auto liquidado = verificacao.liquidados.constFind(sequencial); liquidado != verificacao.liquidados.cend())
+            GravaLogRemessa(JaLiquidado, liquidado.key(), liquidado.value());
         // The bank would pay it twice: once it answers the other batch, its answer decides.
-        TQuery& enviado = *verificacao.enviado;
-        const auto fecha = qScopeGuard([&] { enviado.Close(); });
-        verificacao.tituloEnviado.SetAsFloat(sequencialTitulo.In(item).AsFloat());
-        enviado.Open();
-        for (; !enviado.Eof(); enviado.Next()) geracao.Registra(JaEnviado(enviado));
+        for (const QString& enviado : verificacao.enviados.value(sequencial)) geracao.Registra(enviado);
     }
-    if (titulo && g.VerificaCpfCnpj && (g.CpfCnpjPorTitulo ? ValidaCpfCnpj() : verificacao.validaDocumento)) {
-        TQuery& pessoa = *verificacao.pessoa;
-        const auto fecha = qScopeGuard([&] { pessoa.Close(); });
-        verificacao.fornecedor.SetAsFloat(codigoFornecedor.In(item).AsFloat());
-        pessoa.Open();
+    if (titulo && g.VerificaCpfCnpj && verificacao.ValidaDocumentos()) {
         const QString documento = cgcFornecedor.In(item).AsString();
-        const bool fisica = tipoPessoa.In(pessoa).AsString() == u"F";
+        const bool fisica = verificacao.TipoPessoa(codigoFornecedor.In(item).AsFloat()) == u"F";
         TCheckDocumento& check = fisica ? static_cast<TCheckDocumento&>(*geracao.Senha.CheckCPF1)
                                         : static_cast<TCheckDocumento&>(*geracao.Senha.CheckCGC1);
         check.SetNumero(documento);
@@ -622,6 +607,28 @@ QList<TProblema> LiquidadosDesde(const TGeradorRemessa& g, double sequencial) {
     for (; !liquidados->Eof(); liquidados->Next())
         problemas.append({liquidados->Fields(0).AsFloat(), liquidados->Fields(1).AsFloat(), JaLiquidado});
     return problemas;
+}
+
+TVerificacaoDosItens::TVerificacaoDosItens(const TGeradorRemessa& g, TF_Enviar_Pagamento_Banco& envio)
+    : gerador(g), pagamento(envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat()) {
+    for (const TProblema& p : LiquidadosDesde(g, pagamento)) liquidados.insert(p.titulo, p.fornecedor);
+    for (const TProblema& p : EnviadosEmOutro(g, pagamento)) enviados[p.titulo] << p.mensagem;
+    if (g.VerificaCpfCnpj && !g.CpfCnpjPorTitulo) validaDocumento = ValidaCpfCnpj();
+}
+
+QString TVerificacaoDosItens::TipoPessoa(double fornecedor) {
+    if (!pessoas) {
+        auto lidas = NovaQuery({"select " + Comentario(gerador) + " f.codigo_fornecedor, f.tipo_pessoa from torva_mat.fornecedor f",
+                                " where f.codigo_fornecedor in (select t.codigo_fornecedor",
+                                "   from torva_fin.item_pagamento_eletronico i, torva_fin.titulo_pagar t",
+                                "  where i.sequencial_pagamento = :sequencial_pagamento",
+                                "    and t.sequencial_titulo_pagar = i.sequencial_titulo_pagar)"});
+        lidas->ParamByName("sequencial_pagamento").SetAsFloat(pagamento);
+        lidas->Open();
+        pessoas.emplace();
+        for (; !lidas->Eof(); lidas->Next()) pessoas->insert(lidas->Fields(0).AsFloat(), lidas->Fields(1).AsString());
+    }
+    return pessoas->value(fornecedor);
 }
 
 // The batch's row, then its titles' rows in their keys' order, locked

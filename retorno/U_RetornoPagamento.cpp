@@ -459,26 +459,6 @@ QSet<QString> CodigosDoBanco(double banco) {
     return codigos;
 }
 
-std::optional<TItemEnviado> LocalizaItem(const TLeitorRetorno& leitor, const TReferencia& referencia, double banco) {
-    if (referencia.Tipo == TTipoItem::Rastreamento)
-        return LocalizaModalidadeRastreamento(leitor.Comentario, referencia.Rastreamento, banco);
-    if (!referencia.Sequencial) return std::nullopt;
-    const double numero = *referencia.Sequencial;
-    switch (referencia.Tipo) {
-    case TTipoItem::Pagamento: return LocalizaItemPagamento(leitor.Comentario, numero, banco);
-    case TTipoItem::Transferencia:
-        if (leitor.LocalizaTransferencias) return LocalizaItemTransferencia(leitor.Comentario, numero, banco);
-        return std::nullopt;
-    default: {
-        // A transfer's answer never settles a title: when the number names
-        // both, neither is settled.
-        auto item = LocalizaItemPagamento(leitor.Comentario, numero, banco);
-        if (item && LocalizaItemTransferencia(leitor.Comentario, numero, banco)) return TItemEnviado{.Ambiguo = true};
-        return item;
-    }
-    }
-}
-
 // Into the list the detail before left, kept from detail to detail: saves 329 M of bench_return n:100000's 6,202 M at 2b40087
 void LeOcorrencias(const TLeitorRetorno& leitor, const TSegmentoRetorno& s, const TLinhaRetorno& linha, QStringList& ocorrencias) {
     if (leitor.LeOcorrencias) {
@@ -722,7 +702,7 @@ QString TituloLiquidado(const char* titulo) {
 
 // A lookup of a sent item by its number.
 struct TConsultaItem {
-    QString colunas;  // after ROWNUM, in this order: the item's title (a transfer's id), its modality, whether its title is settled
+    QString colunas;  // after the key, in this order: the item's title (a transfer's id), its modality, whether its title is settled
     const char* tabela;
     const char* chave;
     bool deTitulo;  // the statement reads the modality and the settling too
@@ -734,37 +714,54 @@ const TConsultaItem ItemPagamento{"i.sequencial_titulo_pagar, i.id_titulo_pagar_
 const TConsultaItem ItemTransferencia{QStringLiteral("i.id_item_pagamento_transf"), "torva_fin.item_pagamento_transferencia i",
                                       "i.id_item_pagamento_transf", false};
 
+// As many numbers as Oracle takes in an IN list: a chunk of the file's
+// details is looked up in one statement of each kind, not one a detail.
+constexpr int ItensPorConsulta = 1000;
+
 // A kept query with its parameters.
 struct TConsultaPreparada {
     std::unique_ptr<TQuery> query;
-    TParam* sequencial = nullptr;
+    std::vector<TParam*> numeros;
     TParam* banco = nullptr;
 };
 
-// One query for each statement and comment, kept prepared from detail to
-// detail and from one reading to the next. The comments are the readers',
-// a handful: past a few more, the kept queries are dropped and made anew.
-std::optional<TItemEnviado> ItemSemRetorno(const TConsultaItem& c, const QString& comentario, double sequencial, double banco) {
+// The sent items of the numbers, found by them, in statements of a chunk of
+// numbers each. One query for each statement and comment, kept prepared
+// from chunk to chunk and from one reading to the next. The comments are
+// the readers', a handful: past a few more, the kept queries are dropped
+// and made anew.
+QHash<double, TItemEnviado> ItensSemRetorno(const TConsultaItem& c, const QString& comentario, const std::vector<double>& numeros,
+                                            double banco) {
+    QHash<double, TItemEnviado> itens;
+    if (numeros.empty()) return itens;
     static std::map<std::pair<const TConsultaItem*, QString>, TConsultaPreparada> consultas;
     constexpr size_t MaximoDeConsultas = 16;
     const std::pair<const TConsultaItem*, QString> chave{&c, comentario};
     if (consultas.size() >= MaximoDeConsultas && !consultas.contains(chave)) consultas.clear();
     TConsultaPreparada& consulta = consultas[chave];
     if (!consulta.query) {
-        // Its parameters found by name once, not at each detail: saves 72 M of bench_return n:100000's 6,202 M at 2b40087
-        consulta.query = NovaQuery({"select " + comentario + " rownum, " + c.colunas, QStringLiteral("  from ") + c.tabela,
-                                    QStringLiteral(" where ") + c.chave + " = :sequencial", EnviadoAoBanco});
-        consulta.sequencial = &consulta.query->ParamByName(QStringLiteral("sequencial"));
+        QStringList lista;
+        for (int k = 1; k <= ItensPorConsulta; ++k) lista << QStringLiteral(":n%1").arg(k);
+        consulta.query = NovaQuery({"select " + comentario + " " + c.chave + ", " + c.colunas, QStringLiteral("  from ") + c.tabela,
+                                    QStringLiteral(" where ") + c.chave + " in (" + lista.join(u',') + ")", EnviadoAoBanco});
+        for (int k = 1; k <= ItensPorConsulta; ++k) consulta.numeros.push_back(&consulta.query->ParamByName(QStringLiteral("n%1").arg(k)));
         consulta.banco = &consulta.query->ParamByName(QStringLiteral("banco"));
     }
-    TQuery& item = *consulta.query;
-    consulta.sequencial->SetAsFloat(sequencial);
     consulta.banco->SetAsFloat(banco);
-    // The first row's numbers, not an Open that fills a dataset: saves 495 M of bench_return n:100000's 6,202 M at 2b40087
-    std::array<double, 4> linha{};  // ROWNUM, then the columns
-    if (!item.FirstRowNumbers(std::span(linha).first(c.deTitulo ? 4 : 2))) return std::nullopt;
-    if (!c.deTitulo) return TItemEnviado{linha[1]};
-    return TItemEnviado{.SequencialTituloPagar = linha[1], .IdTituloPagarModalidade = linha[2], .Liquidado = linha[3] > 0};
+    std::array<double, 4> linha{};  // the number, then the columns
+    for (size_t de = 0; de < numeros.size(); de += ItensPorConsulta) {
+        for (size_t k = 0; k < ItensPorConsulta; ++k) {
+            if (de + k < numeros.size()) consulta.numeros[k]->SetAsFloat(numeros[de + k]);
+            else consulta.numeros[k]->Clear();
+        }
+        consulta.query->RowsNumbers(std::span(linha).first(c.deTitulo ? 4 : 2), [&] {
+            if (itens.contains(linha[0])) return;  // the first row of a number, as a lookup of one takes it
+            itens.insert(linha[0], c.deTitulo ? TItemEnviado{.SequencialTituloPagar = linha[1], .IdTituloPagarModalidade = linha[2],
+                                                             .Liquidado = linha[3] > 0}
+                                              : TItemEnviado{linha[1]});
+        });
+    }
+    return itens;
 }
 
 [[noreturn]] void NaoEReferencia(const TLinhaRetorno& o, const char* campo, TColunas c, QStringView letras) {
@@ -828,10 +825,6 @@ QString CampoBruto(const QString& Linha, TColunas Colunas) { return Vista(Linha,
 
 QString Campo(const QString& Linha, TColunas Colunas) { return Aparado(Linha, Colunas).toString(); }
 
-std::optional<TItemEnviado> LocalizaItemPagamento(const QString& Comentario, double Sequencial, double Banco) {
-    return ItemSemRetorno(ItemPagamento, Comentario, Sequencial, Banco);
-}
-
 std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Comentario, const QString& Codigo, double Banco) {
     auto modalidade = NovaQuery({"select " + Comentario + " rownum, m.id_titulo_pagar_modalidade, " +
                                      TituloLiquidado("m.sequencial_titulo_pagar"),
@@ -845,10 +838,6 @@ std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Coment
     if (modalidade->IsEmpty()) return std::nullopt;
     return TItemEnviado{.IdTituloPagarModalidade = modalidade->FieldByName("id_titulo_pagar_modalidade").AsFloat(),
                         .Liquidado = modalidade->FieldByName("liquidado").AsInteger() > 0};
-}
-
-std::optional<TItemEnviado> LocalizaItemTransferencia(const QString& Comentario, double Sequencial, double Banco) {
-    return ItemSemRetorno(ItemTransferencia, Comentario, Sequencial, Banco);
 }
 
 bool SempreProcessa(const TLeitura&) { return true; }
@@ -868,7 +857,7 @@ QString TituloAgendamento(const TLeitura&) { return QStringLiteral("Confirmaçã
 namespace {
 
 // One reading of a file: each line checked as a record of the layout, and
-// each detail the reader handles answered as it comes. What ends the
+// the details the reader handles answered a chunk at a time. What ends the
 // answers waits for the rest of the file, whose records refuse it first.
 class TLeituraDoArquivo {
 public:
@@ -880,6 +869,7 @@ public:
             const QByteArray& bytes = arquivo_.Linha();
             Linha(bytes, arquivo_.Numero());
         }
+        Responde([&] { RespondePendentes(); });
         const QString& caminho = arquivo_.Caminho();
         if (arquivo_.Numero() == 0) Recusa(a_, caminho, QStringLiteral("o arquivo está vazio"));
         if (trailer_ == 0)
@@ -920,7 +910,15 @@ private:
             return;
         }
         const TRegistro registro = registros_.Le(bytes, numero);
-        Responde([&] { Detalhe(bytes, numero, registro); });
+        Responde([&] {
+            try {
+                Detalhe(bytes, numero, registro);
+            } catch (...) {
+                RespondePendentes();  // those read before it come first, and what fails there
+                throw;
+            }
+            if (pendentes_.size() == ItensPorConsulta) RespondePendentes();
+        });
     }
 
     // What the header says for the answers, and the bank's codes.
@@ -966,16 +964,72 @@ private:
         leitura_.UltimoComPagamento = pago;
         const int id = ++tratados_;
         if (semItem) return;
-        const TReferencia referencia = LeReferencia(leitor_, *segmento, origem, lote_);
-        const auto item = LocalizaItem(leitor_, referencia, banco_.numero);
-        // A payment of a title settled already leaves nothing to process.
-        if (pago && !(item && item->Liquidado)) leitura_.PagamentoAProcessar = true;
-        if (!item) return;
-        const TDetalhe detalhe{origem, *segmento, *item, ocorrencias_, leitura_.TipoNoCabecalho.value_or(0), banco_};
-        const TVeredito veredito = Veredito(leitor_, detalhe);
-        if (veredito == TVeredito::Rejeitado) leitura_.Rejeitado = true;
-        resposta_({origem, *segmento, referencia, *item, id, lote_, ocorrencias_, veredito, DataDoVeredito(detalhe, veredito)});
+        pendentes_.push_back({linha_, numero, segmento, LeReferencia(leitor_, *segmento, origem, lote_), id, lote_, ocorrencias_, pago});
     }
+
+    // The details read since the last answers, answered: their items looked
+    // up for the chunk at once.
+    void RespondePendentes() {
+        std::vector<TPendente> bloco;
+        bloco.swap(pendentes_);
+        std::vector<double> pagamentos, transferencias;
+        for (const TPendente& p : bloco) {
+            const TReferencia& r = p.referencia;
+            if (!r.Sequencial || r.Tipo == TTipoItem::Rastreamento) continue;
+            if (r.Tipo != TTipoItem::Transferencia) pagamentos.push_back(*r.Sequencial);
+            if (r.Tipo == TTipoItem::Numero || (r.Tipo == TTipoItem::Transferencia && leitor_.LocalizaTransferencias))
+                transferencias.push_back(*r.Sequencial);
+        }
+        const QHash<double, TItemEnviado> itens = ItensSemRetorno(ItemPagamento, leitor_.Comentario, pagamentos, banco_.numero);
+        const QHash<double, TItemEnviado> transferidos =
+            ItensSemRetorno(ItemTransferencia, leitor_.Comentario, transferencias, banco_.numero);
+        for (const TPendente& p : bloco) {
+            const TLinhaRetorno origem{arquivo_.Caminho(), p.numero, p.texto};
+            const auto item = ItemDe(p.referencia, itens, transferidos);
+            // A payment of a title settled already leaves nothing to process.
+            if (p.pago && !(item && item->Liquidado)) leitura_.PagamentoAProcessar = true;
+            if (!item) continue;
+            const TDetalhe detalhe{origem, *p.segmento, *item, p.ocorrencias, leitura_.TipoNoCabecalho.value_or(0), banco_};
+            const TVeredito veredito = Veredito(leitor_, detalhe);
+            if (veredito == TVeredito::Rejeitado) leitura_.Rejeitado = true;
+            resposta_({origem, *p.segmento, p.referencia, *item, p.id, p.lote, p.ocorrencias, veredito, DataDoVeredito(detalhe, veredito)});
+        }
+    }
+
+    std::optional<TItemEnviado> ItemDe(const TReferencia& referencia, const QHash<double, TItemEnviado>& itens,
+                                       const QHash<double, TItemEnviado>& transferidos) const {
+        if (referencia.Tipo == TTipoItem::Rastreamento)
+            return LocalizaModalidadeRastreamento(leitor_.Comentario, referencia.Rastreamento, banco_.numero);
+        if (!referencia.Sequencial) return std::nullopt;
+        const auto achado = [](const QHash<double, TItemEnviado>& de, double numero) -> std::optional<TItemEnviado> {
+            const auto it = de.constFind(numero);
+            return it == de.cend() ? std::nullopt : std::optional<TItemEnviado>(*it);
+        };
+        const double numero = *referencia.Sequencial;
+        switch (referencia.Tipo) {
+        case TTipoItem::Pagamento: return achado(itens, numero);
+        case TTipoItem::Transferencia: return leitor_.LocalizaTransferencias ? achado(transferidos, numero) : std::nullopt;
+        default: {
+            // A transfer's answer never settles a title: when the number names
+            // both, neither is settled.
+            auto item = achado(itens, numero);
+            if (item && transferidos.contains(numero)) return TItemEnviado{.Ambiguo = true};
+            return item;
+        }
+        }
+    }
+
+    // A detail read, waiting for its item's lookup with its chunk's.
+    struct TPendente {
+        QString texto;
+        int numero;
+        const TSegmentoRetorno* segmento;
+        TReferencia referencia;
+        int id;
+        TLoteRetorno lote;
+        QStringList ocorrencias;
+        bool pago;
+    };
 
     const TLeitorRetorno& leitor_;
     const TArquivoRetorno& a_;
@@ -990,6 +1044,7 @@ private:
     // Its place kept from line to line: saves 34 M of bench_return n:100000's 6,202 M at 2b40087
     QString linha_;
     QStringList ocorrencias_;
+    std::vector<TPendente> pendentes_;
     int tratados_ = 0;
     std::exception_ptr falha_;
 };

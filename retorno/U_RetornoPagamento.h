@@ -286,18 +286,16 @@ struct TLeitorRetorno {
     std::function<void(TQuery& Retorno, const QString& Linha, const TSegmentoRetorno&)> Completa{};
 };
 
-// The item sent to the bank under a payment item number: an item of a
-// batch marked as sent from an account of that bank, unless the bank's
-// return already settled it ('O'). A database error reaches the caller.
+// The item sent to the bank under a payment item number (a transfer item's
+// id, a transfer having no modality): an item of a batch marked as sent
+// from an account of that bank, unless the bank's return already settled
+// it ('O'). A database error reaches the caller.
 struct TItemEnviado {
     double SequencialTituloPagar = 0;  // of a transfer, the transfer item's id
     double IdTituloPagarModalidade = 0;
     bool Ambiguo = false;  // the number names a transfer and a payment item alike
     bool Liquidado = false;  // its title was settled already (DATA_BAIXA), by another road
 };
-std::optional<TItemEnviado> LocalizaItemPagamento(const QString& Comentario, double Sequencial, double Banco);
-// A transfer item sent to the bank, by its id; it has no modality.
-std::optional<TItemEnviado> LocalizaItemTransferencia(const QString& Comentario, double Sequencial, double Banco);
 // A title's modality by its tracking code, when an item of it was sent to
 // the bank and is not yet settled.
 std::optional<TItemEnviado> LocalizaModalidadeRastreamento(const QString& Comentario, const QString& Codigo, double Banco);

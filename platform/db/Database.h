@@ -58,6 +58,8 @@ public:
     // only what came after, and the transaction goes on.
     void Savepoint(const QString& name);
     void RollbackToSavepoint(const QString& name);
+    // The round trips the connection made to its server; none when not connected.
+    std::uint64_t RoundTrips() const { return connection_ ? connection_->RoundTrips() : 0; }
 
     int DataSetCount() const { return int(dataSets_.size()); }
     TDataSet& DataSets(int i) const { return *dataSets_.at(i); }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstdint>
 #include <memory>
 
 enum class TColumnKind : quint8 { Null, Integer, Real, Text, Blob };
@@ -75,4 +76,7 @@ public:
     // Oracle names) given, and of what the engine needs beside them, each
     // named as the user is to be told it: "o esquema TORVA_FIN".
     virtual QStringList Lacking(const QStringList& schemas, const QStringList& functions) = 0;
+    // The round trips made to the server since the connection was bound;
+    // an embedded engine makes none.
+    virtual std::uint64_t RoundTrips() const { return 0; }
 };

@@ -189,19 +189,21 @@ void TQuery::OpenCursor() {
     registeredWith_->RegisterDataSet(this);
 }
 
-bool TQuery::FirstRowNumbers(std::span<double> numbers) {
+qint64 TQuery::RowsNumbers(std::span<double> numbers, const std::function<void()>& row) {
     Close();
     const auto rewind = qScopeGuard([this] { Rewind(); });
     TDbStatement& statement = PrepareAndBind(Database());
-    if (!statement.Step()) return false;
     const int count = int(numbers.size());
-    if (statement.ColumnCount() < count)
-        throw EDatabaseError(QStringLiteral("%1: o comando retorna %2 colunas, não %3").arg(Name).arg(statement.ColumnCount()).arg(count));
-    // On the stack, not the heap: saves 29 M of bench_return n:100000's 6,207 M at 6962867
-    QVarLengthArray<TDbValue, 8> row(count);
-    statement.ReadRow(row.data(), count);
-    std::transform(row.begin(), row.end(), numbers.begin(), FloatOfCell);
-    return true;
+    QVarLengthArray<TDbValue, 8> values(count);
+    qint64 rows = 0;
+    for (; statement.Step(); ++rows) {
+        if (statement.ColumnCount() < count)
+            throw EDatabaseError(QStringLiteral("%1: o comando retorna %2 colunas, não %3").arg(Name).arg(statement.ColumnCount()).arg(count));
+        statement.ReadRow(values.data(), count);
+        std::transform(values.begin(), values.end(), numbers.begin(), FloatOfCell);
+        row();
+    }
+    return rows;
 }
 
 void TQuery::CloseCursor() {

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlLines.h"
 
+#include <functional>
 #include <span>
 
 class TQuery;
@@ -37,11 +38,11 @@ public:
 
     void ExecSQL();
     qint64 RowsAffected() const { return rowsAffected_; }
-    // Runs the statement for its first row alone and reads that row's first
-    // columns, as AsFloat reads them, into `numbers`; no dataset is filled.
-    // For a lookup of one row made once a line of a file. False when there
-    // is no row.
-    bool FirstRowNumbers(std::span<double> numbers);
+    // Runs the statement and reads each row's first columns, as AsFloat
+    // reads them, into `numbers`, calling `row` after each; no dataset is
+    // filled. For the lookups of many lines of a file at once. Returns the
+    // count of rows.
+    qint64 RowsNumbers(std::span<double> numbers, const std::function<void()>& row);
     // Lets go of the statement kept prepared since the last run.
     void UnPrepare();
     TDatabase& Database() const { return TDatabase::ByName(DatabaseName); }

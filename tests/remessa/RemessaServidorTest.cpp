@@ -23,7 +23,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <cstdio>
 #include <libpq-fe.h>
+#include <map>
 
 namespace {
 
@@ -75,12 +77,14 @@ protected:
 };
 
 TEST_P(RemessaServidorTest, TheBatchIsWrittenAsOnSqliteAndMarkedSent) {
+    PQclear(PQexec(server->Handle(), "SET jit = on"));  // the host's, which the run's statements do without
     {
         const TStatementScope exportacao;  // as the export's: what the run prepared goes as it returns
         Gera();
     }
-    PGresult* preparadas = PQexec(server->Handle(), "SELECT COUNT(*) FROM pg_prepared_statements");
+    PGresult* preparadas = PQexec(server->Handle(), "SELECT COUNT(*), current_setting('jit') FROM pg_prepared_statements");
     EXPECT_STREQ(PQgetvalue(preparadas, 0, 0), "0") << "statements left prepared on the host's session";
+    EXPECT_STREQ(PQgetvalue(preparadas, 0, 1), "on") << "the host's jit changed";
     PQclear(preparadas);
     // line by line first, so that a fault names its line
     const QStringList esperadas = LinhasDe(esperado);
@@ -111,6 +115,66 @@ INSTANTIATE_TEST_SUITE_P(
                       TRemessaServidor{"cnab240_sicoob", GeraPagamentoEletronicoCNAB240, 11, nullptr, 240},
                       TRemessaServidor{"cnab240", GeraPagamentoEletronicoCNAB240, 12, "cnab240_pagamento12.rem", 240}),
     TNomeDoCaso());
+
+// Batches of the demo's Bradesco titles (301 to 314) copied in turn, numbered
+// by their size, on batch 3's account: the items a remittance's round trips
+// are counted over.
+class RemessaIdasEVoltasTest : public RemessaTest {
+protected:
+    RemessaIdasEVoltasTest() : RemessaTest(GeraPagamentoEletronicoBradescoCNAB240, 3) {}
+
+    QString Copia(const QString& tabela, const std::map<QString, QString>& trocas, const QString& de) {
+        QStringList colunas, valores;
+        host->Query(QStringLiteral("SELECT name FROM TORVA_FIN.pragma_table_info('%1')").arg(tabela),
+                    [&](const QStringList& row) { colunas << row[0]; });
+        for (const QString& c : colunas) valores << (trocas.count(c) ? trocas.at(c) : "M." + c);
+        return QStringLiteral("INSERT INTO TORVA_FIN.%1 (%2) SELECT %3 %4;").arg(tabela, colunas.join(", "), valores.join(", "), de);
+    }
+
+    void AcrescentaLote(int itens) {
+        const QString chave = QStringLiteral("(%1 + N.I)").arg(itens * 1000);
+        const QString numeros =
+            QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < %1) ").arg(itens - 1);
+        host->Exec(Copia("PAGAMENTO_ELETRONICO", {{"SEQUENCIAL_PAGAMENTO", QString::number(itens)}},
+                         "FROM TORVA_FIN.PAGAMENTO_ELETRONICO M WHERE M.SEQUENCIAL_PAGAMENTO = 3"));
+        host->Exec(numeros + Copia("TITULO_PAGAR", {{"SEQUENCIAL_TITULO_PAGAR", chave}},
+                                   "FROM N, TORVA_FIN.TITULO_PAGAR M WHERE M.SEQUENCIAL_TITULO_PAGAR = 301 + N.I % 14"));
+        host->Exec(numeros + Copia("TITULO_PAGAR_MODALIDADE", {{"ID_TITULO_PAGAR_MODALIDADE", chave}, {"SEQUENCIAL_TITULO_PAGAR", chave}},
+                                   "FROM N, TORVA_FIN.TITULO_PAGAR_MODALIDADE M WHERE M.ID_TITULO_PAGAR_MODALIDADE = 301 + N.I % 14"));
+        host->Exec(numeros + QStringLiteral("INSERT INTO TORVA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO,"
+                                            " SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE)"
+                                            " SELECT %1, %2, %1, %1 FROM N;")
+                                 .arg(chave)
+                                 .arg(itens));
+    }
+};
+
+// A remittance's round trips to the server are the batch's, not its
+// items': twenty times the items cost next to nothing more.
+TEST_F(RemessaIdasEVoltasTest, ARemittancesRoundTripsAreTheBatchsNotItsItems) {
+    if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";
+    constexpr int Poucos = 20, Muitos = 400;
+    for (int itens : {Poucos, Muitos}) AcrescentaLote(itens);
+    const auto server = THostServerDatabase::CopyOf(*host, TestServer());
+    server->SetClock(QStringLiteral("2026-12-15 10:30:00"));
+    TarveloHostConnection connection = server->Connection();
+    database.AdoptHandle(&connection);
+    std::map<int, std::uint64_t> idas;
+    for (int itens : {Poucos, Muitos}) {
+        const std::uint64_t antes = database.RoundTrips();
+        {
+            const TStatementScope exportacao;
+            Gera(itens);
+        }
+        idas[itens] = database.RoundTrips() - antes;
+        ASSERT_FALSE(ui.Script().Messages().isEmpty());
+        EXPECT_TRUE(ui.Script().Messages().back().endsWith(u" gerado !")) << ui.Script().Messages().back().toStdString();
+    }
+    database.DetachHandle();
+    std::printf("round trips: %llu for %d items, %llu for %d\n", (unsigned long long)idas[Poucos], Poucos,
+                (unsigned long long)idas[Muitos], Muitos);
+    EXPECT_LE((double(idas[Muitos]) - double(idas[Poucos])) / (Muitos - Poucos), 0.01);
+}
 
 }  // namespace
 

@@ -816,10 +816,12 @@ TEST_F(RetornoMutadoTest, TheEndingsATransferDamagesAreNamedInTheRefusal) {
 // checked.
 TEST_F(RetornoMutadoTest, AFileChangedWhileReadIsRefusedOrReadAsChecked) {
     const TLeitorDemo& brasil = Leitores[1];
-    // Its lotes five times, so that the file is read block by block and the change lies past the first.
+    // Its lotes again and again, so that the file is read block by block,
+    // its details answered a chunk of lookups (a thousand) at a time, and
+    // the change lies past the first chunk.
     QStringList linhas = Valido(brasil, TResposta::Pagamento);
     const QStringList lotes = linhas.mid(1, linhas.size() - 2);
-    for (int i = 0; i < 4; ++i) linhas = linhas.mid(0, linhas.size() - 1) + lotes + linhas.mid(linhas.size() - 1);
+    while (linhas.size() < 6000) linhas = linhas.mid(0, linhas.size() - 1) + lotes + linhas.mid(linhas.size() - 1);
     Reconta(linhas, brasil.leitor().Arquivo);
     ASSERT_FALSE(Le(brasil, Grava("GRANDE.RET", linhas)));
     // Each answer's place, verdict and line; the file changes as the answer

@@ -70,7 +70,10 @@ TEST_P(RetornoServidorTest, TheReadingIsTheOneOnSqlite) {
     const TarveloHostConnection connection = server->Connection();
     database.AdoptHandle(&connection);
     const auto solta = qScopeGuard([&] { database.DetachHandle(); });  // before the host closes its session
+    const std::uint64_t antes = database.RoundTrips();
     EXPECT_EQ(LeituraCompleta(), noSqlite);
+    // the reading's statements, each prepared and run for the file's details at once, not a lookup a detail
+    EXPECT_LE(database.RoundTrips() - antes, 16u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

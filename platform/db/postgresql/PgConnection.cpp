@@ -227,10 +227,15 @@ QByteArray OracleName(const char* name) {
     return text.toUpper();
 }
 
-void Command(PGconn* conn, const QByteArray& sql) { PQclear(PgExec(conn, sql)); }
+// A statement of PostgreSQL's own dialect; raises EDatabaseError naming it.
+TResult Asked(TPgLink& link, const QByteArray& sql) {
+    TResult result = Held(link.Exec(sql.constData()));
+    if (!Succeeded(result.get())) RaisePgError(link.Conn(), result.get(), QString::fromUtf8(sql));
+    return result;
+}
 
 // A command whose failure is already being told.
-void Quietly(PGconn* conn, const char* sql) { PQclear(PQexec(conn, sql)); }
+void Quietly(TPgLink& link, const char* sql) { PQclear(link.Exec(sql)); }
 
 bool Busy(const QByteArray& state) {
     // deadlock, lock not available or lock timeout, serialisation failure
@@ -248,9 +253,10 @@ public:
     };
     using TParts = std::vector<Part>;
 
-    TPgStatement(PGconn* conn, std::weak_ptr<TPgStatementCache> cache, TParts parts, bool block, QString text,
-                 int rowNumberColumn)
-        : conn_(conn),
+    TPgStatement(std::shared_ptr<TPgLink> link, std::weak_ptr<TPgStatementCache> cache, TParts parts, bool block,
+                 QString text, int rowNumberColumn)
+        : link_(std::move(link)),
+          conn_(link_->Conn()),
           cache_(std::move(cache)),
           parts_(std::move(parts)),
           block_(block),
@@ -400,27 +406,46 @@ private:
                 ++next;
             }
         } catch (...) {
-            Quietly(conn_, own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT oracle_block; RELEASE SAVEPOINT oracle_block");
+            Quietly(*link_, own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT oracle_block; RELEASE SAVEPOINT oracle_block");
             throw;
         }
         Run(own ? "COMMIT" : "RELEASE SAVEPOINT oracle_block");
     }
 
     // A statement that fails inside a transaction undoes only itself, as on
-    // Oracle: PostgreSQL would abort the whole transaction.
+    // Oracle: PostgreSQL would abort the whole transaction. Its savepoint
+    // goes with it to the server and comes back with its answer.
     TResult Execute(Part& part) {
         const bool guarded = PQtransactionStatus(conn_) != PQTRANS_IDLE;
-        if (guarded) Run("SAVEPOINT tarvelo_statement");
-        TResult result = Held(nullptr);
-        try {
-            if (part.prepared.name.isEmpty()) PrepareOnServer(part, guarded);
-            result = RunPrepared(part);
-        } catch (...) {
-            if (guarded) Quietly(conn_, "ROLLBACK TO SAVEPOINT tarvelo_statement; RELEASE SAVEPOINT tarvelo_statement");
-            throw;
+        if (part.prepared.name.isEmpty()) PrepareOnServer(part, guarded);
+        std::vector<std::function<int(PGconn*)>> sends;
+        if (guarded) sends.push_back(Sends("SAVEPOINT tarvelo_statement"));
+        TParamTexts texts = TextsOf(part);
+        sends.push_back([&](PGconn* conn) {
+            return PQsendQueryPrepared(conn, part.prepared.name.constData(), int(texts.pointers.size()), texts.pointers.data(),
+                                       texts.lengths.data(), texts.formats.data(), 0);
+        });
+        if (guarded) sends.push_back(Sends("RELEASE SAVEPOINT tarvelo_statement"));
+        std::vector<TResult> results = Answers(link_->Together(sends));
+        TResult& result = results[guarded ? 1 : 0];
+        if (guarded && !Succeeded(results[0].get())) Fail(results[0].get());
+        if (!Succeeded(result.get())) {
+            if (guarded) Quietly(*link_, "ROLLBACK TO SAVEPOINT tarvelo_statement; RELEASE SAVEPOINT tarvelo_statement");
+            Fail(result.get());
         }
-        if (guarded) Run("RELEASE SAVEPOINT tarvelo_statement");
-        return result;
+        if (guarded && !Succeeded(results[2].get())) Fail(results[2].get());
+        return std::move(result);
+    }
+
+    static std::function<int(PGconn*)> Sends(const char* command) {
+        return [command](PGconn* conn) { return PQsendQueryParams(conn, command, 0, nullptr, nullptr, nullptr, nullptr, 0); };
+    }
+
+    static std::vector<TResult> Answers(const std::vector<PGresult*>& results) {
+        std::vector<TResult> held;
+        held.reserve(results.size());
+        for (PGresult* r : results) held.push_back(Held(r));
+        return held;
     }
 
     const QVariant& ValueAt(int position) const {
@@ -430,47 +455,69 @@ private:
 
     // The server infers the parameters' types from the statement; where it
     // cannot (a parameter alone in a select list, an overloaded function,
-    // one whose uses infer different types), the values of this run give them.
+    // one whose uses infer different types), the values of this run give
+    // them, a null's as text at the last, and the types that served are
+    // kept for the text's next prepare, which then needs no second try.
+    // Prepared and described in one round trip, inside a transaction under
+    // a savepoint, which a failed prepare rolls back to.
     void PrepareOnServer(Part& part, bool guarded) {
         const auto cache = cache_.lock();
         if (!cache) Fail(nullptr);
         const QByteArray name = cache->NewName();
         const int count = int(part.positions.size());
+        const std::vector<Oid> kept = cache->TypesOf(part.sql);
         std::vector<Oid> types(size_t(count), 0);
-        for (int attempt = 0;; ++attempt) {
-            TResult prepared = Held(PQprepare(conn_, name.constData(), part.sql.constData(), count, types.data()));
-            if (Succeeded(prepared.get())) break;
-            const QByteArray state = SqlState(prepared.get());
+        for (int attempt = 1;; ++attempt) {
+            for (int k = 0; k < count; ++k)
+                types[size_t(k)] = attempt > 1 ? TypeOfValue(ValueAt(part.positions[size_t(k)]), attempt == 3)
+                                   : kept.empty() ? Oid(0)
+                                                  : kept[size_t(k)];
+            std::vector<std::function<int(PGconn*)>> sends;
+            if (guarded) sends.push_back(Sends("SAVEPOINT tarvelo_statement"));
+            sends.push_back([&](PGconn* conn) { return PQsendPrepare(conn, name.constData(), part.sql.constData(), count, types.data()); });
+            sends.push_back([&](PGconn* conn) { return PQsendDescribePrepared(conn, name.constData()); });
+            if (guarded) sends.push_back(Sends("RELEASE SAVEPOINT tarvelo_statement"));
+            const std::vector<TResult> results = Answers(link_->Together(sends));
+            const size_t at = guarded ? 1 : 0;
+            if (guarded && !Succeeded(results[0].get())) Fail(results[0].get());
+            const PGresult* prepared = results[at].get();
+            if (Succeeded(prepared)) {
+                const PGresult* described = results[at + 1].get();
+                if (!Succeeded(described)) Fail(described);
+                if (guarded && !Succeeded(results[at + 2].get())) Fail(results[at + 2].get());
+                part.prepared.name = name;
+                part.prepared.paramTypes.resize(size_t(count));
+                for (int k = 0; k < count; ++k) part.prepared.paramTypes[size_t(k)] = PQparamtype(described, k);
+                if (attempt > 1) cache->KeepTypes(part.sql, types);
+                return;
+            }
+            if (guarded) Quietly(*link_, "ROLLBACK TO SAVEPOINT tarvelo_statement; RELEASE SAVEPOINT tarvelo_statement");
+            const QByteArray state = SqlState(prepared);
             // untyped, ambiguous (a function's or a parameter's two types), no function, a type mismatch
             const bool untyped = state == "42P18" || state == "42725" || state == "42P08" || state == "42883" || state == "42804";
-            if (!untyped || attempt == 2) Fail(prepared.get());
-            if (guarded) Run("ROLLBACK TO SAVEPOINT tarvelo_statement");
-            for (int k = 0; k < count; ++k)
-                if (types[size_t(k)] == 0) types[size_t(k)] = TypeOfValue(ValueAt(part.positions[size_t(k)]), attempt == 1);
+            if (!untyped || attempt == 3) Fail(prepared);
         }
-        part.prepared.name = name;
-        const TResult described = Held(PQdescribePrepared(conn_, name.constData()));
-        if (!Succeeded(described.get())) Fail(described.get());
-        part.prepared.paramTypes.resize(size_t(count));
-        for (int k = 0; k < count; ++k) part.prepared.paramTypes[size_t(k)] = PQparamtype(described.get(), k);
     }
 
-    TResult RunPrepared(const Part& part) {
+    // The run's values as the texts of the types the server gave its parameters.
+    struct TParamTexts {
+        std::vector<QByteArray> texts;
+        std::vector<const char*> pointers;
+        std::vector<int> lengths, formats;
+    };
+
+    TParamTexts TextsOf(const Part& part) const {
         const size_t count = part.positions.size();
-        std::vector<QByteArray> texts(count);
-        std::vector<const char*> pointers(count, nullptr);
-        std::vector<int> lengths(count, 0), formats(count, 0);
+        TParamTexts t{std::vector<QByteArray>(count), std::vector<const char*>(count, nullptr), std::vector<int>(count, 0),
+                      std::vector<int>(count, 0)};
         for (size_t k = 0; k < count; ++k) {
             const QVariant& value = ValueAt(part.positions[k]);
             if (value.isNull()) continue;
-            texts[k] = ParamText(value, part.prepared.paramTypes[k], formats[k]);
-            pointers[k] = texts[k].constData();
-            lengths[k] = int(texts[k].size());
+            t.texts[k] = ParamText(value, part.prepared.paramTypes[k], t.formats[k]);
+            t.pointers[k] = t.texts[k].constData();
+            t.lengths[k] = int(t.texts[k].size());
         }
-        TResult result = Held(PQexecPrepared(conn_, part.prepared.name.constData(), int(count), pointers.data(),
-                                             lengths.data(), formats.data(), 0));
-        if (!Succeeded(result.get())) Fail(result.get());
-        return result;
+        return t;
     }
 
     void DescribeColumns() {
@@ -488,7 +535,7 @@ private:
     }
 
     void Run(const char* sql) {
-        const TResult result = Held(PQexec(conn_, sql));
+        const TResult result = Held(link_->Exec(sql));
         if (!Succeeded(result.get())) Fail(result.get());
     }
 
@@ -497,7 +544,8 @@ private:
         RaisePgError(conn_, result, text_);
     }
 
-    PGconn* conn_;
+    std::shared_ptr<TPgLink> link_;
+    PGconn* conn_;  // the link's, for what libpq answers without asking the server
     std::weak_ptr<TPgStatementCache> cache_;
     TParts parts_;
     bool block_;
@@ -560,12 +608,22 @@ void TPgStatementCache::Give(const QByteArray& sql, TPgPrepared prepared) {
 }
 
 void TPgStatementCache::Deallocate(const TPgPrepared& prepared) {
-    Quietly(conn_, ("DEALLOCATE " + QuotedName(QString::fromLatin1(prepared.name)).toLatin1()).constData());
+    Quietly(*link_, ("DEALLOCATE " + QuotedName(QString::fromLatin1(prepared.name)).toLatin1()).constData());
 }
 
-void TPgStatementCache::Clear() {
-    for (const TPgPrepared& prepared : std::as_const(idle_)) Deallocate(prepared);
+std::vector<Oid> TPgStatementCache::TypesOf(const QByteArray& sql) const { return types_.value(sql); }
+
+void TPgStatementCache::KeepTypes(const QByteArray& sql, std::vector<Oid> types) {
+    if (types_.size() >= TypesKept) types_.clear();
+    types_.insert(sql, std::move(types));
+}
+
+void TPgStatementCache::Clear(const QByteArray& before) {
+    QByteArray commands = before;
+    for (const TPgPrepared& prepared : std::as_const(idle_))
+        commands += "DEALLOCATE " + QuotedName(QString::fromLatin1(prepared.name)).toLatin1() + ';';
     idle_.clear();
+    if (!commands.isEmpty()) Quietly(*link_, commands.constData());
 }
 
 std::unique_ptr<TPgConnection> TPgConnection::Borrow(PGconn* conn) {
@@ -574,22 +632,64 @@ std::unique_ptr<TPgConnection> TPgConnection::Borrow(PGconn* conn) {
     return std::unique_ptr<TPgConnection>(new TPgConnection(conn));
 }
 
-TPgConnection::TPgConnection(PGconn* conn) : conn_(conn), cache_(std::make_shared<TPgStatementCache>(conn)) {
+PGresult* TPgLink::Exec(const char* sql) {
+    ++roundTrips_;
+    return PQexec(conn_, sql);
+}
+
+std::vector<PGresult*> TPgLink::Together(const std::vector<std::function<int(PGconn*)>>& sends) {
+    ++roundTrips_;
+    std::vector<PGresult*> results;
+    if (!PQenterPipelineMode(conn_)) return std::vector<PGresult*>(sends.size(), nullptr);
+    size_t sent = 0;
+    while (sent < sends.size() && sends[sent](conn_)) ++sent;
+    PQpipelineSync(conn_);
+    for (size_t k = 0; k < sent; ++k) {
+        results.push_back(PQgetResult(conn_));
+        while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+    }
+    results.resize(sends.size(), nullptr);
+    // up to the sync's own answer, which leaves the connection as it was
+    for (PGresult* r = PQgetResult(conn_); r; r = PQgetResult(conn_)) {
+        const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (synced) break;
+    }
+    PQexitPipelineMode(conn_);
+    return results;
+}
+
+TPgConnection::TPgConnection(PGconn* conn)
+    : link_(std::make_shared<TPgLink>(conn)), cache_(std::make_shared<TPgStatementCache>(link_)) {
     catalog_.engine = TSqlEngine::PostgreSql;
 }
 
-TPgConnection::~TPgConnection() { cache_.reset(); }
+TPgConnection::~TPgConnection() { cache_->Clear(RestoreJit()); }
+
+void TPgConnection::FinalizeIdle() { cache_->Clear(RestoreJit()); }
+
+void TPgConnection::TurnJitOff() {
+    const TResult found = Asked(*link_, "SELECT current_setting('jit'), set_config('jit', 'off', false)");
+    hostJit_ = PQgetvalue(found.get(), 0, 0);
+}
+
+QByteArray TPgConnection::RestoreJit() {
+    if (hostJit_.isEmpty()) return {};
+    const QByteArray command = "SET jit = '" + hostJit_.replace('\'', "''") + "';";
+    hostJit_.clear();
+    return command;
+}
 
 // One question to the server: orafce, the schemas and the functions.
 QStringList TPgConnection::Lacking(const QStringList& schemas, const QStringList& functions) {
     QStringList names;
     for (const QString& schema : schemas) names << u'\'' + schema.toLower() + u'\'';
-    const TResult found = Held(PgExec(conn_, QStringLiteral("SELECT 'E' || extname FROM pg_extension WHERE extname = 'orafce' "
+    const TResult found = Asked(*link_, QStringLiteral("SELECT 'E' || extname FROM pg_extension WHERE extname = 'orafce' "
                                                             "UNION ALL SELECT 'S' || upper(nspname) FROM pg_namespace WHERE nspname IN (%1) "
                                                             "UNION ALL SELECT 'F' || upper(n.nspname || '.' || p.proname) FROM pg_proc p "
                                                             "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname IN (%1)")
                                                  .arg(names.join(u','))
-                                                 .toUtf8()));
+                                                 .toUtf8());
     QSet<QString> present;
     for (int row = 0; row < PQntuples(found.get()); ++row) present.insert(QString::fromUtf8(PQgetvalue(found.get(), row, 0)));
     QStringList lacking;
@@ -608,11 +708,11 @@ const TTranslation& TPgConnection::Translated(const QString& sql) {
     if (!catalogLoaded_) {
         QStringList schemas;
         for (const QString& schema : OracleSchemas()) schemas << u'\'' + schema.toLower() + u'\'';
-        const TResult names = Held(PgExec(conn_, QStringLiteral("SELECT upper(n.nspname || '.' || replace(p.proname, '$', '.')) FROM pg_proc p "
+        const TResult names = Asked(*link_, QStringLiteral("SELECT upper(n.nspname || '.' || replace(p.proname, '$', '.')) FROM pg_proc p "
                                                                 "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname IN (%1) "
                                                                 "AND p.pronargs = p.pronargdefaults")
                                                      .arg(schemas.join(u','))
-                                                     .toUtf8()));
+                                                     .toUtf8());
         for (int row = 0; row < PQntuples(names.get()); ++row) catalog_.functions.insert(QString::fromUtf8(PQgetvalue(names.get(), row, 0)));
         catalogLoaded_ = true;
     }
@@ -621,6 +721,7 @@ const TTranslation& TPgConnection::Translated(const QString& sql) {
 }
 
 std::unique_ptr<TDbStatement> TPgConnection::Prepare(const QString& sql) {
+    if (hostJit_.isEmpty()) TurnJitOff();
     const TTranslation& translation = Translated(sql);
     TPgStatement::TParts parts;
     parts.reserve(translation.statements.size());
@@ -632,34 +733,36 @@ std::unique_ptr<TDbStatement> TPgConnection::Prepare(const QString& sql) {
         parts.push_back(std::move(part));
     }
     const QString shown = translation.secret ? QStringLiteral("SET ROLE") : sql;
-    return std::make_unique<TPgStatement>(conn_, cache_, std::move(parts), translation.block, shown,
+    return std::make_unique<TPgStatement>(link_, cache_, std::move(parts), translation.block, shown,
                                           translation.block ? -1 : translation.statements.back().rowNumberColumn);
 }
 
-bool TPgConnection::InTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+bool TPgConnection::InTransaction() const { return PQtransactionStatus(link_->Conn()) != PQTRANS_IDLE; }
+
+void TPgConnection::Command(const QByteArray& sql) { Asked(*link_, sql); }
 
 // Read committed, the server's default and Oracle's.
 void TPgConnection::StartTransaction() {
     if (InTransaction()) throw EDatabaseError(QStringLiteral("Já existe uma transação ativa"));
-    Command(conn_, "BEGIN");
+    Command("BEGIN");
 }
 
 // A transaction the server aborted ends in a rollback when committed: that
 // is told, never taken for a commit.
 void TPgConnection::Commit() {
-    const TResult result = Held(PgExec(conn_, "COMMIT"));
+    const TResult result = Asked(*link_, "COMMIT");
     if (std::strcmp(PQcmdStatus(result.get()), "ROLLBACK") == 0)
         throw EDatabaseError(QStringLiteral("A transação foi desfeita pelo servidor; nada foi gravado.\nCOMMIT"));
 }
 
-void TPgConnection::Rollback() { Command(conn_, "ROLLBACK"); }
+void TPgConnection::Rollback() { Command("ROLLBACK"); }
 
 void TPgConnection::Savepoint(const QString& name) {
     if (!InTransaction()) throw EDatabaseError(QStringLiteral("Não há transação ativa"));
-    Command(conn_, "SAVEPOINT " + QuotedName(name).toUtf8());
+    Command("SAVEPOINT " + QuotedName(name).toUtf8());
 }
 
 void TPgConnection::RollbackToSavepoint(const QString& name) {
     const QByteArray quoted = QuotedName(name).toUtf8();
-    Command(conn_, "ROLLBACK TO SAVEPOINT " + quoted + "; RELEASE SAVEPOINT " + quoted);
+    Command("ROLLBACK TO SAVEPOINT " + quoted + "; RELEASE SAVEPOINT " + quoted);
 }

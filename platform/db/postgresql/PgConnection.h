@@ -12,12 +12,33 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
 typedef unsigned int Oid;
+
+// The connection as the driver talks over it: every call that waits for the
+// server's answer is one round trip, counted, the unit of cost on a server
+// a network away.
+class TPgLink {
+public:
+    explicit TPgLink(PGconn* conn) : conn_(conn) {}
+    PGconn* Conn() const { return conn_; }
+    std::uint64_t RoundTrips() const { return roundTrips_; }
+    PGresult* Exec(const char* sql);
+    // Commands sent one after another and answered together, in one round
+    // trip: each one's result in their order, the caller's; those after one
+    // that failed come back aborted. Each send is a PQsend call.
+    std::vector<PGresult*> Together(const std::vector<std::function<int(PGconn*)>>& sends);
+
+private:
+    PGconn* conn_;
+    std::uint64_t roundTrips_ = 0;
+};
 
 // A statement prepared on the server under its own name, with the types
 // the server gave its parameters, and the layout a reader made of its
@@ -32,7 +53,7 @@ struct TPgPrepared {
 // is deallocated as the connection's idle statements are finalised.
 class TPgStatementCache {
 public:
-    explicit TPgStatementCache(PGconn* conn) : conn_(conn) {}
+    explicit TPgStatementCache(std::shared_ptr<TPgLink> link) : link_(std::move(link)) {}
     ~TPgStatementCache() { Clear(); }
     TPgStatementCache(const TPgStatementCache&) = delete;
     TPgStatementCache& operator=(const TPgStatementCache&) = delete;
@@ -47,11 +68,19 @@ public:
     // Deallocates a statement that is not to be kept.
     void Deallocate(const TPgPrepared& prepared);
     size_t Size() const { return size_t(idle_.size()); }
-    void Clear();
+    // The parameters' types a text took on its server's second try, for its
+    // next prepare; none when the server inferred them at once.
+    std::vector<Oid> TypesOf(const QByteArray& sql) const;
+    void KeepTypes(const QByteArray& sql, std::vector<Oid> types);
+    // Deallocates every kept statement, in one round trip with the commands
+    // given, which go first.
+    void Clear(const QByteArray& before = {});
 
 private:
-    PGconn* conn_;
+    std::shared_ptr<TPgLink> link_;
     QMultiHash<QByteArray, TPgPrepared> idle_;
+    static constexpr qsizetype TypesKept = 1024;  // as many as the translations
+    QHash<QByteArray, std::vector<Oid>> types_;
     quint64 named_ = 0;
 };
 
@@ -68,22 +97,32 @@ public:
     void Rollback() override;
     void Savepoint(const QString& name) override;
     void RollbackToSavepoint(const QString& name) override;
-    void FinalizeIdle() override { cache_->Clear(); }
+    // The host's jit setting comes back with the deallocations.
+    void FinalizeIdle() override;
     QStringList Lacking(const QStringList& schemas, const QStringList& functions) override;
+    std::uint64_t RoundTrips() const override { return link_->RoundTrips(); }
 
-    PGconn* Handle() const { return conn_; }
+    PGconn* Handle() const { return link_->Conn(); }
     size_t CachedStatements() const { return cache_->Size(); }
 
 private:
     explicit TPgConnection(PGconn* conn);
     const TTranslation& Translated(const QString& sql);
 
-    PGconn* conn_;
+    // A command of PostgreSQL's own dialect; raises EDatabaseError naming it.
+    void Command(const QByteArray& sql);
+    // The library's statements are short and run often: compiling them costs
+    // more than it saves. The host's setting is kept to be given back.
+    void TurnJitOff();
+    QByteArray RestoreJit();
+
+    std::shared_ptr<TPgLink> link_;
     std::shared_ptr<TPgStatementCache> cache_;
     static constexpr size_t TranslationsKept = 1024;  // as many as the parsed texts of the queries
     QHash<QString, TTranslation> translations_;
     TDialectCatalog catalog_;
     bool catalogLoaded_ = false;
+    QByteArray hostJit_;  // the host's jit while the library's is off; empty when it is the host's
 };
 
 #include "platform/core/DateTime.h"

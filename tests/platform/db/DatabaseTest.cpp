@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -248,20 +249,21 @@ TEST_F(DatabaseTest, TheTranslationsKeptAreBounded) {
     EXPECT_EQ(Scalar("SELECT 5 FROM DUAL"), "5");
 }
 
-// A lookup of one row reads it as numbers and fills no dataset.
-TEST_F(DatabaseTest, TheFirstRowsNumbersAreReadWithoutADataset) {
+// A lookup of many rows reads them as numbers and fills no dataset.
+TEST_F(DatabaseTest, EachRowsNumbersAreReadWithoutADataset) {
     auto q = Query({"SELECT :n, NULL, '12,5' FROM DUAL UNION ALL SELECT 9, 9, 9 FROM DUAL WHERE :n > 0"});
     std::array<double, 3> row{};
+    std::vector<std::array<double, 3>> rows;
     q->ParamByName("n").SetAsInteger(7);
-    ASSERT_TRUE(q->FirstRowNumbers(row));
-    EXPECT_EQ(row, (std::array<double, 3>{7, 0, 12.5}));
+    EXPECT_EQ(q->RowsNumbers(row, [&] { rows.push_back(row); }), 2);
+    EXPECT_EQ(rows, (std::vector<std::array<double, 3>>{{7, 0, 12.5}, {9, 9, 9}}));
     EXPECT_FALSE(q->Active());
     std::array<double, 4> wider{};
-    EXPECT_THROW(q->FirstRowNumbers(wider), EDatabaseError);
+    EXPECT_THROW(q->RowsNumbers(wider, [] {}), EDatabaseError);
     q->Open();  // the same statement, for a dataset
     EXPECT_EQ(q->RecordCount(), 2);
     auto none = Query({"SELECT 1 FROM DUAL WHERE 1 = 0"});
-    EXPECT_FALSE(none->FirstRowNumbers(std::span(row).first(1)));
+    EXPECT_EQ(none->RowsNumbers(std::span(row).first(1), [] { ADD_FAILURE() << "a row of none"; }), 0);
 }
 
 // Changing temp_store would drop the host's temporary tables; its default

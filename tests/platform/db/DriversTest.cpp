@@ -229,6 +229,61 @@ TEST_P(DriversTest, NothingStaysPreparedAfterAnExport) {
     EXPECT_EQ(prepared(), 0);
 }
 
+// On the server a round trip is what a statement costs: one a run of a
+// statement kept prepared, inside a transaction too, whose savepoint goes
+// with it; none of the library's statements is compiled by jit, and the
+// host finds its session's jit as it left it once the outermost scope ends.
+TEST(PostgresqlDriverTest, OneRoundTripAStatementAndTheHostsJitAsFound) {
+    if (TestServer().isEmpty()) GTEST_SKIP() << "no PostgreSQL server: TARVELO_TEST_SERVER is not set";
+    const auto server = THostServerDatabase::Create(TestServer());
+    const TarveloHostConnection connection = server->Connection();
+    TDatabase database(QStringLiteral("Data_Base"));
+    database.AdoptHandle(&connection);
+    const auto jit = [&] {
+        PGresult* r = PQexec(server->Handle(), "SHOW jit");
+        const QString value = QString::fromLatin1(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        return value;
+    };
+    for (const char* host : {"on", "off"}) {
+        SCOPED_TRACE(host);
+        PQclear(PQexec(server->Handle(), (QByteArray("SET jit = ") + host).constData()));
+        {
+            TStatementScope exportacao;
+            TQuery conta(QStringLiteral("Data_Base"));
+            conta.SQL.Add(QStringLiteral("SELECT COUNT(*) FROM DUAL WHERE 1 = :um"));
+            const auto abre = [&] {
+                conta.Close();
+                conta.ParamByName("um").SetAsInteger(1);
+                conta.Open();
+            };
+            abre();
+            EXPECT_EQ(jit(), "off");
+            for (const bool transacao : {false, true}) {
+                SCOPED_TRACE(transacao);
+                if (transacao) database.StartTransaction();
+                const std::uint64_t antes = database.RoundTrips();
+                abre();
+                EXPECT_EQ(database.RoundTrips() - antes, 1u);
+                if (transacao) database.Commit();
+            }
+        }
+        EXPECT_EQ(jit(), host);
+    }
+    // A text whose parameter the server types only on a second try is
+    // prepared with that type at once from the next export on.
+    for (const std::uint64_t idas : {3u, 2u}) {
+        TStatementScope exportacao;
+        TQuery dia(QStringLiteral("Data_Base"));
+        dia.SQL.Add(QStringLiteral("SELECT TO_CHAR(TRUNC(:dia), 'DD/MM/YYYY HH24:MI') FROM DUAL"));
+        dia.ParamByName("dia").SetAsDateTime(Dia);
+        const std::uint64_t antes = database.RoundTrips();
+        dia.Open();
+        EXPECT_EQ(database.RoundTrips() - antes, idas + 1);  // with the jit's
+        EXPECT_EQ(dia.Fields(0).AsString(), "17/12/2026 00:00");
+    }
+}
+
 // What the server's driver gives as Oracle does, each case read through
 // the datasets the forms use.
 TEST(PostgresqlDriverTest, OracleAnswersOfTheDriversTypes) {
