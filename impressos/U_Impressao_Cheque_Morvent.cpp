@@ -241,6 +241,8 @@ TF_Impressao_Cheque_Morvent::TF_Impressao_Cheque_Morvent(QWidget* owner)
                                        .arg(workCheque_));
     Q_Total.SQL.Add(QStringLiteral("SELECT SUM(Valor) VALOR FROM %1 WHERE imprime = 1 AND sequencial_conta_corrente = :conta")
                         .arg(workCheque_));
+    // A sum has no declared scale: the total is shown as its cheques are.
+    Q_Total.FieldDefs.push_back({"VALOR", TFieldType::ftFloat, 0, false, {}, 15, 2});
     // The range is taken of the rows in the order the user sees them.
     Q_Cheque.SQL.Add("SELECT * FROM (");
     Q_Cheque.SQL.Add(QStringLiteral("  SELECT Documento, Nominal, DATA, Valor, Sequencial_Movimento_Bancario FROM %1").arg(workCheque_));

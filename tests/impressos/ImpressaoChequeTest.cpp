@@ -146,6 +146,7 @@ TEST_F(ImpressaoChequeTest, TheAccountListsItsChequesAndProposesTheNextNumberByV
     EXPECT_EQ(form->QuorvelSpinEdit3->Value(), 1001);  // not 1000 again, as text order gave
     EXPECT_EQ(form->TB_Work_Cheque.RecordCount(), 3);
     EXPECT_DOUBLE_EQ(form->Q_Total.FieldByName("VALOR").AsFloat(), 3055.01);
+    EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("3.055,01"));
     EXPECT_TRUE(form->B_Print->isEnabled());
 
     form->QuorvelSpinEdit2->SetValue(11111);  // an account with no cheque
