@@ -55,6 +55,7 @@ QString Motivo(const QString& relato) {
         {"Título já enviado no pagamento", "its titles sent in the other batch"},
         {"já existe no diretório! Por favor, digite outro nome!", "the name it computed taken, another asked for"},
         {"está sendo enviado por outro envio, que apagou o arquivo", "its file taken over by the other run of the batch"},
+        {"gravou o seu arquivo enquanto este gravava", "the other run of the batch recorded its file meanwhile"},
         {"Envio do arquivo cancelado !", "refused for problems of its own"},
         {"maior que o valor em aberto do crédito", "the credit spent by the other clerk"},
         {"já foi numerado em outra impressão", "its cheques numbered by the other clerk"},
