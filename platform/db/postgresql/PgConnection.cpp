@@ -453,13 +453,28 @@ private:
         return size_t(position) <= values_.size() ? values_[size_t(position) - 1] : null;
     }
 
-    // The server infers the parameters' types from the statement; where it
-    // cannot (a parameter alone in a select list, an overloaded function,
-    // one whose uses infer different types), the values of this run give
-    // them, a null's as text at the last, and the types that served are
-    // kept for the text's next prepare, which then needs no second try.
-    // Prepared and described in one round trip, inside a transaction under
-    // a savepoint, which a failed prepare rolls back to.
+    // A parameter's type at each try of a prepare: first the types that
+    // served the text before, or else those of the values that can only be
+    // Oracle's dates and numbers (TRUNC of a date is ambiguous to the server,
+    // a real in MOD(:x, 1) would be taken for a whole); then none, as the
+    // server infers them (a parameter alone in a select list, an overloaded
+    // function, uses that infer different types); then every value's, a
+    // null's as text at the last.
+    static Oid TypeAtTry(int attempt, const std::vector<Oid>& kept, size_t k, const QVariant& value) {
+        const bool dateOrReal = value.metaType() == QMetaType::fromType<TDbDateTime>() ||
+                                value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+        switch (attempt) {
+        case 1: return !kept.empty() ? kept[k] : dateOrReal ? TypeOfValue(value, false) : Oid(0);
+        case 2: return Oid(0);
+        default: return TypeOfValue(value, attempt == LastTry);
+        }
+    }
+    static constexpr int LastTry = 4;
+
+    // The types that served a try past the first are kept for the text's
+    // next prepare, which then needs no second try. Prepared and described
+    // in one round trip, inside a transaction under a savepoint, which a
+    // failed prepare rolls back to.
     void PrepareOnServer(Part& part, bool guarded) {
         const auto cache = cache_.lock();
         if (!cache) Fail(nullptr);
@@ -469,9 +484,7 @@ private:
         std::vector<Oid> types(size_t(count), 0);
         for (int attempt = 1;; ++attempt) {
             for (int k = 0; k < count; ++k)
-                types[size_t(k)] = attempt > 1 ? TypeOfValue(ValueAt(part.positions[size_t(k)]), attempt == 3)
-                                   : kept.empty() ? Oid(0)
-                                                  : kept[size_t(k)];
+                types[size_t(k)] = TypeAtTry(attempt, kept, size_t(k), ValueAt(part.positions[size_t(k)]));
             std::vector<std::function<int(PGconn*)>> sends;
             if (guarded) sends.push_back(Sends("SAVEPOINT tarvelo_statement"));
             sends.push_back([&](PGconn* conn) { return PQsendPrepare(conn, name.constData(), part.sql.constData(), count, types.data()); });
@@ -495,7 +508,7 @@ private:
             const QByteArray state = SqlState(prepared);
             // untyped, ambiguous (a function's or a parameter's two types), no function, a type mismatch
             const bool untyped = state == "42P18" || state == "42725" || state == "42P08" || state == "42883" || state == "42804";
-            if (!untyped || attempt == 3) Fail(prepared);
+            if (!untyped || attempt == LastTry) Fail(prepared);
         }
     }
 

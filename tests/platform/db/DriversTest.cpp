@@ -270,16 +270,17 @@ TEST(PostgresqlDriverTest, OneRoundTripAStatementAndTheHostsJitAsFound) {
         }
         EXPECT_EQ(jit(), host);
     }
-    // A text whose parameter the server types only on a second try is
-    // prepared with that type at once from the next export on.
-    for (const std::uint64_t idas : {3u, 2u}) {
+    // A date the server cannot type from the statement (TRUNC is of a date
+    // and of a number) is prepared with its value's type the first time, in
+    // the first export and the next: a prepare and a run.
+    for (int vez = 0; vez < 2; ++vez) {
         TStatementScope exportacao;
         TQuery dia(QStringLiteral("Data_Base"));
         dia.SQL.Add(QStringLiteral("SELECT TO_CHAR(TRUNC(:dia), 'DD/MM/YYYY HH24:MI') FROM DUAL"));
         dia.ParamByName("dia").SetAsDateTime(Dia);
         const std::uint64_t antes = database.RoundTrips();
         dia.Open();
-        EXPECT_EQ(database.RoundTrips() - antes, idas + 1);  // with the jit's
+        EXPECT_EQ(database.RoundTrips() - antes, 3u);  // with the jit's
         EXPECT_EQ(dia.Fields(0).AsString(), "17/12/2026 00:00");
     }
 }
