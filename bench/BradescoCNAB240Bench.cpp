@@ -117,19 +117,9 @@ struct Fixture {
     }
 
     // The batch approved again and its file gone, as before the first run.
-    void Aprova(int lote) {
-        host->Exec(QStringLiteral("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL"
-                                  " WHERE SEQUENCIAL_PAGAMENTO = %1").arg(lote));
-        QDir remessa(DemoRemittanceFolder(pasta.path()));
-        for (const QString& f : remessa.entryList(QDir::Files)) remessa.remove(f);
-    }
+    void Aprova(int lote) { AprovaDeNovo(*host, pasta.path(), lote); }
     // The file the run left in the remittance folder.
-    QByteArray ArquivoDeixado() {
-        QDir remessa(DemoRemittanceFolder(pasta.path()));
-        const QStringList arquivos = remessa.entryList(QDir::Files);
-        QFile file(arquivos.size() == 1 ? remessa.filePath(arquivos.front()) : QString());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray ArquivoDeixado() { return ::ArquivoDeixado(pasta.path()); }
     bool Enviado(int lote) {
         bool enviado = false;
         host->Query(QStringLiteral("SELECT SITUACAO FROM TORVA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = %1").arg(lote),

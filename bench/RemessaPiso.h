@@ -6,6 +6,7 @@
 // back and set against the run's. Each bench is a program of its own that
 // includes it once.
 
+#include "hostsim/DemoData.h"
 #include "hostsim/EnvioPagamento.h"
 #include "hostsim/HostDatabase.h"
 #include "platform/core/DateTime.h"
@@ -13,6 +14,7 @@
 #include "platform/db/sqlite/OracleServer.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -1085,6 +1087,24 @@ std::string PrimeiraDiferenca(const QByteArray& piso, const QByteArray& run) {
                 .toStdString();
     }
     return {};
+}
+
+// The batch approved again and the demo's remittance folder emptied, as
+// before the batch's first run.
+template <typename Banco>
+void AprovaDeNovo(Banco& banco, const QString& pastaDemo, int lote) {
+    banco.Exec(QStringLiteral("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL"
+                              " WHERE SEQUENCIAL_PAGAMENTO = %1").arg(lote));
+    QDir remessa(DemoRemittanceFolder(pastaDemo));
+    for (const QString& f : remessa.entryList(QDir::Files)) remessa.remove(f);
+}
+
+// The one file a run left in the demo's remittance folder.
+inline QByteArray ArquivoDeixado(const QString& pastaDemo) {
+    QDir remessa(DemoRemittanceFolder(pastaDemo));
+    const QStringList arquivos = remessa.entryList(QDir::Files);
+    QFile file(arquivos.size() == 1 ? remessa.filePath(arquivos.front()) : QString());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace

@@ -185,18 +185,8 @@ struct Fixture {
     ~Fixture() { database.DetachHandle(); }
 
     // The batch approved again and its file gone, as before the first run.
-    void Aprova() {
-        servidor->Exec(QStringLiteral("UPDATE TORVA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL"
-                                      " WHERE SEQUENCIAL_PAGAMENTO = %1").arg(itens));
-        QDir remessa(DemoRemittanceFolder(pasta.path()));
-        for (const QString& f : remessa.entryList(QDir::Files)) remessa.remove(f);
-    }
-    QByteArray ArquivoDeixado() {
-        QDir remessa(DemoRemittanceFolder(pasta.path()));
-        const QStringList arquivos = remessa.entryList(QDir::Files);
-        QFile file(arquivos.size() == 1 ? remessa.filePath(arquivos.front()) : QString());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void Aprova() { AprovaDeNovo(*servidor, pasta.path(), itens); }
+    QByteArray ArquivoDeixado() { return ::ArquivoDeixado(pasta.path()); }
 };
 
 // The library's run, one host's call; its round trips, by the driver's count.
