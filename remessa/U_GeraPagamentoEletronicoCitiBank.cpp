@@ -127,7 +127,6 @@ void VerificaItem(TGeracaoRemessa& g) {
 void GeraPagamentoEletronicoCitiBank(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7977");
-    gerador.CpfCnpjPorTitulo = false;
     gerador.DiretorioEstrito = false;
     gerador.VerificaItem = VerificaItem;
     UsaLeiauteSemLotes(gerador, Leiaute);

@@ -135,7 +135,6 @@ const TLeiauteCnab240 Leiaute = [] {
 void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7863");
-    gerador.CpfCnpjPorTitulo = false;
     gerador.MensagemModalidade = ModalidadeOuLancamentoInvalida;
     gerador.VerificaItem = VerificaReceitaBrutaSimples;
     UsaLeiauteCnab240(gerador, Leiaute);

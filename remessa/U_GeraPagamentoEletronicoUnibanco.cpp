@@ -489,7 +489,6 @@ QString NumeroControleUnibanco(const QString& DadosFavorecido, double Valor, con
 void GeraPagamentoEletronicoUnibanco(TF_Enviar_Pagamento_Banco*& Envio, TF_Enviar_Pagamento_Banco_Senha*& Senha) {
     TGeradorRemessa gerador;
     gerador.Programa = QStringLiteral("7968");
-    gerador.CpfCnpjPorTitulo = false;
     gerador.DiretorioEstrito = false;
     gerador.VerificaItem = VerificaItem;
     gerador.Transferencias = {"01", "02", "03"};

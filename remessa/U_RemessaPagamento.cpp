@@ -613,7 +613,6 @@ TVerificacaoDosItens::TVerificacaoDosItens(const TGeradorRemessa& g, TF_Enviar_P
     : gerador(g), pagamento(envio.Q_Pagamento->FieldByName("sequencial_pagamento").AsFloat()) {
     for (const TProblema& p : LiquidadosDesde(g, pagamento)) liquidados.insert(p.titulo, p.fornecedor);
     for (const TProblema& p : EnviadosEmOutro(g, pagamento)) enviados[p.titulo] << p.mensagem;
-    if (g.VerificaCpfCnpj && !g.CpfCnpjPorTitulo) validaDocumento = ValidaCpfCnpj();
 }
 
 QString TVerificacaoDosItens::TipoPessoa(double fornecedor) {

@@ -48,7 +48,6 @@ inline const QString ModalidadeOuLancamentoInvalida =
 struct TGeradorRemessa {
     QString Programa;  // the program number of the statements' comments
     bool VerificaCpfCnpj = true;
-    bool CpfCnpjPorTitulo = true;  // the option read for each title, or once
     QString MensagemModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     bool ModalidadeEmTransferencias = true;
     // Also no parameter row, or a directory blank after trimming, counts as missing.

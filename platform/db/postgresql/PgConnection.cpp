@@ -237,6 +237,10 @@ TResult Asked(TPgLink& link, const QByteArray& sql) {
 // A command whose failure is already being told.
 void Quietly(TPgLink& link, const char* sql) { PQclear(link.Exec(sql)); }
 
+QByteArray DeallocateCommand(const TPgPrepared& prepared) {
+    return "DEALLOCATE " + QuotedName(QString::fromLatin1(prepared.name)).toLatin1() + ';';
+}
+
 bool Busy(const QByteArray& state) {
     // deadlock, lock not available or lock timeout, serialisation failure
     return state == "40P01" || state == "55P03" || state == "40001";
@@ -620,9 +624,7 @@ void TPgStatementCache::Give(const QByteArray& sql, TPgPrepared prepared) {
     idle_.insert(sql, std::move(prepared));
 }
 
-void TPgStatementCache::Deallocate(const TPgPrepared& prepared) {
-    Quietly(*link_, ("DEALLOCATE " + QuotedName(QString::fromLatin1(prepared.name)).toLatin1()).constData());
-}
+void TPgStatementCache::Deallocate(const TPgPrepared& prepared) { Quietly(*link_, DeallocateCommand(prepared).constData()); }
 
 std::vector<Oid> TPgStatementCache::TypesOf(const QByteArray& sql) const { return types_.value(sql); }
 
@@ -633,8 +635,7 @@ void TPgStatementCache::KeepTypes(const QByteArray& sql, std::vector<Oid> types)
 
 void TPgStatementCache::Clear(const QByteArray& before) {
     QByteArray commands = before;
-    for (const TPgPrepared& prepared : std::as_const(idle_))
-        commands += "DEALLOCATE " + QuotedName(QString::fromLatin1(prepared.name)).toLatin1() + ';';
+    for (const TPgPrepared& prepared : std::as_const(idle_)) commands += DeallocateCommand(prepared);
     idle_.clear();
     if (!commands.isEmpty()) Quietly(*link_, commands.constData());
 }
